@@ -1,0 +1,195 @@
+// The drawing surface as the library sees it: a software raster of colours &H00BBGGRR with
+// the drawing state and operations of a form's or control's client area, font objects with
+// FreeType text metrics, and picture objects. It knows pixels only: no windows, no controls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vl {
+
+// A colour &H00BBGGRR (red in the lowest byte). A value with the highest bit set names a
+// system colour (&H8000000F is the face colour of buttons); see resolve_color.
+using Color = std::uint32_t;
+
+constexpr Color RGB(int r, int g, int b) {
+  return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int red_of(Color c) { return static_cast<int>(c & 0xFF); }
+constexpr int green_of(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int blue_of(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr bool is_system_color(Color c) { return (c & 0x80000000u) != 0; }
+
+// System colours of the XP look's default blue theme, by index (&H800000nn).
+Color system_color(int index);
+// Resolves a system colour to its RGB value; any other colour keeps its low 24 bits.
+Color resolve_color(Color c);
+
+// A rectangle in pixels; right and bottom are exclusive.
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A font object, shared by reference (FontRef). Size in points; 96 dpi.
+class Font {
+ public:
+  std::string Name = "Tahoma";
+  double Size = 8.25;
+  int Weight = 400;
+  bool Italic = false;
+  bool Underline = false;
+  bool Strikethrough = false;
+  int Charset = 0;
+
+  bool Bold() const { return Weight >= 600; }
+  // The font object's own copy operation: an independent object with the same attributes.
+  std::shared_ptr<Font> Clone() const { return std::make_shared<Font>(*this); }
+  friend bool operator==(const Font&, const Font&) = default;
+};
+using FontRef = std::shared_ptr<Font>;
+
+FontRef make_font(std::string name, double size_pt, int weight = 400, bool italic = false,
+                  bool underline = false, bool strikethrough = false, int charset = 0);
+
+// Text metrics of a font, the way the platform computes them, in pixels.
+struct FontMetrics {
+  int ascent = 0;   // from the face's Windows ascent
+  int descent = 0;  // from the face's Windows descent
+  int height() const { return ascent + descent; }
+};
+FontMetrics font_metrics(const Font& font);
+// Width of UTF-8 text: the sum of the hinted advances of its characters (code points).
+int text_width(const Font& font, std::string_view utf8);
+// Height of a line of text in this font (ascent + descent); the text itself does not matter
+// beyond being one line.
+int text_height(const Font& font);
+// The file that renders a font (for diagnostics and tests).
+std::string font_file(const Font& font);
+
+// A picture object, shared by reference (PictureRef): pixels &H00BBGGRR, row by row from
+// the top. Pictures carry no transparency; raster operations decide what shows.
+class Picture {
+ public:
+  Picture() = default;
+  Picture(int w, int h, Color fill = 0) : m_width(w), m_height(h), m_pixels(size_t(w) * size_t(h), fill) {}
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  Color at(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
+  void set(int x, int y, Color c) { m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = c; }
+  const std::vector<Color>& pixels() const { return m_pixels; }
+  std::vector<Color>& pixels() { return m_pixels; }
+
+ private:
+  int m_width = 0, m_height = 0;
+  std::vector<Color> m_pixels;
+};
+using PictureRef = std::shared_ptr<Picture>;
+
+// Loads PNG, BMP, GIF or JPEG; throws vl::Failure (number 481, "Ungültiges Bild") on bad data
+// and (53, "Datei nicht gefunden") on a missing file.
+PictureRef load_picture_file(const std::string& path);
+PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> encode_png(const Picture& picture);
+void write_png(const Picture& picture, const std::string& path);
+
+// Raster operations of PaintPicture.
+enum class RasterOp : std::uint32_t {
+  SrcCopy = 0xCC0020,    // destination = source
+  MergePaint = 0xBB0226, // destination = destination OR NOT source
+  SrcAnd = 0x8800C6,     // destination = destination AND source
+};
+
+// The header of a device-independent bitmap as StretchDIBits reads it (24 bits, BI_RGB).
+struct BitmapInfoHeader {
+  std::uint32_t biSize = 40;
+  std::int32_t biWidth = 0;
+  std::int32_t biHeight = 0;  // positive: bottom-up rows
+  std::uint16_t biPlanes = 1;
+  std::uint16_t biBitCount = 24;
+  std::uint32_t biCompression = 0;  // BI_RGB
+};
+
+// DrawTextA flags the library uses.
+inline constexpr unsigned DT_CENTER = 0x1;
+inline constexpr unsigned DT_WORDBREAK = 0x10;
+inline constexpr unsigned DT_CALCRECT = 0x400;
+
+// Scale units of ScaleX/ScaleY.
+enum class ScaleUnit { Twips = 1, Pixels = 3 };
+inline constexpr int TwipsPerPixel = 15;
+
+class Surface {
+ public:
+  Surface() = default;
+  Surface(int width, int height);
+
+  // Size in pixels. Resizing keeps the pixels that still fit and fills new ones with BackColor.
+  int ScaleWidth() const { return m_width; }
+  int ScaleHeight() const { return m_height; }
+  void resize(int width, int height);
+
+  Color ForeColor() const { return m_fore; }
+  void SetForeColor(Color c) { m_fore = c; }
+  Color BackColor() const { return m_back; }
+  // Setting the background colour fills the surface with it, as Cls does.
+  void SetBackColor(Color c);
+  const FontRef& Font() const { return m_font; }
+  void SetFont(FontRef f);
+
+  float CurrentX = 0, CurrentY = 0;
+
+  void Cls();
+  // A 1-pixel line from (x1, y1) up to, not including, (x2, y2).
+  void Line(int x1, int y1, int x2, int y2);
+  void Line(int x1, int y1, int x2, int y2, Color c);
+  void PSet(int x, int y);
+  void PSet(int x, int y, Color c);
+  // Draws the picture at (x, y) scaled to width × height (default its own size).
+  void PaintPicture(const Picture& pic, float x, float y, std::optional<float> width = {},
+                    std::optional<float> height = {}, RasterOp op = RasterOp::SrcCopy);
+  // Prints text at (CurrentX, CurrentY) in Font and ForeColor; CurrentX moves past it.
+  void Print(std::string_view utf8);
+  float TextWidth(std::string_view utf8) const;
+  float TextHeight(std::string_view utf8) const;
+  static float ScaleX(float value, ScaleUnit from, ScaleUnit to);
+  static float ScaleY(float value, ScaleUnit from, ScaleUnit to) { return ScaleX(value, from, to); }
+
+  // GDI calls on the surface's device context (pen = ForeColor, selected font and text colour).
+  void RoundRect(int left, int top, int right, int bottom, int ew, int eh);
+  Color GetPixel(int x, int y) const;  // CLR_INVALID (0xFFFFFFFF) outside
+  void StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                     const std::uint8_t* bits, const BitmapInfoHeader& header);
+  // DT_CALCRECT | DT_WORDBREAK: returns the height of the text wrapped to rc's width and sets
+  // rc.bottom. DT_CENTER | DT_WORDBREAK: draws it wrapped, each line centred in rc, from rc.top.
+  // "&" underlines the next character and is not drawn; "&&" draws one "&". Returns the height.
+  int DrawTextA(std::string_view utf8, Rect& rc, unsigned flags);
+
+  // Raw access for the host (composing windows, presenting, PNG) and for tests.
+  Color pixel(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
+  void set_pixel(int x, int y, Color c);  // clipped
+  void fill_rect(const Rect& r, Color c);  // clipped, c resolved
+  // Copies src onto this surface with its top-left at (x, y), clipped.
+  void blit(const Surface& src, int x, int y, const Rect* clip = nullptr);
+  // Draws UTF-8 text with its top-left (the line's top, not the baseline) at (x, y).
+  void draw_text(int x, int y, std::string_view utf8, const vl::Font& font, Color c);
+  const std::vector<Color>& pixels() const { return m_pixels; }
+  Picture to_picture() const;
+
+ private:
+  int m_width = 0, m_height = 0;
+  std::vector<Color> m_pixels;
+  Color m_fore = 0;
+  Color m_back = 0x8000000F;
+  FontRef m_font;
+};
+
+}  // namespace vl

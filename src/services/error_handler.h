@@ -1,0 +1,18 @@
+// The central error handler: builds the six-line report, appends it to the optional error
+// log, offers it to the optional external error-handling component and shows it in the
+// standard message box when no component took it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vl {
+
+void ErrorHandler(std::int32_t number, const std::string& description, const std::string& procedure,
+                  std::int32_t line, const std::string& kind_word, const std::string& object);
+
+// The six lines joined by CR LF, without a line end after the last one.
+std::string build_report(std::int32_t number, const std::string& description, const std::string& procedure,
+                         std::int32_t line, const std::string& kind_word, const std::string& object);
+
+}  // namespace vl
