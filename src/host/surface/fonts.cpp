@@ -1,0 +1,473 @@
+// Font objects, their faces and text metrics. Faces come from FreeType; the two faces the
+// library uses by default are opened from their known files, any other name is looked up
+// through fontconfig once and remembered. Glyphs are rendered once per face, pixel size and
+// code point and kept, so drawing the same text again costs only the copying of pixels.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unistd.h>
+#include <vector>
+
+#include "host/surface/font_engine.h"
+
+namespace vl {
+namespace {
+
+// Faces opened straight from their files: asking fontconfig costs milliseconds at start-up.
+// "Verdana" is not shipped here; DejaVu Sans has nearly its proportions.
+struct KnownFace {
+  std::string_view name;  // lower case
+  std::string_view regular, bold, italic, bold_italic;  // empty: synthesised from the upright face
+};
+constexpr std::array<KnownFace, 2> kKnownFaces = {{
+    {"tahoma", "/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf", "", ""},
+    {"verdana", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"},
+}};
+// Wine's fonts are not in fontconfig's own folders.
+constexpr const char* kExtraFontDir = "/usr/share/wine/fonts";
+// The face that stands in for a name no installed face carries.
+constexpr std::string_view kFallbackName = "tahoma";
+
+constexpr double kScreenDpi = 96.0;
+constexpr double kPointsPerInch = 72.0;
+constexpr int kMaxPixelSize = 1000;
+// Slant of a synthesised italic: x moves by a fifth of the height above the baseline.
+constexpr FT_Fixed kItalicShear = 0x3333;
+constexpr int kItalicRowsPerShift = 5;  // the same for bitmap glyphs, whole pixels
+
+struct FaceSpec {
+  std::string file;
+  int index = 0;
+  bool synth_bold = false;
+  bool synth_italic = false;
+};
+
+struct Glyph {
+  int advance = 0;
+  int left = 0;  // from the pen position to the bitmap's first column
+  int top = 0;   // from the baseline up to the bitmap's first row
+  int width = 0, rows = 0;
+  std::vector<std::uint8_t> coverage;  // rows × width, 0 to 255
+  bool solid = false;                  // 1-bit glyph: every covered pixel takes the colour
+};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool file_exists(std::string_view path) { return !path.empty() && ::access(std::string(path).c_str(), R_OK) == 0; }
+
+int pixel_size_of(double size_pt) {
+  double px = size_pt * kScreenDpi / kPointsPerInch;
+  if (!std::isfinite(px)) return 1;
+  return std::clamp(static_cast<int>(std::lround(px)), 1, kMaxPixelSize);
+}
+
+// Shifts each row of a bitmap glyph right by its height above the baseline / kItalicRowsPerShift.
+void shear_bitmap(Glyph& g) {
+  auto shift_of = [&](int row) {
+    int above = g.top - 1 - row;
+    return above >= 0 ? above / kItalicRowsPerShift : -((-above + kItalicRowsPerShift - 1) / kItalicRowsPerShift);
+  };
+  if (g.rows == 0) return;
+  int lo = std::min(shift_of(0), shift_of(g.rows - 1)), hi = std::max(shift_of(0), shift_of(g.rows - 1));
+  int width = g.width + hi - lo;
+  std::vector<std::uint8_t> out(size_t(width) * size_t(g.rows), 0);
+  for (int r = 0; r < g.rows; ++r)
+    for (int c = 0; c < g.width; ++c) out[size_t(r) * size_t(width) + size_t(c + shift_of(r) - lo)] = g.coverage[size_t(r) * size_t(g.width) + size_t(c)];
+  g.coverage = std::move(out);
+  g.width = width;
+  g.left += lo;
+}
+
+// Bold from an upright bitmap glyph: each covered pixel also covers its right neighbour.
+void embolden_bitmap(Glyph& g) {
+  int width = g.width + 1;
+  std::vector<std::uint8_t> out(size_t(width) * size_t(g.rows), 0);
+  for (int r = 0; r < g.rows; ++r)
+    for (int c = 0; c < g.width; ++c) {
+      std::uint8_t v = g.coverage[size_t(r) * size_t(g.width) + size_t(c)];
+      auto& a = out[size_t(r) * size_t(width) + size_t(c)];
+      auto& b = out[size_t(r) * size_t(width) + size_t(c + 1)];
+      a = std::max(a, v);
+      b = std::max(b, v);
+    }
+  g.coverage = std::move(out);
+  g.width = width;
+  g.advance += 1;
+}
+
+// One face at one pixel size, with its platform-style metrics and its rendered glyphs.
+class SizedFace {
+ public:
+  SizedFace(FT_Library lib, FaceSpec spec, int px) : m_spec(std::move(spec)), m_px(px) {
+    if (FT_New_Face(lib, m_spec.file.c_str(), m_spec.index, &m_face) != 0) {
+      m_face = nullptr;
+      return;
+    }
+    set_size();
+    read_metrics();
+  }
+  ~SizedFace() {
+    if (m_face) FT_Done_Face(m_face);
+  }
+  SizedFace(const SizedFace&) = delete;
+  SizedFace& operator=(const SizedFace&) = delete;
+
+  const FaceSpec& spec() const { return m_spec; }
+  int ascent() const { return m_ascent; }
+  int descent() const { return m_descent; }
+  int underline_offset() const { return m_underline; }
+  int strike_offset() const { return m_strike; }
+
+  const Glyph& glyph(char32_t cp) {
+    if (cp < m_latin.size()) {
+      auto& slot = m_latin[cp];
+      if (!slot) slot = render(cp);
+      return *slot;
+    }
+    auto it = m_others.find(cp);
+    if (it == m_others.end()) it = m_others.emplace(cp, render(cp)).first;
+    return it->second;
+  }
+
+ private:
+  void set_size() {
+    if (FT_IS_SCALABLE(m_face) || m_face->num_fixed_sizes == 0) {
+      FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(m_px));
+      return;
+    }
+    // A bitmap-only face: the strike nearest to the size asked for.
+    int best = 0;
+    for (int i = 1; i < m_face->num_fixed_sizes; ++i)
+      if (std::abs(m_face->available_sizes[i].height - m_px) < std::abs(m_face->available_sizes[best].height - m_px)) best = i;
+    FT_Select_Size(m_face, best);
+  }
+
+  void read_metrics() {
+    // The platform's line is the face's Windows ascent and descent, not its typographic ones.
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+    double upem = m_face->units_per_EM;
+    if (os2 && os2->version != 0xFFFF && upem > 0) {
+      m_ascent = static_cast<int>(std::lround(os2->usWinAscent * m_px / upem));
+      m_descent = static_cast<int>(std::lround(os2->usWinDescent * m_px / upem));
+      m_strike = static_cast<int>(std::lround(os2->yStrikeoutPosition * m_px / upem));
+    } else {
+      m_ascent = static_cast<int>((m_face->size->metrics.ascender + 63) >> 6);
+      m_descent = static_cast<int>((-m_face->size->metrics.descender + 63) >> 6);
+      m_strike = m_ascent / 3;
+    }
+    int ul = upem > 0 ? static_cast<int>(std::lround(-m_face->underline_position * m_px / upem)) : 1;
+    m_underline = std::max(1, ul);
+    if (m_descent >= 2) m_underline = std::min(m_underline, m_descent - 1);
+    if (m_strike <= 0) m_strike = std::max(1, m_ascent / 3);
+  }
+
+  Glyph render(char32_t cp) {
+    Glyph g;
+    if (!m_face) return g;
+    // Default load flags: the face's own bitmap strikes where it has them, hinting otherwise.
+    FT_UInt index = FT_Get_Char_Index(m_face, cp);
+    if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT) != 0 && FT_Load_Glyph(m_face, 0, FT_LOAD_DEFAULT) != 0) return g;
+    FT_GlyphSlot slot = m_face->glyph;
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
+    if (outline) transform_outline(slot, g);
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    copy_bitmap(slot, g);
+    if (!outline && m_spec.synth_bold) embolden_bitmap(g);
+    if (!outline && m_spec.synth_italic) shear_bitmap(g);
+    return g;
+  }
+
+  void transform_outline(FT_GlyphSlot slot, Glyph& g) const {
+    if (m_spec.synth_bold) {
+      FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+      g.advance += 1;
+    }
+    if (m_spec.synth_italic) {
+      FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
+  }
+
+  static void copy_bitmap(FT_GlyphSlot slot, Glyph& g) {
+    const FT_Bitmap& bm = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.solid = bm.pixel_mode == FT_PIXEL_MODE_MONO;
+    g.coverage.assign(size_t(g.width) * size_t(g.rows), 0);
+    for (int r = 0; r < g.rows; ++r) {
+      const unsigned char* row = bm.buffer + std::ptrdiff_t(r) * bm.pitch;
+      for (int c = 0; c < g.width; ++c) {
+        std::uint8_t v = 0;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = (row[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
+        else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) v = row[c];
+        g.coverage[size_t(r) * size_t(g.width) + size_t(c)] = v;
+      }
+    }
+  }
+
+  FaceSpec m_spec;
+  int m_px;
+  FT_Face m_face = nullptr;
+  int m_ascent = 0, m_descent = 0, m_underline = 1, m_strike = 1;
+  std::array<std::optional<Glyph>, 256> m_latin;
+  std::unordered_map<char32_t, Glyph> m_others;
+};
+
+// The library's one text engine: FreeType, fontconfig (started only when a name needs it),
+// the faces found for names and the sized faces in use.
+class FontEngine {
+ public:
+  FontEngine() {
+    if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+  }
+  ~FontEngine() {
+    m_sized.clear();
+    if (m_library) FT_Done_FreeType(m_library);
+    if (m_fc) FcConfigDestroy(m_fc);
+  }
+  FontEngine(const FontEngine&) = delete;
+  FontEngine& operator=(const FontEngine&) = delete;
+
+  SizedFace& sized(const Font& font) {
+    int px = pixel_size_of(font.Size);
+    bool bold = font.Bold(), italic = font.Italic;
+    if (m_last && m_last_px == px && m_last_bold == bold && m_last_italic == italic && m_last_name == font.Name) return *m_last;
+    FaceSpec spec = face_spec(font.Name, bold, italic);
+    std::string key = spec.file + '\n' + std::to_string(spec.index) + '\n' + std::to_string(px) +
+                      (spec.synth_bold ? "b" : "") + (spec.synth_italic ? "i" : "");
+    auto it = m_sized.find(key);
+    if (it == m_sized.end()) it = m_sized.emplace(key, std::make_unique<SizedFace>(m_library, spec, px)).first;
+    m_last = it->second.get();
+    m_last_name = font.Name;
+    m_last_px = px;
+    m_last_bold = bold;
+    m_last_italic = italic;
+    return *m_last;
+  }
+
+ private:
+  FaceSpec face_spec(const std::string& name, bool bold, bool italic) {
+    std::string key = lower(name) + (bold ? "\nb" : "\n") + (italic ? "i" : "");
+    auto it = m_specs.find(key);
+    if (it != m_specs.end()) return it->second;
+    FaceSpec spec = find_face(lower(name), bold, italic);
+    m_specs.emplace(key, spec);
+    return spec;
+  }
+
+  FaceSpec find_face(const std::string& name, bool bold, bool italic) {
+    if (auto known = known_face(name, bold, italic)) return *known;
+    if (auto matched = fontconfig_face(name, bold, italic)) return *matched;
+    // No installed face carries the name: the library's own face stands in, as the platform
+    // substitutes its default face.
+    if (auto fallback = known_face(std::string(kFallbackName), bold, italic)) return *fallback;
+    return fontconfig_face("sans-serif", bold, italic, false).value_or(FaceSpec{});
+  }
+
+  static std::optional<FaceSpec> known_face(const std::string& name, bool bold, bool italic) {
+    for (const KnownFace& k : kKnownFaces) {
+      if (k.name != name) continue;
+      std::string_view file = bold ? (italic ? k.bold_italic : k.bold) : (italic ? k.italic : k.regular);
+      FaceSpec spec;
+      if (file_exists(file)) {
+        spec.file = std::string(file);
+      } else {
+        std::string_view upright = bold && file_exists(k.bold) ? k.bold : k.regular;
+        if (!file_exists(upright)) return std::nullopt;
+        spec.file = std::string(upright);
+        spec.synth_bold = bold && upright != k.bold;
+        spec.synth_italic = italic;
+      }
+      return spec;
+    }
+    return std::nullopt;
+  }
+
+  FcConfig* fontconfig() {
+    if (!m_fc) {
+      m_fc = FcInitLoadConfigAndFonts();
+      if (m_fc) FcConfigAppFontAddDir(m_fc, reinterpret_cast<const FcChar8*>(kExtraFontDir));
+    }
+    return m_fc;
+  }
+
+  std::optional<FaceSpec> fontconfig_face(const std::string& name, bool bold, bool italic, bool same_family = true) {
+    FcConfig* fc = fontconfig();
+    if (!fc) return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(fc, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(fc, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+    std::optional<FaceSpec> spec;
+    // fontconfig always answers with some face; only one of the family asked for counts.
+    if (!same_family || has_family(match, name)) spec = spec_of(match, bold, italic);
+    FcPatternDestroy(match);
+    return spec;
+  }
+
+  static bool has_family(FcPattern* match, const std::string& name) {
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+      if (lower(reinterpret_cast<const char*>(family)) == name) return true;
+    return false;
+  }
+
+  static std::optional<FaceSpec> spec_of(FcPattern* match, bool bold, bool italic) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+    FaceSpec spec;
+    spec.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &spec.index);
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    spec.synth_bold = bold && weight < FC_WEIGHT_DEMIBOLD;
+    spec.synth_italic = italic && slant == FC_SLANT_ROMAN;
+    return spec;
+  }
+
+  FT_Library m_library = nullptr;
+  FcConfig* m_fc = nullptr;
+  std::unordered_map<std::string, FaceSpec> m_specs;
+  std::unordered_map<std::string, std::unique_ptr<SizedFace>> m_sized;
+  SizedFace* m_last = nullptr;
+  std::string m_last_name;
+  int m_last_px = 0;
+  bool m_last_bold = false, m_last_italic = false;
+};
+
+FontEngine& engine() {
+  static FontEngine instance;  // one per process, created on the first text call
+  return instance;
+}
+
+void put_coverage(host::PixelTarget& t, int x, int y, std::uint8_t a, bool solid, Color c) {
+  if (a == 0 || !t.clip.contains(x, y)) return;
+  Color& d = t.pixels[size_t(y) * size_t(t.width) + size_t(x)];
+  if (solid || a == 255) {
+    d = c;
+    return;
+  }
+  auto mix = [a](int dst, int src) { return dst + ((src - dst) * a + (src > dst ? 127 : -127)) / 255; };
+  d = RGB(mix(red_of(d), red_of(c)), mix(green_of(d), green_of(c)), mix(blue_of(d), blue_of(c)));
+}
+
+void draw_glyph(host::PixelTarget& t, int pen_x, int baseline, const Glyph& g, Color c) {
+  int x0 = pen_x + g.left, y0 = baseline - g.top;
+  if (x0 >= t.clip.right || y0 >= t.clip.bottom || x0 + g.width <= t.clip.left || y0 + g.rows <= t.clip.top) return;
+  for (int r = 0; r < g.rows; ++r)
+    for (int col = 0; col < g.width; ++col)
+      put_coverage(t, x0 + col, y0 + r, g.coverage[size_t(r) * size_t(g.width) + size_t(col)], g.solid, c);
+}
+
+void hline(host::PixelTarget& t, int x, int y, int width, Color c) {
+  if (y < t.clip.top || y >= t.clip.bottom) return;
+  int from = std::max(x, t.clip.left), to = std::min(x + width, t.clip.right);
+  for (int i = from; i < to; ++i) t.pixels[size_t(y) * size_t(t.width) + size_t(i)] = c;
+}
+
+}  // namespace
+
+FontRef make_font(std::string name, double size_pt, int weight, bool italic, bool underline,
+                  bool strikethrough, int charset) {
+  auto f = std::make_shared<Font>();
+  f->Name = std::move(name);
+  f->Size = size_pt;
+  f->Weight = weight;
+  f->Italic = italic;
+  f->Underline = underline;
+  f->Strikethrough = strikethrough;
+  f->Charset = charset;
+  return f;
+}
+
+FontMetrics font_metrics(const Font& font) {
+  SizedFace& face = engine().sized(font);
+  return FontMetrics{face.ascent(), face.descent()};
+}
+
+int text_width(const Font& font, std::string_view utf8) { return host::width_of(font, host::decode_utf8(utf8)); }
+
+int text_height(const Font& font) { return font_metrics(font).height(); }
+
+std::string font_file(const Font& font) { return engine().sized(font).spec().file; }
+
+namespace host {
+
+std::u32string decode_utf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = len > 0 && i + size_t(len) <= s.size();
+    for (int k = 1; ok && k < len; ++k) {
+      auto cb = static_cast<unsigned char>(s[i + size_t(k)]);
+      ok = (cb & 0xC0) == 0x80;
+      cp = (cp << 6) | (cb & 0x3F);
+    }
+    constexpr std::array<char32_t, 5> kMinimum = {0, 0, 0x80, 0x800, 0x10000};
+    ok = ok && cp >= kMinimum[size_t(len)] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    out.push_back(ok ? cp : U'\uFFFD');
+    i += ok ? size_t(len) : 1;
+  }
+  return out;
+}
+
+int advance_of(const Font& font, char32_t cp) { return engine().sized(font).glyph(cp).advance; }
+
+int width_of(const Font& font, std::u32string_view text) {
+  SizedFace& face = engine().sized(font);
+  int w = 0;
+  for (char32_t cp : text) w += face.glyph(cp).advance;
+  return w;
+}
+
+int render_text(PixelTarget& target, int x, int y, std::u32string_view text, const Font& font, Color color) {
+  SizedFace& face = engine().sized(font);
+  int baseline = y + face.ascent(), pen = x;
+  for (char32_t cp : text) {
+    const Glyph& g = face.glyph(cp);
+    draw_glyph(target, pen, baseline, g, color);
+    pen += g.advance;
+  }
+  if (font.Underline) hline(target, x, baseline + face.underline_offset(), pen - x, color);
+  if (font.Strikethrough) hline(target, x, baseline - face.strike_offset(), pen - x, color);
+  return pen - x;
+}
+
+void render_underline(PixelTarget& target, int x, int y, int width, const Font& font, Color color) {
+  SizedFace& face = engine().sized(font);
+  hline(target, x, y + face.ascent() + face.underline_offset(), width, color);
+}
+
+}  // namespace host
+}  // namespace vl

@@ -1,0 +1,103 @@
+// Picture objects from files and bytes (PNG, BMP, GIF's first frame, JPEG) and PNG output.
+// Pictures carry no transparency: a pixel with alpha is composed over white when it loads,
+// so a transparent icon shows on a white page as it would in a viewer.
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <png.h>
+
+#include "host/drawing_surface.h"
+#include "host/failure.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_JPEG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace vl {
+namespace {
+
+constexpr int kWhite = 255;
+// Larger pictures are refused as invalid rather than risking the memory of the host.
+constexpr long long kMaxPixels = 1LL << 28;
+
+int over_white(int channel, int alpha) { return (channel * alpha + kWhite * (255 - alpha) + 127) / 255; }
+
+[[noreturn]] void invalid_picture() { raise(err::InvalidPicture, "Ungültiges Bild"); }
+
+}  // namespace
+
+PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) invalid_picture();
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
+      static_cast<long long>(w) * h > kMaxPixels)
+    invalid_picture();
+  std::unique_ptr<stbi_uc, void (*)(void*)> data(
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), stbi_image_free);
+  if (!data) invalid_picture();
+  auto pic = std::make_shared<Picture>(w, h);
+  const stbi_uc* p = data.get();
+  for (Color& c : pic->pixels()) {
+    c = RGB(over_white(p[0], p[3]), over_white(p[1], p[3]), over_white(p[2], p[3]));
+    p += 4;
+  }
+  return pic;
+}
+
+PictureRef load_picture_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) raise(err::FileNotFound, "Datei nicht gefunden");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) raise(err::FileNotFound, "Datei nicht gefunden");  // a folder reads as nothing
+  return load_picture_bytes(bytes);
+}
+
+std::vector<std::uint8_t> encode_png(const Picture& picture) {
+  if (picture.Width() <= 0 || picture.Height() <= 0) invalid_picture();
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(picture.pixels().size() * 3);
+  for (Color c : picture.pixels()) {
+    rgb.push_back(static_cast<std::uint8_t>(red_of(c)));
+    rgb.push_back(static_cast<std::uint8_t>(green_of(c)));
+    rgb.push_back(static_cast<std::uint8_t>(blue_of(c)));
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.Width());
+  image.height = static_cast<png_uint_32>(picture.Height());
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) invalid_picture();
+  std::vector<std::uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) invalid_picture();
+  out.resize(size);
+  return out;
+}
+
+void write_png(const Picture& picture, const std::string& path) {
+  std::vector<std::uint8_t> bytes = encode_png(picture);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!file) {
+    if (errno == EACCES || errno == EROFS) raise(err::PermissionDenied, "Zugriff verweigert");
+    raise(err::PathNotFound, "Pfad nicht gefunden");
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    raise(75, "Fehler beim Zugriff auf Pfad/Datei");
+}
+
+}  // namespace vl

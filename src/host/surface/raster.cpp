@@ -1,0 +1,236 @@
+// The surface's raster operations: fills, lines, pixels, rounded outlines, pictures with
+// raster operations, stretched device-independent bitmaps, printing and DrawTextA. Every
+// operation clips to the surface, so no coordinate can reach outside the pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "host/drawing_surface.h"
+#include "host/surface/font_engine.h"
+
+namespace vl {
+namespace {
+
+constexpr Color kInvalidColor = 0xFFFFFFFF;  // CLR_INVALID
+constexpr std::uint32_t kRgbMask = 0xFFFFFF;
+
+using Wide = std::int64_t;
+__extension__ typedef __int128 Huge;
+
+int to_pixel(float v) {
+  if (!std::isfinite(v)) return 0;
+  double r = std::floor(static_cast<double>(v) + 0.5);
+  return static_cast<int>(std::clamp(r, -1.0e9, 1.0e9));
+}
+
+// floor(a / b) for b > 0.
+Huge floor_div(Huge a, Huge b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+Color apply_op(Color dst, Color src, RasterOp op) {
+  switch (op) {
+    case RasterOp::MergePaint: return (dst | ~src) & kRgbMask;
+    case RasterOp::SrcAnd: return dst & src & kRgbMask;
+    case RasterOp::SrcCopy: break;
+  }
+  return src & kRgbMask;
+}
+
+// The source index of destination step d of n when n steps show m source items: the item
+// under the centre of the step, floor((d + 1/2) · m / n). Four source columns stretched to
+// a width W give each column a quarter of W, the odd pixels spread evenly.
+int nearest_source(Wide d, Wide n, Wide m) { return static_cast<int>(((2 * d + 1) * m) / (2 * n)); }
+
+}  // namespace
+
+Surface::Surface(int width, int height) { resize(width, height); }
+
+void Surface::resize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  std::vector<Color> next(size_t(width) * size_t(height), resolve_color(m_back));
+  for (int y = 0; y < std::min(height, m_height); ++y)
+    std::copy_n(m_pixels.begin() + std::ptrdiff_t(y) * m_width, std::min(width, m_width),
+                next.begin() + std::ptrdiff_t(y) * width);
+  m_pixels = std::move(next);
+  m_width = width;
+  m_height = height;
+}
+
+void Surface::SetBackColor(Color c) {
+  m_back = c;
+  Cls();
+}
+
+void Surface::SetFont(FontRef f) { m_font = std::move(f); }
+
+void Surface::Cls() {
+  std::fill(m_pixels.begin(), m_pixels.end(), resolve_color(m_back));
+  CurrentX = 0;
+  CurrentY = 0;
+}
+
+void Surface::set_pixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = resolve_color(c);
+}
+
+void Surface::fill_rect(const Rect& r, Color c) {
+  Color rgb = resolve_color(c);
+  int l = std::max(r.left, 0), t = std::max(r.top, 0);
+  int rt = std::min(r.right, m_width), b = std::min(r.bottom, m_height);
+  for (int y = t; y < b; ++y)
+    std::fill_n(m_pixels.begin() + std::ptrdiff_t(y) * m_width + l, std::max(rt - l, 0), rgb);
+}
+
+void Surface::Line(int x1, int y1, int x2, int y2) { Line(x1, y1, x2, y2, m_fore); }
+
+// Bresenham's line without its last point. The pixel of step i along the major axis is the
+// minor coordinate rounded from i · minor / major (halves away from the start), computed for
+// the steps inside the surface only, so a line of any length costs at most a row or column.
+void Surface::Line(int x1, int y1, int x2, int y2, Color c) {
+  Color rgb = resolve_color(c);
+  Wide dx = Wide(x2) - x1, dy = Wide(y2) - y1;
+  Wide adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  bool x_major = adx >= ady;
+  Wide steps = x_major ? adx : ady, minor = x_major ? ady : adx;
+  if (steps == 0) return;
+  // Steps whose major coordinate lies on the surface.
+  Wide start = x_major ? x1 : y1, limit = x_major ? m_width : m_height;
+  int dir = x_major ? sx : sy;
+  Wide lo = dir > 0 ? -start : start - (limit - 1), hi = dir > 0 ? limit - 1 - start : start;
+  lo = std::max<Wide>(lo, 0);
+  hi = std::min<Wide>(hi, steps - 1);
+  for (Wide i = lo; i <= hi; ++i) {
+    Wide m = static_cast<Wide>(floor_div(Huge(2) * i * minor + steps, Huge(2) * steps));
+    Wide px = x_major ? x1 + sx * i : x1 + sx * m, py = x_major ? y1 + sy * m : y1 + sy * i;
+    if (px >= 0 && py >= 0 && px < m_width && py < m_height) m_pixels[size_t(py) * size_t(m_width) + size_t(px)] = rgb;
+  }
+}
+
+void Surface::PSet(int x, int y) { set_pixel(x, y, m_fore); }
+void Surface::PSet(int x, int y, Color c) { set_pixel(x, y, c); }
+
+Color Surface::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return kInvalidColor;
+  return pixel(x, y);
+}
+
+float Surface::ScaleX(float value, ScaleUnit from, ScaleUnit to) {
+  if (from == to) return value;
+  return from == ScaleUnit::Twips ? value / TwipsPerPixel : value * TwipsPerPixel;
+}
+
+// A rounded outline: straight edges ew/2 and eh/2 in from the corners, joined by quarter
+// ellipses drawn as short lines through points of the ellipse. With 5 × 5 the corner is the
+// single diagonal pixel the look relies on: (l + 1, t + 1) at the top left.
+void Surface::RoundRect(int left, int top, int right, int bottom, int ew, int eh) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  Wide w = Wide(right) - left, h = Wide(bottom) - top;
+  if (w <= 0 || h <= 0) return;
+  int rx = static_cast<int>(std::clamp<Wide>(ew / 2, 0, (w - 1) / 2));
+  int ry = static_cast<int>(std::clamp<Wide>(eh / 2, 0, (h - 1) / 2));
+  int r = right - 1, b = bottom - 1;
+  if (left + rx <= r - rx) {
+    Line(left + rx, top, r - rx + 1, top);
+    Line(left + rx, b, r - rx + 1, b);
+  }
+  if (top + ry <= b - ry) {
+    Line(left, top + ry, left, b - ry + 1);
+    Line(r, top + ry, r, b - ry + 1);
+  }
+  if (rx == 0 || ry == 0) return;
+  // Each corner: centre and the signs that point from it towards the corner.
+  const int corners[4][4] = {{left + rx, top + ry, -1, -1}, {r - rx, top + ry, 1, -1},
+                             {left + rx, b - ry, -1, 1},   {r - rx, b - ry, 1, 1}};
+  int segments = std::max(2, (rx + ry) / 2);
+  for (const auto& c : corners) {
+    int px = c[0] + c[2] * rx, py = c[1];
+    for (int s = 1; s <= segments; ++s) {
+      double a = std::numbers::pi / 2 * s / segments;
+      int nx = c[0] + c[2] * static_cast<int>(std::lround(rx * std::cos(a)));
+      int ny = c[1] + c[3] * static_cast<int>(std::lround(ry * std::sin(a)));
+      Line(px, py, nx, ny);
+      px = nx;
+      py = ny;
+    }
+  }
+}
+
+void Surface::PaintPicture(const Picture& pic, float x, float y, std::optional<float> width,
+                           std::optional<float> height, RasterOp op) {
+  if (pic.Width() <= 0 || pic.Height() <= 0) return;
+  int x0 = to_pixel(x), y0 = to_pixel(y);
+  int w = width ? to_pixel(*width) : pic.Width(), h = height ? to_pixel(*height) : pic.Height();
+  // A negative size mirrors the picture, its edge staying at (x, y).
+  bool flip_x = w < 0, flip_y = h < 0;
+  if (flip_x) { x0 += w; w = -w; }
+  if (flip_y) { y0 += h; h = -h; }
+  if (w == 0 || h == 0) return;
+  int from_x = std::max(0, -x0), to_x = std::min(w, m_width - x0);
+  int from_y = std::max(0, -y0), to_y = std::min(h, m_height - y0);
+  for (int dy = from_y; dy < to_y; ++dy) {
+    int sy = nearest_source(flip_y ? h - 1 - dy : dy, h, pic.Height());
+    for (int dx = from_x; dx < to_x; ++dx) {
+      int sx = nearest_source(flip_x ? w - 1 - dx : dx, w, pic.Width());
+      Color& d = m_pixels[size_t(y0 + dy) * size_t(m_width) + size_t(x0 + dx)];
+      d = apply_op(d, pic.at(sx, sy), op);
+    }
+  }
+}
+
+// A 24-bit uncompressed bitmap, rows padded to 4 bytes, bytes blue, green, red. A positive
+// height stores the bottom row first; the source rectangle's y counts from that bottom row,
+// as the platform counts it for such bitmaps.
+void Surface::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                            const std::uint8_t* bits, const BitmapInfoHeader& header) {
+  if (!bits || header.biBitCount != 24 || header.biCompression != 0 || header.biWidth <= 0 || header.biHeight == 0) return;
+  if (w == 0 || h == 0 || sw <= 0 || sh <= 0) return;
+  Wide bw = header.biWidth, bh = header.biHeight < 0 ? -Wide(header.biHeight) : Wide(header.biHeight);
+  bool bottom_up = header.biHeight > 0;
+  Wide stride = (bw * 3 + 3) / 4 * 4;
+  bool flip_x = w < 0, flip_y = h < 0;
+  Wide x0 = flip_x ? Wide(x) + w : x, y0 = flip_y ? Wide(y) + h : y;
+  Wide aw = flip_x ? -Wide(w) : w, ah = flip_y ? -Wide(h) : h;
+  Wide from_x = std::max<Wide>(0, -x0), to_x = std::min<Wide>(aw, m_width - x0);
+  Wide from_y = std::max<Wide>(0, -y0), to_y = std::min<Wide>(ah, m_height - y0);
+  for (Wide dy = from_y; dy < to_y; ++dy) {
+    // Row of the source rectangle counted from its top, then the row in memory.
+    Wide srow = nearest_source(flip_y ? ah - 1 - dy : dy, ah, sh);
+    Wide row = bottom_up ? Wide(sy) + sh - 1 - srow : Wide(sy) + srow;
+    if (row < 0 || row >= bh) continue;
+    const std::uint8_t* line = bits + row * stride;
+    for (Wide dx = from_x; dx < to_x; ++dx) {
+      Wide col = Wide(sx) + nearest_source(flip_x ? aw - 1 - dx : dx, aw, sw);
+      if (col < 0 || col >= bw) continue;
+      const std::uint8_t* p = line + col * 3;
+      m_pixels[size_t(y0 + dy) * size_t(m_width) + size_t(x0 + dx)] = RGB(p[2], p[1], p[0]);
+    }
+  }
+}
+
+void Surface::blit(const Surface& src, int x, int y, const Rect* clip) {
+  Wide l = 0, t = 0, r = m_width, b = m_height;
+  if (clip) {
+    l = std::max<Wide>(l, clip->left);
+    t = std::max<Wide>(t, clip->top);
+    r = std::min<Wide>(r, clip->right);
+    b = std::min<Wide>(b, clip->bottom);
+  }
+  Wide from_x = std::max<Wide>(l - x, 0), to_x = std::min<Wide>(src.m_width, r - x);
+  Wide from_y = std::max<Wide>(t - y, 0), to_y = std::min<Wide>(src.m_height, b - y);
+  if (from_x >= to_x) return;
+  for (Wide sy = from_y; sy < to_y; ++sy)
+    std::copy(src.m_pixels.begin() + sy * src.m_width + from_x, src.m_pixels.begin() + sy * src.m_width + to_x,
+              m_pixels.begin() + (sy + y) * m_width + (from_x + x));
+}
+
+Picture Surface::to_picture() const {
+  Picture pic(m_width, m_height);
+  pic.pixels() = m_pixels;
+  return pic;
+}
+
+}  // namespace vl
