@@ -22,6 +22,8 @@ class PropertyBag {
   bool contains(std::string_view name) const;
   const std::map<std::string, Variant, std::less<>>& values() const { return m_values; }
   void set_raw(std::string name, Variant value) { m_values[std::move(name)] = std::move(value); }
+  // Where the bag came from, for error messages ("file 'a.json', control 'vlMsgInput1'").
+  std::string origin;
 
  private:
   std::map<std::string, Variant, std::less<>> m_values;

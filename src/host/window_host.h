@@ -141,6 +141,7 @@ class Widget {
   bool has_focus() const;
   // 0 brings the widget to the front of its siblings' drawing order, 1 sends it to the back.
   void ZOrder(int position = 0);
+  const std::vector<Widget*>& draw_order() const { return m_draw_order; }
 
   Widget* Parent() const { return m_parent; }
   Form* form();  // the top-level form holding this widget (itself for a form)
@@ -182,6 +183,9 @@ class Widget {
   virtual void on_ambient_changed(std::string_view /*name*/) {}
   virtual void on_resize() {}
   virtual void on_paint() {}
+  // Intrinsic controls paint themselves from their state whenever the window is composed;
+  // user controls paint when they decide to and keep their pixels.
+  virtual bool paints_on_render() const { return false; }
 
   // Whether the widget takes the keyboard focus (visible, enabled, TabStop and focusable kind).
   virtual bool accepts_focus() const { return false; }
@@ -209,6 +213,7 @@ class Widget {
   bool m_cancel = false;
   Widget* m_parent = nullptr;
   std::vector<Widget*> m_children;                 // creation order
+  std::vector<Widget*> m_draw_order;               // back to front
   std::vector<std::unique_ptr<Widget>> m_owned;
   Surface m_surface;
 };
@@ -277,6 +282,7 @@ class Label : public Widget {
   FontRef Font;
   void SetCaption(std::string c);
   void on_paint() override;
+  bool paints_on_render() const override { return true; }
   Variant get(std::string_view property) override;
   void set(std::string_view property, const Variant& value) override;
 };
@@ -301,6 +307,7 @@ class CommandButton : public Widget {
   void on_got_focus() override { on_paint(); }
   void on_lost_focus() override { on_paint(); }
   void on_paint() override;
+  bool paints_on_render() const override { return true; }
 
  private:
   bool m_pressed = false;
@@ -313,6 +320,7 @@ class PictureBox : public Widget {
   Color BackColor = 0x8000000F;
   void SetBackColor(Color c);
   void on_paint() override;
+  bool paints_on_render() const override { return true; }
 };
 
 // A text box: single-line or multi-line with scroll bars; caret, selection, typing, editing
@@ -351,14 +359,21 @@ class TextBox : public Widget {
   void on_got_focus() override;
   void on_lost_focus() override;
   void on_paint() override;
+  bool paints_on_render() const override { return true; }
   Variant get(std::string_view property) override;
   void set(std::string_view property, const Variant& value) override;
 
  private:
   std::int32_t char_at(float x, float y) const;
   void select_to(std::int32_t pos, bool extend);
+  int line_offset(int row) const;
+  std::int32_t line_start(std::int32_t pos) const;
+  std::int32_t line_end(std::int32_t pos) const;
+  void move_line(int dir, bool extend);
+  void keep_caret_visible(int w, int h);
+  void paint_scroll_bars(int w, int h, int sb);
   std::string m_text;
-  std::int32_t m_sel_start = 0, m_sel_length = 0, m_anchor = 0;
+  std::int32_t m_sel_start = 0, m_sel_length = 0, m_anchor = 0, m_caret = 0;
   int m_scroll_x = 0, m_scroll_y = 0;
 };
 
@@ -372,6 +387,7 @@ class ListBox : public Widget {
   void AddItem(std::string item) { items.push_back(std::move(item)); invalidate(); }
   void Clear() { items.clear(); invalidate(); }
   void on_paint() override;
+  bool paints_on_render() const override { return true; }
   Variant call(std::string_view method, const std::vector<Variant>& args) override;
   Variant get(std::string_view property) override;
 };
@@ -549,6 +565,10 @@ class Host {
   void run_modal(Form& form);
   // The form shown modally most recently and still open (input goes only to it).
   Form* modal_form() const;
+  // The active form: the one that got Form_Activate last and is still shown.
+  Form* active_form() const;
+  // Makes a form the active one; Form_Activate runs when it was not active before.
+  void activate(Form* f);
   bool design_mode = false;  // Ambient.UserMode is the opposite
 
   // --- Screen, pointer, keys ---
@@ -615,6 +635,8 @@ class Host {
   virtual bool backend_wait(std::optional<std::uint64_t> next_due) = 0;
   // Pumps raw events into the input_* calls without waiting.
   virtual void backend_pump() {}
+  // Presents the windows whose pixels changed.
+  virtual void backend_present() {}
   virtual void backend_play(const SoundRecord& sound) = 0;
   void fire_due_timers();
   std::optional<std::uint64_t> next_due() const;
@@ -622,12 +644,15 @@ class Host {
   std::vector<SoundRecord> m_sounds;
 
  private:
-  void dispatch_mouse(int button, bool down, Point screen);
-  void dispatch_key(int vkey, bool down);
   Widget* hit_test(Point screen) const;
   Widget* hit_in(Widget& w, Point local) const;
   Point to_local(const Widget& w, Point screen) const;
   void run_posted();
+  void set_key(int vkey, bool down);
+  bool blocked(Widget* w) const;
+  Form* keyboard_form() const;
+  bool route_key(Form& f, int vkey);
+  void move_focus(Form& f, int step);
 
   std::vector<Widget*> m_handles;  // index = handle
   std::vector<Form*> m_forms;      // in creation order
@@ -638,9 +663,12 @@ class Host {
   Point m_cursor;
   Widget* m_capture = nullptr;
   Widget* m_pressed_on = nullptr;
+  Widget* m_hover = nullptr;
+  Form* m_active = nullptr;
   int m_buttons = 0;
   bool m_key_down[256] = {};
   bool m_key_pressed_since[256] = {};
+  bool m_consumed[256] = {};
   int m_loop_depth = 0;
 };
 

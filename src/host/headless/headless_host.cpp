@@ -1,0 +1,79 @@
+// The headless back end.
+#include "host/headless/headless_host.h"
+
+namespace vl::host {
+
+HeadlessHost::HeadlessHost(int screen_width, int screen_height) : m_screen_w(screen_width), m_screen_h(screen_height) {}
+
+HeadlessHost* headless() { return dynamic_cast<HeadlessHost*>(&host()); }
+
+void HeadlessHost::advance(std::uint64_t ms) {
+  const std::uint64_t target = m_now + ms;
+  while (true) {
+    auto due = next_due();
+    if (!due || *due > target) break;
+    m_now = std::max(m_now, *due);
+    fire_due_timers();
+  }
+  m_now = target;
+  DoEvents();
+}
+
+void HeadlessHost::move(Point screen) { input_mouse_move(screen); }
+void HeadlessHost::press(int button) { input_mouse_button(button, true, GetCursorPos()); }
+void HeadlessHost::release(int button) { input_mouse_button(button, false, GetCursorPos()); }
+
+void HeadlessHost::click(Point screen, int button) {
+  move(screen);
+  press(button);
+  release(button);
+}
+
+void HeadlessHost::key(int vkey, int modifiers) {
+  if (modifiers & shift::Shift) input_key(vk::LShift, true);
+  if (modifiers & shift::Ctrl) input_key(vk::LControl, true);
+  if (modifiers & shift::Alt) input_key(vk::LMenu, true);
+  input_key(vkey, true);
+  bool plain = !(modifiers & (shift::Ctrl | shift::Alt));
+  if (plain && vkey == vk::Space) input_text(" ");
+  if (plain && vkey >= 'A' && vkey <= 'Z')
+    input_text(std::string(1, (modifiers & shift::Shift) ? char(vkey) : char(vkey - 'A' + 'a')));
+  if (plain && vkey >= '0' && vkey <= '9') input_text(std::string(1, char(vkey)));
+  input_key(vkey, false);
+  if (modifiers & shift::Alt) input_key(vk::LMenu, false);
+  if (modifiers & shift::Ctrl) input_key(vk::LControl, false);
+  if (modifiers & shift::Shift) input_key(vk::LShift, false);
+}
+
+Point HeadlessHost::to_screen(const Widget& w, Point local) const {
+  Point o = client_origin(w);
+  return {o.x + local.x, o.y + local.y};
+}
+
+Point HeadlessHost::center_of(const Widget& w) const {
+  return to_screen(w, {w.rect().width() / 2, w.rect().height() / 2});
+}
+
+bool HeadlessHost::backend_wait(std::optional<std::uint64_t>) {
+  if (m_script.empty()) {
+    m_ran_out = true;
+    return false;
+  }
+  m_ran_out = false;
+  auto action = std::move(m_script.front());
+  m_script.pop_front();
+  action();
+  return true;
+}
+
+int HeadlessHost::MsgBox(const std::string& text, int flags, const std::string& title) {
+  m_msgboxes.push_back({text, title, flags, m_msgbox_answer});
+  if (on_msgbox) on_msgbox(m_msgboxes.back());
+  return m_msgbox_answer;
+}
+
+void HeadlessHost::write_png(Form& f, const std::string& path, bool with_frame) {
+  vl::write_png(f.render(with_frame), path);
+}
+
+}  // namespace vl::host

@@ -1,0 +1,79 @@
+// The headless back end: a virtual screen, a virtual clock and synthetic input.
+//
+// Supports:
+//  [x] virtual screen of any size (1024 x 768 by default); frames drawn by the library
+//  [x] virtual clock: timers fire only when the caller advances time, each at its due time
+//  [x] synthetic input: pointer moves, presses and releases of each button, clicks, keys with
+//      modifiers, typed text; dispatched at once, or posted to run in the next loop round
+//  [x] input scripts for modal loops: a queue of actions that a waiting loop runs one by one;
+//      when the queue runs dry, a modal loop returns with its form still open
+//  [x] in-memory clipboard, a record of every standard message box (answered with a set
+//      answer) and of every sound started
+//  [x] rendering of any form, frame included, to a picture or PNG file
+#pragma once
+
+#include <deque>
+
+#include "host/window_host.h"
+
+namespace vl::host {
+
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(int screen_width = 1024, int screen_height = 768);
+
+  std::uint64_t now_ms() const override { return m_now; }
+  int screen_width() const override { return m_screen_w; }
+  int screen_height() const override { return m_screen_h; }
+  void set_screen(int w, int h) { m_screen_w = w; m_screen_h = h; }
+
+  // Moves the clock forward, firing every timer at its due time on the way.
+  void advance(std::uint64_t ms);
+
+  // Synthetic input in screen pixels.
+  void move(Point screen);
+  void press(int button = mouse::Left);
+  void release(int button = mouse::Left);
+  void click(Point screen, int button = mouse::Left);
+  // A key with modifiers (shift::Shift | shift::Ctrl | shift::Alt): down and up. Space and
+  // letters also arrive as typed text between the two, as from a keyboard.
+  void key(int vkey, int modifiers = 0);
+  void key_down(int vkey) { input_key(vkey, true); }
+  void key_up(int vkey) { input_key(vkey, false); }
+  void type(std::string_view utf8) { input_text(utf8); }
+
+  // Geometry helpers for tests and scripts.
+  Point to_screen(const Widget& w, Point local) const;
+  Point center_of(const Widget& w) const;
+  void move_to(const Widget& w, Point local) { move(to_screen(w, local)); }
+  void click_on(const Widget& w) { click(center_of(w)); }
+
+  // Actions that a modal loop runs while it waits, one per round.
+  void script(std::function<void()> action) { m_script.push_back(std::move(action)); }
+  std::size_t script_left() const { return m_script.size(); }
+  // Whether the last modal loop returned because the script ran out.
+  bool script_ran_out() const { return m_ran_out; }
+
+  int MsgBox(const std::string& text, int flags, const std::string& title) override;
+  void set_msgbox_answer(int answer) { m_msgbox_answer = answer; }
+  // Called when a standard message box appears (after it was recorded).
+  std::function<void(const MsgBoxRecord&)> on_msgbox;
+
+  void write_png(Form& f, const std::string& path, bool with_frame = true);
+
+ protected:
+  bool backend_wait(std::optional<std::uint64_t> next_due) override;
+  void backend_play(const SoundRecord&) override {}
+
+ private:
+  std::uint64_t m_now = 0;
+  int m_screen_w, m_screen_h;
+  std::deque<std::function<void()>> m_script;
+  bool m_ran_out = false;
+  int m_msgbox_answer = mb::IDOK;
+};
+
+// The headless host of this process, or nullptr when another back end serves.
+HeadlessHost* headless();
+
+}  // namespace vl::host

@@ -1,0 +1,413 @@
+// The host's dispatch: handles, the timer queue on the host's clock, the nested loops of
+// DoEvents and modal forms, and input turned into widget events (capture first, then hit
+// test; Enter, Esc, Tab, Alt+key and Alt+F4 decided before a control sees the key).
+#include <fstream>
+#include <iterator>
+
+#include "host/window_host.h"
+
+namespace vl::host {
+
+Host::Host() { m_handles.push_back(nullptr); }  // handle 0 is no window
+Host::~Host() = default;
+
+// ---------------------------------------------------------------- handles and registries
+
+Handle Host::new_handle(Widget* w) {
+  m_handles.push_back(w);
+  return Handle(m_handles.size() - 1);
+}
+
+void Host::release_handle(Handle h) {
+  if (h > 0 && std::size_t(h) < m_handles.size()) m_handles[std::size_t(h)] = nullptr;
+}
+
+Widget* Host::widget(Handle h) const {
+  if (h <= 0 || std::size_t(h) >= m_handles.size()) return nullptr;
+  return m_handles[std::size_t(h)];
+}
+
+void Host::register_form(Form* f) { m_forms.push_back(f); }
+
+void Host::unregister_form(Form* f) {
+  m_forms.erase(std::remove(m_forms.begin(), m_forms.end(), f), m_forms.end());
+  m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), f), m_modal_stack.end());
+  if (m_active == f) m_active = nullptr;
+}
+
+Form* Host::find_form(std::string_view caption) const {
+  for (Form* f : m_forms)
+    if (f->loaded() && f->Caption() == caption) return f;
+  return nullptr;
+}
+
+void Host::widget_destroyed(Widget& w) {
+  if (m_capture == &w) m_capture = nullptr;
+  if (m_pressed_on == &w) m_pressed_on = nullptr;
+  if (m_hover == &w) m_hover = nullptr;
+}
+
+void Host::widget_invalidated(Widget& w) {
+  Form* f = w.form();
+  if (f && f->is_shown()) backend_invalidated(*f);
+}
+
+void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
+  if (old_focus) old_focus->on_lost_focus();
+  if (new_focus) new_focus->on_got_focus();
+}
+
+// ---------------------------------------------------------------- forms on screen
+
+void Host::form_shown(Form& f) {
+  backend_form_shown(f);
+  activate(&f);
+}
+
+void Host::form_hidden(Form& f) {
+  backend_form_hidden(f);
+  if (m_active == &f) {
+    m_active = nullptr;
+    // The form below takes over: the modal form that still waits, else the last one shown.
+    Form* next = nullptr;
+    for (Form* m : m_modal_stack)
+      if (m != &f && m->is_shown()) next = m;
+    if (!next)
+      for (Form* o : m_forms)
+        if (o != &f && o->is_shown()) next = o;
+    if (next) activate(next);
+  }
+}
+
+void Host::form_moved(Form& f) {
+  if (f.is_shown()) backend_form_moved(f);
+}
+
+void Host::activate(Form* f) {
+  if (m_active == f || !f) return;
+  m_active = f;
+  f->Form_Activate();
+}
+
+Form* Host::active_form() const { return m_active; }
+
+Form* Host::modal_form() const {
+  for (auto it = m_modal_stack.rbegin(); it != m_modal_stack.rend(); ++it)
+    if ((*it)->loaded()) return *it;
+  return nullptr;
+}
+
+Point Host::client_origin(const Widget& w) const {
+  if (const Form* f = dynamic_cast<const Form*>(&w)) {
+    Frame fr = frame();
+    return {f->m_pos.x + fr.left, f->m_pos.y + fr.top};
+  }
+  if (!w.Parent()) return {w.rect().left, w.rect().top};
+  Point p = client_origin(*w.Parent());
+  return {p.x + w.rect().left, p.y + w.rect().top};
+}
+
+Rect Host::GetWindowRect(Handle h) const {
+  Widget* w = widget(h);
+  if (!w) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+  if (const Form* f = dynamic_cast<const Form*>(w)) {
+    Frame fr = frame();
+    return {f->m_pos.x, f->m_pos.y, f->m_pos.x + fr.left + fr.right + f->client_width(),
+            f->m_pos.y + fr.top + fr.bottom + f->client_height()};
+  }
+  Point o = client_origin(*w);
+  return {o.x, o.y, o.x + w->rect().width(), o.y + w->rect().height()};
+}
+
+Widget* Host::hit_in(Widget& w, Point local) const {
+  const auto& order = w.draw_order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Widget* c = *it;
+    if (!c->Visible() || c->kind() == "Timer" || !c->rect().contains(local.x, local.y)) continue;
+    Widget* deeper = hit_in(*c, {local.x - c->rect().left, local.y - c->rect().top});
+    return deeper ? deeper : c;
+  }
+  return nullptr;
+}
+
+Widget* Host::hit_test(Point screen) const {
+  // Forms created later lie on top.
+  for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it) {
+    Form* f = *it;
+    if (!f->is_shown()) continue;
+    Rect outer = GetWindowRect(f->hWnd());
+    if (!outer.contains(screen.x, screen.y)) continue;
+    Point o = client_origin(*f);
+    Point local{screen.x - o.x, screen.y - o.y};
+    if (!f->rect().contains(local.x, local.y)) return f;  // the frame
+    Widget* w = hit_in(*f, local);
+    return w ? w : f;
+  }
+  return nullptr;
+}
+
+Handle Host::WindowFromPoint(Point screen) const {
+  Widget* w = hit_test(screen);
+  return w ? w->hWnd() : 0;
+}
+
+Point Host::to_local(const Widget& w, Point screen) const {
+  Point o = client_origin(w);
+  return {screen.x - o.x, screen.y - o.y};
+}
+
+// ---------------------------------------------------------------- keys
+
+std::int16_t Host::GetAsyncKeyState(int vkey) {
+  if (vkey < 0 || vkey > 255) return 0;
+  std::int16_t r = 0;
+  if (m_key_down[vkey]) r = std::int16_t(0x8000);
+  if (m_key_pressed_since[vkey]) r = std::int16_t(r | 1);
+  m_key_pressed_since[vkey] = false;
+  return r;
+}
+
+int Host::shift_state() const {
+  int s = 0;
+  if (m_key_down[vk::Shift]) s |= shift::Shift;
+  if (m_key_down[vk::Control]) s |= shift::Ctrl;
+  if (m_key_down[vk::Menu]) s |= shift::Alt;
+  return s;
+}
+
+namespace {
+// The generic key that a left or right modifier key also sets.
+int generic_of(int vkey) {
+  switch (vkey) {
+    case vk::LShift: case 161: return vk::Shift;
+    case vk::LControl: case 163: return vk::Control;
+    case vk::LMenu: case vk::RMenu: return vk::Menu;
+    default: return 0;
+  }
+}
+}  // namespace
+
+void Host::set_key(int vkey, bool down) {
+  if (vkey < 0 || vkey > 255) return;
+  m_key_down[vkey] = down;
+  if (down) m_key_pressed_since[vkey] = true;
+}
+
+// ---------------------------------------------------------------- input dispatch
+
+bool Host::blocked(Widget* w) const {
+  Form* modal = modal_form();
+  return modal && w && w->form() != modal;
+}
+
+void Host::input_mouse_move(Point screen) {
+  m_cursor = screen;
+  Widget* target = m_capture ? m_capture : hit_test(screen);
+  m_hover = target;
+  if (!target || blocked(target) || !target->effectively_enabled()) return;
+  Point p = to_local(*target, screen);
+  target->on_mouse_move(m_buttons, shift_state(), float(p.x), float(p.y));
+}
+
+void Host::input_mouse_button(int button, bool down, Point screen) {
+  m_cursor = screen;
+  int vkey = button == mouse::Left ? vk::LButton : button == mouse::Right ? vk::RButton : vk::MButton;
+  set_key(vkey, down);
+  if (down) {
+    m_buttons |= button;
+    Widget* target = m_capture ? m_capture : hit_test(screen);
+    if (!target || blocked(target) || !target->effectively_enabled()) return;
+    if (Form* f = target->form()) activate(f);
+    if (target->focus_on_click() && target->form()) target->form()->set_focus_to(target);
+    if (!m_capture) {
+      m_capture = target;
+      m_pressed_on = target;
+    }
+    Point p = to_local(*target, screen);
+    target->on_mouse_down(button, shift_state(), float(p.x), float(p.y));
+    return;
+  }
+  m_buttons &= ~button;
+  Widget* target = m_capture ? m_capture : hit_test(screen);
+  Widget* pressed = m_pressed_on;
+  if (m_buttons == 0) {
+    m_capture = nullptr;
+    m_pressed_on = nullptr;
+  }
+  if (!target || blocked(target)) return;
+  Handle h = target->hWnd();
+  Point p = to_local(*target, screen);
+  target->on_mouse_up(button, shift_state(), float(p.x), float(p.y));
+  // A click needs press and release over the same control.
+  if (widget(h) == target && button == mouse::Left && pressed == target && hit_test(screen) == target &&
+      target->effectively_enabled())
+    target->on_click();
+}
+
+Form* Host::keyboard_form() const {
+  if (Form* m = modal_form()) return m;
+  if (m_active && m_active->is_shown()) return m_active;
+  return nullptr;
+}
+
+void Host::input_key(int vkey, bool down) {
+  set_key(vkey, down);
+  if (int g = generic_of(vkey)) set_key(g, down);
+  if (generic_of(vkey) || vkey == vk::Shift || vkey == vk::Control || vkey == vk::Menu) return;
+  Form* f = keyboard_form();
+  if (!f) return;
+  if (down && route_key(*f, vkey)) {
+    m_consumed[vkey] = true;
+    return;
+  }
+  if (!down && m_consumed[vkey]) {
+    m_consumed[vkey] = false;
+    return;
+  }
+  Widget* focus = f->focused();
+  if (!focus) return;
+  if (down) {
+    focus->on_key_down(vkey, shift_state());
+    if (widget(focus->hWnd()) == focus && (vkey == vk::Return || vkey == vk::Back))
+      focus->on_key_press(vkey, vkey == vk::Return ? "\r" : "\b");
+  } else {
+    focus->on_key_up(vkey, shift_state());
+  }
+}
+
+// Keys the form decides before a control sees them. Returns true when the key was used.
+bool Host::route_key(Form& f, int vkey) {
+  int s = shift_state();
+  Widget* focus = f.focused();
+  if ((s & shift::Alt) && vkey == vk::F4) {
+    f.request_close();
+    return true;
+  }
+  if ((s & shift::Alt) && vkey >= '0' && vkey <= 'Z') {
+    for (Widget* w : f.Controls()) {
+      if (!w->effectively_visible() || !w->effectively_enabled()) continue;
+      std::string keys = w->access_keys();
+      for (char& c : keys) c = char(std::toupper(static_cast<unsigned char>(c)));
+      if (keys.find(char(vkey)) != std::string::npos) {
+        w->on_access_key_press(vkey);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (vkey == vk::Tab && !(s & (shift::Alt | shift::Ctrl))) {
+    move_focus(f, (s & shift::Shift) ? -1 : 1);
+    return true;
+  }
+  if (vkey == vk::Return || vkey == vk::Escape) {
+    if (vkey == vk::Return && focus && (focus->wants_return() || focus->kind() == "CommandButton")) return false;
+    Widget* b = vkey == vk::Return ? f.default_button() : f.cancel_button();
+    if (!b) return vkey == vk::Escape;
+    b->on_access_key_press(vkey);
+    return true;
+  }
+  return false;
+}
+
+void Host::move_focus(Form& f, int step) {
+  auto order = f.tab_order();
+  if (order.empty()) return;
+  auto it = std::find(order.begin(), order.end(), f.focused());
+  std::ptrdiff_t i = it == order.end() ? (step > 0 ? -1 : 0) : it - order.begin();
+  std::ptrdiff_t n = std::ptrdiff_t(order.size());
+  f.set_focus_to(order[std::size_t(((i + step) % n + n) % n)]);
+}
+
+void Host::input_text(std::string_view utf8) {
+  Form* f = keyboard_form();
+  if (!f || !f->focused()) return;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    len = std::min(len, utf8.size() - i);
+    Widget* focus = f->focused();
+    if (!focus) return;
+    focus->on_key_press(c < 0x80 ? c : 0, utf8.substr(i, len));
+    i += len;
+  }
+}
+
+void Host::post(std::function<void()> event) { m_posted.push_back(std::move(event)); }
+
+void Host::run_posted() {
+  while (!m_posted.empty()) {
+    auto ev = std::move(m_posted.front());
+    m_posted.erase(m_posted.begin());
+    ev();
+  }
+}
+
+// ---------------------------------------------------------------- timers and loops
+
+void Host::schedule(Timer& t) {
+  if (std::find(m_timers.begin(), m_timers.end(), &t) == m_timers.end()) m_timers.push_back(&t);
+}
+
+void Host::unschedule(Timer& t) { m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &t), m_timers.end()); }
+
+std::optional<std::uint64_t> Host::next_due() const {
+  std::optional<std::uint64_t> best;
+  for (Timer* t : m_timers)
+    if (!best || t->m_due < *best) best = t->m_due;
+  return best;
+}
+
+void Host::fire_due_timers() {
+  const std::uint64_t now = now_ms();
+  // Timers created or re-armed during this round wait for the next one.
+  std::vector<std::pair<std::uint64_t, Handle>> due;
+  for (Timer* t : m_timers)
+    if (t->m_due <= now) due.emplace_back(t->m_due, t->hWnd());
+  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [when, h] : due) {
+    auto* t = dynamic_cast<Timer*>(widget(h));
+    if (!t || std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end() || t->m_due > now) continue;
+    t->m_due = now + std::uint64_t(t->m_interval);  // like the platform: overdue ticks do not pile up
+    if (t->Tick) t->Tick(t->in_array() ? t->Index() : 0);
+  }
+}
+
+void Host::DoEvents() {
+  ++m_loop_depth;
+  backend_pump();
+  run_posted();
+  fire_due_timers();
+  run_posted();
+  backend_present();
+  --m_loop_depth;
+}
+
+void Host::run_modal(Form& form) {
+  m_modal_stack.push_back(&form);
+  while (form.loaded() && form.is_shown()) {
+    backend_pump();
+    run_posted();
+    fire_due_timers();
+    if (!form.loaded()) break;
+    backend_present();
+    if (!backend_wait(next_due())) break;
+  }
+  m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), &form), m_modal_stack.end());
+}
+
+// ---------------------------------------------------------------- services
+
+void Host::play_sound(const std::string& path) {
+  SoundRecord rec;
+  rec.path = path;
+  std::ifstream in(path, std::ios::binary);
+  if (in) rec.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A playable sound is a RIFF WAVE file; anything else stays silent.
+  rec.played = rec.bytes.size() > 44 && std::equal(rec.bytes.begin(), rec.bytes.begin() + 4, "RIFF") &&
+               std::equal(rec.bytes.begin() + 8, rec.bytes.begin() + 12, "WAVE");
+  m_sounds.push_back(rec);
+  if (rec.played) backend_play(m_sounds.back());
+}
+
+}  // namespace vl::host

@@ -1,0 +1,539 @@
+// The host toolkit's own controls: label, command button, picture box, text box, list box.
+// They paint themselves from their state whenever their window is composed.
+#include <cmath>
+
+#include "host/window_host.h"
+
+namespace vl::host {
+
+namespace {
+constexpr Color kButtonFace = 0x8000000F;
+constexpr Color kButtonText = 0x80000012;
+constexpr Color kGreyText = 0x80000011;
+constexpr Color kHighlight = 0x8000000D;
+constexpr Color kHighlightText = 0x8000000E;
+constexpr Color kTextBoxBorder = 0xB99D7F;    // (127,157,185)
+constexpr Color kButtonOutline = 0x743C00;    // (0,60,116)
+constexpr Color kButtonFocus = 0xECBEA0;      // (160,190,236)
+constexpr Color kScrollTrack = 0xF3F1EE;
+constexpr Color kScrollThumb = 0xE8D2C3;
+
+FontRef default_font() { return make_font("Tahoma", 8.25); }
+const vl::Font& font_or_default(const FontRef& f, FontRef& fallback) {
+  if (f) return *f;
+  if (!fallback) fallback = default_font();
+  return *fallback;
+}
+
+// Splits UTF-8 into code points (a byte that starts no valid sequence stands for itself).
+std::vector<std::string> code_points(std::string_view s) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + len > s.size()) len = 1;
+    for (std::size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+        len = 1;
+        break;
+      }
+    out.emplace_back(s.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+std::string join(const std::vector<std::string>& cps, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to && i < cps.size(); ++i) out += cps[i];
+  return out;
+}
+
+void draw_label_text(Surface& s, std::string_view caption, const vl::Font& font, Color c, int x, int y) {
+  // "&x" underlines x; "&&" is one "&".
+  std::string plain;
+  int underline_at = -1;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
+      ++i;
+      if (caption[i] != '&' && underline_at < 0) underline_at = int(plain.size());
+    }
+    plain += caption[i];
+  }
+  s.draw_text(x, y, plain, font, c);
+  if (underline_at >= 0) {
+    int ux = x + text_width(font, plain.substr(0, std::size_t(underline_at)));
+    int uw = text_width(font, plain.substr(std::size_t(underline_at), 1));
+    int uy = y + font_metrics(font).ascent + 1;
+    s.fill_rect({ux, uy, ux + uw, uy + 1}, resolve_color(c));
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Label
+
+void Label::SetCaption(std::string c) {
+  Caption = std::move(c);
+  if (AutoSize) {
+    FontRef fb;
+    const vl::Font& f = font_or_default(Font, fb);
+    std::string plain;
+    for (std::size_t i = 0; i < Caption.size(); ++i) {
+      if (Caption[i] == '&' && i + 1 < Caption.size()) ++i;
+      plain += Caption[i];
+    }
+    Rect r = rect();
+    set_rect({r.left, r.top, r.left + text_width(f, plain), r.top + text_height(f)});
+  }
+  invalidate();
+}
+
+void Label::on_paint() {
+  Surface& s = surface();
+  FontRef fb;
+  const vl::Font& f = font_or_default(Font, fb);
+  Color back = BackStyleTransparent && Parent() ? Parent()->surface().BackColor() : BackColor;
+  s.SetBackColor(back);
+  Color fore = effectively_enabled() ? ForeColor : kGreyText;
+  if (!WordWrap) {
+    draw_label_text(s, Caption, f, fore, 0, 0);
+    return;
+  }
+  Rect rc{0, 0, s.ScaleWidth(), s.ScaleHeight()};
+  s.SetForeColor(fore);
+  s.SetFont(Font ? Font : default_font());
+  std::string text = Caption;
+  s.DrawTextA(text, rc, DT_WORDBREAK);
+}
+
+Variant Label::get(std::string_view property) {
+  if (property == "Caption") return Variant(Caption);
+  return Widget::get(property);
+}
+
+void Label::set(std::string_view property, const Variant& value) {
+  if (property == "Caption") SetCaption(value.as_string());
+  else Widget::set(property, value);
+}
+
+// ---------------------------------------------------------------- CommandButton
+
+std::string CommandButton::access_keys() const {
+  for (std::size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != '&') continue;
+    if (Caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return std::string(1, Caption[i + 1]);
+  }
+  return {};
+}
+
+void CommandButton::on_mouse_down(int button, int, float, float) {
+  if (button != mouse::Left) return;
+  m_pressed = true;
+  invalidate();
+}
+
+void CommandButton::on_mouse_up(int button, int, float, float) {
+  if (button != mouse::Left) return;
+  m_pressed = false;
+  invalidate();
+}
+
+void CommandButton::on_click() {
+  if (Click) Click();
+}
+
+void CommandButton::on_key_down(int key, int) {
+  if (key == vk::Space) {
+    m_pressed = true;
+    invalidate();
+  } else if (key == vk::Return) {
+    on_click();
+  }
+}
+
+void CommandButton::on_key_up(int key, int) {
+  if (key != vk::Space || !m_pressed) return;
+  m_pressed = false;
+  invalidate();
+  on_click();
+}
+
+void CommandButton::on_access_key_press(int) {
+  if (Form* f = form(); f && accepts_focus()) f->set_focus_to(this);
+  on_click();
+}
+
+void CommandButton::on_paint() {
+  Surface& s = surface();
+  const int w = s.ScaleWidth(), h = s.ScaleHeight();
+  s.SetBackColor(m_pressed ? 0xD7E0E0 : 0xEEF3F3);  // XP face, pressed and normal
+  if (w < 2 || h < 2) return;
+  Color face_top = 0xFFFFFF;
+  if (!m_pressed) s.fill_rect({1, 1, w - 1, 3}, face_top);
+  if (has_focus() || Default()) {
+    s.SetForeColor(kButtonFocus);
+    s.RoundRect(1, 1, w - 1, h - 1, 5, 5);
+  }
+  s.SetForeColor(effectively_enabled() ? kButtonOutline : 0xBAC7C9);
+  s.RoundRect(0, 0, w, h, 5, 5);
+  int off = m_pressed ? 1 : 0;
+  if (Picture) {
+    s.PaintPicture(*Picture, float((w - Picture->Width()) / 2 + off), float((h - Picture->Height()) / 2 + off));
+    return;
+  }
+  FontRef fb;
+  const vl::Font& f = font_or_default(Font, fb);
+  std::string plain;
+  for (std::size_t i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] == '&' && i + 1 < Caption.size()) ++i;
+    plain += Caption[i];
+  }
+  int tx = (w - text_width(f, plain)) / 2 + off;
+  int ty = (h - text_height(f)) / 2 + off;
+  draw_label_text(s, Caption, f, effectively_enabled() ? kButtonText : kGreyText, tx, ty);
+}
+
+// ---------------------------------------------------------------- PictureBox
+
+void PictureBox::SetBackColor(Color c) {
+  BackColor = c;
+  invalidate();
+}
+
+void PictureBox::on_paint() { surface().SetBackColor(BackColor); }
+
+// ---------------------------------------------------------------- TextBox
+
+TextBox::TextBox() { Font = default_font(); }
+
+void TextBox::SetText(std::string t) {
+  m_text = std::move(t);
+  auto n = std::int32_t(code_points(m_text).size());
+  m_sel_start = std::min(m_sel_start, n);
+  m_sel_length = 0;
+  m_anchor = m_sel_start;
+  invalidate();
+  if (Change) Change();
+}
+
+void TextBox::SetSelStart(std::int32_t s) {
+  auto n = std::int32_t(code_points(m_text).size());
+  m_sel_start = std::clamp(s, 0, n);
+  m_sel_length = 0;
+  m_anchor = m_sel_start;
+  invalidate();
+}
+
+void TextBox::SetSelLength(std::int32_t len) {
+  auto n = std::int32_t(code_points(m_text).size());
+  m_sel_length = std::clamp(len, 0, n - m_sel_start);
+  invalidate();
+}
+
+std::string TextBox::SelText() const {
+  auto cps = code_points(m_text);
+  return join(cps, std::size_t(m_sel_start), std::size_t(m_sel_start + m_sel_length));
+}
+
+void TextBox::SetSelText(std::string_view t) {
+  auto cps = code_points(m_text);
+  std::string out = join(cps, 0, std::size_t(m_sel_start)) + std::string(t) +
+                    join(cps, std::size_t(m_sel_start + m_sel_length), cps.size());
+  std::int32_t caret = m_sel_start + std::int32_t(code_points(t).size());
+  m_text = std::move(out);
+  m_sel_start = caret;
+  m_sel_length = 0;
+  m_anchor = caret;
+  invalidate();
+  if (Change) Change();
+}
+
+void TextBox::select_to(std::int32_t pos, bool extend) {
+  auto n = std::int32_t(code_points(m_text).size());
+  pos = std::clamp(pos, 0, n);
+  if (!extend) m_anchor = pos;
+  m_sel_start = std::min(m_anchor, pos);
+  m_sel_length = std::abs(pos - m_anchor);
+  m_caret = pos;
+  invalidate();
+}
+
+namespace {
+// Lines of a text box (split at CR LF, or at LF alone), with the code-point index of each start.
+struct TextLines {
+  std::vector<std::vector<std::string>> lines;
+  std::vector<std::int32_t> starts;
+};
+
+TextLines split_lines(const std::string& text, bool multi) {
+  TextLines tl;
+  auto cps = code_points(text);
+  tl.lines.emplace_back();
+  tl.starts.push_back(0);
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    if (multi && cps[i] == "\r" && i + 1 < cps.size() && cps[i + 1] == "\n") {
+      tl.lines.emplace_back();
+      tl.starts.push_back(std::int32_t(i + 2));
+      ++i;
+      continue;
+    }
+    if (multi && cps[i] == "\n") {
+      tl.lines.emplace_back();
+      tl.starts.push_back(std::int32_t(i + 1));
+      continue;
+    }
+    tl.lines.back().push_back(cps[i]);
+  }
+  return tl;
+}
+}  // namespace
+
+std::int32_t TextBox::char_at(float x, float y) const {
+  FontRef fb;
+  const vl::Font& f = font_or_default(Font, fb);
+  TextLines tl = split_lines(m_text, MultiLine);
+  int lh = std::max(1, text_height(f));
+  int row = MultiLine ? std::clamp(int(std::floor((y - 2 + float(m_scroll_y)) / float(lh))), 0, int(tl.lines.size()) - 1) : 0;
+  const auto& line = tl.lines[std::size_t(row)];
+  float cx = 2 - float(m_scroll_x) + float(line_offset(row));
+  std::int32_t col = 0;
+  for (const auto& cp : line) {
+    int cw = text_width(f, cp);
+    if (x < cx + float(cw) / 2) break;
+    cx += float(cw);
+    ++col;
+  }
+  return tl.starts[std::size_t(row)] + col;
+}
+
+int TextBox::line_offset(int row) const {
+  if (Alignment == 0 || MultiLine) return 0;
+  FontRef fb;
+  const vl::Font& f = font_or_default(Font, fb);
+  TextLines tl = split_lines(m_text, MultiLine);
+  int lw = text_width(f, join(tl.lines[std::size_t(row)], 0, tl.lines[std::size_t(row)].size()));
+  int avail = surface().ScaleWidth() - 4;
+  if (lw >= avail) return 0;
+  return Alignment == 1 ? avail - lw : (avail - lw) / 2;
+}
+
+void TextBox::on_mouse_down(int button, int shift, float x, float y) {
+  if (button != mouse::Left) return;
+  select_to(char_at(x, y), (shift & shift::Shift) != 0);
+}
+
+void TextBox::on_mouse_move(int button, int, float x, float y) {
+  if (!(button & mouse::Left)) return;
+  select_to(char_at(x, y), true);
+}
+
+void TextBox::on_key_down(int key, int shift) {
+  auto cps = code_points(m_text);
+  auto n = std::int32_t(cps.size());
+  bool ext = (shift & shift::Shift) != 0;
+  bool ctrl = (shift & shift::Ctrl) != 0;
+  std::int32_t caret = m_caret;
+  if (key == vk::Left) select_to(m_sel_length && !ext ? m_sel_start : caret - 1, ext);
+  else if (key == vk::Right) select_to(m_sel_length && !ext ? m_sel_start + m_sel_length : caret + 1, ext);
+  else if (key == vk::Home) select_to(MultiLine ? line_start(caret) : 0, ext);
+  else if (key == vk::End) select_to(MultiLine ? line_end(caret) : n, ext);
+  else if (key == vk::Up || key == vk::Down) move_line(key == vk::Up ? -1 : 1, ext);
+  else if (Locked) return;
+  else if (key == vk::Back) {
+    if (m_sel_length == 0 && m_sel_start > 0) {
+      std::int32_t from = m_sel_start - 1;
+      if (from > 0 && cps[std::size_t(from)] == "\n" && cps[std::size_t(from - 1)] == "\r") --from;
+      m_sel_length = m_sel_start - from;
+      m_sel_start = from;
+    }
+    SetSelText("");
+  } else if (key == vk::Delete) {
+    if (m_sel_length == 0 && m_sel_start < n) {
+      m_sel_length = 1;
+      if (cps[std::size_t(m_sel_start)] == "\r" && m_sel_start + 1 < n && cps[std::size_t(m_sel_start + 1)] == "\n")
+        m_sel_length = 2;
+    }
+    SetSelText("");
+  } else if (ctrl && key == 'A') {
+    m_anchor = 0;
+    select_to(n, true);
+  } else if (ctrl && key == 'C') {
+    host().clipboard_set_text(SelText());
+  } else if (ctrl && key == 'X') {
+    host().clipboard_set_text(SelText());
+    SetSelText("");
+  } else if (ctrl && key == 'V') {
+    std::string clip = host().clipboard_get_text();
+    if (!MultiLine) clip = clip.substr(0, clip.find_first_of("\r\n"));
+    SetSelText(clip);
+  }
+}
+
+std::int32_t TextBox::line_start(std::int32_t pos) const {
+  TextLines tl = split_lines(m_text, MultiLine);
+  std::int32_t best = 0;
+  for (std::int32_t s : tl.starts)
+    if (s <= pos) best = s;
+  return best;
+}
+
+std::int32_t TextBox::line_end(std::int32_t pos) const {
+  TextLines tl = split_lines(m_text, MultiLine);
+  for (std::size_t i = 0; i < tl.starts.size(); ++i)
+    if (i + 1 == tl.starts.size() || tl.starts[i + 1] > pos) return tl.starts[i] + std::int32_t(tl.lines[i].size());
+  return pos;
+}
+
+void TextBox::move_line(int dir, bool ext) {
+  if (!MultiLine) return;
+  TextLines tl = split_lines(m_text, true);
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < tl.starts.size(); ++i)
+    if (tl.starts[i] <= m_caret) row = i;
+  std::int32_t col = m_caret - tl.starts[row];
+  std::ptrdiff_t target = std::ptrdiff_t(row) + dir;
+  if (target < 0 || target >= std::ptrdiff_t(tl.lines.size())) return;
+  auto t = std::size_t(target);
+  select_to(tl.starts[t] + std::min(col, std::int32_t(tl.lines[t].size())), ext);
+}
+
+void TextBox::on_key_press(int ascii, std::string_view utf8) {
+  int code = ascii;
+  if (KeyPress) KeyPress(code);
+  if (code == 0 || Locked) return;
+  if (code == vk::Back) return;  // handled as a key
+  if (code == vk::Return) {
+    if (MultiLine) SetSelText("\r\n");
+    return;
+  }
+  if (code > 0 && code < 32) return;
+  SetSelText(code == ascii ? utf8 : std::string(1, char(code)));
+}
+
+void TextBox::on_got_focus() {
+  if (!MultiLine) {
+    m_anchor = 0;
+    select_to(std::int32_t(code_points(m_text).size()), true);
+  }
+  invalidate();
+}
+
+void TextBox::on_lost_focus() { invalidate(); }
+
+void TextBox::on_paint() {
+  Surface& s = surface();
+  const int w = s.ScaleWidth(), h = s.ScaleHeight();
+  s.SetBackColor(effectively_enabled() ? BackColor : kButtonFace);
+  FontRef fb;
+  const vl::Font& f = font_or_default(Font, fb);
+  TextLines tl = split_lines(m_text, MultiLine);
+  const int lh = std::max(1, text_height(f));
+  const int sb = MultiLine && ScrollBars ? 17 : 0;
+  keep_caret_visible(w - sb, h - sb);
+  Color fore = effectively_enabled() ? ForeColor : kGreyText;
+  int sel_from = m_sel_start, sel_to = m_sel_start + m_sel_length;
+  for (std::size_t row = 0; row < tl.lines.size(); ++row) {
+    int y = 2 + int(row) * lh - m_scroll_y;
+    if (y + lh < 0 || y > h) continue;
+    int x = 2 - m_scroll_x + line_offset(int(row));
+    for (std::size_t col = 0; col <= tl.lines[row].size(); ++col) {
+      std::int32_t idx = tl.starts[row] + std::int32_t(col);
+      if (has_focus() && m_sel_length == 0 && idx == m_caret) s.fill_rect({x, y, x + 1, y + lh}, resolve_color(fore));
+      if (col == tl.lines[row].size()) break;
+      const std::string& cp = tl.lines[row][col];
+      int cw = text_width(f, cp);
+      bool sel = has_focus() && idx >= sel_from && idx < sel_to;
+      if (sel) s.fill_rect({x, y, x + cw, y + lh}, resolve_color(kHighlight));
+      s.draw_text(x, y, cp, f, sel ? kHighlightText : fore);
+      x += cw;
+    }
+  }
+  if (sb) paint_scroll_bars(w, h, sb);
+  if (BorderStyle) {
+    s.SetForeColor(kTextBoxBorder);
+    s.Line(0, 0, w - 1, 0);
+    s.Line(w - 1, 0, w - 1, h - 1);
+    s.Line(w - 1, h - 1, 0, h - 1);
+    s.Line(0, h - 1, 0, 0);
+  }
+}
+
+void TextBox::keep_caret_visible(int w, int h) {
+  FontRef fb;
+  const vl::Font& f = font_or_default(Font, fb);
+  TextLines tl = split_lines(m_text, MultiLine);
+  const int lh = std::max(1, text_height(f));
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < tl.starts.size(); ++i)
+    if (tl.starts[i] <= m_caret) row = i;
+  int cx = text_width(f, join(tl.lines[row], 0, std::size_t(m_caret - tl.starts[row])));
+  if (cx - m_scroll_x > w - 6) m_scroll_x = cx - (w - 6);
+  if (cx - m_scroll_x < 0) m_scroll_x = cx;
+  int cy = int(row) * lh;
+  if (cy + lh - m_scroll_y > h - 4) m_scroll_y = cy + lh - (h - 4);
+  if (cy - m_scroll_y < 0) m_scroll_y = cy;
+}
+
+void TextBox::paint_scroll_bars(int w, int h, int sb) {
+  Surface& s = surface();
+  s.fill_rect({w - sb, 0, w, h}, kScrollTrack);
+  s.fill_rect({0, h - sb, w, h}, kScrollTrack);
+  s.fill_rect({w - sb + 2, 2, w - 2, std::max(4, h / 3)}, kScrollThumb);
+  s.fill_rect({2, h - sb + 2, std::max(4, w / 3), h - 2}, kScrollThumb);
+}
+
+Variant TextBox::get(std::string_view property) {
+  if (property == "Text") return Variant(m_text);
+  if (property == "SelText") return Variant(SelText());
+  return Widget::get(property);
+}
+
+void TextBox::set(std::string_view property, const Variant& value) {
+  if (property == "Text") SetText(value.as_string());
+  else if (property == "SelText") SetSelText(value.as_string());
+  else Widget::set(property, value);
+}
+
+// ---------------------------------------------------------------- ListBox
+
+std::string ListBox::List(std::int32_t index) const {
+  if (index < 0 || std::size_t(index) >= items.size()) return {};
+  return items[std::size_t(index)];
+}
+
+void ListBox::on_paint() {
+  Surface& s = surface();
+  s.SetBackColor(0x80000005);
+  auto font = default_font();
+  int lh = text_height(*font);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    int y = 1 + int(i) * lh;
+    if (y > s.ScaleHeight()) break;
+    s.draw_text(2, y, items[i], *font, 0x80000008);
+  }
+}
+
+Variant ListBox::call(std::string_view method, const std::vector<Variant>& args) {
+  if (method == "AddItem" && !args.empty()) {
+    AddItem(args[0].as_string());
+    return {};
+  }
+  if (method == "List" && !args.empty()) return Variant(List(args[0].as_long()));
+  if (method == "Clear") {
+    Clear();
+    return {};
+  }
+  return Widget::call(method, args);
+}
+
+Variant ListBox::get(std::string_view property) {
+  if (property == "ListCount") return Variant(ListCount(), 0);
+  return Widget::get(property);
+}
+
+}  // namespace vl::host
