@@ -1,0 +1,75 @@
+// Library-wide state of the message box.
+#include "msgbox/library_state.h"
+
+#include "host/numbers.h"
+
+namespace vl {
+
+namespace {
+
+BoxLibraryState g_box_state;
+
+void size_list(std::vector<ElementValue>& list, bool& exists, std::int32_t count) {
+  if (count <= 0) return;
+  list.assign(static_cast<std::size_t>(count), ElementValue{});
+  exists = true;
+}
+
+}  // namespace
+
+BoxLibraryState& box_state() { return g_box_state; }
+
+bool ElementValue::as_bool() const {
+  struct ToBool {
+    bool operator()(std::monostate) const { return false; }
+    bool operator()(bool b) const { return b; }
+    bool operator()(std::int32_t i) const { return i != 0; }
+    bool operator()(double d) const { return d != 0.0; }
+    bool operator()(const std::string& s) const {
+      const auto n = parse_number(s);
+      return n && *n != 0.0;
+    }
+  };
+  return std::visit(ToBool{}, Value);
+}
+
+std::string ElementValue::as_text() const {
+  struct ToText {
+    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(bool b) const { return b ? "Wahr" : "Falsch"; }
+    std::string operator()(std::int32_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const { return format_number(d); }
+    std::string operator()(const std::string& s) const { return s; }
+  };
+  return std::visit(ToText{}, Value);
+}
+
+const ElementValue* find_element_value(const std::vector<ElementValue>& list, bool exists, std::string_view name) {
+  if (!exists) return nullptr;
+  for (const ElementValue& entry : list) {
+    if (entry.Name == name) return &entry;
+  }
+  return nullptr;
+}
+
+void BoxLibraryState::reset_on_box_load() {
+  CheckValues.clear();
+  OptionValues.clear();
+  TextValues.clear();
+  CheckValuesExist = OptionValuesExist = TextValuesExist = false;
+  reset_counts();
+}
+
+void BoxLibraryState::reset_counts() {
+  CheckCount = 0;
+  OptionCount = 0;
+  TextCount = 0;
+}
+
+void BoxLibraryState::size_value_lists() {
+  size_list(CheckValues, CheckValuesExist, CheckCount);
+  size_list(OptionValues, OptionValuesExist, OptionCount);
+  size_list(TextValues, TextValuesExist, TextCount);
+}
+
+}  // namespace vl

@@ -1,0 +1,262 @@
+// The scan of a message text into items and the reading of element and counter tags.
+#include "msgbox/markup.h"
+
+#include <algorithm>
+
+#include "host/numbers.h"
+#include "host/utf8.h"
+#include "msgbox/library_state.h"
+#include "services/error_trap.h"
+
+namespace vl {
+
+namespace {
+
+constexpr char32_t kQuote = U'\'';
+constexpr char32_t kBlank = U' ';
+constexpr char32_t kTagClose = U'>';
+
+constexpr std::u32string_view kElementKeyword = U"<OBJ";
+constexpr std::u32string_view kCounterKeyword = U"<TIMER";
+
+// How far the next value begins after the closing quote of the previous one: the quote itself
+// plus the next attribute's name, "=" and opening quote ("'Value='" is 8 characters).
+constexpr std::size_t kAfterName = 6;      // "Name='"
+constexpr std::size_t kToValue = 8;        // "'Value='"
+constexpr std::size_t kToWidth = 8;        // "'Width='"
+constexpr std::size_t kToHeight = 9;       // "'Height='"
+constexpr std::size_t kToAlign = 8;        // "'Align='"
+constexpr std::size_t kToStart = 8;        // "'Start='"
+constexpr std::size_t kToInterval = 11;    // "'Interval='"
+constexpr std::size_t kToEvent = 8;        // "'Event='"
+
+// The element kinds, tested on the first letters of the tag body; the name begins after the
+// kind's word and "Name='".
+struct ElementKindRule {
+  std::u32string_view word;
+  std::string_view kind;
+};
+constexpr ElementKindRule kElementKinds[] = {
+    {U"CHECK", "CHECK"},
+    {U"OPTION", "OPTION"},
+    {U"TEXT", "TEXT"},
+};
+
+// Text-field height "0" asks for the text height of "A" plus this.
+constexpr int kMinimumHeightAllowance = 4;
+
+char32_t upper_ascii(char32_t c) { return (c >= U'a' && c <= U'z') ? c - (U'a' - U'A') : c; }
+
+bool starts_with_upper(std::u32string_view text, std::u32string_view upper_word) {
+  if (text.size() < upper_word.size()) return false;
+  for (std::size_t i = 0; i < upper_word.size(); ++i) {
+    if (upper_ascii(text[i]) != upper_word[i]) return false;
+  }
+  return true;
+}
+
+// The tag from its "<" through its first ">", without the keyword of `keyword_length` characters.
+std::u32string_view tag_body(std::u32string_view tag, std::size_t keyword_length) {
+  const std::size_t close = tag.find(kTagClose);
+  if (close != std::u32string_view::npos) tag = tag.substr(0, close + 1);
+  return tag.substr(std::min(keyword_length, tag.size()));
+}
+
+// Element tags lose the blanks outside single quotes; blanks inside belong to the value.
+std::u32string without_outer_blanks(std::u32string_view body) {
+  std::u32string out;
+  out.reserve(body.size());
+  bool quoted = false;
+  for (char32_t c : body) {
+    if (c == kQuote) quoted = !quoted;
+    if (c != kBlank || quoted) out.push_back(c);
+  }
+  return out;
+}
+
+// Counter tags lose every blank.
+std::u32string without_blanks(std::u32string_view body) {
+  std::u32string out;
+  out.reserve(body.size());
+  std::copy_if(body.begin(), body.end(), std::back_inserter(out), [](char32_t c) { return c != kBlank; });
+  return out;
+}
+
+// One attribute value read by position: it begins at `pos` of the body and ends before the next
+// single quote (whose position is `end`). Without a quote it runs to the tag's ">", so a tag
+// with missing quotes reads as far as it goes instead of failing.
+struct Field {
+  std::string text;
+  std::size_t end;
+};
+
+Field read_field(std::u32string_view body, std::size_t pos) {
+  const std::size_t limit = (!body.empty() && body.back() == kTagClose) ? body.size() - 1 : body.size();
+  if (pos >= limit) return {std::string{}, pos};
+  std::size_t end = body.find(kQuote, pos);
+  if (end == std::u32string_view::npos || end > limit) end = limit;
+  return {utf8::encode(body.substr(pos, end - pos)), end};
+}
+
+std::string number_in_range(const std::string& text, double low, double high, std::string_view fallback) {
+  const auto n = parse_number(text);
+  return (n && *n >= low && *n <= high) ? text : std::string(fallback);
+}
+
+std::string number_at_least(const std::string& text, double low, std::string_view fallback) {
+  const auto n = parse_number(text);
+  return (n && *n >= low) ? text : std::string(fallback);
+}
+
+std::string number_or_zero(const std::string& text) { return is_number(text) ? text : "0"; }
+
+const ElementKindRule* element_kind(std::u32string_view body) {
+  for (const ElementKindRule& rule : kElementKinds) {
+    if (starts_with_upper(body, rule.word)) return &rule;
+  }
+  return nullptr;
+}
+
+void read_text_field(BoxElement& e, std::u32string_view body, std::size_t value_end,
+                     const std::function<int()>& text_height_of_A) {
+  const Field width = read_field(body, value_end + kToWidth);
+  const Field height = read_field(body, width.end + kToHeight);
+  const Field align = read_field(body, height.end + kToAlign);
+  e.Width = number_at_least(width.text, 50, "50");
+  e.Height = height.text;
+  if (e.Height == "0") e.Height = std::to_string((text_height_of_A ? text_height_of_A() : 0) + kMinimumHeightAllowance);
+  e.Height = number_at_least(e.Height, 8, "8");
+  e.Align = number_in_range(align.text, 0, 2, "0");
+}
+
+BoxElement read_element(std::u32string_view body, const std::function<int()>& text_height_of_A) {
+  BoxElement e;
+  const ElementKindRule* rule = element_kind(body);
+  if (rule == nullptr) return e;  // no known kind: nothing to read, nothing to create
+  e.Kind = rule->kind;
+  const Field name = read_field(body, rule->word.size() + kAfterName);
+  const Field value = read_field(body, name.end + kToValue);
+  e.Name = name.text;
+  e.Value = value.text;
+  if (e.Kind == "TEXT") {
+    read_text_field(e, body, value.end, text_height_of_A);
+  } else {
+    e.Align = "0";
+    e.Value = number_in_range(e.Value, 0, 1, "0");
+  }
+  return e;
+}
+
+void count_element(const ElementKindRule* rule) {
+  if (rule == nullptr) return;
+  BoxLibraryState& state = box_state();
+  if (rule->kind == "CHECK") ++state.CheckCount;
+  else if (rule->kind == "OPTION") ++state.OptionCount;
+  else ++state.TextCount;
+}
+
+// The tag that begins at `start` of the text, through its ">".
+std::u32string_view tag_at(const MarkupText& text, std::size_t start) {
+  const std::u32string_view all = text.code_points();
+  if (start >= all.size()) return {};
+  return all.substr(start, text.tag_end(start) - start);
+}
+
+}  // namespace
+
+MarkupText::MarkupText(std::string_view utf8_text) : m_text(utf8::decode(utf8_text)) {
+  for (std::size_t i = 0; i < m_text.size(); ++i) {
+    if (m_text[i] == kTagClose) m_closers.push_back(i);
+  }
+}
+
+bool MarkupText::starts_with_keyword(std::size_t pos, std::u32string_view upper_keyword) const {
+  return starts_with_upper(std::u32string_view(m_text).substr(pos), upper_keyword);
+}
+
+std::size_t MarkupText::tag_end(std::size_t pos) const {
+  const auto it = std::lower_bound(m_closers.begin(), m_closers.end(), pos);
+  return it == m_closers.end() ? m_text.size() : *it + 1;
+}
+
+MarkupItem MarkupText::next_item(std::size_t pos) const {
+  if (pos >= m_text.size()) return {ItemKind::Character, pos, 0};
+  if (m_text[pos] == U'<') {
+    // A tag needs its ">": without one the "<" shows like any other character.
+    const std::size_t end = tag_end(pos);
+    const bool closed = m_text[end - 1] == kTagClose;
+    if (closed && starts_with_keyword(pos, kElementKeyword)) return {ItemKind::ElementTag, pos, end - pos};
+    if (closed && starts_with_keyword(pos, kCounterKeyword)) return {ItemKind::CounterTag, pos, end - pos};
+  }
+  if (m_text[pos] == U'\r' && pos + 1 < m_text.size() && m_text[pos + 1] == U'\n') return {ItemKind::LineBreak, pos, 2};
+  return {ItemKind::Character, pos, 1};
+}
+
+std::string MarkupText::utf8(std::size_t start, std::size_t length) const {
+  if (start >= m_text.size()) return {};
+  return utf8::encode(std::u32string_view(m_text).substr(start, length));
+}
+
+BoxElement parse_element_tag(std::u32string_view tag, const std::function<int()>& text_height_of_A) {
+  return read_element(without_outer_blanks(tag_body(tag, kElementKeyword.size())), text_height_of_A);
+}
+
+BoxElement parse_element_tag(std::string_view utf8_tag, const std::function<int()>& text_height_of_A) {
+  return parse_element_tag(utf8::decode(utf8_tag), text_height_of_A);
+}
+
+BoxTimer parse_counter_tag(std::u32string_view tag) {
+  const std::u32string body = without_blanks(tag_body(tag, kCounterKeyword.size()));
+  const Field name = read_field(body, kAfterName);
+  const Field start = read_field(body, name.end + kToStart);
+  const Field interval = read_field(body, start.end + kToInterval);
+  const Field event = read_field(body, interval.end + kToEvent);
+  BoxTimer t;
+  t.Kind = "TIMER";
+  t.Name = name.text;
+  t.Value = parse_number(start.text).value_or(0.0);
+  t.Start = number_or_zero(start.text);
+  t.Interval = number_or_zero(interval.text);
+  const auto step = parse_number(event.text);
+  t.step_valid = step.has_value();
+  t.Step = step.value_or(0.0);
+  return t;
+}
+
+BoxTimer parse_counter_tag(std::string_view utf8_tag) { return parse_counter_tag(utf8::decode(utf8_tag)); }
+
+void BoxMarkup::SplitObj(const MarkupText& text, std::size_t start, bool first_pass,
+                         const std::function<int()>& text_height_of_A) {
+  Trap t{"frmBox", Kind::Form, "SplitObj"};
+  std::u32string body;
+  t([&] { body = without_outer_blanks(tag_body(tag_at(text, start), kElementKeyword.size())); });
+  t([&] { count_element(element_kind(body)); });
+  if (!first_pass) return;
+  t([&] {
+    Objs.push_back(read_element(body, text_height_of_A));
+    current_element = Objs.size() - 1;
+  });
+}
+
+void BoxMarkup::SplitTimer(const MarkupText& text, std::size_t start) {
+  Trap t{"frmBox", Kind::Form, "SplitTimer"};
+  bool step_valid = true;
+  t([&] {
+    Timers.push_back(parse_counter_tag(tag_at(text, start)));
+    current_timer = Timers.size() - 1;
+    step_valid = Timers.back().step_valid;
+  });
+  // Reported after the record is complete, so the counter still shows its start value.
+  t([&] {
+    if (!step_valid) raise(err::TypeMismatch, "Typen unverträglich");
+  });
+}
+
+void BoxMarkup::clear() {
+  Objs.clear();
+  Timers.clear();
+  current_element = 0;
+  current_timer = 0;
+}
+
+}  // namespace vl
