@@ -1,0 +1,105 @@
+// The error log switch, the log file's place and its records.
+#include "services/error_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <locale.h>
+
+#include "host/window_host.h"
+
+namespace vl {
+
+namespace {
+
+// The registry's query buffer: data that does not fit is not read at all.
+constexpr std::size_t kValueBufferSize = 1024;
+constexpr std::string_view kAppFolderSetting = "*app*";
+constexpr std::string_view kRecordEnd = "------------------------------";  // thirty "-"
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string cut_at_nul(std::string s) {
+  std::size_t nul = s.find('\0');
+  if (nul != std::string::npos) s.resize(nul);
+  return s;
+}
+
+bool only_blanks(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// Formats with the user's LC_TIME locale, whatever the process's own locale is.
+std::string format_time(const char* format, const std::tm& t) {
+  locale_t user = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+  if (!user) user = ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+  char buffer[128];
+  std::size_t n = user ? ::strftime_l(buffer, sizeof buffer, format, &t, user) : std::strftime(buffer, sizeof buffer, format, &t);
+  if (user) ::freelocale(user);
+  return std::string(buffer, n);
+}
+
+}  // namespace
+
+std::string GetRegValue(host::settings::Root root, std::string_view key_path, std::string_view value_name) {
+  namespace s = host::settings;
+  std::optional<s::Value> value;
+  try {
+    value = s::read_value(root, key_path, value_name);
+  } catch (...) {
+    return {};  // an unreadable or broken store reads as a missing value
+  }
+  if (!value || value->data_size() > kValueBufferSize) return {};
+  switch (value->type) {
+    case s::type::String:
+    case s::type::ExpandString: return cut_at_nul(value->data);
+    case s::type::DWord: return std::to_string(static_cast<std::int32_t>(value->number));
+    default: return {};
+  }
+}
+
+std::string error_log_path(const std::string& setting) {
+  if (only_blanks(setting)) return {};
+  std::string folder = setting == kAppFolderSetting ? host::App().Path : setting;
+  if (folder.empty()) return {};  // no library folder known: rather no log than one in "/"
+  if (folder.back() == '\\') folder.back() = '/';
+  if (folder.back() != '/') folder += '/';
+  return folder + std::string(kErrorLogFile);
+}
+
+std::string error_log_path() {
+  return error_log_path(GetRegValue(host::settings::Root::CurrentUser, kErrorLogKey, kErrorLogValue));
+}
+
+std::string format_log_record(const std::string& report, const std::tm& local_time) {
+  std::string record = format_time("%x", local_time);
+  record += ' ';
+  record += format_time("%X", local_time);
+  record += kCrLf;
+  record += report;
+  record += kCrLf;
+  record += kRecordEnd;
+  record += kCrLf;
+  return record;
+}
+
+std::string format_log_record(const std::string& report) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return format_log_record(report, local);
+}
+
+bool append_log_record(const std::string& path, const std::string& record) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  // One write for the whole record: with O_APPEND the kernel places it at the end in one
+  // piece, so records of two processes never interleave.
+  ssize_t n;
+  do {
+    n = ::write(fd, record.data(), record.size());
+  } while (n < 0 && errno == EINTR);
+  bool whole = n == static_cast<ssize_t>(record.size());
+  return (::close(fd) == 0) && whole;
+}
+
+}  // namespace vl
