@@ -1,0 +1,135 @@
+// The check box's glyphs, drawn from a table of designs: a one-pixel frame, an 11 × 11 interior
+// (a diagonal gradient, or for the hot look a two-pixel orange ring around a flat centre) and
+// a mark in the 7 × 7 area at rows and columns 3 to 9 (the check mark or a full square).
+#include "controls/check_glyphs.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "host/failure.h"
+
+namespace vl {
+namespace {
+
+constexpr int kLast = kCheckGlyphSize - 1;  // index of the frame's far row and column
+constexpr int kMarkFirst = 3;               // the mark area spans rows and columns 3 to 9
+constexpr int kMarkLast = 9;
+constexpr int kRingInnerFirst = 3;          // the hot ring covers rows and columns 1–2 and 10–11
+constexpr int kRingInnerLast = 9;
+
+// The check mark over the mark area, row 3 at the top, column 3 at the left.
+constexpr std::array<std::string_view, 7> kCheckMark = {
+    "......#",  // row 3: column 9
+    ".....##",  // row 4: columns 8–9
+    "#...###",  // row 5: columns 3, 7–9
+    "##.###.",  // row 6: columns 3–4, 6–8
+    "#####..",  // row 7: columns 3–7
+    ".###...",  // row 8: columns 4–6
+    "..#....",  // row 9: column 5
+};
+
+enum class Mark { None, Check, Square };
+enum class Interior { Gradient, HotRing };
+
+struct CheckGlyphDesign {
+  Color frame;
+  Interior interior;
+  Color interior_from, interior_to;  // diagonal gradient, top left to bottom right
+  Color ring_centre;                 // flat colour inside the hot ring
+  Mark mark;
+  Color mark_from, mark_to;          // diagonal gradient over the mark area
+};
+
+constexpr Color kFrame = 0x845218;          // (24,82,132)
+constexpr Color kFrameDisabled = 0xBDCECE;  // (206,206,189)
+constexpr Color kWhite = 0xFFFFFF;          // (255,255,255)
+constexpr Color kGreen = 0x21A521;          // (33,165,33)
+constexpr Color kOrangeFrom = 0xC6EFFF;     // (255,239,198)
+constexpr Color kOrangeTo = 0x31B5FF;       // (255,181,49)
+
+using enum Mark;
+using enum Interior;
+
+constexpr std::array<CheckGlyphDesign, kCheckGlyphCount> kDesigns = {{
+    // frame          interior  from       to        ring centre  mark    from       to
+    {kFrame,          Gradient, 0xD6DEDE, kWhite,    0,        None,   0,        0},         //  0 (222,222,214)
+    {kFrame,          Gradient, 0xDEE7E7, kWhite,    0,        Check,  kGreen,   kGreen},    //  1 (231,231,222)
+    {kFrame,          Gradient, 0xDEE7E7, kWhite,    0,        Square, 0x6BBD6B, 0x73C673},  //  2 (107,189,107)..(115,198,115)
+    {kFrame,          HotRing,  kOrangeFrom, kOrangeTo, 0xE7E7E7, None,   0,        0},      //  3 centre (231,231,231)
+    {kFrame,          HotRing,  kOrangeFrom, kOrangeTo, 0xF7F7F7, Check,  kGreen,   kGreen}, //  4 centre (247,247,247)
+    {kFrame,          HotRing,  kOrangeFrom, kOrangeTo, 0xF7F7F7, Square, kGreen,   kGreen}, //  5
+    {kFrame,          Gradient, 0xA5B5B5, 0xDEEFF7,  0,        None,   0,        0},         //  6 (181,181,165)..(247,239,222)
+    {kFrame,          Gradient, 0xA5B5B5, 0xDEEFF7,  0,        Check,  0x187B18, 0x188C18},  //  7 (24,123,24)..(24,140,24)
+    {kFrame,          Gradient, 0xA5B5B5, 0xDEEFF7,  0,        Square, 0x107318, 0x189418},  //  8 (24,115,16)..(24,148,24)
+    {kFrameDisabled,  Gradient, kWhite,   kWhite,    0,        None,   0,        0},         //  9
+    {kFrameDisabled,  Gradient, kWhite,   kWhite,    0,        Check,  kFrameDisabled, kFrameDisabled},  // 10
+    {kFrameDisabled,  Gradient, kWhite,   kWhite,    0,        Square, kFrameDisabled, kFrameDisabled},  // 11
+}};
+
+int mix_channel(int a, int b, int num, int den) { return (a * (den - num) + b * num + den / 2) / den; }
+
+// The colour num/den of the way from a to b, each channel rounded to the nearest step.
+Color mix(Color a, Color b, int num, int den) {
+  return RGB(mix_channel(red_of(a), red_of(b), num, den), mix_channel(green_of(a), green_of(b), num, den),
+             mix_channel(blue_of(a), blue_of(b), num, den));
+}
+
+// Diagonal gradient over the square [first, last]²: `from` at its top-left pixel, `to` at
+// its bottom-right pixel.
+Color diagonal(Color from, Color to, int x, int y, int first, int last) {
+  return mix(from, to, (x - first) + (y - first), 2 * (last - first));
+}
+
+bool in_mark_area(int x, int y) { return x >= kMarkFirst && x <= kMarkLast && y >= kMarkFirst && y <= kMarkLast; }
+
+bool is_check_pixel(int x, int y) {
+  if (!in_mark_area(x, y)) return false;
+  return kCheckMark[static_cast<std::size_t>(y - kMarkFirst)][static_cast<std::size_t>(x - kMarkFirst)] == '#';
+}
+
+Color interior_colour(const CheckGlyphDesign& d, int x, int y) {
+  const bool inside_ring = x >= kRingInnerFirst && x <= kRingInnerLast && y >= kRingInnerFirst && y <= kRingInnerLast;
+  if (d.interior == HotRing && inside_ring) return d.ring_centre;
+  return diagonal(d.interior_from, d.interior_to, x, y, 1, kLast - 1);
+}
+
+Color glyph_pixel(const CheckGlyphDesign& d, int x, int y) {
+  if (x == 0 || y == 0 || x == kLast || y == kLast) return d.frame;
+  const bool marked = (d.mark == Check && is_check_pixel(x, y)) || (d.mark == Square && in_mark_area(x, y));
+  if (marked) return diagonal(d.mark_from, d.mark_to, x, y, kMarkFirst, kMarkLast);
+  return interior_colour(d, x, y);
+}
+
+Picture draw_glyph(const CheckGlyphDesign& design) {
+  Picture picture(kCheckGlyphSize, kCheckGlyphSize);
+  for (int y = 0; y < kCheckGlyphSize; ++y)
+    for (int x = 0; x < kCheckGlyphSize; ++x) picture.set(x, y, glyph_pixel(design, x, y));
+  return picture;
+}
+
+// All twelve glyphs, drawn when the first one is asked for.
+class CheckGlyphSet {
+ public:
+  CheckGlyphSet() {
+    for (std::size_t i = 0; i < kDesigns.size(); ++i) m_glyphs[i] = draw_glyph(kDesigns[i]);
+  }
+  const Picture& at(int index) const { return m_glyphs[static_cast<std::size_t>(index)]; }
+
+ private:
+  std::array<Picture, kCheckGlyphCount> m_glyphs;
+};
+
+const CheckGlyphSet& glyph_set() {
+  static const CheckGlyphSet set;
+  return set;
+}
+
+}  // namespace
+
+const Picture& check_glyph(int index) {
+  if (index < 0 || index >= kCheckGlyphCount) raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+  return glyph_set().at(index);
+}
+
+}  // namespace vl
