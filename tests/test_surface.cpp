@@ -1,0 +1,298 @@
+// The raster of the drawing surface on real pixels: fills, lines, rounded outlines, raster
+// operations, stretched bitmaps, clipping and PNG pictures.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "host/drawing_surface.h"
+#include "host/failure.h"
+
+using namespace vl;
+
+namespace {
+
+constexpr Color kButtonFace = 0xD8E9EC;  // (236,233,216)
+constexpr Color kInk = 0x743C00;         // (0,60,116), the blue outline
+constexpr Color kPaper = 0xFFFFFF;
+
+Surface paper(int w, int h) {
+  Surface s(w, h);
+  s.SetBackColor(kPaper);
+  return s;
+}
+
+std::set<std::pair<int, int>> inked(const Surface& s, Color ink) {
+  std::set<std::pair<int, int>> out;
+  for (int y = 0; y < s.ScaleHeight(); ++y)
+    for (int x = 0; x < s.ScaleWidth(); ++x)
+      if (s.pixel(x, y) == ink) out.insert({x, y});
+  return out;
+}
+
+}  // namespace
+
+TEST(Surface, StartsInButtonFaceAndClsResetsPrintPosition) {
+  Surface s(5, 4);
+  EXPECT_EQ(s.BackColor(), 0x8000000Fu);
+  EXPECT_EQ(s.pixel(0, 0), kButtonFace) << "a new surface should show the button face colour";
+  EXPECT_EQ(s.pixel(4, 3), kButtonFace);
+  s.SetForeColor(kInk);
+  s.PSet(2, 2);
+  s.CurrentX = 7;
+  s.CurrentY = 3;
+  s.Cls();
+  EXPECT_EQ(s.pixel(2, 2), kButtonFace) << "Cls should wipe what was drawn";
+  EXPECT_EQ(s.CurrentX, 0.0f);
+  EXPECT_EQ(s.CurrentY, 0.0f);
+}
+
+TEST(Surface, SystemColoursResolveToTheBlueTheme) {
+  struct Case { Color value; Color rgb; };
+  const Case cases[] = {
+      {0x8000000F, RGB(236, 233, 216)}, {0x80000005, RGB(255, 255, 255)}, {0x80000012, RGB(0, 0, 0)},
+      {0x80000010, RGB(172, 168, 153)}, {0x8000000D, RGB(49, 106, 197)},  {0x80000018, RGB(255, 255, 225)},
+      {0x01F2FFFE, 0xF2FFFE},
+  };
+  for (const auto& c : cases) {
+    Surface s(2, 2);
+    s.SetBackColor(c.value);
+    EXPECT_EQ(s.pixel(1, 1), c.rgb) << std::hex << "background colour " << c.value << " shows wrongly";
+    s.PSet(0, 0, c.value);
+    EXPECT_EQ(s.pixel(0, 0), c.rgb);
+  }
+}
+
+TEST(Surface, ResizeKeepsPixelsAndFillsNewOnesWithBackColor) {
+  Surface s = paper(3, 3);
+  s.PSet(2, 2, kInk);
+  s.resize(5, 4);
+  EXPECT_EQ(s.pixel(2, 2), kInk) << "a pixel that still fits should survive resizing";
+  EXPECT_EQ(s.pixel(4, 3), kPaper);
+  EXPECT_EQ(s.ScaleWidth(), 5);
+  EXPECT_EQ(s.ScaleHeight(), 4);
+}
+
+TEST(Surface, LineLeavesOutItsEndPoint) {
+  struct Case { int x1, y1, x2, y2; std::set<std::pair<int, int>> pixels; };
+  const Case cases[] = {
+      {2, 5, 6, 5, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
+      {6, 5, 2, 5, {{6, 5}, {5, 5}, {4, 5}, {3, 5}}},
+      {1, 1, 1, 4, {{1, 1}, {1, 2}, {1, 3}}},
+      {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {4, 0, 0, 4, {{4, 0}, {3, 1}, {2, 2}, {1, 3}}},
+      {3, 3, 3, 3, {}},
+  };
+  for (const auto& c : cases) {
+    Surface s = paper(10, 10);
+    s.SetForeColor(kInk);
+    s.Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(inked(s, kInk), c.pixels) << "line (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+  }
+}
+
+TEST(Surface, LinesAndPixelsFarOutsideAreClipped) {
+  Surface s = paper(8, 6);
+  s.Line(-1000000000, 3, 1000000000, 3, kInk);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(s.pixel(x, 3), kInk) << "the visible part of a long line is missing at x=" << x;
+  s.Line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0x0000FF);
+  EXPECT_EQ(s.pixel(5, 5), 0x0000FFu) << "a diagonal through the surface should cross it";
+  s.Line(INT_MAX, INT_MIN, INT_MIN, INT_MAX, 0x00FF00);
+  s.PSet(-1, 0, kInk);
+  s.PSet(8, 0, kInk);
+  s.PSet(INT_MIN, INT_MAX, kInk);
+  s.RoundRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 5, 5);
+  s.fill_rect(Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, kPaper);
+  EXPECT_EQ(s.pixel(0, 0), kPaper);
+  EXPECT_EQ(s.GetPixel(-1, 0), 0xFFFFFFFFu) << "GetPixel outside should answer CLR_INVALID";
+  EXPECT_EQ(s.GetPixel(8, 0), 0xFFFFFFFFu);
+}
+
+// The outline of RoundRect(0, 0, W, H, 5, 5): straight edges two pixels in from each corner
+// and one diagonal pixel at each corner; nothing is filled.
+TEST(Surface, RoundRectFiveByFiveHasTheCornerShapeOfTheLook) {
+  for (auto [w, h] : {std::pair{101, 41}, std::pair{10, 8}, std::pair{6, 6}}) {
+    Surface s = paper(w, h);
+    s.SetForeColor(kInk);
+    s.RoundRect(0, 0, w, h, 5, 5);
+    std::set<std::pair<int, int>> expected = {{1, 1}, {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}};
+    for (int x = 2; x <= w - 3; ++x) {
+      expected.insert({x, 0});
+      expected.insert({x, h - 1});
+    }
+    for (int y = 2; y <= h - 3; ++y) {
+      expected.insert({0, y});
+      expected.insert({w - 1, y});
+    }
+    EXPECT_EQ(inked(s, kInk), expected) << "outline of a " << w << " x " << h << " rounded rectangle";
+  }
+}
+
+TEST(Surface, RoundRectInsetKeepsTheShape) {
+  Surface s = paper(20, 12);
+  s.SetForeColor(kInk);
+  s.RoundRect(1, 1, 19, 11, 5, 5);
+  const std::pair<int, int> on[] = {{2, 2}, {17, 2}, {2, 9}, {17, 9}, {3, 1}, {16, 1}, {1, 3}, {1, 8}, {18, 3}, {3, 10}};
+  const std::pair<int, int> off[] = {{1, 1}, {2, 1}, {1, 2}, {18, 1}, {18, 10}, {0, 0}, {5, 5}};
+  for (auto [x, y] : on) EXPECT_EQ(s.pixel(x, y), kInk) << "outline pixel missing at " << x << "," << y;
+  for (auto [x, y] : off) EXPECT_EQ(s.pixel(x, y), kPaper) << "stray outline pixel at " << x << "," << y;
+}
+
+TEST(Surface, PaintPictureRasterOperations) {
+  const Color dst = RGB(0xF0, 0x0F, 0x55), src = RGB(0xAA, 0xFF, 0x00);
+  struct Case { RasterOp op; Color result; };
+  const Case cases[] = {
+      {RasterOp::SrcCopy, src},
+      {RasterOp::MergePaint, RGB(0xF0 | 0x55, 0x0F | 0x00, 0x55 | 0xFF)},
+      {RasterOp::SrcAnd, RGB(0xF0 & 0xAA, 0x0F & 0xFF, 0x55 & 0x00)},
+  };
+  Picture pic(2, 2, src);
+  for (const auto& c : cases) {
+    Surface s(4, 4);
+    s.SetBackColor(dst);
+    s.PaintPicture(pic, 1, 1, {}, {}, c.op);
+    EXPECT_EQ(s.pixel(1, 1), c.result) << std::hex << "raster operation " << static_cast<std::uint32_t>(c.op);
+    EXPECT_EQ(s.pixel(2, 2), c.result);
+    EXPECT_EQ(s.pixel(0, 0), dst) << "pixels outside the picture must stay";
+    EXPECT_EQ(s.pixel(3, 3), dst);
+  }
+}
+
+TEST(Surface, PaintPictureScalesByNearestPixel) {
+  Picture pic(2, 2);
+  pic.set(0, 0, 0x0000FF);
+  pic.set(1, 0, 0x00FF00);
+  pic.set(0, 1, 0xFF0000);
+  pic.set(1, 1, 0x000000);
+  Surface s = paper(6, 6);
+  s.PaintPicture(pic, 1, 1, 4.0f, 4.0f);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(s.pixel(1 + x, 1 + y), pic.at(x / 2, y / 2)) << "scaled picture wrong at " << x << "," << y;
+  EXPECT_EQ(s.pixel(5, 5), kPaper);
+  s.PaintPicture(pic, -1, -1);  // clipped at the top left
+  EXPECT_EQ(s.pixel(0, 0), 0x000000u);
+}
+
+// A 4 × 2 bitmap, bottom row first in memory, stretched onto 100 × 4 and 99 × 34 pixels.
+TEST(Surface, StretchDIBitsPutsTheBottomRowAtTheBottomAndColumnsInQuarters) {
+  const Color bottom[4] = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0), RGB(40, 0, 0)};
+  const Color top[4] = {RGB(0, 10, 0), RGB(0, 20, 0), RGB(0, 30, 0), RGB(0, 40, 0)};
+  std::vector<std::uint8_t> bits;
+  for (const Color* row : {bottom, top})
+    for (int i = 0; i < 4; ++i) bits.insert(bits.end(), {std::uint8_t(blue_of(row[i])), std::uint8_t(green_of(row[i])), std::uint8_t(red_of(row[i]))});
+  BitmapInfoHeader header;
+  header.biWidth = 4;
+  header.biHeight = 2;
+  Surface s = paper(102, 6);
+  s.StretchDIBits(1, 1, 100, 4, 0, 0, 4, 2, bits.data(), header);
+  for (int x = 0; x < 100; ++x) {
+    EXPECT_EQ(s.pixel(1 + x, 1), top[x / 25]) << "top rows should show the bitmap's last row, x=" << x;
+    EXPECT_EQ(s.pixel(1 + x, 2), top[x / 25]);
+    EXPECT_EQ(s.pixel(1 + x, 3), bottom[x / 25]) << "bottom rows should show the bitmap's first row, x=" << x;
+    EXPECT_EQ(s.pixel(1 + x, 4), bottom[x / 25]);
+  }
+  EXPECT_EQ(s.pixel(0, 1), kPaper);
+  EXPECT_EQ(s.pixel(101, 1), kPaper);
+  EXPECT_EQ(s.pixel(1, 5), kPaper);
+
+  Surface button = paper(101, 41);
+  button.StretchDIBits(1, 3, 99, 34, 0, 0, 4, 2, bits.data(), header);
+  int run[4] = {0, 0, 0, 0};
+  for (int x = 1; x < 100; ++x)
+    for (int i = 0; i < 4; ++i) run[i] += button.pixel(x, 36) == bottom[i];
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(run[i] == 24 || run[i] == 25) << "column " << i << " covers " << run[i] << " of 99 pixels";
+  EXPECT_EQ(button.pixel(1, 3), top[0]);
+  EXPECT_EQ(button.pixel(99, 36), bottom[3]);
+}
+
+TEST(Surface, StretchDIBitsSkipsRowPadding) {
+  // 3 pixels of 3 bytes: each row is padded to 12 bytes; the padding must not show.
+  std::vector<std::uint8_t> bits = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,
+                                    11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE};
+  BitmapInfoHeader header;
+  header.biWidth = 3;
+  header.biHeight = 2;
+  Surface s = paper(3, 2);
+  s.StretchDIBits(0, 0, 3, 2, 0, 0, 3, 2, bits.data(), header);
+  EXPECT_EQ(s.pixel(0, 1), RGB(3, 2, 1));
+  EXPECT_EQ(s.pixel(2, 1), RGB(9, 8, 7));
+  EXPECT_EQ(s.pixel(0, 0), RGB(13, 12, 11)) << "the second row in memory should be the top row";
+  EXPECT_EQ(s.pixel(2, 0), RGB(19, 18, 17));
+}
+
+TEST(Surface, BlitCopiesWithClipping) {
+  Surface src = paper(3, 3);
+  src.fill_rect(Rect{0, 0, 3, 3}, kInk);
+  Surface dst = paper(5, 5);
+  Rect clip{0, 0, 3, 5};
+  dst.blit(src, 1, 1, &clip);
+  EXPECT_EQ(dst.pixel(1, 1), kInk);
+  EXPECT_EQ(dst.pixel(2, 3), kInk);
+  EXPECT_EQ(dst.pixel(3, 1), kPaper) << "blit must respect its clip rectangle";
+  EXPECT_EQ(dst.pixel(0, 0), kPaper);
+  dst.blit(src, -2, 4);
+  EXPECT_EQ(dst.pixel(0, 4), kInk);
+  dst.blit(src, INT_MIN, INT_MAX);
+}
+
+TEST(Surface, ScaleConvertsTwipsAndPixels) {
+  EXPECT_EQ(Surface::ScaleX(1515, ScaleUnit::Twips, ScaleUnit::Pixels), 101.0f);
+  EXPECT_EQ(Surface::ScaleY(41, ScaleUnit::Pixels, ScaleUnit::Twips), 615.0f);
+  EXPECT_EQ(Surface::ScaleX(7, ScaleUnit::Pixels, ScaleUnit::Pixels), 7.0f);
+}
+
+TEST(Pictures, PngRoundTripKeepsEveryPixel) {
+  Surface s = paper(7, 5);
+  s.Line(0, 0, 7, 5, RGB(1, 2, 3));
+  s.PSet(6, 0, RGB(255, 128, 0));
+  s.fill_rect(Rect{2, 3, 5, 5}, 0x8000000D);
+  Picture pic = s.to_picture();
+  PictureRef back = load_picture_bytes(encode_png(pic));
+  ASSERT_EQ(back->Width(), 7);
+  ASSERT_EQ(back->Height(), 5);
+  EXPECT_EQ(back->pixels(), pic.pixels()) << "a picture saved as PNG and loaded again should be unchanged";
+
+  auto path = std::filesystem::temp_directory_path() / "vl_test_surface_roundtrip.png";
+  write_png(pic, path.string());
+  EXPECT_EQ(load_picture_file(path.string())->pixels(), pic.pixels());
+  std::filesystem::remove(path);
+}
+
+TEST(Pictures, LoadFailuresCarryTheirErrorNumbers) {
+  try {
+    load_picture_file("/nonexistent/folder/picture.png");
+    FAIL() << "a missing file should fail";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), 53);
+    EXPECT_EQ(f.description(), "Datei nicht gefunden");
+  }
+  const std::uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8};
+  try {
+    load_picture_bytes(junk);
+    FAIL() << "undecodable bytes should fail";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), 481);
+    EXPECT_EQ(f.description(), "Ungültiges Bild");
+  }
+  EXPECT_THROW(load_picture_bytes({}), Failure);
+}
+
+TEST(Pictures, BmpLoadsTopRowFirst) {
+  // A 2 × 2 24-bit BMP: file header, info header, bottom row then top row (padded to 8 bytes).
+  std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                                   40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   255, 0, 0, 0, 255, 0, 0, 0,    // bottom: blue, green
+                                   0, 0, 255, 255, 255, 255, 0, 0};  // top: red, white
+  PictureRef pic = load_picture_bytes(bmp);
+  ASSERT_EQ(pic->Width(), 2);
+  EXPECT_EQ(pic->at(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(pic->at(1, 0), RGB(255, 255, 255));
+  EXPECT_EQ(pic->at(0, 1), RGB(0, 0, 255));
+  EXPECT_EQ(pic->at(1, 1), RGB(0, 255, 0));
+}
