@@ -120,6 +120,7 @@ void Form::SetFormHeight(float twips) {
 }
 
 void Form::remove_system_menu_items_from(int position) {
+  ensure_loaded();
   if (position >= 0 && position < m_menu_items) m_menu_items = position;
   invalidate();
 }
@@ -141,6 +142,16 @@ void Form::Hide() {
   host().form_hidden(*this);
 }
 
+namespace {
+// An unloaded form's timers stop with its window.
+void stop_timers(Widget& w) {
+  for (Widget* c : w.children()) {
+    if (auto* t = dynamic_cast<Timer*>(c)) t->SetTimerEnabled(false);
+    stop_timers(*c);
+  }
+}
+}  // namespace
+
 void Form::Unload(int unload_mode) {
   if (!m_loaded || m_unloading) return;
   int cancel = 0;
@@ -151,6 +162,7 @@ void Form::Unload(int unload_mode) {
     return;
   }
   Form_Unload();
+  stop_timers(*this);
   Hide();
   m_focus = nullptr;
   m_loaded = false;

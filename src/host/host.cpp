@@ -328,7 +328,10 @@ void Host::input_text(std::string_view utf8) {
     len = std::min(len, utf8.size() - i);
     Widget* focus = f->focused();
     if (!focus) return;
-    focus->on_key_press(c < 0x80 ? c : 0, utf8.substr(i, len));
+    // The character code is the code point (the ANSI code for Latin-1 letters).
+    int code = c < 0x80 ? c : int(c & (0x7F >> len));
+    for (std::size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    focus->on_key_press(code, utf8.substr(i, len));
     i += len;
   }
 }

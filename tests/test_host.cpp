@@ -1,0 +1,334 @@
+// The window host on the headless back end, driven only through synthetic input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "host/headless/headless_host.h"
+#include "host/property_bag.h"
+
+using namespace vl;
+using namespace vl::host;
+
+namespace {
+
+// A user control that records the events it receives.
+class Probe : public UserControl {
+ public:
+  std::vector<std::string> events;
+  std::string AccessKeyLetter;
+  Probe() {
+    m_scale = ScaleMode::Pixels;
+    TabStop = true;
+  }
+  std::string access_keys() const override { return AccessKeyLetter; }
+  void on_mouse_down(int b, int, float x, float y) override { log("down", b, x, y); }
+  void on_mouse_move(int b, int, float x, float y) override { log("move", b, x, y); }
+  void on_mouse_up(int b, int, float x, float y) override { log("up", b, x, y); }
+  void on_click() override { events.push_back("click"); }
+  void on_access_key_press(int k) override { events.push_back("access " + std::to_string(k)); }
+  void on_got_focus() override { events.push_back("got_focus"); }
+  void on_lost_focus() override { events.push_back("lost_focus"); }
+  void on_key_down(int k, int) override { events.push_back("key_down " + std::to_string(k)); }
+
+ private:
+  void log(const char* what, int b, float x, float y) {
+    events.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(int(x)) + "," +
+                     std::to_string(int(y)));
+  }
+};
+
+class TestForm : public Form {
+ public:
+  std::vector<int> query_unload_modes;
+  int activations = 0;
+  void Form_QueryUnload(int&, int mode) override { query_unload_modes.push_back(mode); }
+  void Form_Activate() override { ++activations; }
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_host(std::make_unique<HeadlessHost>());
+    h = headless();
+    form = std::make_unique<TestForm>();
+    form->set_rect({0, 0, 300, 200});
+    form->SetFormLeft(100 * 15);
+    form->SetFormTop(50 * 15);
+  }
+  void TearDown() override {
+    form.reset();
+    set_host(nullptr);
+  }
+  Probe& probe(const std::string& name, Rect r) {
+    auto& p = form->add(std::make_unique<Probe>());
+    p.Name = name;
+    p.set_rect(r);
+    return p;
+  }
+  HeadlessHost* h = nullptr;
+  std::unique_ptr<TestForm> form;
+};
+
+TEST_F(HostTest, EnterAndEscReachTheDefaultAndCancelButtons) {
+  auto& a = probe("A", {10, 10, 60, 30});
+  auto& b = probe("B", {70, 10, 120, 30});
+  auto& c = probe("C", {130, 10, 180, 30});
+  b.SetDefault(true);
+  c.SetCancel(true);
+  form->Show();
+  a.SetFocus();
+  h->key(vk::Return);
+  h->key(vk::Escape);
+  EXPECT_EQ(b.events, std::vector<std::string>{"access 13"}) << "Enter must press the default button only";
+  EXPECT_EQ(c.events, std::vector<std::string>{"access 27"}) << "Esc must press the cancel button only";
+  EXPECT_EQ(std::count(a.events.begin(), a.events.end(), "key_down 13"), 0)
+      << "the focused control must not see Enter when a default button takes it";
+}
+
+TEST_F(HostTest, TabMovesTheFocusInCreationOrderAndShiftTabBack) {
+  auto& a = probe("A", {10, 10, 60, 30});
+  auto& b = probe("B", {70, 10, 120, 30});
+  auto& hidden = probe("Hidden", {130, 10, 180, 30});
+  hidden.SetVisible(false);
+  auto& c = probe("C", {190, 10, 240, 30});
+  form->Show();
+  a.SetFocus();
+  std::vector<Widget*> seen;
+  for (int i = 0; i < 3; ++i) {
+    h->key(vk::Tab);
+    seen.push_back(form->focused());
+  }
+  EXPECT_EQ(seen, (std::vector<Widget*>{&b, &c, &a})) << "Tab skips hidden controls and wraps around";
+  h->key(vk::Tab, shift::Shift);
+  EXPECT_EQ(form->focused(), &c) << "Shift+Tab goes back";
+}
+
+TEST_F(HostTest, AltAndAnAccessKeyPressesThatControl) {
+  auto& a = probe("A", {10, 10, 60, 30});
+  auto& b = probe("B", {70, 10, 120, 30});
+  b.AccessKeyLetter = "j";
+  form->Show();
+  a.SetFocus();
+  h->key('J', shift::Alt);
+  EXPECT_EQ(b.events.back(), "access " + std::to_string('J'));
+  EXPECT_EQ(h->GetAsyncKeyState(vk::Menu) != 0, true) << "Alt was pressed since the last query";
+}
+
+TEST_F(HostTest, PressOutsideTheControlDoesNotClickAndCaptureKeepsMovesWithThePressedControl) {
+  auto& a = probe("A", {10, 10, 60, 30});
+  auto& b = probe("B", {70, 10, 120, 30});
+  form->Show();
+  h->move(h->to_screen(a, {5, 5}));
+  h->press();
+  h->move(h->to_screen(b, {5, 5}));  // dragged over another control
+  h->release();
+  EXPECT_TRUE(b.events.empty()) << "a control under a captured drag receives nothing";
+  EXPECT_NE(std::find(a.events.begin(), a.events.end(), "move 1 65,5"), a.events.end())
+      << "moves go to the pressed control, in its own pixels";
+  EXPECT_EQ(std::count(a.events.begin(), a.events.end(), "click"), 0)
+      << "no click when the release happens over another control";
+  h->click(h->to_screen(b, {3, 3}));
+  EXPECT_EQ(b.events.back(), "click") << "press and release over the same control click it";
+}
+
+TEST_F(HostTest, RightButtonGivesNoClick) {
+  auto& a = probe("A", {10, 10, 60, 30});
+  form->Show();
+  h->click(h->to_screen(a, {5, 5}), mouse::Right);
+  EXPECT_EQ(std::count(a.events.begin(), a.events.end(), "click"), 0);
+  EXPECT_NE(std::find(a.events.begin(), a.events.end(), "down 2 5,5"), a.events.end());
+}
+
+TEST_F(HostTest, ModalShowReturnsAfterATimerUnloadsTheForm) {
+  auto& t = form->add(std::make_unique<Timer>());
+  int ticks = 0;
+  t.Tick = [&](int) {
+    if (++ticks == 3) form->Unload();
+  };
+  t.SetInterval(1000);
+  t.SetTimerEnabled(true);
+  h->script([&] { h->advance(10000); });
+  form->Show(true);
+  EXPECT_FALSE(form->loaded()) << "the modal loop ends when the form is unloaded";
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(form->query_unload_modes, std::vector<int>{1});
+  EXPECT_EQ(h->now_ms(), 10000u);
+}
+
+TEST_F(HostTest, TimerTicksAtItsIntervalOnTheVirtualClockAndIntervalZeroNeverTicks) {
+  auto& t = form->add(std::make_unique<Timer>());
+  auto& idle = form->add(std::make_unique<Timer>());
+  std::vector<std::uint64_t> at;
+  int idle_ticks = 0;
+  t.Tick = [&](int) { at.push_back(h->now_ms()); };
+  idle.Tick = [&](int) { ++idle_ticks; };
+  t.SetInterval(250);
+  t.SetTimerEnabled(true);
+  idle.SetTimerEnabled(true);
+  h->advance(1000);
+  EXPECT_EQ(at, (std::vector<std::uint64_t>{250, 500, 750, 1000}));
+  EXPECT_EQ(idle_ticks, 0);
+  EXPECT_THROW(t.SetInterval(65536), Failure) << "intervals above 65535 ms are refused";
+}
+
+TEST_F(HostTest, DoEventsRunsPendingEventsInsideAHandler) {
+  auto& a = probe("A", {10, 10, 60, 30});
+  form->Show();
+  std::vector<std::string> order;
+  h->post([&] { order.push_back("posted"); });
+  order.push_back("handler start");
+  h->DoEvents();
+  order.push_back("handler end");
+  EXPECT_EQ(order, (std::vector<std::string>{"handler start", "posted", "handler end"}));
+  (void)a;
+}
+
+TEST_F(HostTest, CloseCommandRemovedMakesAltF4AndTheCloseButtonDoNothing) {
+  form->Show();
+  h->key(vk::F4, shift::Alt);
+  EXPECT_FALSE(form->loaded()) << "Alt+F4 closes a form with its close command";
+  EXPECT_EQ(form->query_unload_modes, std::vector<int>{0}) << "closing from the title bar is unload mode 0";
+
+  TestForm locked;
+  locked.remove_system_menu_items_from(locked.system_menu_items() - 2);
+  locked.Show();
+  h->key(vk::F4, shift::Alt);
+  locked.request_close();
+  EXPECT_TRUE(locked.loaded()) << "without the close command the form stays open";
+}
+
+TEST_F(HostTest, WindowGeometryInTwipsAndPixels) {
+  auto f = h->frame();
+  EXPECT_EQ(form->FormWidth(), float((300 + f.left + f.right) * 15));
+  EXPECT_EQ(form->ScaleWidth(), 300.f);
+  form->Show();
+  auto& a = probe("A", {10, 20, 60, 40});
+  Rect r = h->GetWindowRect(a.hWnd());
+  EXPECT_EQ(r, (Rect{100 + f.left + 10, 50 + f.top + 20, 100 + f.left + 60, 50 + f.top + 40}));
+  EXPECT_EQ(h->WindowFromPoint({r.left + 1, r.top + 1}), a.hWnd());
+  EXPECT_EQ(h->WindowFromPoint({r.left - 1, r.top + 1}), form->hWnd());
+  EXPECT_EQ(a.Left(), 10.f) << "controls on a pixel form speak pixels";
+}
+
+TEST_F(HostTest, ControlArrayLoadsHiddenCopiesAppendedToTheTabOrder) {
+  auto& first = probe("P", {1, 2, 11, 12});
+  ControlArray<Probe> arr;
+  arr.init(*form, first, [] { return std::make_unique<Probe>(); });
+  Probe& second = arr.Load(1);
+  EXPECT_FALSE(second.Visible());
+  EXPECT_EQ(second.rect(), first.rect());
+  EXPECT_EQ(arr.UBound(), 1);
+  EXPECT_EQ(form->Controls().back(), &second);
+  auto& lone = probe("Lone", {0, 0, 1, 1});
+  try {
+    (void)lone.Index();
+    FAIL() << "a control outside an array has no index";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), 343);
+  }
+}
+
+TEST_F(HostTest, TypingGoesToTheFocusedTextBoxAndEditingKeysWork) {
+  auto& tb = form->add(std::make_unique<TextBox>());
+  tb.set_rect({10, 10, 200, 30});
+  form->Show();
+  h->click(h->center_of(tb));
+  h->type("Grüße");
+  h->key(vk::Back);
+  h->key(vk::Home);
+  h->key(vk::Delete);
+  h->type("g");
+  EXPECT_EQ(tb.Text(), "grüß");
+  h->key(vk::Home);
+  h->key(vk::End, shift::Shift);
+  EXPECT_EQ(tb.SelText(), "grüß");
+}
+
+TEST_F(HostTest, MultiLineTextBoxTakesEnterAsALineBreak) {
+  auto& tb = form->add(std::make_unique<TextBox>());
+  tb.MultiLine = true;
+  tb.set_rect({10, 10, 200, 100});
+  auto& ok = form->add(std::make_unique<CommandButton>());
+  ok.set_rect({10, 120, 80, 140});
+  ok.SetDefault(true);
+  int clicks = 0;
+  ok.Click = [&] { ++clicks; };
+  form->Show();
+  tb.SetFocus();
+  h->type("a");
+  h->key(vk::Return);
+  h->type("b");
+  EXPECT_EQ(tb.Text(), "a\r\nb");
+  EXPECT_EQ(clicks, 0);
+}
+
+// ---------------------------------------------------------------- property bag
+
+TEST(PropertyBagTest, RoundTripLeavesDefaultsOut) {
+  PropertyFile pf;
+  PropertyBag& bag = pf.bag("vlMsgInput1");
+  bag.WriteProperty("Title", Variant("Hallo"), Variant(""));
+  bag.WriteProperty("ShowModal", Variant(true), Variant(true));
+  bag.WriteProperty("BackColor", Variant(std::uint32_t(0x8000000F)), Variant(std::uint32_t(0x8000000F)));
+  bag.WriteProperty("ForeColor", Variant(0xFF, 0), Variant(0));
+  bag.WriteProperty("Font", Variant(make_font("Verdana", 9.75, 700)), Variant(make_font("Tahoma", 8.25)));
+  auto text = pf.to_json();
+  EXPECT_EQ(text.find("ShowModal"), std::string::npos) << "a value equal to its default is left out";
+  EXPECT_EQ(text.find("BackColor"), std::string::npos);
+  PropertyFile back = PropertyFile::parse(text);
+  const PropertyBag* b = back.find("vlMsgInput1");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->ReadProperty("Title", Variant("")).as_string(), "Hallo");
+  EXPECT_EQ(b->ReadProperty("ShowModal", Variant(true)).as_bool(), true);
+  EXPECT_EQ(b->ReadProperty("ForeColor", Variant(0)).as_long(), 0xFF);
+  FontRef f = b->ReadProperty("Font", Variant(FontRef{})).as_font();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Name, "Verdana");
+  EXPECT_EQ(f->Weight, 700);
+}
+
+TEST(PropertyBagTest, CorruptFileIsReportedClearlyAndLeftUntouched) {
+  auto path = std::filesystem::temp_directory_path() / "vl_corrupt_props.json";
+  const std::string broken = "{ \"vlMsgInput1\": { \"Title\": \"x\", ";
+  { std::ofstream(path) << broken; }
+  try {
+    PropertyFile::load(path.string());
+    FAIL() << "a broken file must not load";
+  } catch (const Failure& f) {
+    EXPECT_NE(f.description().find(path.string()), std::string::npos) << f.description();
+    EXPECT_NE(f.description().find("not valid JSON"), std::string::npos) << f.description();
+  }
+  std::ifstream in(path);
+  std::string left((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(left, broken) << "the broken file stays as it was";
+  std::filesystem::remove(path);
+}
+
+TEST(PropertyBagTest, WrongTypeNamesControlAndKey) {
+  PropertyFile pf = PropertyFile::parse(R"({"vlMsgInput1": {"ShowModal": "vielleicht"}})", "box.json");
+  const PropertyBag* b = pf.find("vlMsgInput1");
+  try {
+    b->ReadProperty("ShowModal", Variant(true));
+    FAIL();
+  } catch (const Failure& f) {
+    EXPECT_NE(f.description().find("box.json"), std::string::npos);
+    EXPECT_NE(f.description().find("vlMsgInput1"), std::string::npos);
+    EXPECT_NE(f.description().find("ShowModal"), std::string::npos) << f.description();
+  }
+}
+
+TEST(PropertyBagTest, SaveReplacesTheFileWhole) {
+  auto path = std::filesystem::temp_directory_path() / "vl_props_save.json";
+  { std::ofstream(path) << "old"; }
+  PropertyFile pf;
+  pf.bag("c").WriteProperty("Text", Variant("neu"), Variant(""));
+  pf.save(path.string());
+  EXPECT_EQ(PropertyFile::load(path.string()).find("c")->ReadProperty("Text").as_string(), "neu");
+  for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
+    EXPECT_EQ(e.path().string().find("vl_props_save.json.tmp"), std::string::npos) << "no temporary file stays";
+  std::filesystem::remove(path);
+}
+
+}  // namespace
