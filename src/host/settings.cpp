@@ -805,4 +805,6 @@ bool delete_key(Root root, std::string_view key) {
   return modify([&](Document& doc) { return doc.delete_key(root, key); });
 }
 
+bool edit(const std::function<bool(Document&)>& change) { return modify(change); }
+
 }  // namespace vl::host::settings

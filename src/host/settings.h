@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,5 +144,8 @@ void write_value(Root root, std::string_view key, std::string_view name, const V
 void create_key(Root root, std::string_view key);
 bool delete_value(Root root, std::string_view key, std::string_view name);
 bool delete_key(Root root, std::string_view key);
+// Several changes at once, written as one new file: `change` edits the document as read and
+// returns whether it changed anything (nothing is written otherwise).
+bool edit(const std::function<bool(Document&)>& change);
 
 }  // namespace vl::host::settings
