@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vorlane/types.h"
+
 namespace vl {
 
 // A colour &H00BBGGRR (red in the lowest byte). A value with the highest bit set names a
 // system colour (&H8000000F is the face colour of buttons); see resolve_color.
-using Color = std::uint32_t;
+using vorlane::Color;
 
 constexpr Color RGB(int r, int g, int b) {
   return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
@@ -39,23 +41,8 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// A font object, shared by reference (FontRef). Size in points; 96 dpi.
-class Font {
- public:
-  std::string Name = "Tahoma";
-  double Size = 8.25;
-  int Weight = 400;
-  bool Italic = false;
-  bool Underline = false;
-  bool Strikethrough = false;
-  int Charset = 0;
-
-  bool Bold() const { return Weight >= 600; }
-  // The font object's own copy operation: an independent object with the same attributes.
-  std::shared_ptr<Font> Clone() const { return std::make_shared<Font>(*this); }
-  friend bool operator==(const Font&, const Font&) = default;
-};
-using FontRef = std::shared_ptr<Font>;
+using vorlane::Font;
+using vorlane::FontRef;
 
 FontRef make_font(std::string name, double size_pt, int weight = 400, bool italic = false,
                   bool underline = false, bool strikethrough = false, int charset = 0);
@@ -75,24 +62,8 @@ int text_height(const Font& font);
 // The file that renders a font (for diagnostics and tests).
 std::string font_file(const Font& font);
 
-// A picture object, shared by reference (PictureRef): pixels &H00BBGGRR, row by row from
-// the top. Pictures carry no transparency; raster operations decide what shows.
-class Picture {
- public:
-  Picture() = default;
-  Picture(int w, int h, Color fill = 0) : m_width(w), m_height(h), m_pixels(size_t(w) * size_t(h), fill) {}
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
-  Color at(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
-  void set(int x, int y, Color c) { m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = c; }
-  const std::vector<Color>& pixels() const { return m_pixels; }
-  std::vector<Color>& pixels() { return m_pixels; }
-
- private:
-  int m_width = 0, m_height = 0;
-  std::vector<Color> m_pixels;
-};
-using PictureRef = std::shared_ptr<Picture>;
+using vorlane::Picture;
+using vorlane::PictureRef;
 
 // Loads PNG, BMP, GIF or JPEG; throws vl::Failure (number 481, "Ungültiges Bild") on bad data
 // and (53, "Datei nicht gefunden") on a missing file.
