@@ -189,6 +189,29 @@ std::string format_number(double value) {
   return (value < 0 ? "-" : "") + (plain ? plain_form(d, sep) : exponent_form(d, sep));
 }
 
+std::string format_number(double value, int max_decimals) {
+  // Past 15 places the digits shown run out before the places do.
+  if (!std::isfinite(value) || max_decimals < 0 || max_decimals >= kShownDigits) return format_number(value);
+  char buf[400];  // 309 integer digits of the largest double, the point and 14 places
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, max_decimals);
+  double rounded = value;
+  std::from_chars(buf, r.ptr, rounded);
+  return format_number(rounded);
+}
+
+int decimal_places(double value) {
+  if (!std::isfinite(value) || value == 0.0) return 0;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));  // d[.ddd]e±xx
+  const std::size_t e = sci.find('e');
+  const std::size_t point = sci.find('.');
+  const int fraction_digits = point == std::string_view::npos ? 0 : static_cast<int>(e - point - 1);
+  int exponent = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+  return std::max(0, fraction_digits - exponent);
+}
+
 std::int32_t round_half_even(double value) {
   double r = std::floor(value);
   const double rest = value - r;

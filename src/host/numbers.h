@@ -29,6 +29,14 @@ bool is_number(std::string_view text);
 
 std::string format_number(double value);
 
+// The same with the value first rounded to the nearest number of at most `max_decimals`
+// decimal places (an exact half goes to the even digit). Counters use it with the places of their
+// start value and step, so that the errors of adding a step such as 0.1 many times never show.
+std::string format_number(double value, int max_decimals);
+
+// Decimal places of the shortest text that reads back as `value` (0.1 → 1, 2.5e-7 → 8, 1e20 → 0).
+int decimal_places(double value);
+
 // Rounds to the nearest whole number, halves to the even neighbour (0.5 → 0, 1.5 → 2,
 // -2.5 → -2), as the platform's whole-number conversion does. A value outside the signed
 // 32-bit range, or NaN, raises error 6 ("Überlauf").

@@ -225,6 +225,11 @@ BoxTimer parse_counter_tag(std::u32string_view tag) {
 
 BoxTimer parse_counter_tag(std::string_view utf8_tag) { return parse_counter_tag(utf8::decode(utf8_tag)); }
 
+std::string counter_text(const BoxTimer& timer) {
+  const double start = parse_number(timer.Start).value_or(0.0);
+  return format_number(timer.Value, std::max(decimal_places(start), decimal_places(timer.Step)));
+}
+
 void BoxMarkup::SplitObj(const MarkupText& text, std::size_t start, bool first_pass,
                          const std::function<int()>& text_height_of_A) {
   Trap t{"frmBox", Kind::Form, "SplitObj"};

@@ -108,6 +108,11 @@ BoxElement parse_element_tag(std::string_view utf8_tag, const std::function<int(
 BoxTimer parse_counter_tag(std::u32string_view tag);
 BoxTimer parse_counter_tag(std::string_view utf8_tag);
 
+// The counter's value as the box shows it: the shortest form, with no more decimal places than
+// its start value and its step carry, so that the rounding errors of adding a step such as 0.1
+// many times never show (after 60 such steps from 0 it shows "6", not "5,99999999999999").
+std::string counter_text(const BoxTimer& timer);
+
 // The parsed records of one box window, kept from its first composition pass until it unloads.
 // The n-th element tag of the text is entry n - 1 of Objs, the n-th counter tag entry n - 1 of
 // Timers.
