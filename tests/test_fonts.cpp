@@ -2,6 +2,7 @@
 // advances, printing, and DrawTextA's wrapping, centring and access-key underlines.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "host/drawing_surface.h"
@@ -110,6 +111,22 @@ TEST(Fonts, InvalidUtf8DrawsReplacementCharacters) {
   s.Print("\xFF\xFE\xC3");
   Rect rc{0, 0, 40, 0};
   EXPECT_EQ(s.DrawTextA("\xE2\x82 &\xFF", rc, DT_CALCRECT | DT_WORDBREAK), 13);
+}
+
+TEST(DrawText, ExtremeRectanglesAndPositionsAreHarmless) {
+  Surface s = page(30, 20, tahoma());
+  Rect whole{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  EXPECT_EQ(s.DrawTextA("Ja OK", whole, DT_CALCRECT | DT_WORDBREAK), 13);
+  EXPECT_EQ(whole.right, INT_MIN + 28) << "the whole line fits the widest rectangle";
+  Rect far{INT_MAX - 3, INT_MAX - 3, INT_MAX, INT_MAX};
+  s.DrawTextA("Ja OK", far, DT_CENTER | DT_WORDBREAK);
+  s.draw_text(INT_MAX, INT_MIN, "Wiederholen", *tahoma(), kInk);
+  s.CurrentX = 3.0e38f;
+  s.Print("Ja");
+  EXPECT_EQ(ink_count(s), 0) << "text placed far outside must leave the surface untouched";
+  Rect wide{INT_MIN, 0, INT_MAX, 20};  // centred about x = -15: the end of the line shows
+  s.DrawTextA("Ja OK", wide, DT_CENTER | DT_WORDBREAK);
+  EXPECT_GT(ink_count(s), 0);
 }
 
 TEST(Fonts, TahomaGlyphsAreSolidAndDejaVuIsSmoothed) {

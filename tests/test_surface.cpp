@@ -296,3 +296,31 @@ TEST(Pictures, BmpLoadsTopRowFirst) {
   EXPECT_EQ(pic->at(0, 1), RGB(0, 0, 255));
   EXPECT_EQ(pic->at(1, 1), RGB(0, 255, 0));
 }
+
+// Operations with arbitrary arguments, from a fixed seed: none may crash, and every pixel
+// stays a plain colour (no system-colour bit, no stray high byte).
+TEST(Surface, ArbitraryOperationsStayInsideAndKeepPlainColours) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { seed = seed * 1103515245u + 12345u; return static_cast<int>(seed >> 8); };
+  auto coord = [&] { int v = next(); return v % 3 == 0 ? v - (1 << 22) : v % 40 - 10; };
+  Surface s(23, 17);
+  Picture pic(3, 2, 0xFFFFFFFF);
+  std::vector<std::uint8_t> bits(size_t(12) * 3, 0xFF);
+  BitmapInfoHeader header;
+  header.biWidth = 3;
+  header.biHeight = 3;
+  const char* texts[] = {"&", "&&&", "a b  c\r\n\rd", "\xF0\x9F\x98\x80 \xE4", "Wiederholen Abbrechen OK", ""};
+  for (int i = 0; i < 3000; ++i) {
+    s.SetForeColor(static_cast<Color>(next()) | (i % 2 ? 0x80000000u : 0));
+    switch (i % 7) {
+      case 0: s.Line(coord(), coord(), coord(), coord()); break;
+      case 1: s.RoundRect(coord(), coord(), coord(), coord(), next() % 9, next() % 9); break;
+      case 2: s.PaintPicture(pic, float(coord()), float(coord()), float(coord()), float(coord()), RasterOp::MergePaint); break;
+      case 3: s.StretchDIBits(coord(), coord(), coord(), coord(), coord() % 4, coord() % 4, coord() % 5, coord() % 5, bits.data(), header); break;
+      case 4: { Rect rc{coord(), coord(), coord(), coord()}; s.DrawTextA(texts[next() % 6], rc, (i / 7) % 2 ? 17u : 0x410u); break; }
+      case 5: s.CurrentX = float(coord()); s.CurrentY = float(coord()); s.Print(texts[next() % 6]); break;
+      case 6: s.PSet(coord(), coord()); break;
+    }
+  }
+  for (Color c : s.pixels()) ASSERT_EQ(c & 0xFF000000u, 0u) << "a pixel holds more than an RGB colour";
+}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -44,6 +45,7 @@ constexpr std::string_view kFallbackName = "tahoma";
 constexpr double kScreenDpi = 96.0;
 constexpr double kPointsPerInch = 72.0;
 constexpr int kMaxPixelSize = 1000;
+constexpr int kFarAway = 1000000000;  // pixels
 // Slant of a synthesised italic: x moves by a fifth of the height above the baseline.
 constexpr FT_Fixed kItalicShear = 0x3333;
 constexpr int kItalicRowsPerShift = 5;  // the same for bitmap glyphs, whole pixels
@@ -453,6 +455,9 @@ int width_of(const Font& font, std::u32string_view text) {
 
 int render_text(PixelTarget& target, int x, int y, std::u32string_view text, const Font& font, Color color) {
   SizedFace& face = engine().sized(font);
+  // Text that starts this far away cannot reach any surface; the bound keeps the pen in range.
+  x = std::clamp(x, -kFarAway, kFarAway);
+  y = std::clamp(y, -kFarAway, kFarAway);
   int baseline = y + face.ascent(), pen = x;
   for (char32_t cp : text) {
     const Glyph& g = face.glyph(cp);
@@ -466,6 +471,8 @@ int render_text(PixelTarget& target, int x, int y, std::u32string_view text, con
 
 void render_underline(PixelTarget& target, int x, int y, int width, const Font& font, Color color) {
   SizedFace& face = engine().sized(font);
+  x = std::clamp(x, -kFarAway, kFarAway);
+  y = std::clamp(y, -kFarAway, kFarAway);
   hline(target, x, y + face.ascent() + face.underline_offset(), width, color);
 }
 

@@ -43,7 +43,8 @@ int nearest_source(Wide d, Wide n, Wide m) { return static_cast<int>(((2 * d + 1
 
 }  // namespace
 
-Surface::Surface(int width, int height) { resize(width, height); }
+// A new surface draws in Tahoma 8.25 pt until it is given a font of its own.
+Surface::Surface(int width, int height) : m_font(make_font("Tahoma", 8.25)) { resize(width, height); }
 
 void Surface::resize(int width, int height) {
   width = std::max(width, 0);

@@ -1,7 +1,9 @@
 // Text on the surface: printing at the current position, measuring, and DrawTextA's word
 // wrapping, centring and access-key underlining. Lines break at CR LF, LF or CR.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "host/drawing_surface.h"
 #include "host/surface/font_engine.h"
@@ -18,6 +20,10 @@ int to_pixel(float v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int>(std::clamp(std::floor(static_cast<double>(v) + 0.5), -1.0e9, 1.0e9));
 }
+
+using Wide = std::int64_t;
+
+int clamp_int(Wide v) { return static_cast<int>(std::clamp<Wide>(v, INT_MIN, INT_MAX)); }
 
 bool is_blank(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -109,6 +115,18 @@ std::vector<LaidLine> lay_out(const Font& font, const MarkedText& text, int max_
   return lines;
 }
 
+// One laid-out line of DrawTextA, with the underlines of its access keys.
+void draw_line(host::PixelTarget& target, int x, int y, const MarkedText& text, const LaidLine& l, const Font& font,
+               Color color) {
+  std::u32string_view all(text.chars);
+  host::render_text(target, x, y, all.substr(l.begin, l.end - l.begin), font, color);
+  for (size_t k = l.begin; k < l.end; ++k) {
+    if (!text.underlined[k]) continue;
+    int offset = host::width_of(font, all.substr(l.begin, k - l.begin));
+    host::render_underline(target, x + offset, y, host::advance_of(font, all[k]), font, color);
+  }
+}
+
 }  // namespace
 
 void Surface::draw_text(int x, int y, std::string_view utf8, const vl::Font& font, Color c) {
@@ -151,14 +169,15 @@ float Surface::TextHeight(std::string_view utf8) const {
 int Surface::DrawTextA(std::string_view utf8, Rect& rc, unsigned flags) {
   const vl::Font& font = font_or_default(m_font);
   MarkedText text = strip_prefixes(host::decode_utf8(utf8));
-  auto lines = lay_out(font, text, rc.width(), (flags & DT_WORDBREAK) != 0);
+  Wide rc_width = Wide(rc.right) - rc.left;
+  auto lines = lay_out(font, text, clamp_int(rc_width), (flags & DT_WORDBREAK) != 0);
   int line_height = text_height(font);
-  int height = static_cast<int>(lines.size()) * line_height;
+  int height = clamp_int(Wide(lines.size()) * line_height);
   if (flags & DT_CALCRECT) {
     int widest = 0;
     for (const auto& l : lines) widest = std::max(widest, l.width);
-    rc.right = rc.left + widest;
-    rc.bottom = rc.top + height;
+    rc.right = clamp_int(Wide(rc.left) + widest);
+    rc.bottom = clamp_int(Wide(rc.top) + height);
     return height;
   }
   // Drawn text stays inside the rectangle (no DT_NOCLIP) and the surface.
@@ -169,18 +188,14 @@ int Surface::DrawTextA(std::string_view utf8, Rect& rc, unsigned flags) {
   std::u32string_view all(text.chars);
   for (size_t i = 0; i < lines.size(); ++i) {
     const LaidLine& l = lines[i];
-    int y = rc.top + static_cast<int>(i) * line_height;
-    if (y >= rc.bottom) break;
+    Wide y = Wide(rc.top) + Wide(i) * line_height;
+    if (y >= clip.bottom) break;
+    if (y + line_height <= clip.top) continue;
     // Integer halving as the platform centres: a line wider than the rectangle sticks out
     // on both sides.
-    int x = (flags & DT_CENTER) ? rc.left + (rc.width() - l.width) / 2
-            : (flags & DT_RIGHT_FLAG) ? rc.right - l.width : rc.left;
-    host::render_text(target, x, y, all.substr(l.begin, l.end - l.begin), font, color);
-    for (size_t k = l.begin; k < l.end; ++k)
-      if (text.underlined[k]) {
-        int offset = host::width_of(font, all.substr(l.begin, k - l.begin));
-        host::render_underline(target, x + offset, y, host::advance_of(font, all[k]), font, color);
-      }
+    Wide x = (flags & DT_CENTER) ? rc.left + (rc_width - l.width) / 2
+             : (flags & DT_RIGHT_FLAG) ? Wide(rc.right) - l.width : rc.left;
+    draw_line(target, clamp_int(x), static_cast<int>(y), text, l, font, color);
   }
   return height;
 }
