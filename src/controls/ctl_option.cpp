@@ -1,0 +1,201 @@
+// ctlOption: the click's walk over the form's controls, properties, the handshake and the
+// glyph painter. Hover, mouse, keyboard, focus and size are the glyph controls'.
+#include "controls/ctl_option.h"
+
+#include "controls/option_glyphs.h"
+#include "services/error_trap.h"
+
+namespace vl {
+
+namespace {
+constexpr std::string_view kObject = "ctlOption";
+
+// Glyph and mask per look, one row per look as the images are laid out.
+struct OptionRow {
+  GlyphLook look;
+  int glyph_clear, glyph_set, mask_clear, mask_set;
+};
+constexpr OptionRow kOptionImages[] = {
+    //  look                glyph: clear set   mask: clear              set
+    {GlyphLook::Normal,   4, 6, kOptionMaskDisc, kOptionMaskDisc},
+    {GlyphLook::Hot,      3, 5, kOptionMaskDisc, kOptionMaskDisc},
+    {GlyphLook::Pressed,  1, 2, kOptionMaskDisc, kOptionMaskDisc},
+    {GlyphLook::Disabled, 0, 7, kOptionMaskRing, kOptionMaskRingDot},
+};
+}  // namespace
+
+GlyphLook option_look(bool enabled, const GlyphInput& in) {
+  if (!enabled) return GlyphLook::Disabled;
+  if (in.hover || in.key_down) return in.mouse_down() || in.key_down ? GlyphLook::Pressed : GlyphLook::Hot;
+  return GlyphLook::Normal;
+}
+
+OptionImages option_glyph_index(bool value, GlyphLook look) {
+  for (const OptionRow& row : kOptionImages)
+    if (row.look == look) return value ? OptionImages{row.glyph_set, row.mask_set} : OptionImages{row.glyph_clear, row.mask_clear};
+  return {4, kOptionMaskDisc};
+}
+
+ctlOption::ctlOption() : GlyphControl(kObject, kOptionGlyphSize, kOptionGlyphSize) {
+  set_rect({0, 0, kOptionGlyphSize, kOptionGlyphSize});
+}
+
+bool ctlOption::Value() const { return m_value; }
+
+void ctlOption::SetValue(bool value) {
+  Trap t{kObject, Kind::UserControl, "Value"};
+  t([&] { m_value = value; });
+  t([&] { PropertyChanged("Value"); });
+  t([&] { Redraw(); });
+}
+
+Color ctlOption::BackColor() const { return m_back_color; }
+
+void ctlOption::SetBackColor(Color color) {
+  Trap t{kObject, Kind::UserControl, "BackColor"};
+  t([&] { m_back_color = color; });
+  t([&] { PropertyChanged("BackColor"); });
+  t([&] { Redraw(); });
+}
+
+std::int32_t ctlOption::OptionGroup() const { return m_option_group; }
+
+void ctlOption::SetOptionGroup(std::int32_t group) {
+  Trap t{kObject, Kind::UserControl, "OptionGroup"};
+  t([&] { m_option_group = group; });
+  t([&] { PropertyChanged("OptionGroup"); });
+}
+
+bool ctlOption::AllowUnValue() const { return m_allow_un_value; }
+
+void ctlOption::SetAllowUnValue(bool allow) {
+  Trap t{kObject, Kind::UserControl, "AllowUnValue"};
+  t([&] { m_allow_un_value = allow; });
+  t([&] { PropertyChanged("AllowUnValue"); });
+}
+
+std::int32_t ctlOption::RegisterAsXPOption(const std::string& SecString) {
+  std::int32_t answer = 0;
+  Trap t{kObject, Kind::UserControl, "RegisterAsXPOption"};
+  t([&] { answer = SecString == kXPOptionHandshake ? kXPOptionAnswer : 0; });
+  return answer;
+}
+
+// A click sets the button and clears the other buttons of its group on the same form. A set
+// button with AllowUnValue is cleared instead, quietly: the hover timer's next tick or the
+// key release shows it.
+void ctlOption::UserControl_Click() {
+  Trap t{kObject, Kind::UserControl, "UserControl_Click"};
+  bool cleared = false;
+  t([&] {
+    if (m_allow_un_value && m_value) {
+      m_value = false;
+      cleared = true;
+    }
+  });
+  if (!t || cleared) return;
+  t([&] { m_value = true; });
+  t([&] { clear_group_members(); });
+  t([&] { Redraw(); });
+}
+
+// Walks the form's controls in creation order. Every failure here is part of the walk (a
+// control without the handshake, without OptionGroup or Index, a refused write) and only
+// moves on to the next step.
+void ctlOption::clear_group_members() {
+  host::Form* container = form();
+  if (!container) return;
+  const std::vector<host::Variant> handshake{host::Variant(std::string(kXPOptionHandshake))};
+  for (host::Widget* other : container->Controls()) {
+    std::int32_t answer = 0;
+    Trap::ignore([&] { answer = other->call("RegisterAsXPOption", handshake).as_long(); });
+    if (answer == 0) continue;
+    if (is_self(*other)) continue;
+    bool same_group = false;
+    Trap::ignore([&] { same_group = other->get("OptionGroup").as_long() == m_option_group; });
+    if (same_group) Trap::ignore([&] { other->set("Value", host::Variant(false)); });
+  }
+}
+
+// An option button of the same name is this one unless both are members of one control array
+// with different indexes: a control outside an array answers Index with error 343.
+bool ctlOption::is_self(host::Widget& other) {
+  bool same_name = false;
+  Trap::ignore([&] { same_name = other.get("Name").as_string() == Name; });
+  if (!same_name) return false;
+  std::int32_t other_index = 0;
+  try {
+    other_index = other.get("Index").as_long();
+  } catch (const Failure& f) {
+    return f.number() == err::NotAnArray && !in_array();
+  } catch (...) {
+    return false;
+  }
+  return in_array() && other_index == Index();
+}
+
+// Clears to BackColor, whitens the button's area through its mask and ANDs the glyph over it,
+// so BackColor shows in the corners and inside the disabled ring.
+void ctlOption::Redraw() {
+  Trap t{kObject, Kind::UserControl, "Redraw"};
+  t([&] {
+    surface().Cls();
+    surface().SetBackColor(m_back_color);
+  });
+  const OptionImages images = option_glyph_index(m_value, option_look(effectively_enabled(), m_input));
+  t([&] { surface().PaintPicture(option_glyph(images.mask), 0, 0, {}, {}, RasterOp::MergePaint); });
+  t([&] { surface().PaintPicture(option_glyph(images.glyph), 0, 0, {}, {}, RasterOp::SrcAnd); });
+  t([&] { invalidate(); });
+}
+
+void ctlOption::InitProperties() {
+  Trap t{kObject, Kind::UserControl, "UserControl_InitProperties"};
+  t([&] { SetValue(false); });
+  t([&] { SetBackColor(kDefaultBackColor); });
+  t([&] { SetOptionGroup(0); });
+  t([&] { SetAllowUnValue(false); });
+}
+
+void ctlOption::ReadProperties(host::PropertyBag& bag) {
+  Trap t{kObject, Kind::UserControl, "UserControl_ReadProperties"};
+  t([&] { SetValue(bag.ReadProperty("Value", 0).as_bool()); });
+  t([&] { SetBackColor(Color(bag.ReadProperty("BackColor", kDefaultBackColor).as_long())); });
+  t([&] { SetOptionGroup(bag.ReadProperty("OptionGroup", 0).as_long()); });
+  t([&] { SetAllowUnValue(bag.ReadProperty("AllowUnValue", false).as_bool()); });
+  t([&] { m_input.hover = false; });
+  t([&] { Redraw(); });
+}
+
+void ctlOption::WriteProperties(host::PropertyBag& bag) {
+  Trap t{kObject, Kind::UserControl, "UserControl_WriteProperties"};
+  t([&] { bag.WriteProperty("Value", m_value, 0); });
+  t([&] { bag.WriteProperty("BackColor", m_back_color, kDefaultBackColor); });
+  t([&] { bag.WriteProperty("OptionGroup", m_option_group, 0); });
+  t([&] { bag.WriteProperty("AllowUnValue", m_allow_un_value, false); });
+}
+
+host::Variant ctlOption::call(std::string_view method, const std::vector<host::Variant>& args) {
+  if (method == "RegisterAsXPOption") {
+    if (args.size() != 1) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+    return host::Variant(RegisterAsXPOption(args[0].as_string()));
+  }
+  return GlyphControl::call(method, args);
+}
+
+host::Variant ctlOption::get(std::string_view property) {
+  if (property == "Value") return host::Variant(m_value);
+  if (property == "BackColor") return host::Variant(m_back_color);
+  if (property == "OptionGroup") return host::Variant(m_option_group);
+  if (property == "AllowUnValue") return host::Variant(m_allow_un_value);
+  return GlyphControl::get(property);
+}
+
+void ctlOption::set(std::string_view property, const host::Variant& value) {
+  if (property == "Value") SetValue(value.as_bool());
+  else if (property == "BackColor") SetBackColor(Color(value.as_long()));
+  else if (property == "OptionGroup") SetOptionGroup(value.as_long());
+  else if (property == "AllowUnValue") SetAllowUnValue(value.as_bool());
+  else GlyphControl::set(property, value);
+}
+
+}  // namespace vl
