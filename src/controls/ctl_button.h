@@ -74,6 +74,8 @@ class ctlButton : public host::UserControl {
   void on_ambient_changed(std::string_view name) override;
   void on_resize() override;
   void on_paint() override;
+  // The disabled face shows at once: the host repaints the button when its enabled state changes.
+  void SetEnabled(bool enabled) override;
 
   // Properties and calls by name, for containers that reach the button late-bound.
   host::Variant get(std::string_view property) override;
