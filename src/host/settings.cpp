@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -561,11 +562,16 @@ bool Document::delete_key(Root root, std::string_view key) {
   std::string folded = fold(normalize_key(key));
   if (folded.empty()) return false;  // a root key cannot be deleted
   auto& secs = m_impl->sections;
+  bool removed_last = !secs.empty() && (secs.back().root == root && (secs.back().folded == folded || under(secs.back(), root, folded)));
   auto first_removed = std::remove_if(secs.begin(), secs.end(), [&](const Section& s) {
     return (s.root == root && s.folded == folded) || under(s, root, folded);
   });
   bool removed = first_removed != secs.end();
   secs.erase(first_removed, secs.end());
+  // The blank line that parted an appended key from the rest goes with it, so that adding and
+  // removing a key at the end gives back the file as it was.
+  auto& tail = secs.empty() ? m_impl->preamble : secs.back().entries;
+  while (removed_last && !tail.empty() && !tail.back().is_value && trim(tail.back().raw).empty()) tail.pop_back();
   return removed;
 }
 
@@ -624,6 +630,17 @@ class Fd {
   int m_fd;
 };
 
+// File systems keep time stamps in ticks of some milliseconds: a file changed again within the
+// same tick, to the same size, would look unchanged. A file younger than this is therefore
+// read again at every lookup until it has aged.
+constexpr long kRacySeconds = 2;
+
+bool recently_changed(const struct stat& st) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - st.st_mtim.tv_sec <= kRacySeconds || now.tv_sec - st.st_ctim.tv_sec <= kRacySeconds;
+}
+
 // The last parsed file (or the failure of parsing it), kept while the file's identity and
 // time stamps stay the same.
 class Store {
@@ -636,7 +653,7 @@ class Store {
       if (errno == ENOENT || errno == ENOTDIR) return empty();
       raise_unreadable(path, errno, FileAccess::Read);
     }
-    if (path == m_path && identity_of(st) == m_identity) return cached();
+    if (path == m_path && identity_of(st) == m_identity && !m_racy) return cached();
     load(path);
     return cached();
   }
@@ -657,6 +674,7 @@ class Store {
     if (::fstat(fd.get(), &st) != 0) raise_unreadable(path, errno, FileAccess::Read);
     m_path = path;
     m_identity = identity_of(st);
+    m_racy = recently_changed(st);
     m_document.reset();
     m_error = nullptr;
     try {
@@ -675,6 +693,7 @@ class Store {
   std::shared_ptr<const Document> m_document;
   std::exception_ptr m_error;
   std::shared_ptr<const Document> m_empty;
+  bool m_racy = false;
 };
 
 Store& store() {
