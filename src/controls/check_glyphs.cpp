@@ -51,20 +51,33 @@ constexpr Color kOrangeTo = 0x31B5FF;       // (255,181,49)
 using enum Mark;
 using enum Interior;
 
+constexpr Color kNormalFrom = 0xD6DEDE;        // (222,222,214)
+constexpr Color kCheckedFrom = 0xDEE7E7;       // (231,231,222)
+constexpr Color kSquareLightFrom = 0x6BBD6B;   // (107,189,107)
+constexpr Color kSquareLightTo = 0x73C673;     // (115,198,115)
+constexpr Color kHotCentre = 0xE7E7E7;         // (231,231,231)
+constexpr Color kHotCentreChecked = 0xF7F7F7;  // (247,247,247)
+constexpr Color kPressedFrom = 0xA5B5B5;       // (181,181,165)
+constexpr Color kPressedTo = 0xDEEFF7;         // (247,239,222)
+constexpr Color kPressedMarkFrom = 0x187B18;   // (24,123,24)
+constexpr Color kPressedMarkTo = 0x188C18;     // (24,140,24)
+constexpr Color kPressedSquareFrom = 0x107318; // (24,115,16)
+constexpr Color kPressedSquareTo = 0x189418;   // (24,148,24)
+
 constexpr std::array<CheckGlyphDesign, kCheckGlyphCount> kDesigns = {{
-    // frame          interior  from       to        ring centre  mark    from       to
-    {kFrame,          Gradient, 0xD6DEDE, kWhite,    0,        None,   0,        0},         //  0 (222,222,214)
-    {kFrame,          Gradient, 0xDEE7E7, kWhite,    0,        Check,  kGreen,   kGreen},    //  1 (231,231,222)
-    {kFrame,          Gradient, 0xDEE7E7, kWhite,    0,        Square, 0x6BBD6B, 0x73C673},  //  2 (107,189,107)..(115,198,115)
-    {kFrame,          HotRing,  kOrangeFrom, kOrangeTo, 0xE7E7E7, None,   0,        0},      //  3 centre (231,231,231)
-    {kFrame,          HotRing,  kOrangeFrom, kOrangeTo, 0xF7F7F7, Check,  kGreen,   kGreen}, //  4 centre (247,247,247)
-    {kFrame,          HotRing,  kOrangeFrom, kOrangeTo, 0xF7F7F7, Square, kGreen,   kGreen}, //  5
-    {kFrame,          Gradient, 0xA5B5B5, 0xDEEFF7,  0,        None,   0,        0},         //  6 (181,181,165)..(247,239,222)
-    {kFrame,          Gradient, 0xA5B5B5, 0xDEEFF7,  0,        Check,  0x187B18, 0x188C18},  //  7 (24,123,24)..(24,140,24)
-    {kFrame,          Gradient, 0xA5B5B5, 0xDEEFF7,  0,        Square, 0x107318, 0x189418},  //  8 (24,115,16)..(24,148,24)
-    {kFrameDisabled,  Gradient, kWhite,   kWhite,    0,        None,   0,        0},         //  9
-    {kFrameDisabled,  Gradient, kWhite,   kWhite,    0,        Check,  kFrameDisabled, kFrameDisabled},  // 10
-    {kFrameDisabled,  Gradient, kWhite,   kWhite,    0,        Square, kFrameDisabled, kFrameDisabled},  // 11
+    // frame        interior  from          to          ring centre        mark    from                to
+    {kFrame,         Gradient, kNormalFrom,  kWhite,     0,                 None,   0,                  0},                 // 0 normal
+    {kFrame,         Gradient, kCheckedFrom, kWhite,     0,                 Check,  kGreen,             kGreen},            // 1
+    {kFrame,         Gradient, kCheckedFrom, kWhite,     0,                 Square, kSquareLightFrom,   kSquareLightTo},    // 2
+    {kFrame,         HotRing,  kOrangeFrom,  kOrangeTo,  kHotCentre,        None,   0,                  0},                 // 3 hot
+    {kFrame,         HotRing,  kOrangeFrom,  kOrangeTo,  kHotCentreChecked, Check,  kGreen,             kGreen},            // 4
+    {kFrame,         HotRing,  kOrangeFrom,  kOrangeTo,  kHotCentreChecked, Square, kGreen,             kGreen},            // 5
+    {kFrame,         Gradient, kPressedFrom, kPressedTo, 0,                 None,   0,                  0},                 // 6 pressed
+    {kFrame,         Gradient, kPressedFrom, kPressedTo, 0,                 Check,  kPressedMarkFrom,   kPressedMarkTo},    // 7
+    {kFrame,         Gradient, kPressedFrom, kPressedTo, 0,                 Square, kPressedSquareFrom, kPressedSquareTo},  // 8
+    {kFrameDisabled, Gradient, kWhite,       kWhite,     0,                 None,   0,                  0},                 // 9 disabled
+    {kFrameDisabled, Gradient, kWhite,       kWhite,     0,                 Check,  kFrameDisabled,     kFrameDisabled},    // 10
+    {kFrameDisabled, Gradient, kWhite,       kWhite,     0,                 Square, kFrameDisabled,     kFrameDisabled},    // 11
 }};
 
 int mix_channel(int a, int b, int num, int den) { return (a * (den - num) + b * num + den / 2) / den; }

@@ -182,10 +182,10 @@ struct IconImages {
 };
 
 IconImages render(Figure figure) {
-  IconImages out{Picture(kBuiltinIconSize, kBuiltinIconSize, kWhite), Picture(kBuiltinIconSize, kBuiltinIconSize, kWhite)};
+  IconImages out{Picture(kIconSize, kIconSize, kWhite), Picture(kIconSize, kIconSize, kWhite)};
   constexpr int kSamples = kSamplesPerAxis * kSamplesPerAxis;
-  for (int y = 0; y < kBuiltinIconSize; ++y)
-    for (int x = 0; x < kBuiltinIconSize; ++x) {
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x) {
       Rgb sum;
       int inside = 0;
       for (int j = 0; j < kSamplesPerAxis; ++j)
@@ -283,7 +283,7 @@ PictureRef builtin_icon_mask(int index) {
 }
 
 PictureRef design_symbol() {
-  auto p = std::make_shared<Picture>(kBuiltinIconSize, kBuiltinIconSize, kFace);
+  auto p = std::make_shared<Picture>(kIconSize, kIconSize, kFace);
   draw_symbol_window(*p);
   draw_symbol_content(*p);
   return p;

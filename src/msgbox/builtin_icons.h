@@ -6,7 +6,7 @@
 
 namespace vl {
 
-inline constexpr int kBuiltinIconSize = 32;
+inline constexpr int kIconSize = 32;
 
 // Indexes of the built-in icons.
 inline constexpr int kIconCritical = 1;     // red disc with a white cross
