@@ -1,0 +1,105 @@
+// Sound of the SDL2 back end.
+//
+// The device is asked for the format of the library's own recordings (22,050 Hz, signed 16
+// bits, mono) and SDL converts to the hardware's; any other WAVE format is converted to that
+// format with an audio stream first. Without a sound card the default drivers fail to open a
+// device: then the "dummy" driver takes over, which consumes the samples silently.
+#include "host/sdl/sdl_audio.h"
+
+#include <vector>
+
+namespace vl::host {
+
+namespace {
+constexpr int kDeviceRate = 22050;
+constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
+constexpr Uint8 kDeviceChannels = 1;
+constexpr Uint16 kDeviceBufferSamples = 1024;
+// After the last sound ends the device stays open this long, so a burst of sounds does not
+// reopen it every time.
+constexpr std::uint64_t kIdleCloseMs = 2000;
+
+struct WavBuffer {
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  ~WavBuffer() {
+    if (data) SDL_FreeWAV(data);
+  }
+};
+
+// The samples of the WAVE file in the device's format; empty when they do not decode.
+std::vector<Uint8> decode(std::span<const std::uint8_t> wav, const SDL_AudioSpec& device) {
+  SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+  if (!rw) return {};
+  WavBuffer in;
+  if (!SDL_LoadWAV_RW(rw, 1, &in.spec, &in.data, &in.length)) return {};
+  SDL_AudioStream* stream = SDL_NewAudioStream(in.spec.format, in.spec.channels, in.spec.freq,
+                                               device.format, device.channels, device.freq);
+  if (!stream) return {};
+  std::vector<Uint8> out;
+  if (SDL_AudioStreamPut(stream, in.data, int(in.length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+    out.resize(std::size_t(SDL_AudioStreamAvailable(stream)));
+    int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), int(out.size()));
+    out.resize(std::size_t(got > 0 ? got : 0));
+  }
+  SDL_FreeAudioStream(stream);
+  return out;
+}
+}  // namespace
+
+SdlAudio::~SdlAudio() {
+  close_device();
+  if (m_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::try_open() {
+  if (!m_subsystem) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    m_subsystem = true;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kDeviceRate;
+  want.format = kDeviceFormat;
+  want.channels = kDeviceChannels;
+  want.samples = kDeviceBufferSamples;
+  m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &m_spec, 0);
+  return m_device != 0;
+}
+
+bool SdlAudio::open_device() {
+  if (m_device) return true;
+  if (try_open()) return true;
+  // No sound card (or a driver that does not work here): the dummy driver keeps the program
+  // running exactly as with sound, only silent.
+  if (m_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  m_subsystem = false;
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  return try_open();
+}
+
+void SdlAudio::close_device() {
+  if (m_device) SDL_CloseAudioDevice(m_device);
+  m_device = 0;
+}
+
+bool SdlAudio::play(std::span<const std::uint8_t> wav, std::uint64_t now_ms) {
+  if (!open_device()) return false;
+  std::vector<Uint8> samples = decode(wav, m_spec);
+  if (samples.empty()) return false;
+  SDL_ClearQueuedAudio(m_device);
+  if (SDL_QueueAudio(m_device, samples.data(), Uint32(samples.size())) != 0) return false;
+  SDL_PauseAudioDevice(m_device, 0);
+  const std::uint64_t frame_bytes = std::uint64_t(SDL_AUDIO_BITSIZE(m_spec.format) / 8) * m_spec.channels;
+  const std::uint64_t duration_ms = samples.size() * 1000 / (frame_bytes * std::uint64_t(m_spec.freq));
+  m_quiet_since = now_ms + duration_ms;
+  return true;
+}
+
+void SdlAudio::close_when_idle(std::uint64_t now_ms) {
+  if (!m_device || SDL_GetQueuedAudioSize(m_device) != 0) return;
+  if (now_ms < m_quiet_since + kIdleCloseMs) return;
+  close_device();
+}
+
+}  // namespace vl::host

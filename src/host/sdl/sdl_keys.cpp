@@ -1,0 +1,66 @@
+// Key mapping of the SDL2 back end.
+#include "host/sdl/sdl_keys.h"
+
+#include "host/window_host.h"
+
+namespace vl::host {
+
+namespace {
+struct KeyCode {
+  SDL_Keycode sym;
+  int vkey;
+};
+
+// Codes of the platform's keyboard for keys that are neither letters nor digits.
+constexpr int kVkPause = 19, kVkCapital = 20, kVkPrior = 33, kVkNext = 34, kVkInsert = 45,
+              kVkLWin = 91, kVkRWin = 92, kVkApps = 93, kVkNumpad0 = 96, kVkF1 = 112,
+              kVkRShift = 161, kVkRControl = 163, kVkOemPlus = 187, kVkOemComma = 188,
+              kVkOemMinus = 189, kVkOemPeriod = 190;
+
+constexpr KeyCode kKeyCodes[] = {
+    {SDLK_BACKSPACE, vk::Back},    {SDLK_TAB, vk::Tab},           {SDLK_RETURN, vk::Return},
+    {SDLK_KP_ENTER, vk::Return},   {SDLK_ESCAPE, vk::Escape},     {SDLK_SPACE, vk::Space},
+    {SDLK_PAGEUP, kVkPrior},       {SDLK_PAGEDOWN, kVkNext},      {SDLK_END, vk::End},
+    {SDLK_HOME, vk::Home},         {SDLK_LEFT, vk::Left},         {SDLK_UP, vk::Up},
+    {SDLK_RIGHT, vk::Right},       {SDLK_DOWN, vk::Down},         {SDLK_INSERT, kVkInsert},
+    {SDLK_DELETE, vk::Delete},     {SDLK_LSHIFT, vk::LShift},     {SDLK_RSHIFT, kVkRShift},
+    {SDLK_LCTRL, vk::LControl},    {SDLK_RCTRL, kVkRControl},     {SDLK_LALT, vk::LMenu},
+    {SDLK_RALT, vk::RMenu},        {SDLK_PAUSE, kVkPause},        {SDLK_CAPSLOCK, kVkCapital},
+    {SDLK_LGUI, kVkLWin},          {SDLK_RGUI, kVkRWin},          {SDLK_APPLICATION, kVkApps},
+    {SDLK_PLUS, kVkOemPlus},       {SDLK_COMMA, kVkOemComma},     {SDLK_MINUS, kVkOemMinus},
+    {SDLK_PERIOD, kVkOemPeriod},
+};
+
+constexpr SDL_Keycode kKeypadDigits[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,
+                                         SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
+constexpr SDL_Keycode kFunctionKeys[] = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,  SDLK_F5,  SDLK_F6,
+                                         SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
+static_assert(kVkF1 + 3 == vk::F4, "F keys count up from F1");
+}  // namespace
+
+int virtual_key_of(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+  if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+  for (int i = 0; i < 10; ++i)
+    if (kKeypadDigits[i] == sym) return kVkNumpad0 + i;
+  for (int i = 0; i < 12; ++i)
+    if (kFunctionKeys[i] == sym) return kVkF1 + i;
+  for (const KeyCode& k : kKeyCodes)
+    if (k.sym == sym) return k.vkey;
+  return 0;
+}
+
+bool is_modifier_key(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
+    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool text_suppressed_by(SDL_Keymod mods) { return (mods & (KMOD_CTRL | KMOD_ALT)) != 0; }
+
+}  // namespace vl::host

@@ -1,0 +1,21 @@
+// Keys of the SDL2 back end: SDL key codes turned into the platform's virtual key codes.
+#pragma once
+
+#include <SDL.h>
+
+namespace vl::host {
+
+// The virtual key code (vk::*) of a key, or 0 for a key the library has no code for.
+// Letters and digits follow the keyboard layout (the key that types "z" is 'Z'), as the
+// platform's codes do. AltGr (SDLK_MODE on layouts with a third level) has no code: it is
+// neither Alt nor Ctrl for the form's keys, so it only types.
+int virtual_key_of(SDL_Keycode sym);
+
+// Modifier keys: their auto-repeat is dropped, as it means nothing for the key state.
+bool is_modifier_key(SDL_Keycode sym);
+
+// Whether typed text must be dropped: with Ctrl or Alt held the keys are commands (Alt+F,
+// Ctrl+C), not typing. AltGr still types.
+bool text_suppressed_by(SDL_Keymod mods);
+
+}  // namespace vl::host

@@ -1,0 +1,81 @@
+// Presenting of the SDL2 back end.
+#include "host/sdl/sdl_present.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vl::host {
+
+namespace {
+// First and last differing column of a row, or nothing when the row is unchanged.
+std::optional<std::pair<int, int>> row_change(const Color* a, const Color* b, int width) {
+  int first = 0;
+  while (first < width && a[first] == b[first]) ++first;
+  if (first == width) return std::nullopt;
+  int last = width - 1;
+  while (a[last] == b[last]) --last;
+  return std::pair{first, last};
+}
+
+// A pixel in the surface's format, for formats of 8 bits per colour channel in a 32-bit word
+// (what X11 and Wayland give); other formats go through SDL_MapRGB.
+struct PixelPacker {
+  const SDL_PixelFormat& fmt;
+  bool direct;
+  explicit PixelPacker(const SDL_PixelFormat& f)
+      : fmt(f), direct(f.BytesPerPixel == 4 && f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0) {}
+  Uint32 pack(Color c) const {
+    if (!direct) return SDL_MapRGB(&fmt, Uint8(red_of(c)), Uint8(green_of(c)), Uint8(blue_of(c)));
+    return (Uint32(red_of(c)) << fmt.Rshift) | (Uint32(green_of(c)) << fmt.Gshift) |
+           (Uint32(blue_of(c)) << fmt.Bshift) | fmt.Amask;
+  }
+};
+
+void store_pixel(Uint8* at, int bytes, Uint32 px) {
+  switch (bytes) {
+    case 4: std::memcpy(at, &px, 4); break;
+    case 2: { Uint16 v = Uint16(px); std::memcpy(at, &v, 2); break; }
+    case 1: *at = Uint8(px); break;
+    default:  // 24 bits: the three low bytes in the machine's byte order
+      for (int i = 0; i < 3; ++i) {
+        const int shift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 8 * i : 8 * (2 - i);
+        at[i] = Uint8(px >> shift);
+      }
+  }
+}
+}  // namespace
+
+std::optional<Rect> changed_bounds(const Picture& before, const Picture& after) {
+  const int w = after.Width(), h = after.Height();
+  if (before.Width() != w || before.Height() != h || before.pixels().empty()) return Rect{0, 0, w, h};
+  std::optional<Rect> box;
+  const Color* a = before.pixels().data();
+  const Color* b = after.pixels().data();
+  for (int y = 0; y < h; ++y) {
+    auto cols = row_change(a + std::size_t(y) * std::size_t(w), b + std::size_t(y) * std::size_t(w), w);
+    if (!cols) continue;
+    if (!box) box = Rect{cols->first, y, cols->second + 1, y + 1};
+    box->left = std::min(box->left, cols->first);
+    box->right = std::max(box->right, cols->second + 1);
+    box->bottom = y + 1;
+  }
+  return box;
+}
+
+void copy_to_surface(const Picture& picture, const Rect& area, SDL_Surface& surface) {
+  const int left = std::max(0, area.left), top = std::max(0, area.top);
+  const int right = std::min({area.right, picture.Width(), surface.w});
+  const int bottom = std::min({area.bottom, picture.Height(), surface.h});
+  if (right <= left || bottom <= top) return;
+  const bool locked = SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) == 0;
+  PixelPacker packer(*surface.format);
+  const int bpp = surface.format->BytesPerPixel;
+  for (int y = top; y < bottom; ++y) {
+    auto* row = static_cast<Uint8*>(surface.pixels) + std::size_t(y) * std::size_t(surface.pitch);
+    for (int x = left; x < right; ++x)
+      store_pixel(row + std::size_t(x) * std::size_t(bpp), bpp, packer.pack(picture.at(x, y)));
+  }
+  if (locked) SDL_UnlockSurface(&surface);
+}
+
+}  // namespace vl::host
