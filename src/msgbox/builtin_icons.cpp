@@ -113,7 +113,7 @@ double bubble_edge(Point p) {
 }
 
 Sample bubble(Point p) {
-  const Sample s = body(bubble_edge(p), rgb(0xA57D68) /* (104,125,165) */,
+  const Sample s = body(bubble_edge(p), rgb(0x946A52) /* (82,106,148) */,
                         mix(rgb(kWhite), rgb(0xEED6C8) /* (200,214,238) */, (p.y - 4) / 24));
   if (!s.inside) return s;
   return {true, with_gloss(s.colour, p, {14, 7.5}, 11, 5, 0.6)};
