@@ -1,6 +1,7 @@
 // The host's dispatch: handles, the timer queue on the host's clock, the nested loops of
 // DoEvents and modal forms, and input turned into widget events (capture first, then hit
 // test; Enter, Esc, Tab, Alt+key and Alt+F4 decided before a control sees the key).
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -404,8 +405,15 @@ void Host::run_modal(Form& form) {
 void Host::play_sound(const std::string& path) {
   SoundRecord rec;
   rec.path = path;
-  std::ifstream in(path, std::ios::binary);
-  if (in) rec.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    try {
+      std::ifstream in(path, std::ios::binary);
+      if (in) rec.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+      rec.bytes.clear();  // unreadable: stays silent
+    }
+  }
   // A playable sound is a RIFF WAVE file; anything else stays silent.
   rec.played = rec.bytes.size() > 44 && std::equal(rec.bytes.begin(), rec.bytes.begin() + 4, "RIFF") &&
                std::equal(rec.bytes.begin() + 8, rec.bytes.begin() + 12, "WAVE");

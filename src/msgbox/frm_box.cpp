@@ -1,0 +1,578 @@
+// The box window: request, composition pass, counters and finishing.
+#include "msgbox/frm_box.h"
+
+#include <cmath>
+
+#include "host/numbers.h"
+#include "msgbox/bas_msg_input.h"
+#include "msgbox/builtin_icons.h"
+#include "msgbox/library_state.h"
+#include "services/error_trap.h"
+
+namespace vl {
+
+namespace {
+constexpr std::string_view kObject = "frmBox";
+
+// Button sets: the captions and results of CB1..CB3; an empty caption hides the button.
+struct ButtonSpec {
+  const char* caption;
+  std::int32_t result;
+};
+constexpr ButtonSpec kButtonSets[6][3] = {
+    /* cMIOKOnly            */ {{"OK", 1}, {"", 0}, {"", 0}},
+    /* cMIOKCancel          */ {{"OK", 1}, {"Abbrechen", 2}, {"", 0}},
+    /* cMICancelRetryIgnore */ {{"Abbrechen", 2}, {"Wiederholen", 4}, {"Ignorieren", 5}},
+    /* cMIYesNoCancel       */ {{"Ja", 6}, {"Nein", 7}, {"Abbrechen", 2}},
+    /* cMIYesNo             */ {{"Ja", 6}, {"Nein", 7}, {"", 0}},
+    /* cMIRetryCancel       */ {{"Wiederholen", 4}, {"Abbrechen", 2}, {"", 0}},
+};
+constexpr int kShownButtons[6] = {1, 2, 3, 3, 2, 2};
+
+// The button (1 to 3, 0 for none) that a default or escape value picks in a button set.
+int pick_button(std::int32_t set, std::int32_t value) {
+  const int shown = kShownButtons[set];
+  if (shown == 1) return 1;
+  if (value == 0) return 1;
+  if (value == 256) return 2;
+  if (value == 512) return shown == 3 ? 3 : 1;
+  return shown == 3 ? 0 : 1;
+}
+
+constexpr const char* kClickNames[] = {"CB1_Click", "CB2_Click", "CB3_Click"};
+
+frmBox* g_open_box = nullptr;
+
+float as_float(const std::string& s) { return float(parse_number(s).value_or(0.0)); }
+}  // namespace
+
+frmBox* open_box() { return g_open_box; }
+
+frmBox::frmBox() {
+  scale_mode = host::ScaleMode::Pixels;
+  create_constituents();
+}
+
+frmBox::~frmBox() {
+  if (g_open_box == this) g_open_box = nullptr;
+}
+
+void frmBox::create_constituents() {
+  for (int i = 0; i < 3; ++i) {
+    auto& b = add(std::make_unique<ctlButton>());
+    b.Name = "CB" + std::to_string(i + 1);
+    b.SetVisible(false);
+    b.set_rect({0, 0, 75, 23});
+    b.Click = [this, i] { button_clicked(i + 1); };
+    m_cb[i] = &b;
+  }
+  m_cc0 = &add(std::make_unique<ctlCheck>());
+  m_cc0->Name = "CC";
+  m_cc0->SetVisible(false);
+  m_cc0->set_rect({0, 0, 13, 13});
+  CC.init(*this, *m_cc0, [] { return std::make_unique<ctlCheck>(); });
+  m_co0 = &add(std::make_unique<ctlOption>());
+  m_co0->Name = "CO";
+  m_co0->SetVisible(false);
+  m_co0->set_rect({0, 0, 13, 13});
+  CO.init(*this, *m_co0, [] { return std::make_unique<ctlOption>(); });
+  m_ct0 = &add(std::make_unique<ctlText>());
+  m_ct0->Name = "CT";
+  m_ct0->SetVisible(false);
+  m_ct0->set_rect({0, 0, 100, 20});
+  CT.init(*this, *m_ct0, [] { return std::make_unique<ctlText>(); });
+  m_timer0 = &add(std::make_unique<host::Timer>());
+  m_timer0->Name = "Timer1";
+  Timer1.init(*this, *m_timer0, [] { return std::make_unique<host::Timer>(); });
+}
+
+ctlButton& frmBox::button(int position) { return *m_cb[std::clamp(position, 1, 3) - 1]; }
+
+// ---------------------------------------------------------------- request
+
+void frmBox::SetTitle(const std::string& Title, std::int32_t frmClose) {
+  Trap t{kObject, Kind::Form, "SetTitle"};
+  t([&] { SetCaption(Title); });
+  t([&] {
+    if (frmClose != -1) DisableCloseButton();
+  });
+}
+
+void frmBox::DisableCloseButton() {
+  Trap t{kObject, Kind::Form, "DisableCloseButton"};
+  t([&] {
+    int n = system_menu_items();
+    // The close command and the separator above it are the last two items.
+    if (n > 0) remove_system_menu_items_from(n - 2);
+  });
+}
+
+void frmBox::SetIconID(std::int32_t i) {
+  ensure_loaded();
+  m_icon_id = i;
+  m_own_picture = false;
+}
+
+void frmBox::SetImage(PictureRef img) {
+  ensure_loaded();
+  m_image = std::move(img);
+  m_own_picture = true;
+}
+
+void frmBox::SetForeColor(Color lColor) {
+  Trap t{kObject, Kind::Form, "SetForeColor"};
+  t([&] { Form::SetForeColor(lColor); });
+}
+
+void frmBox::SetFont(FontRef oFont) {
+  Trap t{kObject, Kind::Form, "SetFont"};
+  t([&] { Form::SetFont(oFont); });
+}
+
+// ---------------------------------------------------------------- load, finish, unload
+
+void frmBox::Form_Load() {
+  Trap t{kObject, Kind::Form, "Form_Load"};
+  t([&] {
+    Activated = false;
+    box_state().reset_on_box_load();
+    Margin = kMargin;
+  });
+}
+
+void frmBox::button_clicked(int position) {
+  Trap t{kObject, Kind::Form, kClickNames[position - 1]};
+  t([&] {
+    const ButtonSpec& spec = kButtonSets[effective_buttons()][position - 1];
+    box_state().BoxResult = spec.result;
+    m_closed_by = spec.caption;
+  });
+  t([&] { FinishBox(); });
+}
+
+void frmBox::CB1_Click() { button_clicked(1); }
+void frmBox::CB2_Click() { button_clicked(2); }
+void frmBox::CB3_Click() { button_clicked(3); }
+
+namespace {
+void put_value(std::vector<ElementValue>& list, bool& exists, std::size_t index, ElementValue v) {
+  // A box finished before its first pass sized the lists still hands over what it holds.
+  if (list.size() <= index) list.resize(index + 1);
+  list[index] = std::move(v);
+  exists = true;
+}
+}  // namespace
+
+void frmBox::FinishBox() {
+  Trap t{kObject, Kind::Form, "FinishBox"};
+  BoxLibraryState& st = box_state();
+  std::size_t checks = 0, options = 0, texts = 0;
+  for (host::Widget* w : Controls()) {
+    if (!w->Visible()) continue;
+    t([&] {
+      if (auto* c = dynamic_cast<ctlCheck*>(w))
+        put_value(st.CheckValues, st.CheckValuesExist, checks++, {c->Tag, c->Value()});
+      else if (auto* o = dynamic_cast<ctlOption*>(w))
+        put_value(st.OptionValues, st.OptionValuesExist, options++, {o->Tag, o->Value()});
+      else if (auto* x = dynamic_cast<ctlText*>(w))
+        put_value(st.TextValues, st.TextValuesExist, texts++, {x->Tag, x->Text()});
+    });
+  }
+  if (g_open_box == this) g_open_box = nullptr;
+  t([&] { Unload(); });
+}
+
+void frmBox::Form_QueryUnload(int&, int unload_mode) {
+  Trap t{kObject, Kind::Form, "Form_QueryUnload"};
+  t([&] {
+    Activated = false;
+    m_markup.clear();
+    for (host::Timer* timer : Timer1.items()) timer->SetTimerEnabled(false);
+  });
+  if (unload_mode == 0) {
+    // Closed from the title bar: dismissed without a button, so Show returns 0.
+    t([&] {
+      box_state().BoxResult = 0;
+      m_closed_by.clear();
+      FinishBox();
+    });
+  }
+  if (g_open_box == this) g_open_box = nullptr;
+}
+
+void frmBox::Form_Unload() {
+  if (m_owner) Trap::ignore([&] { m_owner->box_unloaded(*this); });
+}
+
+// ---------------------------------------------------------------- window size
+
+void frmBox::SetWindowWidth(float w) {
+  Trap t{kObject, Kind::Form, "SetWindowWidth"};
+  t([&] { SetFormWidth(FormWidth() - ScaleWidth() * TwipsPerPixel + w * TwipsPerPixel); });
+}
+
+void frmBox::SetWindowHeight(float h) {
+  Trap t{kObject, Kind::Form, "SetWindowHeight"};
+  t([&] { SetFormHeight(FormHeight() - ScaleHeight() * TwipsPerPixel + h * TwipsPerPixel); });
+}
+
+// ---------------------------------------------------------------- composition pass
+
+void frmBox::Form_Activate() {
+  // A pass that lets messages run may be activated again inside itself; that one waits.
+  if (m_composing) return;
+  m_composing = true;
+  const bool first = !Activated;
+  Trap t{kObject, Kind::Form, "Form_Activate"};
+  t([&] { surface().Cls(); });
+  if (first) {
+    g_open_box = this;
+    t([&] {
+      SetFormLeft(float(host::host().screen_width() * TwipsPerPixel));
+      SetFormTop(float(host::host().screen_height() * TwipsPerPixel));
+      if (Caption().empty()) SetCaption(host::App().EXEName);
+      SetFormWidth(float(host::host().screen_width() * TwipsPerPixel));
+      SetFormHeight(float(host::host().screen_height() * TwipsPerPixel));
+    });
+  }
+  t([&] {
+    m_pass = {};
+    m_pass.wrap_limit = float(host::host().screen_width()) - (FormWidth() / TwipsPerPixel - ScaleWidth()) - float(Margin);
+  });
+  Trap::ignore([&] { draw_icon(); });
+  t([&] {
+    m_pass.text_left = (m_own_picture || m_icon_id != 0) ? float(kTextLeftWithIcon) : float(Margin);
+    m_pass.x = m_pass.text_left;
+    m_pass.y = float(Margin);
+    m_pass.height_a = surface().TextHeight("A");
+    box_state().reset_counts();
+    m_markup.current_element = 0;
+    m_markup.current_timer = 0;
+  });
+  t([&] { scan_text(first); });
+  t([&] { host::host().DoEvents(); });
+  if (first && loaded()) {
+    t([&] { setup_buttons(); });
+    t([&] {
+      SetWindowWidth(m_pass.widest + float(Margin));
+      SetWindowHeight(float(m_cb[0]->rect().height()) + m_pass.bottom + float(Margin) / 2);
+    });
+    t([&] { focus_default_button(); });
+    t([&] { place_buttons(); });
+    t([&] { centre(); });
+    t([&] { box_state().size_value_lists(); });
+    t([&] { play_box_sound(); });
+    t([&] { Activated = true; });
+    if (!Activated && loaded()) rescue_layout();
+  }
+  m_layout = {client_width(), client_height(), m_pass.text_left, m_pass.bottom};
+  invalidate();
+  m_composing = false;
+  if (first && m_owner && loaded()) Trap::ignore([&] { m_owner->box_composed(*this); });
+}
+
+bool frmBox::draw_icon() {
+  Surface& s = surface();
+  const auto m = float(Margin), size = float(kBoxIconSize);
+  if (m_own_picture) {
+    if (m_image) s.PaintPicture(*m_image, m, m, size, size);
+    return true;
+  }
+  int index = m_icon_id == 16 ? 1 : m_icon_id == 32 ? 2 : m_icon_id == 48 ? 3 : m_icon_id == 64 ? 4 : 0;
+  if (index == 0) return false;
+  s.PaintPicture(*builtin_icon_mask(index), m, m, size, size, RasterOp::MergePaint);
+  s.PaintPicture(*builtin_icon(index), m, m, size, size, RasterOp::SrcAnd);
+  return true;
+}
+
+void frmBox::scan_text(bool first_pass) {
+  if (first_pass) m_scan = MarkupText(m_text);
+  std::size_t pos = 0;
+  const std::size_t end = m_scan.size();
+  while (pos < end && loaded()) {
+    MarkupItem item = m_scan.next_item(pos);
+    if (item.length == 0) break;
+    switch (item.kind) {
+      case ItemKind::ElementTag: scan_element(pos, first_pass); break;
+      case ItemKind::CounterTag: scan_counter(pos, first_pass); break;
+      case ItemKind::LineBreak:
+      case ItemKind::Character: scan_character(item); break;
+    }
+    pos = item.start + item.length;
+  }
+}
+
+void frmBox::scan_element(std::size_t pos, bool first_pass) {
+  auto height_a = [this] { return int(m_pass.height_a); };
+  m_markup.SplitObj(m_scan, pos, first_pass, height_a);
+  std::size_t idx = m_markup.current_element;
+  if (idx >= m_markup.Objs.size()) return;
+  BoxElement& rec = m_markup.Objs[idx];
+  m_markup.current_element = idx + 1;
+  if (rec.Kind.empty()) return;  // a tag of no known kind shows as nothing
+  if (first_pass) rec.Control = ObjectAdd(m_pass.x, m_pass.y, rec);
+  const BoxLibraryState& st = box_state();
+  int count = rec.Kind == "CHECK" ? st.CheckCount : rec.Kind == "OPTION" ? st.OptionCount : st.TextCount;
+  host::Widget* w = instance_of(rec.Kind, count);
+  if (!w) return;
+  m_pass.x += float(w->rect().width());
+  m_pass.widest = std::max(m_pass.widest, m_pass.x);
+  m_pass.line_extra = std::max(m_pass.line_extra, float(w->rect().height()) - m_pass.height_a);
+}
+
+host::Widget* frmBox::instance_of(const std::string& kind, int index) {
+  auto find = [index](auto& arr) -> host::Widget* {
+    for (auto* w : arr.items())
+      if (w->Index() == index) return w;
+    return nullptr;
+  };
+  if (kind == "CHECK") return find(CC);
+  if (kind == "OPTION") return find(CO);
+  if (kind == "TEXT") return find(CT);
+  return nullptr;
+}
+
+void frmBox::scan_counter(std::size_t pos, bool first_pass) {
+  if (first_pass) {
+    m_markup.SplitTimer(m_scan, pos);
+    if (!m_markup.Timers.empty()) {
+      BoxTimer& rec = m_markup.Timers.back();
+      rec.Control = ObjectAdd(rec);
+    }
+  }
+  std::size_t idx = m_markup.current_timer;
+  if (idx >= m_markup.Timers.size()) return;
+  m_markup.current_timer = idx + 1;
+  std::string shown = counter_text(m_markup.Timers[idx]);
+  Surface& s = surface();
+  s.CurrentX = m_pass.x;
+  s.CurrentY = m_pass.y;
+  s.Print(shown);
+  m_pass.x += s.TextWidth(shown);
+  m_pass.widest = std::max(m_pass.widest, m_pass.x);
+}
+
+void frmBox::new_line() {
+  m_pass.x = m_pass.text_left;
+  m_pass.y = m_pass.y + m_pass.height_a + m_pass.line_extra;
+  m_pass.bottom = m_pass.y + m_pass.height_a + float(Margin);
+  m_pass.line_extra = 0;
+}
+
+void frmBox::scan_character(const MarkupItem& item) {
+  if (item.kind == ItemKind::LineBreak) {
+    new_line();
+    return;
+  }
+  // One new line at most: a screen narrower than the text's left edge must not loop.
+  if (m_pass.x > m_pass.wrap_limit) new_line();
+  std::string ch = m_scan.utf8(item.start, 1);
+  Surface& s = surface();
+  s.CurrentX = m_pass.x;
+  s.CurrentY = m_pass.y;
+  s.Print(ch);
+  m_pass.x += s.TextWidth(ch);
+  m_pass.widest = std::max(m_pass.widest, m_pass.x);
+}
+
+// ---------------------------------------------------------------- elements and counters
+
+host::Widget* frmBox::ObjectAdd(float x, float y, const BoxElement& rec) {
+  Trap t{kObject, Kind::Form, "ObjectAdd"};
+  host::Widget* made = nullptr;
+  t([&] {
+    const Color back = BackColor();
+    if (rec.Kind == "CHECK") {
+      ctlCheck& c = CC.Load(CC.UBound() + 1);
+      c.Tag = rec.Name;
+      c.SetValue(round_half_even(parse_number(rec.Value).value_or(0)));
+      c.SetBackColor(back);
+      made = &c;
+    } else if (rec.Kind == "OPTION") {
+      ctlOption& o = CO.Load(CO.UBound() + 1);
+      o.Tag = rec.Name;
+      o.SetValue(parse_number(rec.Value).value_or(0) != 0);
+      o.SetBackColor(back);
+      made = &o;
+    } else if (rec.Kind == "TEXT") {
+      ctlText& x = CT.Load(CT.UBound() + 1);
+      x.Tag = rec.Name;
+      x.Move(x.Left(), x.Top(), as_float(rec.Width), as_float(rec.Height));
+      x.SetText(rec.Value);
+      x.SetForeColor(ForeColor());
+      x.SetAlignment(std::int16_t(round_half_even(parse_number(rec.Align).value_or(0))));
+      x.SetFont(Font());
+      x.SetColorStyle(ColorStyle);
+      made = &x;
+    }
+  });
+  t([&] {
+    if (!made) return;
+    made->Move(x, y);
+    made->SetVisible(true);
+  });
+  return made;
+}
+
+host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
+  Trap t{kObject, Kind::Form, "ObjectAdd"};
+  host::Timer* timer = nullptr;
+  t([&] {
+    int k = int(m_markup.Timers.size()) - 1;
+    timer = k == 0 ? m_timer0 : &Timer1.Load(k);
+    timer->Tick = [this](int index) { Timer1_Timer(index); };
+  });
+  t([&] {
+    double interval = std::fabs(parse_number(rec.Interval).value_or(0));
+    if (interval > 65535) raise(err::InvalidPropertyValue, "Ungültiger Eigenschaftswert");
+    timer->SetInterval(round_half_even(interval));
+    timer->SetTimerEnabled(rec.step_valid);
+  });
+  return timer;
+}
+
+void frmBox::Timer1_Timer(int index) {
+  Trap t{kObject, Kind::Form, "Timer1_Timer"};
+  t([&] {
+    if (index < 0 || std::size_t(index) >= m_markup.Timers.size()) return;
+    BoxTimer& rec = m_markup.Timers[std::size_t(index)];
+    rec.Value = rec.Value + rec.Step;
+    const std::string name = rec.Name;
+    const double value = rec.Value;
+    // Without an owner control the event has nobody to reach; the step goes on.
+    if (m_owner) m_owner->RaiseTimerEvent(name, value);
+  });
+  if (!t) return;
+  t([&] { host::host().DoEvents(); });
+  t([&] {
+    if (Activated && loaded()) Form_Activate();
+  });
+}
+
+// ---------------------------------------------------------------- buttons and size
+
+std::int32_t frmBox::effective_buttons() const {
+  // A button set outside the six is shown as a single OK button.
+  return m_buttons >= 0 && m_buttons <= 5 ? m_buttons : 0;
+}
+
+int frmBox::shown_buttons() const { return kShownButtons[effective_buttons()]; }
+
+void frmBox::setup_buttons() {
+  const int shown = shown_buttons();
+  for (int i = 0; i < 3; ++i) m_cb[i]->SetVisible(i < shown);
+  Trap::ignore([&] {
+    int w = int(surface().TextWidth(kButtonSizeSample)) + kButtonAllowanceW;
+    int h = int(surface().TextHeight(kButtonSizeSample)) + kButtonAllowanceH;
+    for (ctlButton* b : m_cb) b->Move(b->Left(), b->Top(), float(w), float(h));
+  });
+  Trap::ignore([&] {
+    for (ctlButton* b : m_cb) {
+      b->SetFont(Font());
+      b->SetColorStyle(ColorStyle);
+      b->SetForeColor(ForeColor());
+      b->SetCornerColor(BackColor());
+    }
+  });
+  for (ctlButton* b : m_cb) {
+    b->SetDefault(false);
+    b->SetCancel(false);
+  }
+  const std::int32_t set = effective_buttons();
+  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(kButtonSets[set][i].caption);
+  if (int d = pick_button(set, m_default)) m_cb[d - 1]->SetDefault(true);
+  if (int e = pick_button(set, m_escape)) m_cb[e - 1]->SetCancel(true);
+}
+
+void frmBox::place_buttons() {
+  // Each placement may widen or heighten the window; then it starts again.
+  for (int round = 0; round < 8; ++round) {
+    host::host().DoEvents();
+    if (!loaded() || place_buttons_once()) return;
+  }
+}
+
+bool frmBox::place_buttons_once() {
+  const int shown = shown_buttons();
+  ctlButton& b1 = *m_cb[0];
+  ctlButton& b2 = *m_cb[1];
+  ctlButton& b3 = *m_cb[2];
+  const float top = m_pass.bottom;
+  for (int i = 0; i < shown; ++i) m_cb[i]->SetTop(top);
+  const float cw = ScaleWidth();
+  const float bw = b1.Width();
+  if (shown == 1) {
+    b1.SetLeft((cw - bw) / 2);
+    if (b1.Left() < kButtonEdge) {
+      SetWindowWidth(bw + 2 * kButtonEdge);
+      return false;
+    }
+  } else if (shown == 2) {
+    b1.SetLeft(cw / 2 - kButtonGap / 2 - bw);
+    b2.SetLeft(cw / 2 + kButtonGap / 2);
+    if (b1.Left() < kButtonEdge) {
+      SetWindowWidth(bw + b2.Width() + 2 * kButtonGap);
+      return false;
+    }
+  } else {
+    b1.SetLeft(cw / 3 - kButtonGap / 2 - bw);
+    b2.SetLeft(b1.Left() + bw + kButtonGap);
+    b3.SetLeft(b2.Left() + b2.Width() + kButtonGap);
+    if (b1.Left() < kButtonEdge) {
+      SetWindowWidth(bw + b2.Width() + b3.Width() + 3 * kButtonGap);
+      return false;
+    }
+  }
+  if (top < kIconBand) {
+    SetWindowHeight(b1.Height() + float(kIconBand + Margin));
+    m_pass.bottom = float(kIconBand);
+    return false;
+  }
+  return true;
+}
+
+void frmBox::focus_default_button() {
+  for (ctlButton* b : m_cb) {
+    if (b->Default()) {
+      if (b->accepts_focus()) b->SetFocus();
+      return;
+    }
+  }
+}
+
+void frmBox::centre() {
+  const float sw = float(host::host().screen_width() * TwipsPerPixel);
+  const float sh = float(host::host().screen_height() * TwipsPerPixel);
+  SetFormLeft((sw - FormWidth()) / 2);
+  SetFormTop((sh - FormHeight()) / 2);
+}
+
+void frmBox::play_box_sound() {
+  if (!PlaySound) return;
+  if (FileExists(Sound)) {
+    PlayMusic(Sound);
+    return;
+  }
+  const std::int32_t id = m_icon_id;
+  if (!m_own_picture && (id == 0 || id == 16 || id == 48 || id == 64)) PlayResSound(id + 1);
+}
+
+// A first pass that failed must still leave a box the user can see and close: it gets its
+// buttons (an OK button at least), a size that holds them, and its place in the middle.
+void frmBox::rescue_layout() {
+  Trap::ignore([&] {
+    if (!m_cb[0]->Visible()) setup_buttons();
+  });
+  Trap::ignore([&] {
+    m_pass.bottom = std::max(m_pass.bottom, float(kIconBand));
+    SetWindowWidth(std::max(m_pass.widest + float(Margin), 3 * m_cb[0]->Width() + 4 * kButtonGap));
+    SetWindowHeight(m_cb[0]->Height() + m_pass.bottom + float(Margin));
+    place_buttons();
+  });
+  Trap::ignore([&] { focus_default_button(); });
+  Trap::ignore([&] { centre(); });
+  Trap::ignore([&] { box_state().size_value_lists(); });
+  Activated = true;
+}
+
+}  // namespace vl

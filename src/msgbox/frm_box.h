@@ -1,0 +1,155 @@
+// frmBox: the box window. It holds the box request (filled through its Set… operations),
+// composes itself on activation (icon, text character by character, elements and counters
+// where their tags stand, buttons, size, centring, sound), runs its counters, and on a button
+// click, CloseBox or the title bar's close copies the element values and unloads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "controls/ctl_button.h"
+#include "controls/ctl_check.h"
+#include "controls/ctl_option.h"
+#include "controls/ctl_text.h"
+#include "host/window_host.h"
+#include "msgbox/builtin_icons.h"
+#include "msgbox/markup.h"
+
+namespace vl {
+
+// The control that receives TimerEvent from its box.
+class frmBox;
+
+class BoxOwner {
+ public:
+  virtual ~BoxOwner() = default;
+  virtual void RaiseTimerEvent(const std::string& Name, double Value) = 0;
+  // The box has composed itself for the first time (sized, placed, buttons shown).
+  virtual void box_composed(frmBox&) {}
+  // The box has been unloaded.
+  virtual void box_unloaded(frmBox&) {}
+};
+
+// Composition constants, in pixels of the client area.
+inline constexpr int kMargin = 12;
+inline constexpr int kBoxIconSize = 32;
+inline constexpr int kTextLeftWithIcon = 2 * kMargin + kBoxIconSize;  // 56
+inline constexpr int kButtonAllowanceW = 12;
+inline constexpr int kButtonAllowanceH = 9;
+inline constexpr int kButtonGap = 8;
+inline constexpr int kButtonEdge = 4;
+inline constexpr int kIconBand = kMargin + kBoxIconSize + kMargin;  // 56
+inline constexpr const char* kButtonSizeSample = "Wiederholen";
+
+// Layout facts of a composed box, for callers that show or test it.
+struct BoxLayout {
+  int client_width = 0, client_height = 0;
+  float text_left = 0;
+  float bottom = 0;
+};
+
+class frmBox : public host::Form {
+ public:
+  frmBox();
+  ~frmBox() override;
+
+  // --- The box request ---
+  // Sets the caption; unless frmClose is -1 the close command is removed.
+  void SetTitle(const std::string& Title, std::int32_t frmClose = -1);
+  void DisableCloseButton();
+  void SetText(const std::string& s) { ensure_loaded(); m_text = s; }
+  void SetButtons(std::int32_t b) { ensure_loaded(); m_buttons = b; }
+  void SetDefault(std::int32_t d) { ensure_loaded(); m_default = d; }
+  void SetEscape(std::int32_t e) { ensure_loaded(); m_escape = e; }
+  void SetUserControl(BoxOwner* owner) { ensure_loaded(); m_owner = owner; }
+  void SetIconID(std::int32_t i);
+  void SetImage(PictureRef img);
+  void SetForeColor(Color lColor);
+  void SetFont(FontRef oFont);
+  std::int16_t ColorStyle = 0;
+  bool PlaySound = true;
+  std::string Sound;
+
+  // Copies the values of all input elements into the value lists and unloads the window.
+  void FinishBox();
+  void CB1_Click();
+  void CB2_Click();
+  void CB3_Click();
+  void Timer1_Timer(int index);
+
+  // --- Window events ---
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(int& cancel, int unload_mode) override;
+  void Form_Unload() override;
+
+  void SetWindowWidth(float w);
+  void SetWindowHeight(float h);
+
+  bool Activated = false;
+
+  // --- For the tool and tests ---
+  ctlButton& button(int position);  // 1 to 3
+  const BoxMarkup& markup() const { return m_markup; }
+  const BoxLayout& layout() const { return m_layout; }
+  // The caption of the button that closed the box, or empty.
+  const std::string& closed_by() const { return m_closed_by; }
+  std::int32_t buttons() const { return m_buttons; }
+
+ private:
+  void create_constituents();
+  bool draw_icon();
+  void scan_text(bool first_pass);
+  void scan_element(std::size_t pos, bool first_pass);
+  void scan_counter(std::size_t pos, bool first_pass);
+  void scan_character(const MarkupItem& item);
+  void new_line();
+  host::Widget* ObjectAdd(float x, float y, const BoxElement& rec);
+  host::Timer* ObjectAdd(const BoxTimer& rec);
+  host::Widget* instance_of(const std::string& kind, int index);
+  void setup_buttons();
+  void place_buttons();
+  bool place_buttons_once();
+  void focus_default_button();
+  void centre();
+  void play_box_sound();
+  void rescue_layout();
+  void button_clicked(int position);
+  int shown_buttons() const;
+  std::int32_t effective_buttons() const;
+
+  // Constituents.
+  ctlButton* m_cb[3] = {};
+  ctlCheck* m_cc0 = nullptr;
+  ctlOption* m_co0 = nullptr;
+  ctlText* m_ct0 = nullptr;
+  host::Timer* m_timer0 = nullptr;
+  host::ControlArray<ctlCheck> CC;
+  host::ControlArray<ctlOption> CO;
+  host::ControlArray<ctlText> CT;
+  host::ControlArray<host::Timer> Timer1;
+
+  // The request.
+  std::string m_text;
+  std::int32_t m_buttons = 0, m_default = 0, m_escape = 0;
+  std::int32_t m_icon_id = 0;
+  PictureRef m_image;
+  bool m_own_picture = false;
+  BoxOwner* m_owner = nullptr;
+
+  // Composition state.
+  BoxMarkup m_markup;
+  MarkupText m_scan;
+  int Margin = kMargin;
+  bool m_composing = false;
+  struct PassState {
+    float x = 0, y = 0, line_extra = 0, widest = 0, bottom = 0, wrap_limit = 0, text_left = 0, height_a = 0;
+  } m_pass;
+  BoxLayout m_layout;
+  std::string m_closed_by;
+};
+
+// The box that is open now (shown and not finished), if any.
+frmBox* open_box();
+
+}  // namespace vl

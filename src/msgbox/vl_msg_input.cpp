@@ -1,0 +1,249 @@
+// vlMsgInput: properties, persistence, Show and the value queries.
+#include "msgbox/vl_msg_input.h"
+
+#include "msgbox/about_box.h"
+#include "msgbox/bas_msg_input.h"
+#include "msgbox/builtin_icons.h"
+#include "msgbox/library_state.h"
+#include "services/error_trap.h"
+
+namespace vl {
+
+namespace {
+constexpr std::string_view kObject = "vlMsgInput";
+constexpr int kSymbolPixels = 32;
+
+// Property-bag keys, in the order of reading and writing.
+constexpr const char* kKeys[] = {"BackColor", "ColorStyle", "Font",      "ForeColor", "Icon",     "Text",
+                                 "Title",     "AllowClose", "PlaySound", "Sound",     "ShowModal"};
+}  // namespace
+
+FontRef default_box_font() { return make_font("Tahoma", 8.25, 400); }
+
+vlMsgInputControl::vlMsgInputControl() {
+  m_scale = host::ScaleMode::Twips;
+  m_font = default_box_font();
+  TabStop = false;
+}
+
+vlMsgInputControl::~vlMsgInputControl() {
+  if (m_box) m_box->SetUserControl(nullptr);
+}
+
+// ---------------------------------------------------------------- properties
+
+#define VL_PROPERTY_SETTER(Name, Type, member)          \
+  void vlMsgInputControl::Set##Name(Type v) {           \
+    Trap t{kObject, Kind::UserControl, #Name};          \
+    t([&] {                                             \
+      member = v;                                       \
+      PropertyChanged(#Name);                           \
+    });                                                 \
+  }
+
+VL_PROPERTY_SETTER(BackColor, Color, m_back_color)
+VL_PROPERTY_SETTER(ShowModal, bool, m_show_modal)
+VL_PROPERTY_SETTER(ColorStyle, std::int16_t, m_color_style)
+VL_PROPERTY_SETTER(ForeColor, Color, m_fore_color)
+VL_PROPERTY_SETTER(Icon, PictureRef, m_icon)
+VL_PROPERTY_SETTER(Title, const std::string&, m_title)
+VL_PROPERTY_SETTER(Text, const std::string&, m_text)
+VL_PROPERTY_SETTER(AllowClose, bool, m_allow_close)
+VL_PROPERTY_SETTER(PlaySound, bool, m_play_sound)
+VL_PROPERTY_SETTER(Sound, const std::string&, m_sound)
+#undef VL_PROPERTY_SETTER
+
+void vlMsgInputControl::SetFont(const FontRef& f) {
+  Trap t{kObject, Kind::UserControl, "Font"};
+  t([&] {
+    m_font = CloneFont(f);
+    PropertyChanged("Font");
+  });
+}
+
+// ---------------------------------------------------------------- persistence
+
+void vlMsgInputControl::InitProperties() {
+  host::PropertyBag empty;
+  ReadProperties(empty);
+}
+
+void vlMsgInputControl::ReadProperties(host::PropertyBag& bag) {
+  using host::Variant;
+  Trap t{kObject, Kind::UserControl, "UserControl_ReadProperties"};
+  t([&] { SetBackColor(Color(bag.ReadProperty("BackColor", Variant(kDefaultBackColor)).as_long())); });
+  t([&] { SetColorStyle(std::int16_t(bag.ReadProperty("ColorStyle", Variant(0)).as_long())); });
+  t([&] { SetFont(bag.ReadProperty("Font", Variant(default_box_font())).as_font()); });
+  t([&] { SetForeColor(Color(bag.ReadProperty("ForeColor", Variant(0)).as_long())); });
+  t([&] { SetIcon(bag.ReadProperty("Icon", Variant(PictureRef{})).as_picture()); });
+  t([&] { SetText(bag.ReadProperty("Text", Variant("")).as_string()); });
+  t([&] { SetTitle(bag.ReadProperty("Title", Variant("")).as_string()); });
+  t([&] { SetAllowClose(bag.ReadProperty("AllowClose", Variant(true)).as_bool()); });
+  t([&] { SetPlaySound(bag.ReadProperty("PlaySound", Variant(true)).as_bool()); });
+  t([&] { SetSound(bag.ReadProperty("Sound", Variant("")).as_string()); });
+  t([&] { SetShowModal(bag.ReadProperty("ShowModal", Variant(true)).as_bool()); });
+}
+
+void vlMsgInputControl::WriteProperties(host::PropertyBag& bag) {
+  using host::Variant;
+  Trap t{kObject, Kind::UserControl, "UserControl_WriteProperties"};
+  t([&] { bag.WriteProperty("BackColor", Variant(m_back_color), Variant(kDefaultBackColor)); });
+  t([&] { bag.WriteProperty("ColorStyle", Variant(int(m_color_style)), Variant(0)); });
+  t([&] { bag.WriteProperty("Font", Variant(m_font), Variant(default_box_font())); });
+  t([&] { bag.WriteProperty("ForeColor", Variant(m_fore_color), Variant(0)); });
+  t([&] { bag.WriteProperty("Icon", Variant(m_icon), Variant(PictureRef{})); });
+  t([&] { bag.WriteProperty("Text", Variant(m_text), Variant("")); });
+  t([&] { bag.WriteProperty("Title", Variant(m_title), Variant("")); });
+  t([&] { bag.WriteProperty("AllowClose", Variant(m_allow_close), Variant(true)); });
+  t([&] { bag.WriteProperty("PlaySound", Variant(m_play_sound), Variant(true)); });
+  t([&] { bag.WriteProperty("Sound", Variant(m_sound), Variant("")); });
+  t([&] { bag.WriteProperty("ShowModal", Variant(m_show_modal), Variant(true)); });
+}
+
+// The control shows as its 32 x 32 symbol; any other size snaps back.
+void vlMsgInputControl::on_resize() {
+  if (m_resizing) return;
+  Trap t{kObject, Kind::UserControl, "UserControl_Resize"};
+  m_resizing = true;
+  t([&] {
+    const Rect r = rect();
+    if (r.width() != kSymbolPixels || r.height() != kSymbolPixels)
+      set_rect({r.left, r.top, r.left + kSymbolPixels, r.top + kSymbolPixels});
+    on_paint();
+  });
+  m_resizing = false;
+}
+
+void vlMsgInputControl::on_paint() {
+  Trap::ignore([&] { surface().PaintPicture(*design_symbol(), 0, 0); });
+}
+
+host::Variant vlMsgInputControl::get(std::string_view property) {
+  if (property == "Text") return host::Variant(m_text);
+  if (property == "Title") return host::Variant(m_title);
+  return UserControl::get(property);
+}
+
+void vlMsgInputControl::set(std::string_view property, const host::Variant& value) {
+  if (property == "Text") SetText(value.as_string());
+  else if (property == "Title") SetTitle(value.as_string());
+  else UserControl::set(property, value);
+}
+
+// ---------------------------------------------------------------- Show
+
+void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args) {
+  Trap t{kObject, Kind::UserControl, "Show"};
+  t([&] { box.SetTitle(args.sTitle.value_or(m_title), m_allow_close ? -1 : 0); });
+  t([&] { box.SetText(args.sText.value_or(m_text)); });
+  t([&] {
+    box.SetButtons(args.eButtons);
+    box.SetDefault(args.eButtonDef);
+    box.SetEscape(args.eButtonEsc);
+  });
+  t([&] {
+    box.SetFont(m_font);
+    box.SetForeColor(m_fore_color);
+  });
+  t([&] {
+    if (args.eIcons != vorlane::cMIOwn) box.SetIconID(args.eIcons);
+    else box.SetImage(args.oIcon ? args.oIcon : m_icon);
+  });
+  t([&] {
+    box.PlaySound = m_play_sound;
+    box.Sound = args.eSound.empty() ? m_sound : args.eSound;
+  });
+  Trap::ignore([&] { box.SetUserControl(this); });
+  t([&] {
+    box.SetBackColor(m_back_color);
+    box.ColorStyle = m_color_style;
+  });
+  t([&] {
+    box.SetFormLeft(float(host::host().screen_width() * TwipsPerPixel));
+    box.SetFormTop(float(host::host().screen_height() * TwipsPerPixel));
+  });
+  if (!t) raise(err::InvalidCall, "");  // the report is out; Show returns 0
+}
+
+std::int32_t vlMsgInputControl::Show(const vorlane::ShowArgs& args) {
+  std::int32_t result = 0;
+  Trap t{kObject, Kind::UserControl, "Show"};
+  m_finished.reset();
+  t([&] {
+    if (m_box && m_box->loaded()) m_box->Unload();
+    m_box = std::make_unique<frmBox>();
+  });
+  if (!t || !Trap::ignore([&] { fill_request(*m_box, args); })) {
+    if (m_box && m_box->loaded()) Trap::ignore([&] { m_box->Unload(); });
+    m_box.reset();
+    return 0;
+  }
+  if (!m_show_modal) {
+    // The box stays open and usable; its result comes with BoxFinished when it ends.
+    t([&] {
+      m_non_modal_open = true;
+      m_box->Show(false);
+    });
+    return 0;
+  }
+  t([&] { m_box->Show(true); });
+  t([&] { result = box_state().BoxResult; });
+  t([&] {
+    if (m_box && m_box->loaded()) m_box->Unload();
+  });
+  m_box.reset();
+  return result;
+}
+
+void vlMsgInputControl::box_composed(frmBox&) {}
+
+void vlMsgInputControl::box_unloaded(frmBox& box) {
+  if (!m_non_modal_open || m_box.get() != &box) return;
+  m_non_modal_open = false;
+  // The box is still unwinding its own unload: it is released at the next Show or with
+  // the control.
+  m_finished = std::move(m_box);
+  if (BoxFinished) BoxFinished(box_state().BoxResult);
+}
+
+void vlMsgInputControl::CloseBox(std::int32_t nResult) {
+  Trap t{kObject, Kind::UserControl, "CloseBox"};
+  t([&] { box_state().BoxResult = nResult; });
+  t([&] {
+    if (frmBox* open = open_box()) open->FinishBox();
+  });
+}
+
+void vlMsgInputControl::RaiseTimerEvent(const std::string& Name, double Value) {
+  Trap t{kObject, Kind::UserControl, "RaiseTimerEvent"};
+  t([&] {
+    if (TimerEvent) TimerEvent(Name, Value);
+  });
+}
+
+// ---------------------------------------------------------------- value queries
+
+bool vlMsgInputControl::GetCheckValue(const std::string& Name) const {
+  const BoxLibraryState& st = box_state();
+  const ElementValue* v = find_element_value(st.CheckValues, st.CheckValuesExist, Name);
+  return v && v->as_bool();
+}
+
+bool vlMsgInputControl::GetOptionValue(const std::string& Name) const {
+  const BoxLibraryState& st = box_state();
+  const ElementValue* v = find_element_value(st.OptionValues, st.OptionValuesExist, Name);
+  return v && v->as_bool();
+}
+
+std::string vlMsgInputControl::GetTextValue(const std::string& Name) const {
+  const BoxLibraryState& st = box_state();
+  const ElementValue* v = find_element_value(st.TextValues, st.TextValuesExist, Name);
+  return v ? v->as_text() : std::string();
+}
+
+void vlMsgInputControl::About() {
+  Trap t{kObject, Kind::UserControl, "About"};
+  t([&] { show_about_box(); });
+}
+
+}  // namespace vl

@@ -1,0 +1,412 @@
+// The message box end to end: a host shows boxes through the public API while a script
+// drives the headless screen as a user would, and reads back what the user did.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/headless/headless_host.h"
+#include "host/property_bag.h"
+#include "msgbox/builtin_sounds.h"
+#include "msgbox/frm_box.h"
+#include "msgbox/library_state.h"
+#include "services/error_trap.h"
+#include "vorlane/msg_input.h"
+
+using namespace vl;
+using namespace vorlane;
+using vl::host::HeadlessHost;
+
+namespace {
+
+class MsgBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vl::host::set_host(std::make_unique<HeadlessHost>());
+    h = vl::host::headless();
+    box_state() = BoxLibraryState{};
+    SetSilentError(false);
+    ctl = std::make_unique<vlMsgInput>();
+    ctl->SetPlaySound(false);
+  }
+  void TearDown() override {
+    ctl.reset();
+    vl::host::set_host(nullptr);
+  }
+  // Queues a user action for the time the box is open.
+  void then(std::function<void(frmBox&)> action) {
+    h->script([this, action] {
+      frmBox* b = open_box();
+      ASSERT_NE(b, nullptr) << "the box should be open";
+      action(*b);
+    });
+  }
+  void press_key(int vkey, int mods = 0) {
+    then([this, vkey, mods](frmBox&) { h->key(vkey, mods); });
+  }
+  void click(std::function<vl::host::Widget&(frmBox&)> target) {
+    then([this, target](frmBox& b) { h->click_on(target(b)); });
+  }
+  HeadlessHost* h = nullptr;
+  std::unique_ptr<vlMsgInput> ctl;
+};
+
+// Reads layout facts while the box is open.
+struct Probe {
+  BoxLayout layout;
+  Rect buttons[3];
+  bool shown[3] = {};
+  std::string captions[3];
+  bool is_default[3] = {};
+  bool is_cancel[3] = {};
+  void read(frmBox& b) {
+    layout = b.layout();
+    for (int i = 0; i < 3; ++i) {
+      buttons[i] = b.button(i + 1).rect();
+      shown[i] = b.button(i + 1).Visible();
+      captions[i] = b.button(i + 1).Caption();
+      is_default[i] = b.button(i + 1).Default();
+      is_cancel[i] = b.button(i + 1).Cancel();
+    }
+  }
+};
+
+TEST_F(MsgBoxTest, OneLineMessageStandsOnTheIconBand) {
+  Probe p;
+  then([&](frmBox& b) { p.read(b); });
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = "Hallo Welt", .sTitle = "Titel"});
+  const int bw = text_width(*make_font("Tahoma", 8.25), "Wiederholen") + 12;
+  const int bh = text_height(*make_font("Tahoma", 8.25)) + 9;
+  EXPECT_EQ(p.buttons[0].top, 56) << "the button row of a one-line message stands at 56";
+  EXPECT_EQ(p.buttons[0].width(), bw) << "buttons are as wide as \"Wiederholen\" plus 12";
+  EXPECT_EQ(p.buttons[0].height(), bh);
+  EXPECT_EQ(p.layout.client_height, bh + 68);
+  EXPECT_EQ(p.buttons[0].left, (p.layout.client_width - bw) / 2) << "a single button is centred";
+  EXPECT_EQ(p.layout.text_left, 12.f) << "without an icon the text starts at the margin";
+}
+
+TEST_F(MsgBoxTest, EmptyMessageIsAsWideAsItsButtonPlusEight) {
+  Probe p;
+  then([&](frmBox& b) { p.read(b); });
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = ""});
+  EXPECT_EQ(p.layout.client_width, p.buttons[0].width() + 8);
+  EXPECT_EQ(p.buttons[0].left, 4);
+}
+
+TEST_F(MsgBoxTest, ThreeButtonsInAWideBoxStartAtAThirdOfTheWidth) {
+  Probe p;
+  then([&](frmBox& b) { p.read(b); });
+  press_key(vl::host::vk::Escape);
+  std::string wide(120, 'W');
+  ctl->Show({.sText = wide, .eButtons = cMIYesNoCancel, .eButtonEsc = cMIEscThird});
+  const int cw = p.layout.client_width;
+  const int bw = p.buttons[0].width();
+  EXPECT_EQ(p.buttons[0].left, int(float(cw) / 3 - 4 - float(bw)));
+  EXPECT_EQ(p.buttons[1].left, p.buttons[0].left + bw + 8);
+  EXPECT_EQ(p.buttons[2].left, p.buttons[1].left + bw + 8);
+}
+
+TEST_F(MsgBoxTest, LinesBreakAtCrLfAndAnEmptyLineAdvancesOneTextHeight) {
+  Probe one, three;
+  then([&](frmBox& b) { one.read(b); });
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = "a"});
+  then([&](frmBox& b) { three.read(b); });
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = "a\r\n\r\nb\r\nc"});
+  const int th = text_height(*make_font("Tahoma", 8.25));
+  // Four lines: the button row is the top of the last line plus a text height plus the margin.
+  EXPECT_EQ(three.buttons[0].top, 12 + 3 * th + th + 12);
+  EXPECT_EQ(one.buttons[0].top, 56);
+}
+
+struct KeyCase {
+  std::int32_t set, def, esc;
+  std::int32_t enter_result, esc_result;  // 0: the key does nothing (the box stays open)
+};
+
+class ButtonSetTest : public MsgBoxTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ButtonSetTest, EnterAndEscGiveTheResultsOfTheTables) {
+  const KeyCase c = GetParam();
+  press_key(vl::host::vk::Return);
+  if (c.enter_result == 0) then([](frmBox& b) { b.FinishBox(); });
+  std::int32_t r = ctl->Show({.sText = "x", .eButtons = c.set, .eButtonDef = c.def, .eButtonEsc = c.esc});
+  EXPECT_EQ(r, c.enter_result) << "Enter in button set " << c.set << " with default " << c.def;
+  press_key(vl::host::vk::Escape);
+  if (c.esc_result == 0) then([](frmBox& b) { b.FinishBox(); });
+  box_state().BoxResult = 0;
+  r = ctl->Show({.sText = "x", .eButtons = c.set, .eButtonDef = c.def, .eButtonEsc = c.esc});
+  EXPECT_EQ(r, c.esc_result) << "Esc in button set " << c.set << " with escape " << c.esc;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ButtonSetTest,
+    ::testing::Values(KeyCase{cMIOKOnly, 0, 0, cMIOK, cMIOK}, KeyCase{cMIOKOnly, 512, 256, cMIOK, cMIOK},
+                      KeyCase{cMIOKCancel, 0, 0, cMIOK, cMIOK}, KeyCase{cMIOKCancel, 256, 256, cMICancel, cMICancel},
+                      KeyCase{cMIYesNoCancel, 512, 1, cMICancel, 0}, KeyCase{cMIYesNo, 512, 512, cMIYes, cMIYes},
+                      KeyCase{cMICancelRetryIgnore, 256, 512, cMIRetry, cMIIgnore},
+                      KeyCase{cMIRetryCancel, 7, 256, cMIRetry, cMICancel},
+                      KeyCase{9, 0, 0, cMIOK, cMIOK}));
+
+struct ClickCase {
+  std::int32_t set;
+  int position;
+  std::int32_t result;
+  const char* caption;
+};
+class ClickTest : public MsgBoxTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickTest, ClickingAButtonReturnsItsResult) {
+  const ClickCase c = GetParam();
+  click([&](frmBox& b) -> vl::host::Widget& { return b.button(c.position); });
+  std::int32_t r = ctl->Show({.sText = "x", .eButtons = c.set});
+  EXPECT_EQ(r, c.result) << "clicking \"" << c.caption << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ClickTest,
+                         ::testing::Values(ClickCase{cMIOKCancel, 2, cMICancel, "Abbrechen"},
+                                           ClickCase{cMICancelRetryIgnore, 1, cMICancel, "Abbrechen"},
+                                           ClickCase{cMICancelRetryIgnore, 3, cMIIgnore, "Ignorieren"},
+                                           ClickCase{cMIYesNoCancel, 2, cMINo, "Nein"},
+                                           ClickCase{cMIRetryCancel, 1, cMIRetry, "Wiederholen"}));
+
+TEST_F(MsgBoxTest, CaptionsOfTheButtonSets) {
+  Probe p;
+  then([&](frmBox& b) { p.read(b); });
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = "x", .eButtons = cMICancelRetryIgnore});
+  EXPECT_EQ(p.captions[0], "Abbrechen");
+  EXPECT_EQ(p.captions[1], "Wiederholen");
+  EXPECT_EQ(p.captions[2], "Ignorieren");
+  EXPECT_TRUE(p.shown[2]);
+}
+
+TEST_F(MsgBoxTest, TitleBarCloseDismissesTheBoxWithResultZero) {
+  ctl->CloseBox(cMIRetry);  // an earlier result must not come back
+  then([&](frmBox&) { h->key(vl::host::vk::F4, vl::host::shift::Alt); });
+  EXPECT_EQ(ctl->Show({.sText = "<Obj Check Name='c' Value='1'>"}), 0);
+  EXPECT_TRUE(ctl->GetCheckValue("c")) << "values of a box closed from its title bar are readable";
+}
+
+TEST_F(MsgBoxTest, WithoutAllowCloseAltF4DoesNothing) {
+  ctl->SetAllowClose(false);
+  bool still_open = false;
+  then([&](frmBox&) { h->key(vl::host::vk::F4, vl::host::shift::Alt); });
+  then([&](frmBox&) { still_open = open_box() != nullptr; });
+  press_key(vl::host::vk::Return);
+  EXPECT_EQ(ctl->Show({.sText = "x"}), cMIOK);
+  EXPECT_TRUE(still_open) << "Alt+F4 must not close a box whose close command is removed";
+}
+
+TEST_F(MsgBoxTest, CountdownClosesTheBoxThroughCloseBox) {
+  std::vector<double> seen;
+  ctl->TimerEvent = [&](const std::string& name, double value) {
+    EXPECT_EQ(name, "t");
+    seen.push_back(value);
+    if (value == 7) ctl->CloseBox(cMIRetry);
+  };
+  then([&](frmBox&) { h->advance(10000); });
+  std::int32_t r = ctl->Show({.sText = "Noch <Timer Name='t' Start='10' Interval='1000' Event='-1'> s "
+                                       "<Obj Check Name='c' Value='1'>"});
+  EXPECT_EQ(r, cMIRetry);
+  EXPECT_EQ(seen, (std::vector<double>{9, 8, 7}));
+  EXPECT_EQ(h->now_ms(), 10000u);
+  EXPECT_TRUE(ctl->GetCheckValue("c"));
+}
+
+TEST_F(MsgBoxTest, NegativeIntervalStepsEveryHalfSecondAndPassesZero) {
+  std::vector<double> seen;
+  ctl->TimerEvent = [&](const std::string&, double v) { seen.push_back(v); };
+  then([&](frmBox&) { h->advance(1500); });
+  then([&](frmBox& b) { b.FinishBox(); });
+  ctl->Show({.sText = "<Timer Name='n' Start='1' Interval='-500' Event='-1'>"});
+  EXPECT_EQ(seen, (std::vector<double>{0, -1, -2}));
+}
+
+TEST_F(MsgBoxTest, GrowingCounterPushesTheFollowingTextRight) {
+  // The "x" after the counter moves by the width of the added digit.
+  auto find_x = [](const Picture& pic, int y0, int y1, int from) {
+    for (int x = pic.Width() - 1; x >= from; --x)
+      for (int y = y0; y < y1; ++y)
+        if (pic.at(x, y) == 0) return x;
+    return -1;
+  };
+  int before = 0, after = 0;
+  then([&](frmBox& b) { before = find_x(b.render(false), 12, 25, 0); });
+  then([&](frmBox&) { h->advance(1000); });
+  then([&](frmBox& b) {
+    after = find_x(b.render(false), 12, 25, 0);
+    b.FinishBox();
+  });
+  ctl->Show({.sText = "<Timer Name='n' Start='9' Interval='1000' Event='1'>x"});
+  const auto font = make_font("Tahoma", 8.25);
+  EXPECT_EQ(after - before, text_width(*font, "10") - text_width(*font, "9"));
+}
+
+TEST_F(MsgBoxTest, ValuesOfEveryElementKindAfterClicksAndTyping) {
+  const std::string text =
+      "<Obj Check Name='a' Value='0'> A<Obj Check Name='a' Value='1'>\r\n"
+      "<Obj Option Name='x' Value='1'> X <Obj Option Name='y' Value='0'> Y\r\n"
+      "<Obj Text Name='t' Value='ab' Width='80' Height='0' Align='0'>";
+  then([&](frmBox& b) {
+    auto controls = b.Controls();
+    std::vector<vl::host::Widget*> checks, options, texts;
+    for (auto* w : controls) {
+      if (!w->Visible()) continue;
+      if (dynamic_cast<ctlCheck*>(w)) checks.push_back(w);
+      if (dynamic_cast<ctlOption*>(w)) options.push_back(w);
+      if (dynamic_cast<ctlText*>(w)) texts.push_back(w);
+    }
+    ASSERT_EQ(checks.size(), 2u);
+    ASSERT_EQ(options.size(), 2u);
+    ASSERT_EQ(texts.size(), 1u);
+    h->click_on(*checks[0]);
+    h->click_on(*options[1]);
+    auto* field = static_cast<ctlText*>(texts[0]);
+    auto* inner = field->children().empty() ? nullptr : field->children()[0];
+    for (auto* c : field->children())
+      if (c->kind() == "TextBox") inner = c;
+    ASSERT_NE(inner, nullptr);
+    h->click(h->to_screen(*inner, {inner->rect().width() - 2, 2}));
+    h->key(vl::host::vk::End);
+    h->type("cä");
+    b.button(1).on_access_key_press(13);
+  });
+  EXPECT_EQ(ctl->Show({.sText = text}), cMIOK);
+  EXPECT_TRUE(ctl->GetCheckValue("a")) << "the first check box of a name answers: it was clicked on";
+  EXPECT_FALSE(ctl->GetOptionValue("x")) << "clicking Y clears X";
+  EXPECT_TRUE(ctl->GetOptionValue("y"));
+  EXPECT_EQ(ctl->GetTextValue("t"), "abcä");
+  EXPECT_EQ(ctl->GetTextValue("T"), "") << "names compare exactly";
+  EXPECT_FALSE(ctl->GetCheckValue("t")) << "a text field's name is no check box";
+}
+
+TEST_F(MsgBoxTest, ElementsStandWhereTheirTagsAreAndTallFieldsPushTheNextLine) {
+  Rect field, check;
+  int next_line_button_top = 0;
+  then([&](frmBox& b) {
+    for (auto* w : b.Controls()) {
+      if (!w->Visible()) continue;
+      if (dynamic_cast<ctlText*>(w)) field = w->rect();
+      if (dynamic_cast<ctlCheck*>(w)) check = w->rect();
+    }
+    next_line_button_top = b.button(1).rect().top;
+    b.FinishBox();
+  });
+  ctl->Show({.sText = "ab<Obj Text Name='t' Value='' Width='60' Height='40' Align='0'><Obj Check Name='c' "
+                      "Value='0'>\r\nz"});
+  const auto font = make_font("Tahoma", 8.25);
+  const int th = text_height(*font);
+  EXPECT_EQ(field.left, 12 + text_width(*font, "ab"));
+  EXPECT_EQ(field.top, 12);
+  EXPECT_EQ(field.width(), 60);
+  EXPECT_EQ(field.height(), 40);
+  EXPECT_EQ(check.left, field.right) << "the check box follows the field";
+  // Line two starts (40 - text height) lower than it would without the field.
+  EXPECT_EQ(next_line_button_top, 12 + th + (40 - th) + th + 12);
+}
+
+TEST_F(MsgBoxTest, SoundFollowsTheIconAndTheSoundSetting) {
+  ctl->SetPlaySound(true);
+  struct Case {
+    std::int32_t icon;
+    int resource;  // 0: no sound
+  };
+  for (Case c : {Case{cMIInformation, 65}, Case{cMICritical, 17}, Case{cMINone, 1}, Case{cMIExclamation, 49},
+                 Case{cMIQuestion, 0}}) {
+    std::size_t before = h->sounds().size();
+    press_key(vl::host::vk::Return);
+    ctl->Show({.sText = "x", .eIcons = c.icon});
+    if (c.resource == 0) {
+      EXPECT_EQ(h->sounds().size(), before) << "icon " << c.icon << " has no sound";
+      continue;
+    }
+    ASSERT_EQ(h->sounds().size(), before + 1) << "icon " << c.icon;
+    EXPECT_EQ(h->sounds().back().bytes, builtin_sound(c.resource)) << "icon " << c.icon;
+    EXPECT_FALSE(std::filesystem::exists(h->sounds().back().path)) << "the temporary file is gone";
+  }
+}
+
+TEST_F(MsgBoxTest, SoundFileBeatsTheIconAndAMissingFileFallsBack) {
+  ctl->SetPlaySound(true);
+  auto wav = std::filesystem::temp_directory_path() / "vl_test_sound.wav";
+  {
+    auto bytes = builtin_sound(17);
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = "x", .eIcons = cMIInformation, .eSound = wav.string()});
+  ASSERT_FALSE(h->sounds().empty());
+  EXPECT_EQ(h->sounds().back().path, wav.string());
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = "x", .eIcons = cMIInformation, .eSound = "/nonexistent/sound.wav"});
+  EXPECT_EQ(h->sounds().back().bytes, builtin_sound(65)) << "a missing file falls back to the icon's sound";
+  std::size_t n = h->sounds().size();
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = "x", .eIcons = cMIInformation, .eSound = std::filesystem::temp_directory_path().string()});
+  EXPECT_EQ(h->sounds().size(), n + 1);
+  EXPECT_FALSE(h->sounds().back().played) << "a folder plays nothing";
+  std::filesystem::remove(wav);
+}
+
+TEST_F(MsgBoxTest, ShowWithoutArgumentsUsesTextAndTitle) {
+  ctl->SetText("Vom Control");
+  ctl->SetTitle("Titel vom Control");
+  std::string caption;
+  then([&](frmBox& b) {
+    caption = b.Caption();
+    b.FinishBox();
+  });
+  ctl->Show();
+  EXPECT_EQ(caption, "Titel vom Control");
+  then([&](frmBox& b) {
+    caption = b.Caption();
+    b.FinishBox();
+  });
+  ctl->Show({.sTitle = ""});
+  EXPECT_EQ(caption, "vorlane") << "an empty caption shows the library's name";
+}
+
+TEST_F(MsgBoxTest, NonModalBoxStaysOpenAndReportsItsEnd) {
+  ctl->SetShowModal(false);
+  std::int32_t finished = -1;
+  ctl->BoxFinished = [&](std::int32_t r) { finished = r; };
+  EXPECT_EQ(ctl->Show({.sText = "<Obj Check Name='c' Value='0'>", .eButtons = cMIOKCancel}), 0);
+  frmBox* b = open_box();
+  ASSERT_NE(b, nullptr) << "a box shown without waiting stays open";
+  h->click_on(b->button(2));
+  EXPECT_EQ(finished, cMICancel);
+  EXPECT_FALSE(ctl->GetCheckValue("c"));
+}
+
+TEST_F(MsgBoxTest, PropertiesAreSavedWithoutDefaultsAndRestored) {
+  auto path = std::filesystem::temp_directory_path() / "vl_test_box.json";
+  std::filesystem::remove(path);
+  ctl->SetTitle("Gespeichert");
+  ctl->SetShowModal(false);
+  ctl->SetFont(make_font("Verdana", 9.75));
+  ASSERT_TRUE(ctl->SaveProperties(path.string(), "box1"));
+  std::ifstream in(path);
+  std::string json((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(json.find("AllowClose"), std::string::npos) << "defaults are left out:\n" << json;
+  EXPECT_NE(json.find("Gespeichert"), std::string::npos);
+  vlMsgInput other;
+  ASSERT_TRUE(other.LoadProperties(path.string(), "box1"));
+  EXPECT_EQ(other.Title(), "Gespeichert");
+  EXPECT_FALSE(other.ShowModal());
+  EXPECT_TRUE(other.AllowClose());
+  EXPECT_EQ(other.Font()->Name, "Verdana");
+  std::filesystem::remove(path);
+}
+
+TEST_F(MsgBoxTest, FontIsACopy) {
+  auto f = make_font("Tahoma", 8.25);
+  ctl->SetFont(f);
+  f->Size = 20;
+  EXPECT_EQ(ctl->Font()->Size, 8.25);
+}
+
+}  // namespace
