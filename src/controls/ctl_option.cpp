@@ -168,7 +168,8 @@ void ctlOption::ReadProperties(host::PropertyBag& bag) {
 
 void ctlOption::WriteProperties(host::PropertyBag& bag) {
   Trap t{kObject, Kind::UserControl, "UserControl_WriteProperties"};
-  t([&] { bag.WriteProperty("Value", m_value, 0); });
+  // The default 0 is False: compared as a Boolean, an unset button stores nothing.
+  t([&] { bag.WriteProperty("Value", m_value, false); });
   t([&] { bag.WriteProperty("BackColor", m_back_color, kDefaultBackColor); });
   t([&] { bag.WriteProperty("OptionGroup", m_option_group, 0); });
   t([&] { bag.WriteProperty("AllowUnValue", m_allow_un_value, false); });

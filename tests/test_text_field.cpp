@@ -1,0 +1,198 @@
+// The text field: the border layout in twips, its scheme colours, the inner text box that the
+// user types into, the font copy, the background of box and gap, and the property bag.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "controls/ctl_text.h"
+#include "host/headless/headless_host.h"
+#include "host/property_bag.h"
+
+using namespace vl;
+
+namespace {
+
+constexpr Color kBlue = RGB(122, 150, 223);
+constexpr Color kSilver = RGB(224, 223, 227);
+constexpr Color kOlive = RGB(212, 214, 186);
+
+struct TwipsOf {
+  float left, top, width, height;
+  friend bool operator==(const TwipsOf&, const TwipsOf&) = default;
+};
+TwipsOf twips_of(const host::Widget& w) { return {w.Left(), w.Top(), w.Width(), w.Height()}; }
+std::ostream& operator<<(std::ostream& os, const TwipsOf& t) {
+  return os << "(" << t.left << ", " << t.top << ", " << t.width << " x " << t.height << ")";
+}
+
+class TextField : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VL_SETTINGS_FILE", (::testing::TempDir() + "h6_text_settings.ini").c_str(), 1);
+    host::set_host(std::make_unique<host::HeadlessHost>());
+    form = std::make_unique<host::Form>();
+    form->scale_mode = host::ScaleMode::Twips;  // the container sizes the field in twips
+    field = &form->add(std::make_unique<ctlText>());
+    field->Name = "txt1";
+    field->InitProperties();
+    field->Move(150, 150, 1500, 300);
+    form->Show();
+  }
+  void TearDown() override { form.reset(); }
+
+  host::HeadlessHost& h() { return *host::headless(); }
+  // A pixel of the field as the form shows it, in the field's own pixels.
+  Color shown(int x, int y) {
+    Picture frame = form->render(false);
+    return frame.at(field->rect().left + x, field->rect().top + y);
+  }
+
+  std::unique_ptr<host::Form> form;
+  ctlText* field = nullptr;
+};
+
+}  // namespace
+
+TEST(TextFieldLayout, PiecesAndInnerBoxInTwips) {
+  const TextFieldLayout l = text_field_layout(1500, 300);
+  EXPECT_EQ(l.pieces[0], (TwipsRect{0, 0, 1500, 15})) << "top";
+  EXPECT_EQ(l.pieces[1], (TwipsRect{1485, 0, 15, 300})) << "right";
+  EXPECT_EQ(l.pieces[2], (TwipsRect{0, 285, 1500, 15})) << "bottom";
+  EXPECT_EQ(l.pieces[3], (TwipsRect{0, 0, 15, 300})) << "left";
+  EXPECT_EQ(l.inner, (TwipsRect{35, 35, 1450, 250}));
+}
+
+TEST(TextFieldLayout, InnerBoxShrinksToNothingBelowFiftyTwips) {
+  struct Case { int w, h; TwipsRect inner; };
+  const Case cases[] = {{50, 50, {35, 35, 0, 0}}, {30, 300, {35, 35, 0, 250}}, {0, 0, {35, 35, 0, 0}},
+                        {65, 20, {35, 35, 15, 0}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(text_field_layout(c.w, c.h).inner, c.inner) << c.w << " x " << c.h << " twips";
+}
+
+TEST_F(TextField, BorderAndTextBoxAtFifteenHundredByThreeHundredTwips) {
+  EXPECT_EQ(twips_of(field->pBord(0)), (TwipsOf{0, 0, 1500, 15})) << "top piece";
+  EXPECT_EQ(twips_of(field->pBord(1)), (TwipsOf{1485, 0, 15, 300})) << "right piece";
+  EXPECT_EQ(twips_of(field->pBord(2)), (TwipsOf{0, 285, 1500, 15})) << "bottom piece";
+  EXPECT_EQ(twips_of(field->pBord(3)), (TwipsOf{0, 0, 15, 300})) << "left piece";
+  // The host places in whole pixels: 35 twips are 2.33 pixels (2), 1450 are 96.67 (97), 250 are
+  // 16.67 (17), so the box ends where the right and bottom pieces begin.
+  EXPECT_EQ(field->Text1.rect(), (Rect{2, 2, 99, 19}));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(field->pBord(i).Visible()) << "piece " << i;
+  EXPECT_EQ(field->draw_order().front(), &field->Text1) << "the text box lies behind the border pieces";
+}
+
+TEST_F(TextField, ResizeLaysTheBorderOutAgain) {
+  field->Move(150, 150, 3000, 450);
+  EXPECT_EQ(twips_of(field->pBord(1)), (TwipsOf{2985, 0, 15, 450}));
+  EXPECT_EQ(twips_of(field->pBord(2)), (TwipsOf{0, 435, 3000, 15}));
+  field->Move(150, 150, 30, 30);  // below 50 twips
+  EXPECT_EQ(field->Text1.rect().width(), 0);
+  EXPECT_EQ(field->Text1.rect().height(), 0);
+  EXPECT_TRUE(h().message_boxes().empty()) << "a tiny field is no error";
+}
+
+TEST_F(TextField, ColorStyleColoursAllPiecesAndKeepsThemForOtherValues) {
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(field->pBord(i).BackColor, kBlue) << "a new field has the blue border";
+  field->SetColorStyle(1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(field->pBord(i).BackColor, kSilver) << "piece " << i;
+  EXPECT_EQ(shown(0, 0), kSilver);
+  EXPECT_EQ(shown(99, 10), kSilver) << "the right piece on the form";
+  EXPECT_EQ(shown(50, 19), kSilver) << "the bottom piece on the form";
+  field->SetColorStyle(5);
+  EXPECT_EQ(field->ColorStyle(), 5);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(field->pBord(i).BackColor, kSilver) << "scheme 5 keeps the colours";
+  field->SetColorStyle(2);
+  EXPECT_EQ(shown(0, 10), kOlive);
+}
+
+TEST_F(TextField, TypedTextIsReadBackAndSaved) {
+  field->SetText("abc");
+  h().click(h().to_screen(field->Text1, {90, 8}));  // right of the text: the caret goes to its end
+  ASSERT_TRUE(field->Text1.has_focus()) << "a click into the field focuses its text box";
+  h().type("d");
+  EXPECT_EQ(field->Text(), "abcd") << "the field should hand back what the user typed";
+  host::PropertyBag bag;
+  field->WriteProperties(bag);
+  EXPECT_EQ(bag.ReadProperty("Text", "").as_string(), "abcd");
+}
+
+TEST_F(TextField, TextBoxTakesTheFocusNotTheField) {
+  EXPECT_FALSE(field->accepts_focus());
+  h().key(host::vk::Tab);
+  EXPECT_TRUE(field->Text1.has_focus());
+}
+
+TEST_F(TextField, FontIsAnIndependentCopy) {
+  FontRef mine = make_font("DejaVu Sans", 10);
+  field->SetFont(mine);
+  mine->Size = 20;
+  mine->Weight = 700;
+  EXPECT_EQ(field->Font()->Size, 10) << "enlarging the caller's font must not reach the field";
+  EXPECT_EQ(field->Font()->Weight, 400);
+  EXPECT_EQ(field->Text1.Font, field->Font()) << "the text box shows the field's copy";
+  EXPECT_NE(field->Font(), mine);
+}
+
+TEST_F(TextField, NewFieldUsesVerdana) {
+  ASSERT_TRUE(field->Font());
+  EXPECT_EQ(field->Font()->Name, "Verdana");
+  EXPECT_DOUBLE_EQ(field->Font()->Size, 9.75);
+  EXPECT_EQ(field->Font()->Weight, 400);
+  EXPECT_FALSE(field->Font()->Italic || field->Font()->Underline || field->Font()->Strikethrough);
+}
+
+TEST_F(TextField, BackColorFillsTextBoxAndGap) {
+  EXPECT_EQ(shown(1, 1), RGB(255, 255, 255));
+  const Color pink = RGB(250, 200, 220);
+  field->SetBackColor(pink);
+  EXPECT_EQ(shown(1, 1), pink) << "the one-pixel gap beside the text box shows BackColor";
+  EXPECT_EQ(shown(1, 10), pink);
+  EXPECT_EQ(shown(60, 10), pink) << "the text box shows BackColor";
+  EXPECT_EQ(field->Text1.BackColor, pink);
+}
+
+TEST_F(TextField, ForeColorAndAlignmentReachTheTextBox) {
+  field->SetForeColor(RGB(200, 0, 0));
+  field->SetAlignment(1);
+  EXPECT_EQ(field->Text1.ForeColor, RGB(200, 0, 0));
+  EXPECT_EQ(field->Text1.Alignment, 1);
+  EXPECT_TRUE(field->Text1.MultiLine == false && field->Text1.BorderStyle == false);
+}
+
+TEST_F(TextField, PropertiesRoundTripThroughTheBag) {
+  host::PropertyBag defaults;
+  field->WriteProperties(defaults);
+  EXPECT_TRUE(defaults.values().empty()) << "a new field stores nothing but defaults";
+
+  const int changes = field->property_changes();
+  field->SetAlignment(2);
+  field->SetFont(make_font("Tahoma", 8.25, 700));
+  field->SetForeColor(RGB(1, 2, 3));
+  field->SetBackColor(RGB(4, 5, 6));
+  field->SetText("Hallo");
+  field->SetColorStyle(2);
+  EXPECT_EQ(field->property_changes(), changes + 6);
+  host::PropertyBag bag;
+  field->WriteProperties(bag);
+  EXPECT_EQ(bag.values().size(), 6u);
+
+  ctlText& copy = form->add(std::make_unique<ctlText>());
+  copy.Move(0, 0, 1500, 300);
+  copy.ReadProperties(bag);
+  EXPECT_EQ(copy.Alignment(), 2);
+  EXPECT_EQ(copy.Font()->Name, "Tahoma");
+  EXPECT_EQ(copy.Font()->Weight, 700);
+  EXPECT_EQ(copy.ForeColor(), RGB(1, 2, 3));
+  EXPECT_EQ(copy.BackColor(), RGB(4, 5, 6));
+  EXPECT_EQ(copy.Text(), "Hallo");
+  EXPECT_EQ(copy.ColorStyle(), 2);
+  EXPECT_EQ(copy.pBord(0).BackColor, kOlive);
+  copy.ReadProperties(defaults);
+  EXPECT_EQ(copy.Text(), "");
+  EXPECT_EQ(copy.BackColor(), RGB(255, 255, 255));
+  EXPECT_EQ(copy.Font()->Name, "Verdana");
+  EXPECT_EQ(copy.pBord(0).BackColor, kBlue);
+}
