@@ -195,7 +195,9 @@ std::int32_t vlMsgInputControl::Show(const vorlane::ShowArgs& args) {
   return result;
 }
 
-void vlMsgInputControl::box_composed(frmBox&) {}
+void vlMsgInputControl::box_composed(frmBox& box) {
+  if (BoxComposed) BoxComposed(box);
+}
 
 void vlMsgInputControl::box_unloaded(frmBox& box) {
   if (!m_non_modal_open || m_box.get() != &box) return;
