@@ -3,12 +3,14 @@
 // passes build, and the UTF-8 helpers the scan stands on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/numbers.h"
 #include "host/utf8.h"
+#include "host/window_host.h"
 #include "msgbox/library_state.h"
 #include "msgbox/markup.h"
 #include "services/error_trap.h"
@@ -431,6 +433,29 @@ TEST_F(Markup, NonNumericEventIsReportedAndTheCounterDoesNotStep) {
   EXPECT_DOUBLE_EQ(markup.Timers[1].Value, 7) << "its start value is still shown";
   EXPECT_TRUE(markup.Timers[2].step_valid);
   EXPECT_EQ(markup.current_timer, 2u);
+}
+
+TEST_F(Markup, NonNumericEventIsReportedOnceUnderSplitTimer) {
+  // No error-log switch: the report shows in the standard message box only.
+  setenv("VL_SETTINGS_FILE", (testing::TempDir() + "h2_markup_settings.json").c_str(), 1);
+  const auto& boxes = vl::host::host().message_boxes();
+  const std::size_t before = boxes.size();
+  const vl::MarkupText text("<Timer Name='a' Start='1' Interval='100' Event='1'>"
+                            "<Timer Name='b' Start='7' Interval='100' Event='viel'>");
+  vl::BoxMarkup markup;
+  markup.SplitTimer(text, 0);
+  EXPECT_EQ(boxes.size(), before) << "a counter with a numeric step must not report anything";
+  markup.SplitTimer(text, 51);
+  ASSERT_EQ(boxes.size(), before + 1) << "the bad step must be reported exactly once";
+  const std::string& report = boxes.back().text;
+  for (const char* part : {"Error no.: 13", "Typen unverträglich", "Formular frmBox", "/SplitTimer"}) {
+    EXPECT_NE(report.find(part), std::string::npos) << "the report lacks \"" << part << "\":\n" << report;
+  }
+  ASSERT_EQ(markup.Timers.size(), 2u);
+  EXPECT_FALSE(markup.Timers[1].step_valid);
+  EXPECT_EQ(markup.Timers[1].Name, "b");
+  EXPECT_DOUBLE_EQ(markup.Timers[1].Value, 7);
+  EXPECT_EQ(markup.current_timer, 1u);
 }
 
 TEST_F(Markup, InvalidUtf8DoesNotBreakTheScan) {
