@@ -1,0 +1,142 @@
+// The C interface over the public vlMsgInput.
+#include "vorlane/vorlane_c.h"
+
+#include <cstring>
+#include <string>
+
+#include "host/headless/headless_host.h"
+#include "services/error_trap.h"
+#include "vorlane/msg_input.h"
+
+struct vl_msg_input {
+  vorlane::vlMsgInput box;
+  vl_timer_event_fn timer_fn = nullptr;
+  void* timer_user = nullptr;
+};
+
+namespace {
+std::string text_or_empty(const char* s) { return s ? std::string(s) : std::string(); }
+
+// Runs a call of the C interface; nothing escapes to a C caller.
+template <class F>
+void guarded(F&& f) {
+  vl::Trap::ignore(std::forward<F>(f));
+}
+
+int key_code(std::string_view name) {
+  using namespace vl::host;
+  if (name == "Enter") return vk::Return;
+  if (name == "Escape") return vk::Escape;
+  if (name == "Space") return vk::Space;
+  if (name == "Tab") return vk::Tab;
+  return 0;
+}
+}  // namespace
+
+extern "C" {
+
+void vl_choose_backend(const char* name) { guarded([&] { vl::host::choose_backend(text_or_empty(name)); }); }
+
+vl_msg_input* vl_msg_input_new(void) {
+  vl_msg_input* box = nullptr;
+  guarded([&] {
+    box = new vl_msg_input;
+    box->box.TimerEvent = [box](const std::string& name, double value) {
+      if (box->timer_fn) box->timer_fn(box->timer_user, name.c_str(), value);
+    };
+  });
+  return box;
+}
+
+void vl_msg_input_free(vl_msg_input* box) { delete box; }
+
+void vl_msg_input_set_text(vl_msg_input* box, const char* text) {
+  if (box) guarded([&] { box->box.SetText(text_or_empty(text)); });
+}
+void vl_msg_input_set_title(vl_msg_input* box, const char* title) {
+  if (box) guarded([&] { box->box.SetTitle(text_or_empty(title)); });
+}
+void vl_msg_input_set_play_sound(vl_msg_input* box, int on) {
+  if (box) guarded([&] { box->box.SetPlaySound(on != 0); });
+}
+void vl_msg_input_set_allow_close(vl_msg_input* box, int on) {
+  if (box) guarded([&] { box->box.SetAllowClose(on != 0); });
+}
+void vl_msg_input_set_color_style(vl_msg_input* box, int16_t style) {
+  if (box) guarded([&] { box->box.SetColorStyle(style); });
+}
+void vl_msg_input_set_back_color(vl_msg_input* box, uint32_t color) {
+  if (box) guarded([&] { box->box.SetBackColor(color); });
+}
+void vl_msg_input_set_fore_color(vl_msg_input* box, uint32_t color) {
+  if (box) guarded([&] { box->box.SetForeColor(color); });
+}
+void vl_msg_input_set_font(vl_msg_input* box, const char* name, double size_pt) {
+  if (box) guarded([&] { box->box.SetFont(vl::make_font(text_or_empty(name), size_pt)); });
+}
+
+int32_t vl_msg_input_show(vl_msg_input* box, const vl_show_args* args) {
+  int32_t result = 0;
+  if (!box) return 0;
+  guarded([&] {
+    vorlane::ShowArgs a;
+    if (args) {
+      if (args->text) a.sText = args->text;
+      if (args->title) a.sTitle = args->title;
+      a.eButtons = args->buttons;
+      a.eButtonDef = args->button_def;
+      a.eButtonEsc = args->button_esc;
+      a.eIcons = args->icons;
+      if (args->icon_file) a.oIcon = vorlane::LoadPicture(args->icon_file);
+      a.eSound = text_or_empty(args->sound);
+    }
+    result = box->box.Show(a);
+  });
+  return result;
+}
+
+void vl_msg_input_close_box(vl_msg_input* box, int32_t result) {
+  if (box) guarded([&] { box->box.CloseBox(result); });
+}
+
+void vl_msg_input_on_timer_event(vl_msg_input* box, vl_timer_event_fn fn, void* user) {
+  if (!box) return;
+  box->timer_fn = fn;
+  box->timer_user = user;
+}
+
+int vl_msg_input_get_check_value(const vl_msg_input* box, const char* name) {
+  return box && name && box->box.GetCheckValue(name) ? 1 : 0;
+}
+
+int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name) {
+  return box && name && box->box.GetOptionValue(name) ? 1 : 0;
+}
+
+size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer, size_t size) {
+  if (!box || !name) return 0;
+  std::string text = box->box.GetTextValue(name);
+  if (buffer && size > 0) {
+    size_t n = std::min(size - 1, text.size());
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+  }
+  return text.size();
+}
+
+void vl_set_silent_error(int on) { vl::SetSilentError(on != 0); }
+
+void vl_headless_queue_wait(int32_t milliseconds) {
+  guarded([&] {
+    if (auto* h = vl::host::headless()) h->script([h, milliseconds] { h->advance(std::uint64_t(std::max(0, milliseconds))); });
+  });
+}
+
+void vl_headless_queue_key(const char* key) {
+  guarded([&] {
+    int code = key_code(text_or_empty(key));
+    if (auto* h = vl::host::headless(); h && code) h->script([h, code] { h->key(code); });
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""The installed package as another project sees it: find_package, pkg-config, and the
+C and Python examples, each showing a headless box with a countdown."""
+import os
+import subprocess
+import sys
+import tempfile
+
+BUILD = os.environ["VL_BINARY_DIR"]
+SOURCE = os.environ["VL_SOURCE_DIR"]
+
+
+def run(cmd, env=None, cwd=None):
+    res = subprocess.run(cmd, env=env, cwd=cwd, capture_output=True, text=True, timeout=300)
+    if res.returncode != 0:
+        print("FAILED:", " ".join(cmd), "\n", res.stdout, res.stderr)
+        sys.exit(1)
+    return res.stdout
+
+
+def expect(out, text, what):
+    if text not in out:
+        print(f"FAILED: {what}: expected {text!r} in output:\n{out}")
+        sys.exit(1)
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        prefix = os.path.join(tmp, "prefix")
+        run(["cmake", "--install", BUILD, "--prefix", prefix])
+        libdir = os.path.join(prefix, "lib")
+        env = dict(os.environ, VL_EXAMPLE_HEADLESS="1", LD_LIBRARY_PATH=libdir,
+                   PKG_CONFIG_PATH=os.path.join(libdir, "pkgconfig"))
+        env.pop("DISPLAY", None)
+
+        consumer = os.path.join(tmp, "consumer")
+        run(["cmake", "-S", os.path.join(SOURCE, "examples", "cmake_consumer"), "-B", consumer,
+             f"-DCMAKE_PREFIX_PATH={prefix}"], env=env)
+        run(["cmake", "--build", consumer], env=env)
+        out = run([os.path.join(consumer, "consumer")], env=env)
+        expect(out, "result 4 text Hallo", "find_package consumer")
+
+        flags = run(["pkg-config", "--cflags", "--libs", "vorlane"], env=env).split()
+        exe = os.path.join(tmp, "countdown")
+        run(["cc", os.path.join(SOURCE, "examples", "c", "countdown.c"), *flags, "-o", exe], env=env)
+        out = run([exe], env=env)
+        expect(out, "timer t = 0", "C example counts down")
+        expect(out, "result 2, immer 1", "C example result")
+
+        env["VORLANE_LIBRARY"] = os.path.join(libdir, "libvorlane.so")
+        out = run([sys.executable, os.path.join(SOURCE, "examples", "python", "countdown.py")], env=env)
+        expect(out, "result 2, immer 1", "Python example result")
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
