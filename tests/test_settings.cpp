@@ -246,5 +246,40 @@ TEST_F(SettingsTest, TwoProcessesWritingAtOnceLoseNothing) {
       << "values written by one process were lost by the other's write";
 }
 
+// Sets or clears an environment variable for the life of the object.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~EnvVar() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+TEST(SettingsFile, ComesFromTheOverrideOrTheUsersConfigFolder) {
+  {
+    EnvVar file("VL_SETTINGS_FILE", "/tmp/x/settings.ini");
+    EXPECT_EQ(st::settings_file(), "/tmp/x/settings.ini");
+  }
+  EnvVar file("VL_SETTINGS_FILE", nullptr);
+  EnvVar home("HOME", "/home/someone");
+  {
+    EnvVar xdg("XDG_CONFIG_HOME", "/cfg");
+    EXPECT_EQ(st::settings_file(), "/cfg/vorlane/settings.ini");
+  }
+  {
+    EnvVar xdg("XDG_CONFIG_HOME", "relative/ignored");
+    EXPECT_EQ(st::settings_file(), "/home/someone/.config/vorlane/settings.ini");
+  }
+  EnvVar xdg("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(st::settings_file(), "/home/someone/.config/vorlane/settings.ini");
+}
+
 }  // namespace
 }  // namespace vl

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -781,7 +782,11 @@ std::string settings_file() {
     config = xdg;
   } else {
     const char* home = std::getenv("HOME");
-    config = std::string(home && *home ? home : "") + "/.config";
+    if (!home || !*home) {
+      const passwd* user = ::getpwuid(::getuid());
+      home = user ? user->pw_dir : "";
+    }
+    config = std::string(home ? home : "") + "/.config";
   }
   return config + "/vorlane/settings.ini";
 }
