@@ -9,7 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-dejavu-core
   xvfb xdotool xclip x11-apps imagemagick x11-utils libx11-dev
-  clang libclang-rt-14-dev valgrind python3
+  clang libclang-rt-14-dev valgrind python3 locales
 )
 
 missing=()
@@ -17,8 +17,19 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# A German locale, for the tests of numbers with a decimal comma.
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 && echo "setup: made the locale de_DE.UTF-8"
+  else
+    echo "setup: the locale de_DE.UTF-8 is missing (the decimal-comma tests will be skipped)" >&2
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#PACKAGES[@]} packages are installed"
+  ensure_locale
   exit 0
 fi
 
@@ -36,3 +47,4 @@ fi
 echo "setup: installing ${missing[*]}"
 $SUDO apt-get update -q
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+ensure_locale
