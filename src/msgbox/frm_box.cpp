@@ -64,22 +64,26 @@ void frmBox::create_constituents() {
     b.SetVisible(false);
     b.set_rect({0, 0, 75, 23});
     b.Click = [this, i] { button_clicked(i + 1); };
+    b.InitProperties();
     m_cb[i] = &b;
   }
   m_cc0 = &add(std::make_unique<ctlCheck>());
   m_cc0->Name = "CC";
   m_cc0->SetVisible(false);
   m_cc0->set_rect({0, 0, 13, 13});
+  m_cc0->InitProperties();
   CC.init(*this, *m_cc0, [] { return std::make_unique<ctlCheck>(); });
   m_co0 = &add(std::make_unique<ctlOption>());
   m_co0->Name = "CO";
   m_co0->SetVisible(false);
   m_co0->set_rect({0, 0, 13, 13});
+  m_co0->InitProperties();
   CO.init(*this, *m_co0, [] { return std::make_unique<ctlOption>(); });
   m_ct0 = &add(std::make_unique<ctlText>());
   m_ct0->Name = "CT";
   m_ct0->SetVisible(false);
   m_ct0->set_rect({0, 0, 100, 20});
+  m_ct0->InitProperties();
   CT.init(*this, *m_ct0, [] { return std::make_unique<ctlText>(); });
   m_timer0 = &add(std::make_unique<host::Timer>());
   m_timer0->Name = "Timer1";
