@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <locale.h>
 #include <filesystem>
 #include <regex>
 
@@ -155,6 +157,16 @@ TEST_F(ErrorHandlerTest, ALogRecordIsDateTimeReportAndThirtyDashes) {
   t.tm_sec = 9;
   EXPECT_EQ(format_log_record("R1\r\nR2", t), "03/15/24 14:05:09\r\nR1\r\nR2\r\n" + kDashes + "\r\n")
       << "the record does not follow the short date and long time of the C locale";
+
+  // A German user's formats, when the machine has the locale.
+  locale_t german = ::newlocale(LC_TIME_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+  if (!german) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+  ::freelocale(german);
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  std::string record = format_log_record("R", t);
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(record, "15.03.2024 14:05:09\r\nR\r\n" + kDashes + "\r\n")
+      << "the record does not follow the user's own date and time formats";
 }
 
 TEST_F(ErrorHandlerTest, TwoFailuresGiveTwoRecordsInOrderWithNothingBetween) {
