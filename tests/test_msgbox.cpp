@@ -409,4 +409,48 @@ TEST_F(MsgBoxTest, FontIsACopy) {
   EXPECT_EQ(ctl->Font()->Size, 8.25);
 }
 
+TEST_F(MsgBoxTest, TextLeftFollowsTheIconChoice) {
+  struct Case {
+    std::int32_t icon;
+    float text_left;
+  };
+  for (Case c : {Case{cMINone, 12}, Case{cMIQuestion, 56}, Case{cMIOwn, 56}, Case{99, 56}}) {
+    Probe p;
+    then([&](frmBox& b) { p.read(b); });
+    press_key(vl::host::vk::Return);
+    ctl->Show({.sText = "x", .eIcons = c.icon});
+    EXPECT_EQ(p.layout.text_left, c.text_left) << "icon value " << c.icon;
+  }
+}
+
+TEST_F(MsgBoxTest, LongTextWrapsAtTheScreensEdge) {
+  h->set_screen(300, 400);
+  Probe p;
+  then([&](frmBox& b) { p.read(b); });
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = std::string(400, 'i')});
+  EXPECT_LE(p.layout.client_width, 300) << "the box fits the screen";
+  EXPECT_GT(p.buttons[0].top, 56) << "the text took more than one line";
+}
+
+TEST_F(MsgBoxTest, CounterWithTooLongAnIntervalOrABadStepIsReportedAndNeverSteps) {
+  int events = 0;
+  ctl->TimerEvent = [&](const std::string&, double) { ++events; };
+  then([&](frmBox&) { h->advance(200000); });
+  then([&](frmBox& b) { b.FinishBox(); });
+  ctl->Show({.sText = "<Timer Name='a' Start='1' Interval='70000' Event='1'> "
+                      "<Timer Name='b' Start='1' Interval='100' Event='eins'>"});
+  EXPECT_EQ(events, 0);
+  ASSERT_EQ(h->message_boxes().size(), 2u) << "each bad counter is reported once";
+  EXPECT_NE(h->message_boxes()[0].text.find("0/ObjectAdd"), std::string::npos) << h->message_boxes()[0].text;
+  EXPECT_NE(h->message_boxes()[1].text.find("0/SplitTimer"), std::string::npos) << h->message_boxes()[1].text;
+  EXPECT_EQ(h->message_boxes()[0].title, "Error");
+}
+
+TEST_F(MsgBoxTest, CloseBoxWithNoBoxOpenOnlySetsTheLastResult) {
+  ctl->CloseBox(cMIIgnore);
+  EXPECT_EQ(box_state().BoxResult, cMIIgnore);
+  EXPECT_FALSE(ctl->GetCheckValue("x")) << "before the first box there are no values";
+}
+
 }  // namespace
