@@ -1,7 +1,12 @@
-// The window system's id of an SDL window.
+// The window system below SDL.
 #include "host/sdl/sdl_native.h"
 
 #include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
 
 namespace vl::host {
 
@@ -14,5 +19,33 @@ std::uint64_t native_id_of(SDL_Window* window) {
 #endif
   return 0;
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+// Xlib keeps one handler per process and calls it without context: the one we replaced.
+ErrorHandler g_previous_handler = nullptr;
+
+int ignore_stale_wakeup(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return g_previous_handler ? g_previous_handler(display, error) : 0;
+}
+}  // namespace
+
+void filter_stale_wakeup_errors() {
+  // Installed before SDL opens the display: SDL chains its own handler to ours and puts ours
+  // back when it closes its connections at exit, which is when the error usually surfaces.
+  // Xlib is not linked to the library: this loads the one SDL is about to load, and keeps it.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!xlib) return;
+  auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+  if (!set) return;
+  ErrorHandler previous = set(ignore_stale_wakeup);
+  if (previous != ignore_stale_wakeup) g_previous_handler = previous;
+}
+#else
+void filter_stale_wakeup_errors() {}
+#endif
 
 }  // namespace vl::host

@@ -1,5 +1,5 @@
-// The window system's own id of an SDL window, kept apart because the window system's headers
-// define macros (None, Bool, ...) that clash with the library's names.
+// What the back end needs of the window system below SDL, kept apart because the window
+// system's headers define macros (None, Bool, ...) that clash with the library's names.
 #pragma once
 
 #include <SDL.h>
@@ -10,5 +10,12 @@ namespace vl::host {
 
 // The X11 window id, or 0 on other window systems.
 std::uint64_t native_id_of(SDL_Window* window);
+
+// On X11 (call before SDL's video starts): makes the one harmless error of SDL's loop non-fatal. SDL wakes its waiting loop by
+// sending an event to one of its windows over a second connection; when the program destroys
+// that window meanwhile, the server answers BadWindow on that connection, and Xlib's default
+// handler ends the program with status 1 (seen at exit, after a form was closed while a fast
+// timer kept the loop waking). Every other error goes to the handler installed before.
+void filter_stale_wakeup_errors();
 
 }  // namespace vl::host
