@@ -387,6 +387,15 @@ TEST_F(Button, TooLowForAGradientReportsItAndDrawsTheRest) {
   }
 }
 
+TEST_F(Button, AButtonNotYetSizedPaintsNothingAndReportsNothing) {
+  auto& b = form->add(std::make_unique<ctlButton>());
+  b.InitProperties();
+  b.SetColorStyle(cXPOlive);
+  EXPECT_TRUE(hh().message_boxes().empty()) << "creating a button should show no error message";
+  b.set_rect({0, 60, kW, 60 + kH});
+  EXPECT_EQ(b.surface().pixel(50, 0), kOliveOutline) << "the button paints once it has its size";
+}
+
 // ---------------------------------------------------------------- caption and picture
 
 TEST_F(Button, ADisabledButtonDrawsItsCaptionInForeColor) {

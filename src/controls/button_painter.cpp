@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kObject = "ctlButton";
 constexpr Color kWhite = 0xFFFFFF;  // (255,255,255)
+constexpr Color kInvalidColor = 0xFFFFFFFF;  // what GetPixel answers outside the surface
 constexpr int kOutlineRound = 5;     // the corner ellipse of every rounded outline
 constexpr int kContentLeft = 3;      // caption and picture begin three pixels in
 constexpr int kCaptionInset = 3;     // the caption keeps three pixels from the right and bottom
@@ -196,8 +197,10 @@ void draw_silver_focus_additions(Surface& s) {
   const int w = s.ScaleWidth(), h = s.ScaleHeight();
   s.Line(2, 3, 2, h - 3, kWhite);
   s.Line(w - 3, 3, w - 3, h - 3, kWhite);
-  for (const auto& [target, source] : kSilverFrameCorners)
-    s.PSet(edge(target.x, w), edge(target.y, h), s.GetPixel(edge(source.x, w), edge(source.y, h)));
+  for (const auto& [target, source] : kSilverFrameCorners) {
+    const Color c = s.GetPixel(edge(source.x, w), edge(source.y, h));
+    if (c != kInvalidColor) s.PSet(edge(target.x, w), edge(target.y, h), c);  // a neighbour off a tiny face
+  }
 }
 
 }  // namespace
@@ -211,6 +214,9 @@ std::string_view frame_for(const ButtonPaintState& st) {
 void Redraw(Surface& s, const ButtonPaintState& st) {
   Trap t{kObject, Kind::UserControl, "Redraw"};
   const int w = s.ScaleWidth(), h = s.ScaleHeight();
+  // A button not yet given its size has no pixels to show; its gradients would only report
+  // rectangles without height.
+  if (w <= 0 || h <= 0) return;
   t([&] { s.Cls(); });
   paint_face(s, st, t);
   Color outline = 0;
