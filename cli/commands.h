@@ -1,0 +1,25 @@
+// The commands of the vlmsg tool. Each takes the arguments after its own name and returns the
+// process's exit status: 0 done, 1 the box could not be shown, 2 bad usage, 3 a box left open.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vlcli {
+
+using Args = std::vector<std::string>;
+
+constexpr int kExitOk = 0;
+constexpr int kExitNotShown = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitStillOpen = 3;
+
+int cmd_show(const Args& args);     // show one box and report its outcome as JSON
+int cmd_sample(const Args& args);   // the sample box of the README
+int cmd_tag(const Args& args);      // print one markup tag as the tag builder writes it
+int cmd_code(const Args& args);     // print the source code the markup editor makes of a text
+int cmd_gallery(const Args& args);  // every control in every scheme and look on one sheet
+int cmd_render(const Args& args);   // one control alone, at its own size
+int cmd_design(const Args& args);   // the designer window for a stored control
+
+}  // namespace vlcli
