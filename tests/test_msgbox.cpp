@@ -454,3 +454,48 @@ TEST_F(MsgBoxTest, CloseBoxWithNoBoxOpenOnlySetsTheLastResult) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string many_checks(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "<Obj Check Name='c" + std::to_string(i) + "' Value='1'>";
+  return text;
+}
+
+}  // namespace
+
+TEST_F(MsgBoxTest, ATextPastTheLongestMessageIsReportedAndNoBoxShows) {
+  const std::string text(kMaxMessageChars + 1, 'x');
+  EXPECT_EQ(ctl->Show({.sText = text}), 0) << "a refused text returns 0 at once";
+  EXPECT_EQ(open_box(), nullptr);
+  ASSERT_EQ(h->message_boxes().size(), 1u) << "the user learns why no box came";
+  EXPECT_NE(h->message_boxes()[0].text.find("Der Meldungstext ist zu lang: 100001 Zeichen (höchstens 100000)"),
+            std::string::npos)
+      << h->message_boxes()[0].text;
+}
+
+TEST_F(MsgBoxTest, TheLongestMessageCountsCharactersNotBytes) {
+  std::string text;
+  for (std::size_t i = 0; i < kMaxMessageChars / 2; ++i) text += "ä";  // two bytes each
+  press_key(vl::host::vk::Return);
+  EXPECT_EQ(ctl->Show({.sText = text}), cMIOK) << "a text of umlauts under the limit is shown";
+  EXPECT_TRUE(h->message_boxes().empty());
+}
+
+TEST_F(MsgBoxTest, TagsPastTheMostShowAsNothingAndAreReportedOnce) {
+  std::size_t checks_shown = 0;
+  then([&](frmBox& b) {
+    for (auto* w : b.Controls())
+      if (dynamic_cast<ctlCheck*>(w) && w->Visible()) ++checks_shown;
+  });
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = many_checks(kMaxTags) + "<Timer Name='late' Start='1' Interval='10' Event='1'>" +
+                      "<Obj Check Name='later' Value='1'>"});
+  EXPECT_EQ(checks_shown, std::size_t(kMaxTags)) << "the first thousand tags become check boxes";
+  ASSERT_EQ(h->message_boxes().size(), 1u) << "the tags past the limit are reported once, not each";
+  EXPECT_NE(h->message_boxes()[0].text.find("Zu viele Elemente und Zähler"), std::string::npos)
+      << h->message_boxes()[0].text;
+  EXPECT_TRUE(ctl->GetCheckValue("c999"));
+  EXPECT_FALSE(ctl->GetCheckValue("later")) << "a check box that was never shown answers False";
+}

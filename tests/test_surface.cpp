@@ -282,6 +282,34 @@ TEST(Pictures, LoadFailuresCarryTheirErrorNumbers) {
   EXPECT_THROW(load_picture_bytes({}), Failure);
 }
 
+namespace {
+// The headers of a 24-bit BMP of the given size, without its pixels.
+std::vector<std::uint8_t> bmp_header(std::uint32_t w, std::uint32_t h) {
+  std::vector<std::uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+  for (std::uint32_t v : {w, h})
+    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+  b.insert(b.end(), {1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  return b;
+}
+std::string load_failure(const std::vector<std::uint8_t>& bytes) {
+  try {
+    load_picture_bytes(bytes);
+  } catch (const Failure& f) {
+    return std::to_string(f.number()) + " " + f.description();
+  }
+  return "loaded";
+}
+}  // namespace
+
+TEST(Pictures, APictureLargerThanTheLimitIsRefusedWithItsSize) {
+  EXPECT_EQ(load_failure(bmp_header(9000, 9000)),
+            "481 Das Bild ist zu groß: 9000 x 9000 Pixel (höchstens 67108864 Pixel)");
+  EXPECT_EQ(load_failure(bmp_header(8192, 8193)),
+            "481 Das Bild ist zu groß: 8192 x 8193 Pixel (höchstens 67108864 Pixel)")
+      << "one row past 8192 x 8192 is too much";
+  EXPECT_EQ(load_failure(bmp_header(64, 64)), "loaded") << "a picture whose rows are cut short still loads";
+}
+
 TEST(Pictures, BmpLoadsTopRowFirst) {
   // A 2 × 2 24-bit BMP: file header, info header, bottom row then top row (padded to 8 bytes).
   std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,

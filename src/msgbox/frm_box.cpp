@@ -314,32 +314,34 @@ void frmBox::scan_element(std::size_t pos, bool first_pass) {
   BoxElement& rec = m_markup.Objs[idx];
   m_markup.current_element = idx + 1;
   if (rec.Kind.empty()) return;  // a tag of no known kind shows as nothing
-  if (first_pass) rec.Control = ObjectAdd(m_pass.x, m_pass.y, rec);
-  const BoxLibraryState& st = box_state();
-  int count = rec.Kind == "CHECK" ? st.CheckCount : rec.Kind == "OPTION" ? st.OptionCount : st.TextCount;
-  host::Widget* w = instance_of(rec.Kind, count);
+  if (first_pass && tag_allowed()) rec.Control = ObjectAdd(m_pass.x, m_pass.y, rec);
+  host::Widget* w = rec.Control;
   if (!w) return;
   m_pass.x += float(w->rect().width());
   m_pass.widest = std::max(m_pass.widest, m_pass.x);
   m_pass.line_extra = std::max(m_pass.line_extra, float(w->rect().height()) - m_pass.height_a);
 }
 
-host::Widget* frmBox::instance_of(const std::string& kind, int index) {
-  auto find = [index](auto& arr) -> host::Widget* {
-    for (auto* w : arr.items())
-      if (w->Index() == index) return w;
-    return nullptr;
-  };
-  if (kind == "CHECK") return find(CC);
-  if (kind == "OPTION") return find(CO);
-  if (kind == "TEXT") return find(CT);
-  return nullptr;
+bool frmBox::tag_allowed() {
+  if (m_tags_made < kMaxTags) {
+    ++m_tags_made;
+    return true;
+  }
+  if (!m_tag_limit_reported) {
+    m_tag_limit_reported = true;
+    Trap t{kObject, Kind::Form, "ObjectAdd"};
+    t([] {
+      raise(err::InvalidCall, "Zu viele Elemente und Zähler im Meldungstext (höchstens " + std::to_string(kMaxTags) +
+                                  "); die weiteren werden nicht angezeigt");
+    });
+  }
+  return false;
 }
 
 void frmBox::scan_counter(std::size_t pos, bool first_pass) {
   if (first_pass) {
     m_markup.SplitTimer(m_scan, pos);
-    if (!m_markup.Timers.empty()) {
+    if (!m_markup.Timers.empty() && tag_allowed()) {
       BoxTimer& rec = m_markup.Timers.back();
       rec.Control = ObjectAdd(rec);
     }

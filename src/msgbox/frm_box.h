@@ -41,6 +41,12 @@ inline constexpr int kButtonEdge = 4;
 inline constexpr int kIconBand = kMargin + kBoxIconSize + kMargin;  // 56
 inline constexpr const char* kButtonSizeSample = "Wiederholen";
 
+// The largest box a message makes: a screen shows far fewer characters, and each tag becomes a
+// control or a timer of its own. Longer texts are refused when the box is asked for; tags past
+// the limit show as nothing, the first of them reported.
+inline constexpr std::size_t kMaxMessageChars = 100000;
+inline constexpr int kMaxTags = 1000;
+
 // Layout facts of a composed box, for callers that show or test it.
 struct BoxLayout {
   int client_width = 0, client_height = 0;
@@ -106,7 +112,7 @@ class frmBox : public host::Form {
   void new_line();
   host::Widget* ObjectAdd(float x, float y, const BoxElement& rec);
   host::Timer* ObjectAdd(const BoxTimer& rec);
-  host::Widget* instance_of(const std::string& kind, int index);
+  bool tag_allowed();
   void setup_buttons();
   void place_buttons();
   bool place_buttons_once();
@@ -142,6 +148,8 @@ class frmBox : public host::Form {
   MarkupText m_scan;
   int Margin = kMargin;
   bool m_composing = false;
+  int m_tags_made = 0;
+  bool m_tag_limit_reported = false;
   struct PassState {
     float x = 0, y = 0, line_extra = 0, widest = 0, bottom = 0, wrap_limit = 0, text_left = 0, height_a = 0;
   } m_pass;

@@ -1,6 +1,7 @@
 // vlMsgInput: properties, persistence, Show and the value queries.
 #include "msgbox/vl_msg_input.h"
 
+#include "host/utf8.h"
 #include "msgbox/about_box.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
@@ -135,7 +136,13 @@ void vlMsgInputControl::set(std::string_view property, const host::Variant& valu
 void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args) {
   Trap t{kObject, Kind::UserControl, "Show"};
   t([&] { box.SetTitle(args.sTitle.value_or(m_title), m_allow_close ? -1 : 0); });
-  t([&] { box.SetText(args.sText.value_or(m_text)); });
+  t([&] {
+    const std::string& text = args.sText ? *args.sText : m_text;
+    if (const std::size_t n = utf8::length(text); n > kMaxMessageChars)
+      raise(err::InvalidCall, "Der Meldungstext ist zu lang: " + std::to_string(n) + " Zeichen (höchstens " +
+                                  std::to_string(kMaxMessageChars) + ")");
+    box.SetText(text);
+  });
   t([&] {
     box.SetButtons(args.eButtons);
     box.SetDefault(args.eButtonDef);

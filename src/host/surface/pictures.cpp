@@ -32,8 +32,9 @@ namespace vl {
 namespace {
 
 constexpr int kWhite = 255;
-// Larger pictures are refused as invalid rather than risking the memory of the host.
-constexpr long long kMaxPixels = 1LL << 28;
+// The largest picture loaded: 64 Mi pixels (256 MiB in memory), more than any camera or icon
+// needs. Larger ones are refused with their size named rather than risking the host's memory.
+constexpr long long kMaxPixels = 1LL << 26;
 
 int over_white(int channel, int alpha) { return (channel * alpha + kWhite * (255 - alpha) + 127) / 255; }
 
@@ -44,9 +45,11 @@ int over_white(int channel, int alpha) { return (channel * alpha + kWhite * (255
 PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) invalid_picture();
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
-      static_cast<long long>(w) * h > kMaxPixels)
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0)
     invalid_picture();
+  if (static_cast<long long>(w) * h > kMaxPixels)
+    raise(err::InvalidPicture, "Das Bild ist zu groß: " + std::to_string(w) + " x " + std::to_string(h) +
+                                   " Pixel (höchstens " + std::to_string(kMaxPixels) + " Pixel)");
   std::unique_ptr<stbi_uc, void (*)(void*)> data(
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), stbi_image_free);
   if (!data) invalid_picture();
