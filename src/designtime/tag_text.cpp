@@ -3,6 +3,8 @@
 
 namespace vl {
 
+std::string TagText;
+
 namespace {
 
 // How a kind's tag begins and the attribute names of its fields, in field order.

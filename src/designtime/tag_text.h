@@ -10,6 +10,11 @@
 
 namespace vl {
 
+// The library-wide text through which the tag builder dialog hands its finished tag to the
+// markup page: the page empties it before opening the dialog, "Übernehmen" sets it, every
+// other way of closing the dialog leaves it empty.
+extern std::string TagText;
+
 // The kinds of tag the builder writes, as its TagKind text carries them ("0" to "3") and as
 // the index of the markup page's cmdChoose buttons.
 namespace tag_kind {
