@@ -1,6 +1,8 @@
 // Loading and unloading members of a control array.
 #pragma once
 
+#include <type_traits>
+
 #include "host/property_bag.h"
 
 namespace vl::host {
@@ -16,8 +18,10 @@ T& ControlArray<T>::Load(int index) {
   fresh->set_rect(first.rect());
   fresh->SetVisible(false);
   if constexpr (std::is_base_of_v<UserControl, T>) {
-    // A new member starts as a copy of instance 0's properties.
-    PropertyBag bag;
+    // A new member starts as a copy of instance 0's properties. The bag's type is spelt to
+    // depend on T: when property_bag.h is the first header a file includes, PropertyBag is
+    // still incomplete here, and only the instantiation may look at it.
+    std::conditional_t<std::is_void_v<T>, void, PropertyBag> bag;
     first.WriteProperties(bag);
     T& ref = m_container->add(std::move(fresh));
     ref.ReadProperties(bag);
