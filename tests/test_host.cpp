@@ -306,6 +306,33 @@ TEST(PropertyBagTest, CorruptFileIsReportedClearlyAndLeftUntouched) {
   std::filesystem::remove(path);
 }
 
+TEST(PropertyBagTest, EveryKindOfBrokenTextIsTheLibrarysFailureNamingFileAndReason) {
+  struct Case {
+    const char* text;
+    const char* reason_part;
+  };
+  const Case cases[] = {
+      {R"({"c": {"Title": "x", )", "not valid JSON (at byte"},
+      {R"({"c": {"Size": 1e400}})", "number out of range"},
+      {R"({"c": {"Size": -7e5343}})", "number out of range"},
+      {R"(["c"])", "one JSON object"},
+      {R"({"c": 5})", "control 'c' must be a JSON object"},
+      {R"({"c": {"Icon": {"png": "@@@"}}})", "not valid base64"},
+      {R"({"c": {"Font": {"Name": 7}}})", "a font needs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      PropertyFile::parse(c.text, "box.json");
+      ADD_FAILURE() << "a broken property file was read without complaint";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), err::BadFileFormat);
+      EXPECT_NE(f.description().find("box.json"), std::string::npos) << f.description();
+      EXPECT_NE(f.description().find(c.reason_part), std::string::npos) << f.description();
+    }
+  }
+}
+
 TEST(PropertyBagTest, WrongTypeNamesControlAndKey) {
   PropertyFile pf = PropertyFile::parse(R"({"vlMsgInput1": {"ShowModal": "vielleicht"}})", "box.json");
   const PropertyBag* b = pf.find("vlMsgInput1");

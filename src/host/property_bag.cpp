@@ -171,6 +171,9 @@ PropertyFile PropertyFile::parse(std::string_view text, const std::string& origi
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
     bad_file("file '" + origin + "' is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const json::exception&) {
+    // The reader's other complaint: a number too large for a double, such as 1e400.
+    bad_file("file '" + origin + "' is not valid JSON (a number out of range)");
   }
   if (!doc.is_object()) bad_file("file '" + origin + "' must hold one JSON object with one entry per control");
   PropertyFile pf;
