@@ -205,6 +205,18 @@ TEST_F(SettingsTest, WritesGoThroughALinkToTheRealFile) {
   EXPECT_NE(read_bytes(real).find("ErrorLog"), std::string::npos);
 }
 
+TEST_F(SettingsTest, AKeyWithALineFeedIsRefusedAndTheFileStaysReadable) {
+  st::write_value(Root::CurrentUser, kKey, "A", Value::dword(1));
+  const std::string before = read_bytes(sandbox.file());
+  EXPECT_THROW(st::write_value(Root::CurrentUser, "Software\nX", "A", Value::dword(2)), Failure);
+  EXPECT_THROW(st::create_key(Root::CurrentUser, "\n"), Failure);
+  EXPECT_EQ(read_bytes(sandbox.file()), before) << "a refused write changed the file";
+  EXPECT_EQ(st::read_value(Root::CurrentUser, kKey, "A"), Value::dword(1));
+  // Names and texts take any byte: they are quoted with escapes.
+  st::write_value(Root::CurrentUser, kKey, "zwei\nZeilen", Value::text("a\nb\r\n\x01"));
+  EXPECT_EQ(st::read_value(Root::CurrentUser, kKey, "zwei\nZeilen"), Value::text("a\nb\r\n\x01"));
+}
+
 TEST_F(SettingsTest, TheFolderIsCreatedAndNoTemporaryFileStaysBehind) {
   test::TempFolder base;
   std::string file = base.file("deep/er/settings.ini");

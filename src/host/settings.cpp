@@ -521,6 +521,10 @@ std::vector<std::string> Document::value_names(Root root, std::string_view key) 
 }
 
 void Document::create_key(Root root, std::string_view key) {
+  // A key stands in the file as the text of its "[...]" line: a line feed in its path would
+  // split that line, and the file could no longer be read.
+  if (key.find('\n') != std::string_view::npos)
+    raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument: Schlüsselname mit Zeilenumbruch");
   std::string path = normalize_key(key);
   if (m_impl->find(root, fold(path))) return;
   Section s;

@@ -118,6 +118,8 @@ class Document {
   // Names of the values of a key, in file order.
   std::vector<std::string> value_names(Root root, std::string_view key) const;
 
+  // A key path may hold any character but a line feed (raises vl::Failure 5); names and data
+  // may hold any byte.
   void set_value(Root root, std::string_view key, std::string_view name, const Value& value);
   void create_key(Root root, std::string_view key);
   bool delete_value(Root root, std::string_view key, std::string_view name);
