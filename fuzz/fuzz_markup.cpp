@@ -1,7 +1,8 @@
 // Fuzz target for the message markup: scans any bytes as a message, reads every element and
-// counter tag as a first and as a later composition pass does, and checks what callers rely
-// on: the scan advances over the whole text, each tag item is a closed tag, the records keep
-// the order of the tags, and every number shown reads back as a number.
+// counter tag as a first and as a later composition pass does, reads the raw bytes as one tag
+// with both tag readers, and checks what callers rely on: the scan advances over the whole
+// text, each tag item is a closed tag, the records keep the order of the tags, and every
+// number shown reads back as a number.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_records(markup, first);
   const PassCounts later = compose_pass(markup, text, false);
   require(later.elements == first.elements && markup.Objs.size() == first.elements);
+
+  // Both tag readers on the raw bytes as one tag, as the tag tools hand them a single tag.
+  const vl::BoxElement element = vl::parse_element_tag(bytes, height_of_A);
+  if (element.Kind.empty()) require(element.Name.empty() && element.Value.empty());
+  const vl::BoxTimer counter = vl::parse_counter_tag(bytes);
+  check_shown_number(counter.Value);
+  if (!counter.step_valid) require(counter.Step == 0);
 
   if (const auto n = vl::parse_number(bytes)) check_shown_number(*n);
   markup.clear();
