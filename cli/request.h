@@ -82,4 +82,12 @@ std::string lf_to_crlf(std::string_view s);
 // The help text of `vlmsg show`.
 std::string show_help();
 
+// How a request is carried out beyond its options (the sample command sets these).
+struct RunSettings {
+  std::optional<std::string> headless_render;  // PNG written after composition when headless
+};
+// Shows the box of a request and prints its outcome; returns the exit status. Throws
+// UsageError or ScriptError for bad usage found before anything is shown.
+int run_request(const Request& req, const RunSettings& settings);
+
 }  // namespace vlcli

@@ -1,0 +1,145 @@
+// The outcome of one box as JSON.
+#include "report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "host/window_host.h"
+#include "msgbox/builtin_sounds.h"
+#include "msgbox/frm_box.h"
+#include "msgbox/library_state.h"
+
+namespace vlcli {
+
+namespace {
+
+Json named_list(const std::vector<NamedValue>& list) {
+  Json out = Json::array();
+  for (const auto& nv : list) out.push_back({{"name", nv.name}, {"value", nv.value}});
+  return out;
+}
+
+Json rect_fields(Json j, const vl::Rect& r) {
+  j["left"] = r.left;
+  j["top"] = r.top;
+  j["width"] = r.width();
+  j["height"] = r.height();
+  return j;
+}
+
+const char* element_kind(const std::string& kind) {
+  if (kind == "CHECK") return "check";
+  if (kind == "OPTION") return "option";
+  return "text";
+}
+
+std::vector<NamedValue> list_values(const std::vector<vl::ElementValue>& list, bool exists, bool as_text) {
+  std::vector<NamedValue> out;
+  if (!exists) return out;
+  for (const auto& v : list) out.push_back({v.Name, as_text ? Json(v.as_text()) : Json(v.as_bool())});
+  return out;
+}
+
+// The built-in sound whose bytes these are, or 0. A built-in sound reaches the host as a
+// temporary "~RES…" file holding exactly the resource's bytes.
+int builtin_resource(const vl::host::SoundRecord& s) {
+  const auto slash = s.path.find_last_of('/');
+  const std::string file = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
+  if (file.rfind("~RE", 0) != 0) return 0;
+  for (int n : {vl::kSoundNone, vl::kSoundCritical, vl::kSoundExclamation, vl::kSoundInformation})
+    if (s.bytes == vl::builtin_sound(n)) return n;
+  return 0;
+}
+
+}  // namespace
+
+Json number_json(double v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.0e15) return Json(static_cast<std::int64_t>(v));
+  return Json(v);
+}
+
+Json to_json(const Report& r) {
+  Json j;
+  j["result"] = r.result;
+  j["button"] = r.button ? Json(*r.button) : Json(nullptr);
+  j["check"] = named_list(r.values.check);
+  j["option"] = named_list(r.values.option);
+  j["text"] = named_list(r.values.text);
+  j["timers"] = named_list(r.timers);
+  j["events"] = Json::array();
+  for (const auto& e : r.events) j["events"].push_back({{"name", e.name}, {"value", number_json(e.value)}, {"t", e.t}});
+  j["errors"] = r.errors;
+  j["sounds"] = r.sounds;
+  if (r.layout) j["layout"] = *r.layout;
+  j["open"] = r.open;
+  return j;
+}
+
+void print_report(const Report& r) {
+  // Texts typed into a box may hold any bytes; broken UTF-8 is replaced, not fatal.
+  const std::string out = to_json(r).dump(2, ' ', false, Json::error_handler_t::replace);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+Json layout_of(vl::frmBox& box) {
+  const vl::BoxLayout& l = box.layout();
+  Json j;
+  j["client_width"] = l.client_width;
+  j["client_height"] = l.client_height;
+  j["text_left"] = number_json(l.text_left);
+  j["buttons"] = Json::array();
+  for (int i = 1; i <= 3; ++i) {
+    vl::ctlButton& b = box.button(i);
+    if (!b.Visible()) continue;
+    Json bj = {{"name", b.Name}, {"caption", b.Caption()}};
+    bj = rect_fields(bj, b.rect());
+    bj["default"] = b.Default();
+    bj["cancel"] = b.Cancel();
+    j["buttons"].push_back(bj);
+  }
+  j["elements"] = Json::array();
+  for (const vl::BoxElement& e : box.markup().Objs) {
+    if (!e.Control || e.Kind.empty()) continue;
+    j["elements"].push_back(rect_fields({{"kind", element_kind(e.Kind)}, {"name", e.Name}}, e.Control->rect()));
+  }
+  return j;
+}
+
+ElementValues values_of_open_box(const vl::frmBox& box) {
+  ElementValues v;
+  for (const vl::BoxElement& e : box.markup().Objs) {
+    if (!e.Control) continue;
+    if (auto* c = dynamic_cast<const vl::ctlCheck*>(e.Control)) v.check.push_back({c->Tag, c->Value() != 0});
+    else if (auto* o = dynamic_cast<const vl::ctlOption*>(e.Control)) v.option.push_back({o->Tag, o->Value()});
+    else if (auto* t = dynamic_cast<const vl::ctlText*>(e.Control)) v.text.push_back({t->Tag, t->Text()});
+  }
+  return v;
+}
+
+ElementValues values_of_finished_box() {
+  const vl::BoxLibraryState& st = vl::box_state();
+  ElementValues v;
+  v.check = list_values(st.CheckValues, st.CheckValuesExist, false);
+  v.option = list_values(st.OptionValues, st.OptionValuesExist, false);
+  v.text = list_values(st.TextValues, st.TextValuesExist, true);
+  return v;
+}
+
+Json sounds_played() {
+  Json out = Json::array();
+  for (const auto& s : vl::host::host().sounds()) {
+    if (int n = builtin_resource(s)) out.push_back({{"resource", n}});
+    else out.push_back({{"file", s.path}});
+  }
+  return out;
+}
+
+std::vector<std::string> errors_shown() {
+  std::vector<std::string> out;
+  for (const auto& m : vl::host::host().message_boxes()) out.push_back(m.text);
+  return out;
+}
+
+}  // namespace vlcli
