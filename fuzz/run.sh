@@ -13,8 +13,8 @@
 #   VL_FUZZ_FORK      worker processes per target (default 1: one process, no fork mode)
 #   CXX, CC           compilers (default clang++, clang)
 #
-# A target's seed corpus is fuzz/corpus/<name>/ and its dictionary fuzz/<name>.dict, both
-# optional. New inputs go to <build folder>/corpus-<name>/, so the committed seeds stay as they
+# A target's seed corpus is fuzz/corpus/<name>/ and its dictionary fuzz/<name>.dict (or the one
+# named in DICT below), both optional. New inputs go to <build folder>/corpus-<name>/, so the committed seeds stay as they
 # are; findings go to <build folder>/artifacts-<name>/ and the output to <build folder>/log-<name>.txt.
 # The summary prints, per target, the executions and seconds of this run; the totals of every run
 # so far are added up in <build folder>/totals.txt.
@@ -46,6 +46,8 @@ declare -A SOURCES=(
 )
 # Longest input per target (bytes); a whole box is composed, so its messages are kept shorter.
 declare -A MAX_LEN=([compose]=4096)
+# Dictionary per target when it is not fuzz/<name>.dict: the box life reads the same markup.
+declare -A DICT=([compose]=markup)
 # Seconds one input may take before it counts as a hang.
 declare -A TIMEOUT=([compose]=20)
 
@@ -102,7 +104,8 @@ run_target() {
     # Fork mode passes over hangs and out-of-memory inputs unless told otherwise.
     args+=(-fork="$FORK" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
   fi
-  [[ -f "$ROOT/fuzz/$name.dict" ]] && args+=(-dict="$ROOT/fuzz/$name.dict")
+  local dict="$ROOT/fuzz/${DICT[$name]:-$name}.dict"
+  [[ -f "$dict" ]] && args+=(-dict="$dict")
   args+=("$corpus")
   [[ -d "$ROOT/fuzz/corpus/$name" ]] && args+=("$ROOT/fuzz/corpus/$name")
   echo "fuzz: running $name for ${RUN_SECONDS}s ($FORK worker(s)), output in $log"
