@@ -14,6 +14,8 @@ struct Command {
   std::string_view summary;
 };
 
+int cmd_completion(const vlcli::Args& args);
+
 constexpr Command kCommands[] = {
     {"show", vlcli::cmd_show, "show one box and print its outcome as JSON (the default)"},
     {"sample", vlcli::cmd_sample, "show the sample box (rendered to sample.png without a display)"},
@@ -22,7 +24,57 @@ constexpr Command kCommands[] = {
     {"gallery", vlcli::cmd_gallery, "render every control in every scheme and look on one sheet"},
     {"render", vlcli::cmd_render, "render one control alone to a PNG file"},
     {"design", vlcli::cmd_design, "edit the text of a stored control in the designer window"},
+    {"completion", cmd_completion, "print a shell completion script ('vlmsg completion bash')"},
 };
+
+// `vlmsg completion bash`: a completion script for bash, printed for the user to source
+// (eval "$(vlmsg completion bash)") or to copy into their completion folder.
+constexpr const char* kBashCompletion = R"(# bash completion for vlmsg
+_vlmsg() {
+  local cur prev words cword
+  _init_completion 2>/dev/null || {
+    cur="${COMP_WORDS[COMP_CWORD]}"; prev="${COMP_WORDS[COMP_CWORD-1]}"
+    words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD
+  }
+  local commands="show sample tag code gallery render design completion"
+  local show_opts="--help --text --text-file --title --buttons --default --escape --icon --scheme --font
+    --fore-color --back-color --sound --no-sound --no-close --properties --control --close-on --headless
+    --screen --input --input-file --render --layout --exit-result"
+  case "$prev" in
+    --buttons) COMPREPLY=($(compgen -W "ok okcancel cancelretryignore yesnocancel yesno retrycancel" -- "$cur")); return ;;
+    --default|--escape) COMPREPLY=($(compgen -W "first second third" -- "$cur")); return ;;
+    --scheme) COMPREPLY=($(compgen -W "blue silver olive" -- "$cur")); return ;;
+    --icon) COMPREPLY=($(compgen -W "none critical question exclamation information" -- "$cur") $(compgen -f -- "$cur")); return ;;
+    --text-file|--sound|--properties|--input-file|--render) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    completion) COMPREPLY=($(compgen -W "bash" -- "$cur")); return ;;
+  esac
+  local cmd="${words[1]}"
+  if [[ $cword -eq 1 && "$cur" != -* ]]; then
+    COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+  elif [[ "$cmd" == "show" || "$cmd" == "sample" || "$cmd" == -* ]]; then
+    COMPREPLY=($(compgen -W "$show_opts" -- "$cur"))
+  elif [[ "$cur" == -* ]]; then
+    COMPREPLY=($(compgen -W "--help" -- "$cur"))
+  else
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+complete -F _vlmsg vlmsg
+)";
+
+int cmd_completion(const vlcli::Args& args) {
+  if (args.size() == 1 && args[0] == "bash") {
+    std::fputs(kBashCompletion, stdout);
+    return vlcli::kExitOk;
+  }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::printf("Usage: vlmsg completion bash\n\nPrints a bash completion script; load it with\n"
+                "  eval \"$(vlmsg completion bash)\"\n");
+    return vlcli::kExitOk;
+  }
+  std::fprintf(stderr, "vlmsg: completion: the one shell supported is bash ('vlmsg completion bash')\n");
+  return vlcli::kExitUsage;
+}
 
 void print_usage() {
   std::printf("Usage: vlmsg [COMMAND] [OPTIONS]\n\nCommands:\n");

@@ -16,7 +16,9 @@ namespace vlcli {
 
 // Bad usage of the command line: unknown option, missing or malformed value, options that
 // exclude each other. The message says which option and why.
-struct UsageError : std::runtime_error {
+// The render commands declare the same class, token for token (cli/render_args.h).
+class UsageError : public std::runtime_error {
+ public:
   using std::runtime_error::runtime_error;
 };
 
