@@ -1,6 +1,7 @@
 // vlmsg gallery and vlmsg render: the library's controls drawn to PNG files without a display.
 // Both always use the headless host: nothing is shown, and the pictures are the controls' own
 // pixels.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands.h"
 #include "host/headless/headless_host.h"
@@ -183,30 +185,44 @@ void use_headless_host() {
   if (!vl::host::headless()) vl::host::set_host(std::make_unique<vl::host::HeadlessHost>());
 }
 
-// Writes the picture; on failure tells why and leaves no half-written file behind.
+void cannot_write(std::string_view command, const std::string& path, int error) {
+  std::fprintf(stderr, "vlmsg %.*s: cannot write '%s': %s\n", int(command.size()), command.data(), path.c_str(),
+               std::strerror(error));
+}
+
+// Writes the picture and tells why when it cannot. A file that this call created is removed
+// again when the writing fails; an existing one (or a device) is never removed.
 bool write_picture(std::string_view command, const vl::Picture& picture, const std::string& path) {
   const std::vector<std::uint8_t> bytes = vl::encode_png(picture);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool created = true;
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (!file && errno == EEXIST) {
+    created = false;
+    file = std::fopen(path.c_str(), "wb");
+  }
   if (!file) {
-    std::fprintf(stderr, "vlmsg %.*s: cannot write '%s': %s\n", int(command.size()), command.data(), path.c_str(),
-                 std::strerror(errno));
+    cannot_write(command, path, errno);
     return false;
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  int saved = errno;
+  int error = errno;
   const bool closed = std::fclose(file) == 0;
-  if (written && !closed) saved = errno;
+  if (written && !closed) error = errno;
   if (written && closed) return true;
-  std::remove(path.c_str());
-  std::fprintf(stderr, "vlmsg %.*s: cannot write '%s': %s\n", int(command.size()), command.data(), path.c_str(),
-               std::strerror(saved));
+  if (created) std::remove(path.c_str());
+  cannot_write(command, path, error);
   return false;
 }
 
 // A control that fails while it paints reports it through the library's error handler, which
-// the headless host records instead of showing; the picture shows what was drawn.
+// the headless host records instead of showing; the picture shows what was drawn. A control
+// repaints once for each property it is given, so one fault is usually reported several times:
+// each report is passed on once.
 void pass_on_reports(std::string_view command) {
+  std::vector<std::string> seen;
   for (const vl::host::MsgBoxRecord& r : vl::host::host().message_boxes()) {
+    if (std::find(seen.begin(), seen.end(), r.text) != seen.end()) continue;
+    seen.push_back(r.text);
     std::string text = r.text;
     for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n  ");
     std::fprintf(stderr, "vlmsg %.*s: warning: the control reported an error while painting:\n  %s\n",
