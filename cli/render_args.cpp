@@ -85,7 +85,8 @@ std::string scheme_name(std::int16_t scheme) {
 }
 
 PixelSize parse_size(std::string_view text) {
-  const std::string why = "--size: " + quoted(text) + " is no size; give WIDTHxHEIGHT in pixels, such as 75x23, each from 1 to " +
+  const std::string why = "--size: " + quoted(text) +
+                          " is no size; give WIDTHxHEIGHT in pixels, such as 75x23, each from 1 to " +
                           std::to_string(kMaxSide);
   const auto x = text.find_first_of("xX");
   if (x == std::string_view::npos) throw UsageError(why);
@@ -114,7 +115,8 @@ bool parse_option_value(std::string_view text) {
   const std::string s = lower(text);
   if (s == "1" || s == "true") return true;
   if (s == "0" || s == "false") return false;
-  throw UsageError("--value: " + quoted(text) + " is no value of an option button; give 0 or 1 (False or True)");
+  throw UsageError("--value: " + quoted(text) +
+                   " is no value of an option button; give 0 or 1 (False or True)");
 }
 
 }  // namespace vlcli

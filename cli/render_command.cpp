@@ -72,8 +72,8 @@ struct OptionSpec {
   bool takes_value;
 };
 constexpr OptionSpec kRenderOptions[] = {
-    {"--out", true},        {"--size", true},       {"--scheme", true},     {"--look", true},
-    {"--focus", false},     {"--default", false},   {"--value", true},      {"--caption", true},
+    {"--out", true},        {"--size", true},       {"--scheme", true},       {"--look", true},
+    {"--focus", false},     {"--default", false},   {"--value", true},        {"--caption", true},
     {"--fore-color", true}, {"--back-color", true}, {"--corner-color", true},
 };
 constexpr OptionSpec kGalleryOptions[] = {{"--out", true}};
@@ -139,7 +139,8 @@ void refuse_for(const ParsedArgs& p, ControlKind kind, std::string_view option, 
 
 ControlSample sample_from(const ParsedArgs& p) {
   if (p.positional.empty()) throw UsageError("which control? give button, check, option or text");
-  if (p.positional.size() > 1) throw UsageError("one control at a time: '" + p.positional[1] + "' is one too many");
+  if (p.positional.size() > 1)
+    throw UsageError("one control at a time: '" + p.positional[1] + "' is one too many");
   const auto kind = parse_kind(p.positional[0]);
   if (!kind) throw UsageError("'" + p.positional[0] + "' is no control; give button, check, option or text");
   ControlSample s;
@@ -165,7 +166,8 @@ ControlSample sample_from(const ParsedArgs& p) {
   s.is_default = p.has("--default");
   if (auto v = p.get("--value")) {
     switch (*kind) {
-      case ControlKind::Button: throw UsageError("--value: a button has no value; give its text with --caption");
+      case ControlKind::Button:
+        throw UsageError("--value: a button has no value; give its text with --caption");
       case ControlKind::Check: s.check_value = parse_check_value(*v); break;
       case ControlKind::Option: s.option_value = parse_option_value(*v); break;
       case ControlKind::Text: s.text = *v; break;
@@ -186,8 +188,8 @@ void use_headless_host() {
 }
 
 void cannot_write(std::string_view command, const std::string& path, int error) {
-  std::fprintf(stderr, "vlmsg %.*s: cannot write '%s': %s\n", int(command.size()), command.data(), path.c_str(),
-               std::strerror(error));
+  std::fprintf(stderr, "vlmsg %.*s: cannot write '%s': %s\n", int(command.size()), command.data(),
+               path.c_str(), std::strerror(error));
 }
 
 // Writes the picture and tells why when it cannot. A file that this call created is removed

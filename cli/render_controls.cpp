@@ -48,22 +48,15 @@ constexpr vl::Color kWhite = 0xFFFFFF;         // the text field's default backg
 vl::GlyphInput glyph_input(vl::ButtonLook look) {
   vl::GlyphInput in;
   switch (look) {
-    case vl::ButtonLook::Hot:
-      in.hover = true;
-      break;
+    case vl::ButtonLook::Hot: in.hover = true; break;
     case vl::ButtonLook::Pressed:
       in.hover = true;
       in.mouse_state = vl::GlyphInput::kMouseDown;
       break;
-    case vl::ButtonLook::PressedAway:
-      in.mouse_state = vl::GlyphInput::kMouseDown;
-      break;
-    case vl::ButtonLook::Space:
-      in.key_down = true;
-      break;
+    case vl::ButtonLook::PressedAway: in.mouse_state = vl::GlyphInput::kMouseDown; break;
+    case vl::ButtonLook::Space: in.key_down = true; break;
     case vl::ButtonLook::Normal:
-    case vl::ButtonLook::Disabled:
-      break;
+    case vl::ButtonLook::Disabled: break;
   }
   return in;
 }

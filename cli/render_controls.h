@@ -34,8 +34,8 @@ struct ControlSample {
   std::int32_t check_value = 0;
   bool option_value = false;
   std::string text = "Text";
-  std::string caption = "OK";  // the button only
-  std::optional<int> width, height;  // pixels; none: the kind's own size
+  std::string caption = "OK";             // the button only
+  std::optional<int> width, height;       // pixels; none: the kind's own size
   std::optional<vl::Color> fore_color;    // caption or text colour; none: black
   std::optional<vl::Color> back_color;    // the background where the control shows it
   std::optional<vl::Color> corner_color;  // the button's corners; none: back_color

@@ -81,10 +81,10 @@ constexpr int kColumnWidth = 130;
 constexpr int kGlyphGap = 18;  // between the glyphs of one cell, centre to centre minus 13
 constexpr int kLabelIndent = 14;
 
-constexpr vl::Color kSheet = 0xD8E9EC;      // (236,233,216) the box's background
-constexpr vl::Color kInk = 0x000000;        // (0,0,0) label text
-constexpr vl::Color kRule = 0x99A8AC;       // (172,168,153) lines under the headings
-constexpr vl::Color kValueInk = 0x646F71;   // (113,111,100) the values above the glyphs
+constexpr vl::Color kSheet = 0xD8E9EC;     // (236,233,216) the box's background
+constexpr vl::Color kInk = 0x000000;       // (0,0,0) label text
+constexpr vl::Color kRule = 0x99A8AC;      // (172,168,153) lines under the headings
+constexpr vl::Color kValueInk = 0x646F71;  // (113,111,100) the values above the glyphs
 
 constexpr std::string_view kTitle = "Vorlane controls: every scheme and look";
 constexpr std::string_view kSampleText = "Text";
@@ -122,7 +122,9 @@ class Sheet {
     label(x + (width - w) / 2, y, text, bold, ink);
   }
   void rule(int y) { m_surface.fill_rect({kMargin, y, m_surface.ScaleWidth() - kMargin, y + 1}, kRule); }
-  void paste(const vl::Picture& picture, int x, int y) { m_surface.PaintPicture(picture, float(x), float(y)); }
+  void paste(const vl::Picture& picture, int x, int y) {
+    m_surface.PaintPicture(picture, float(x), float(y));
+  }
   vl::Picture picture() const { return m_surface.to_picture(); }
 
  private:
@@ -146,8 +148,10 @@ void draw_cell(Sheet& sheet, const GalleryRow& row, std::int16_t scheme, int x, 
     return;
   }
   for (int i = 0; i < glyph_count(row.kind); ++i) {
-    if (row.kind == ControlKind::Check) s.check_value = i;
-    else s.option_value = i != 0;
+    if (row.kind == ControlKind::Check)
+      s.check_value = i;
+    else
+      s.option_value = i != 0;
     sheet.paste(render_control(s), glyph_left(row.kind, x, i), y);
   }
 }
@@ -160,7 +164,8 @@ void draw_heading(Sheet& sheet, const Heading& h, int top) {
     for (int c = 0; c < kColumnCount; ++c) {
       const int x = kMargin + kLabelColumn + c * kColumnWidth;
       for (int i = 0; i < glyph_count(h.kind); ++i)
-        sheet.centred(glyph_left(h.kind, x, i) - kGlyphGap / 2, glyph + kGlyphGap, y, h.values[i], false, kValueInk);
+        sheet.centred(glyph_left(h.kind, x, i) - kGlyphGap / 2, glyph + kGlyphGap, y, h.values[i], false,
+                      kValueInk);
     }
   }
   sheet.rule(top + kHeadingHeight - 2);
@@ -195,7 +200,8 @@ vl::Picture render_gallery() {
       y += kHeadingHeight;
     }
     sheet.label(kMargin + kLabelIndent, y + (kRowHeight - sheet.line_height()) / 2, row.label);
-    for (int c = 0; c < kColumnCount; ++c) draw_cell(sheet, row, kColumns[c], kMargin + kLabelColumn + c * kColumnWidth, y);
+    for (int c = 0; c < kColumnCount; ++c)
+      draw_cell(sheet, row, kColumns[c], kMargin + kLabelColumn + c * kColumnWidth, y);
     y += kRowHeight;
   }
   return sheet.picture();
