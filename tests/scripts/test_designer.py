@@ -55,6 +55,46 @@ def without_display_the_designer_refuses(tmp):
     assert "display" in r.stderr, "no word of the missing display on standard error: %r" % r.stderr
 
 
+TAG_CASES = [
+    (["tag", "check", "--name", "myControl1", "--value", "1"], "<Obj Check Name='myControl1' Value='1'>\n"),
+    (["tag", "option", "--value", "0"], "<Obj Option Name='' Value='0'>\n"),
+    (["tag", "text", "--name", "t 1", "--value", "Grüße", "--width", "64", "--height", "0", "--align", "2"],
+     "<Obj Text Name='t 1' Value='Grüße' Width='64' Height='0' Align='2'>\n"),
+    (["tag", "timer", "--name", "n", "--start", "10", "--interval", "1000", "--event", "-1"],
+     "<Timer Name='n' Start='10' Interval='1000' Event='-1'>\n"),
+]
+BAD_USAGE = [
+    (["tag"], "kind"),
+    (["tag", "button"], "button"),
+    (["tag", "check", "--width", "5"], "--width"),
+    (["tag", "timer", "--value", "1"], "--value"),
+    (["code", "/no/such/file"], "/no/such/file"),
+    (["design"], "file"),
+]
+
+
+def the_tools_write_tags_and_code(tmp):
+    """`vlmsg tag` and `vlmsg code` print what the dialog and the page write."""
+    for args, want in TAG_CASES:
+        r = subprocess.run([vlmsg()] + args, capture_output=True, timeout=TIMEOUT)
+        assert r.returncode == 0, "%s exits with %d: %s" % (args, r.returncode, r.stderr)
+        assert r.stdout.decode("utf-8") == want, "%s prints %r" % (args, r.stdout)
+    for args, word in BAD_USAGE:
+        r = subprocess.run([vlmsg()] + args, capture_output=True, timeout=TIMEOUT, text=True)
+        assert r.returncode == 2, "%s exits with %d instead of 2" % (args, r.returncode)
+        assert word in r.stderr, "%s: the message on standard error does not name %r: %r" % (args, word, r.stderr)
+    text = os.path.join(tmp, "text.txt")
+    with open(text, "wb") as f:
+        f.write(b'Sag "Hallo"\nWelt\r\n\n')
+    want = b'"Sag ""Hallo""" & vbCrLf & _\r\n"Welt" & vbCrLf & _\r\n""\r\n'
+    for args, stdin in ((["code", text], None), (["code", "-"], open(text, "rb").read()), (["code"], open(text, "rb").read())):
+        r = subprocess.run([vlmsg()] + args, input=stdin, capture_output=True, timeout=TIMEOUT)
+        assert r.returncode == 0 and r.stdout == want, "%s prints %r" % (args, r.stdout)
+    for command in ("tag", "code", "design"):
+        r = subprocess.run([vlmsg(), command, "--help"], capture_output=True, timeout=TIMEOUT, text=True)
+        assert r.returncode == 0 and "Usage" in r.stdout, "vlmsg %s --help prints no usage" % command
+
+
 def ensure_display():
     if os.environ.get(INNER_FLAG):
         return
@@ -197,6 +237,8 @@ def run_designer(tmp):
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         if not os.environ.get(INNER_FLAG):
+            the_tools_write_tags_and_code(tmp)
+            print("ok - vlmsg tag and vlmsg code", flush=True)
             without_display_the_designer_refuses(tmp)
             print("ok - without a display the designer exits with 2", flush=True)
     ensure_display()
