@@ -263,6 +263,17 @@ TEST(Pictures, PngRoundTripKeepsEveryPixel) {
   std::filesystem::remove(path);
 }
 
+TEST(Pictures, WritingToAFullDiskIsReportedNotTakenForDone) {
+  if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  Surface s = paper(64, 64);
+  try {
+    write_png(s.to_picture(), "/dev/full");
+    FAIL() << "a PNG that did not reach the disk was reported as written";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), 75);
+  }
+}
+
 TEST(Pictures, LoadFailuresCarryTheirErrorNumbers) {
   try {
     load_picture_file("/nonexistent/folder/picture.png");

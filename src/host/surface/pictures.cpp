@@ -99,8 +99,9 @@ void write_png(const Picture& picture, const std::string& path) {
     if (errno == EACCES || errno == EROFS) raise(err::PermissionDenied, "Zugriff verweigert");
     raise(err::PathNotFound, "Pfad nicht gefunden");
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-    raise(75, "Fehler beim Zugriff auf Pfad/Datei");
+  // A full disk often shows only when the buffer is flushed, so closing is checked too.
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  if (std::fclose(file.release()) != 0 || !written) raise(75, "Fehler beim Zugriff auf Pfad/Datei");
 }
 
 }  // namespace vl
