@@ -205,6 +205,15 @@ TEST_F(SettingsTest, WritesGoThroughALinkToTheRealFile) {
   EXPECT_NE(read_bytes(real).find("ErrorLog"), std::string::npos);
 }
 
+TEST_F(SettingsTest, CommentLinesEndingInStrayCarriageReturnsSurviveEveryWrite) {
+  const std::string text = "; Notiz\r\r\n\n[HKCU\\A]\n; zwei\r\r\r\nName = \"x\"\n";
+  write_bytes(sandbox.file(), text);
+  st::write_value(Root::CurrentUser, "A", "Name", Value::text("y"));
+  st::write_value(Root::CurrentUser, "A", "Name", Value::text("x"));
+  EXPECT_EQ(read_bytes(sandbox.file()), "; Notiz\r\r\n\n[HKCU\\A]\n; zwei\r\r\r\nName = \"x\"\n")
+      << "a write took a carriage return off a line it did not change";
+}
+
 TEST_F(SettingsTest, AKeyWithALineFeedIsRefusedAndTheFileStaysReadable) {
   st::write_value(Root::CurrentUser, kKey, "A", Value::dword(1));
   const std::string before = read_bytes(sandbox.file());

@@ -466,6 +466,9 @@ std::string Document::to_text() const {
   bool last_blank = true;  // the start of the file counts as parted from what follows
   auto put = [&](const std::string& line) {
     out += line;
+    // Reading takes one CR off a line's end: a line that still ends in CR (a comment written
+    // as "; x\r\r\n") gets it back, so that it reads the same again after every write.
+    if (!line.empty() && line.back() == '\r') out += '\r';
     out += '\n';
     last_blank = trim(line).empty();
   };
