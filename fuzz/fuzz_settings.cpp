@@ -46,7 +46,11 @@ s::Value fuzzed_value(FuzzedDataProvider& in) {
     case 1: return s::Value::expand_text(std::move(data));
     case 2: return s::Value::dword(in.ConsumeIntegral<std::uint32_t>());
     case 3: return s::Value::raw(s::type::Binary, std::move(data));
-    default: return s::Value::raw(in.ConsumeIntegralInRange<std::uint32_t>(0, 11), std::move(data));
+    default: {
+      // A DWORD holds its number, never bytes: the store reads hex(4) into a number.
+      const std::uint32_t t = in.ConsumeIntegralInRange<std::uint32_t>(0, 11);
+      return t == s::type::DWord ? s::Value::dword(in.ConsumeIntegral<std::uint32_t>()) : s::Value::raw(t, std::move(data));
+    }
   }
 }
 
