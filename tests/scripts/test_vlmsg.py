@@ -487,6 +487,41 @@ class OtherCommands(ToolCase):
         self.assertEqual(subprocess.run([TOOL, "completion", "zsh"], capture_output=True).returncode, 2)
 
 
+# Runs on a private X server: shows "hi", clicks OK by its client pixels, prints the JSON.
+SDL_CLICK = r"""
+set -u
+env -u VL_BACKEND "$TOOL" --text hi --title vlmsg-sdl-test --layout > "$OUT" 2> "$OUT.err" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --name vlmsg-sdl-test | head -1)
+[ -n "$wid" ] || { kill $pid; exit 9; }
+env -u VL_BACKEND "$TOOL" --text hi --input "key Enter" > /dev/null 2> "$OUT.input"; echo $? > "$OUT.input_rc"
+xdotool mousemove --window "$wid" 40 67 click 1
+wait $pid
+"""
+
+
+class RealWindow(ToolCase):
+    def test_the_window_is_clicked_like_a_box(self):
+        helper = os.path.join(SRC, "scripts", "with-xvfb.sh")
+        if not (shutil.which("Xvfb") and shutil.which("xdotool")):
+            self.skipTest("no Xvfb or xdotool")
+        out = self.path("out.json")
+        env = dict(os.environ, TOOL=TOOL, OUT=out)
+        p = subprocess.run(["bash", helper, "bash", "-c", SDL_CLICK], env=env, capture_output=True, timeout=120)
+        self.assertEqual(p.returncode, 0, "the window did not close by the click: %s" % p.stderr)
+        with open(out) as f:
+            data = json.load(f)
+        lay = data["layout"]
+        ok = lay["buttons"][0]
+        self.assertTrue(ok["left"] <= 40 < ok["left"] + ok["width"] and ok["top"] <= 67 < ok["top"] + ok["height"],
+                        "the click at (40, 67) is not on the OK button")
+        self.assertEqual((data["result"], data["button"], data["open"]), (1, "OK", False))
+        with open(out + ".input_rc") as f:
+            self.assertEqual(f.read().strip(), "2", "--input on a real display is not bad usage")
+        with open(out + ".input") as f:
+            self.assertIn("--headless", f.read())
+
+
 if __name__ == "__main__":
     if not os.path.exists(TOOL):
         print("FAIL: no tool at " + TOOL)
