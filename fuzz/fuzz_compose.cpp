@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   args.sText = in.ConsumeRemainingBytesAsString();
   args.sTitle = "Fuzz";
 
-  vl::host::set_host(std::make_unique<vl::host::HeadlessHost>());
+  // A small screen keeps the surfaces small; long texts still wrap at its edge.
+  vl::host::set_host(std::make_unique<vl::host::HeadlessHost>(640, 480));
   vl::host::HeadlessHost& h = *vl::host::headless();
   vl::box_state() = vl::BoxLibraryState{};
   vl::SetSilentError(silent);

@@ -42,7 +42,8 @@ declare -A SOURCES=(
   [property]="library"
   [settings]="library"
   [list]="library"
-  [cli]="library cli/request.cpp cli/input_script.cpp"
+  [request]="library cli/request.cpp cli/input_script.cpp"
+  [script]="library cli/input_script.cpp"
 )
 # Longest input per target (bytes); a whole box is composed, so its messages are kept shorter.
 declare -A MAX_LEN=([compose]=4096)
@@ -52,14 +53,15 @@ declare -A DICT=([compose]=markup)
 declare -A TIMEOUT=([compose]=20)
 
 SAN=(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-CXXFLAGS=(-std=c++20 -g -O1 "${SAN[@]}" -Wall -Wextra -I"$ROOT/src" -I"$ROOT/include" -I"$ROOT")
+COVERAGE=(-fsanitize-coverage-ignorelist="$ROOT/fuzz/coverage_ignore.txt")
+CXXFLAGS=(-std=c++20 -g -O1 "${SAN[@]}" "${COVERAGE[@]}" -Wall -Wextra -I"$ROOT/src" -I"$ROOT/include" -I"$ROOT")
 LIB_DIR="$OUT/lib"
 LIB="$LIB_DIR/libvorlane_core.a"
 
 build_library() {
   [[ -n "${LIBRARY_BUILT:-}" ]] && return 0
   echo "fuzz: building the library with $CXX and the sanitizers in $LIB_DIR"
-  local flags="-fsanitize=fuzzer-no-link ${SAN[*]} -O1 -g"
+  local flags="-fsanitize=fuzzer-no-link ${SAN[*]} ${COVERAGE[*]} -O1 -g"
   cmake -S "$ROOT" -B "$LIB_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC" \
     -DVL_BUILD_TESTS=OFF -DVL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" >/dev/null
   cmake --build "$LIB_DIR" --target vorlane_core -j "${JOBS:-4}" >/dev/null
