@@ -77,6 +77,20 @@ TEST(Surface, ResizeKeepsPixelsAndFillsNewOnesWithBackColor) {
   EXPECT_EQ(s.ScaleHeight(), 4);
 }
 
+TEST(Surface, ADrawingHiddenByShrinkingReturnsWhenTheSurfaceGrowsAgain) {
+  Surface s = paper(6, 6);
+  s.PSet(5, 5, kInk);
+  s.resize(6, 2);  // as a window sized small before its final size
+  s.PSet(0, 0, kInk);
+  s.resize(6, 6);
+  EXPECT_EQ(s.pixel(5, 5), kInk) << "a drawing below a window's temporary bottom edge was lost";
+  EXPECT_EQ(s.pixel(0, 0), kInk) << "what was drawn while small stays";
+  s.resize(6, 2);
+  s.Cls();
+  s.resize(6, 6);
+  EXPECT_EQ(s.pixel(5, 5), kPaper) << "Cls wipes the hidden part too";
+}
+
 TEST(Surface, LineLeavesOutItsEndPoint) {
   struct Case { int x1, y1, x2, y2; std::set<std::pair<int, int>> pixels; };
   const Case cases[] = {

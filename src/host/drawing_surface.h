@@ -103,7 +103,9 @@ class Surface {
   Surface() = default;
   Surface(int width, int height);
 
-  // Size in pixels. Resizing keeps the pixels that still fit and fills new ones with BackColor.
+  // Size in pixels. Resizing fills new pixels with BackColor. Like a persistent bitmap, the
+  // surface keeps what was drawn beyond a smaller size until the next Cls, so a window that
+  // shrinks and grows again shows its drawing whole.
   int ScaleWidth() const { return m_width; }
   int ScaleHeight() const { return m_height; }
   void resize(int width, int height);
@@ -158,6 +160,8 @@ class Surface {
  private:
   int m_width = 0, m_height = 0;
   std::vector<Color> m_pixels;
+  std::vector<Color> m_kept;  // the drawing as large as it once was; empty when nothing is hidden
+  int m_kept_width = 0, m_kept_height = 0;
   Color m_fore = 0;
   Color m_back = 0x8000000F;
   FontRef m_font;

@@ -46,16 +46,37 @@ int nearest_source(Wide d, Wide n, Wide m) { return static_cast<int>(((2 * d + 1
 // A new surface draws in Tahoma 8.25 pt until it is given a font of its own.
 Surface::Surface(int width, int height) : m_font(make_font("Tahoma", 8.25)) { resize(width, height); }
 
+namespace {
+// Copies the overlap of two row-major pixel blocks of different sizes.
+void copy_overlap(const std::vector<Color>& from, int fw, int fh, std::vector<Color>& to, int tw, int th) {
+  for (int y = 0; y < std::min(fh, th); ++y)
+    std::copy_n(from.begin() + std::ptrdiff_t(y) * fw, std::min(fw, tw), to.begin() + std::ptrdiff_t(y) * tw);
+}
+}  // namespace
+
 void Surface::resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  std::vector<Color> next(size_t(width) * size_t(height), resolve_color(m_back));
-  for (int y = 0; y < std::min(height, m_height); ++y)
-    std::copy_n(m_pixels.begin() + std::ptrdiff_t(y) * m_width, std::min(width, m_width),
-                next.begin() + std::ptrdiff_t(y) * width);
+  const Color back = resolve_color(m_back);
+  const int kw = std::max(m_kept_width, m_width), kh = std::max(m_kept_height, m_height);
+  const bool hides = width < kw || height < kh;
+  const bool merge = hides || !m_kept.empty();
+  std::vector<Color> kept;
+  if (merge) {  // what was hidden, overdrawn by what is shown now
+    kept.assign(size_t(kw) * size_t(kh), back);
+    if (!m_kept.empty()) copy_overlap(m_kept, m_kept_width, m_kept_height, kept, kw, kh);
+    copy_overlap(m_pixels, m_width, m_height, kept, kw, kh);
+  }
+  std::vector<Color> next(size_t(width) * size_t(height), back);
+  if (merge) copy_overlap(kept, kw, kh, next, width, height);
+  else copy_overlap(m_pixels, m_width, m_height, next, width, height);
+  if (!hides) kept.clear();
   m_pixels = std::move(next);
   m_width = width;
   m_height = height;
+  m_kept = std::move(kept);
+  m_kept_width = hides ? kw : 0;
+  m_kept_height = hides ? kh : 0;
 }
 
 void Surface::SetBackColor(Color c) {
@@ -66,6 +87,8 @@ void Surface::SetBackColor(Color c) {
 void Surface::SetFont(FontRef f) { m_font = std::move(f); }
 
 void Surface::Cls() {
+  m_kept.clear();
+  m_kept_width = m_kept_height = 0;
   std::fill(m_pixels.begin(), m_pixels.end(), resolve_color(m_back));
   CurrentX = 0;
   CurrentY = 0;
