@@ -16,8 +16,8 @@
 # A target's seed corpus is fuzz/corpus/<name>/ and its dictionary fuzz/<name>.dict (or the one
 # named in DICT below), both optional. New inputs go to <build folder>/corpus-<name>/, so the committed seeds stay as they
 # are; findings go to <build folder>/artifacts-<name>/ and the output to <build folder>/log-<name>.txt.
-# The summary prints, per target, the executions and seconds of this run; the totals of every run
-# so far are added up in <build folder>/totals.txt.
+# The summary prints, per target, the executions and seconds of this run; every run so far is
+# listed in <build folder>/totals.txt (target, executions, worker seconds, outcome, date).
 #
 # The parsers of the message markup link only their own sources (the central error handler is
 # a stub there); every other target links the whole library, built once with clang and the
@@ -64,7 +64,7 @@ build_library() {
   local flags="-fsanitize=fuzzer-no-link ${SAN[*]} ${COVERAGE[*]} -O1 -g"
   cmake -S "$ROOT" -B "$LIB_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC" \
     -DVL_BUILD_TESTS=OFF -DVL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" >/dev/null
-  cmake --build "$LIB_DIR" --target vorlane_core -j "${JOBS:-4}" >/dev/null
+  cmake --build "$LIB_DIR" --target vorlane_core -j "${JOBS:-$(nproc)}" >/dev/null
   LIBRARY_BUILT=1
 }
 
@@ -119,8 +119,11 @@ run_target() {
   execs=$(executions_of "$log")
   findings=$(find "$artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) \
              -newer "$log.start" 2>/dev/null | wc -l)
-  printf '%s %s %s\n' "$name" "$execs" "$((seconds * FORK))" >>"$OUT/totals.txt"
-  if (( status != 0 || findings > 0 )); then
+  local outcome=ok
+  (( status != 0 || findings > 0 )) && outcome=finding
+  # Target, executions, worker seconds, outcome, date: one line per run.
+  printf '%s %s %s %s %s\n' "$name" "$execs" "$((seconds * FORK))" "$outcome" "$(date -u +%FT%TZ)" >>"$OUT/totals.txt"
+  if [[ $outcome != ok ]]; then
     echo "fuzz: $name FAILED (exit $status, $findings finding(s) in $artifacts) after $execs executions:" >&2
     grep -E -A 30 'ERROR: |runtime error|==ERROR|deadly signal|SUMMARY' "$log" | head -n 60 >&2 || tail -n 40 "$log" >&2
     return 1
