@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Renders the pictures of the README with the built tool: the three shell examples and the
+# gallery of every control. Run after a build:  scripts/doc-pictures.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+V=${1:-build}/vlmsg
+export VL_BACKEND=headless
+
+"$V" --headless --title "Speichern" --buttons yesnocancel --icon question \
+  --text $'Die Datei "Brief.txt" wurde geändert.\nÄnderungen speichern?\n<Obj Check Name=\'immer\' Value=\'0\'> nicht mehr fragen' \
+  --render docs/example-save.png --input "click check:immer; key Enter" >/dev/null
+
+"$V" --headless --title "Neustart" --buttons okcancel --icon exclamation --no-sound \
+  --text "Der Rechner startet in <Timer Name='s' Start='5' Interval='1000' Event='-1'> Sekunden neu." \
+  --close-on s=0:ok --render docs/example-countdown.png --input "wait 6000" >/dev/null
+
+"$V" --headless --title "Anmeldung" --buttons okcancel --icon information --no-sound \
+  --text $'Name: <Obj Text Name=\'name\' Value=\'\' Width=\'150\' Height=\'0\' Align=\'0\'>\nZugang: <Obj Option Name=\'lan\' Value=\'1\'> LAN  <Obj Option Name=\'wlan\' Value=\'0\'> WLAN' \
+  --render docs/example-login.png --input "click text:name; type Jürgen; click option:wlan; key Enter" >/dev/null
+
+"$V" gallery --out docs/gallery.png
+echo "doc-pictures: docs/example-save.png, example-countdown.png, example-login.png, gallery.png"
