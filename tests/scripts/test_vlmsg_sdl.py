@@ -1,0 +1,427 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the vlmsg tool on real windows: the SDL2 back end on an X server,
+driven with xdotool as a user drives it.
+
+Every case is one row of CASES: the tool's options, the steps of the user and what the JSON
+that the tool prints at the end must say. Where the buttons and elements stand is learnt
+from a headless run of the same box with --layout (client pixels); the real window is found
+by its title (unique per run) and, with no window manager on the private Xvfb, its client
+area is the window itself. Every run must end with exit status 0 and its window gone.
+
+Runs on a private Xvfb (scripts/with-xvfb.sh) when Xvfb is installed, else on $DISPLAY;
+prints SKIP and passes when neither is there or a tool it needs is missing.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import test_sdl_backend as sdl  # noqa: E402  (the display, x_close, screenshots, CPU share)
+
+BIN = sdl.BIN
+TOOL = os.path.join(BIN, "vlmsg")
+DUMP = os.path.join(BIN, "tests", "vl_dump_resource")
+TIMEOUT = 10.0       # seconds for anything the tool has to do before a case fails
+HOVER_TIMEOUT = 3.0  # the button notices the pointer (and its leaving) by a timer
+
+OK, CANCEL, YES, NO = 1, 2, 6, 7  # box results
+ELEMENTS = ("Wahl <Obj Check Name='c' Value='0'> <Obj Option Name='o1' Value='1'> eins "
+            "<Obj Option Name='o2' Value='0'> zwei\nName <Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>")
+COUNTDOWN = "Noch <Timer Name='n' Start='5' Interval='100' Event='-1'> Schritte"
+
+
+# ------------------------------------------------------------------ a run of the tool
+
+
+def headless_layout(args):
+    """The layout of the box in client pixels, from the tool run headless with no input."""
+    env = dict(os.environ, VL_BACKEND="headless")
+    env.pop("DISPLAY", None)
+    p = subprocess.run([TOOL, "--headless", "--layout", "--input", ""] + args, capture_output=True, env=env,
+                       timeout=TIMEOUT)
+    out = p.stdout.decode("utf-8")
+    assert out.strip().startswith("{"), "the headless run printed no JSON (status %d): %s" % (
+        p.returncode, p.stderr.decode("utf-8", "replace")[-300:])
+    return json.loads(out)["layout"]
+
+
+def find_window(title, proc):
+    """The X id of the tool's mapped window with this title, once it is drawn."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        assert proc.poll() is None, "the tool exited (status %d) before its window appeared" % proc.returncode
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                               capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
+        if found:
+            return int(found[0])
+        time.sleep(0.05)
+    raise AssertionError("no window titled %r appeared within %.0f s" % (title, TIMEOUT))
+
+
+def geometry(wid):
+    """(x, y, width, height) of the window on the screen."""
+    info = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True, timeout=TIMEOUT).stdout
+    fields = {}
+    for line in info.splitlines():
+        if ":" in line:
+            k, v = line.split(":", 1)
+            fields[k.strip()] = v.strip()
+    return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+            int(fields["Width"]), int(fields["Height"]))
+
+
+class Run:
+    def __init__(self, case, tmp, number):
+        self.tmp = tmp
+        self.title = "vlmsg-e2e-%d-%d" % (os.getpid(), number)
+        self.args = [a.replace("{tmp}", tmp) for a in case.get("args", [])]
+        self.layout = headless_layout(self.args)
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        env.pop("VL_BACKEND", None)
+        env.update({k: v.replace("{tmp}", tmp) for k, v in case.get("env", {}).items()})
+        sdl.xdo("mousemove", 0, 0)  # not over the box when it appears
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([TOOL, "--layout", "--title", self.title] + self.args, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        self.wid = find_window(self.title, self.proc)
+        self.place()
+        if not case.get("changing"):
+            self.wait_drawn()
+
+    def place(self):
+        """Reads where the window stands; it has to be the box's client area, on the screen."""
+        self.x, self.y, w, h = geometry(self.wid)
+        assert (w, h) == (self.layout["client_width"], self.layout["client_height"]), \
+            "the window is %dx%d, the box's client area %dx%d" % (w, h, self.layout["client_width"],
+                                                                  self.layout["client_height"])
+        assert self.x >= 0 and self.y >= 0, "the window stands at (%d,%d), off the screen" % (self.x, self.y)
+
+    def rect(self, target):
+        """Screen rectangle of a button (by caption or name) or an element (by kind:name)."""
+        if ":" in target:
+            kind, name = target.split(":", 1)
+            hits = [e for e in self.layout["elements"] if e["kind"] == kind and e["name"] == name]
+        else:
+            hits = [b for b in self.layout["buttons"] if target in (b["caption"], b["name"])]
+        assert hits, "the box has no %s (layout: %s)" % (target, self.layout)
+        r = hits[0]
+        return self.x + r["left"], self.y + r["top"], r["width"], r["height"]
+
+    def center(self, target):
+        x, y, w, h = self.rect(target)
+        return x + w // 2, y + h // 2
+
+    def client_rgb(self):
+        return sdl.screen_rgb(self.x, self.y, self.layout["client_width"], self.layout["client_height"])
+
+    def wait_drawn(self):
+        """Waits until the client area shows a picture that no longer changes."""
+        deadline = time.monotonic() + TIMEOUT
+        last = None
+        while time.monotonic() < deadline:
+            self.place()
+            shot = (self.x, self.y, self.client_rgb())
+            if shot == last and len(set(shot[2])) > 2:
+                return
+            last = shot
+            time.sleep(0.1)
+        raise AssertionError("the window's picture did not settle within %.0f s" % TIMEOUT)
+
+    def finish(self):
+        """The tool's exit status and JSON after the box was closed."""
+        try:
+            out, err = self.proc.communicate(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+            raise AssertionError("the tool did not end within %.0f s after the last step (its window %s %s, "
+                                 "the keyboard focus is on window %s)"
+                                 % (TIMEOUT, self.wid, "is still there" if sdl.window_exists(self.wid) else "is gone",
+                                    focus))
+        self.ended = time.monotonic()
+        self.stderr = err.decode("utf-8", "replace")
+        text = out.decode("utf-8")
+        assert text.strip().startswith("{"), "the tool printed no JSON (status %d): %s" % (
+            self.proc.returncode, self.stderr[-300:])
+        return self.proc.returncode, json.loads(text)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.communicate()
+
+
+# ------------------------------------------------------------------ steps
+
+
+def click(target):
+    def step(run):
+        sdl.xdo("mousemove", *run.center(target), "click", 1)
+    return step
+
+
+def key(*names):
+    def step(run):
+        sdl.xdo("key", "--delay", 30, *names)
+    return step
+
+
+def type_text(text):
+    def step(run):
+        sdl.xdo("type", "--delay", 30, text)
+    return step
+
+
+def wm_close(run):
+    assert subprocess.run([run.x_close, str(run.wid)], timeout=TIMEOUT).returncode == 0, \
+        "the window does not take the window manager's close request (WM_DELETE_WINDOW)"
+
+
+def stays_open(run):
+    """The box is still there a moment after a close that it has to refuse."""
+    time.sleep(0.4)
+    assert run.proc.poll() is None, "the tool ended although the box had to stay open"
+    assert sdl.window_exists(run.wid), "the window vanished although the box had to stay open"
+
+
+def wait_for_exit(run):
+    """Nobody touches the box: it has to close by itself."""
+    try:
+        run.proc.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the box did not close by itself within %.0f s" % TIMEOUT)
+
+
+def hover_changes(target):
+    """The pointer on the button changes its pixels; off the box they come back."""
+    def shot(run):
+        return sdl.screen_rgb(*run.rect(target))
+
+    def wait_until(run, test, what):
+        deadline = time.monotonic() + HOVER_TIMEOUT
+        while time.monotonic() < deadline:
+            if test(shot(run)):
+                return
+            time.sleep(0.05)
+        raise AssertionError("%s %s within %.0f s" % (target, what, HOVER_TIMEOUT))
+
+    def step(run):
+        before = shot(run)
+        x, y = run.center(target)
+        sdl.xdo("mousemove", x, y)
+        # The first move starts the button's hover timer, its tick marks the pointer as in,
+        # and the next move shows the hot look: the pointer rests on the button but wiggles
+        # by a pixel now and then, as a hand does.
+        deadline = time.monotonic() + HOVER_TIMEOUT
+        nudge = 0
+        while shot(run) == before:
+            if time.monotonic() > deadline:
+                raise AssertionError("%s does not change its look under the pointer within %.0f s"
+                                     % (target, HOVER_TIMEOUT))
+            time.sleep(0.1)
+            nudge ^= 1
+            sdl.xdo("mousemove", x + nudge, y)
+        sdl.xdo("mousemove", 0, 0)
+        wait_until(run, lambda s: s == before, "does not return to its look when the pointer leaves")
+    return step
+
+
+def builtin_sound_reaches_disk(resource):
+    """The PCM samples of a built-in sound (after the 44-byte header of its WAV) appear in the
+    disk audio driver's file."""
+    def step(run):
+        wav = subprocess.run([DUMP, "sound", str(resource)], check=True, capture_output=True,
+                             timeout=TIMEOUT).stdout
+        assert len(wav) > 44 + 1000 and wav[:4] == b"RIFF", "vl_dump_resource gave no WAV for %d" % resource
+        samples = wav[44:]
+        raw = os.path.join(run.tmp, "audio.raw")
+        deadline = time.monotonic() + TIMEOUT
+        content = b""
+        while time.monotonic() < deadline:
+            content = open(raw, "rb").read() if os.path.exists(raw) else b""
+            if samples in content:
+                return
+            time.sleep(0.1)
+        raise AssertionError("the samples of sound %d did not reach the audio device (%d bytes written)"
+                             % (resource, len(content)))
+    return step
+
+
+def sleeps(run):
+    """An untouched box does not spin: under 5 % of a core over 2 s."""
+    time.sleep(0.3)
+    share = sdl.cpu_share(run.proc.pid, 2.0)
+    print("    CPU of an untouched box: %.2f %% of one core" % (share * 100))
+    assert share < 0.05, "the untouched box uses %.0f %% of a core" % (share * 100)
+
+
+# ------------------------------------------------------------------ the cases
+
+CASES = [
+    dict(name="a click on OK", args=["--text", "Hallo", "--buttons", "okcancel"], steps=[click("OK")],
+         expect=dict(result=OK, button="OK")),
+    dict(name="a click on the second button", args=["--text", "Hallo", "--buttons", "okcancel"],
+         steps=[click("Abbrechen")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="a click on Nein of three buttons", args=["--text", "Weiter?", "--buttons", "yesnocancel"],
+         steps=[click("Nein")], expect=dict(result=NO, button="Nein")),
+    dict(name="Enter presses the default button", args=["--text", "Hallo", "--buttons", "okcancel"],
+         steps=[key("Return")], expect=dict(result=OK, button="OK")),
+    dict(name="Enter presses the default button (--default second)",
+         args=["--text", "Hallo", "--buttons", "okcancel", "--default", "second"],
+         steps=[key("Return")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="Esc presses the cancel button (the first one by default)", args=["--text", "Hallo", "--buttons", "yesno"],
+         steps=[key("Escape")], expect=dict(result=YES, button="Ja")),
+    dict(name="Esc presses the cancel button (--escape second)",
+         args=["--text", "Hallo", "--buttons", "okcancel", "--escape", "second"],
+         steps=[key("Escape")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="Space presses the focused button", args=["--text", "Hallo", "--buttons", "yesno", "--default", "second"],
+         steps=[key("space")], expect=dict(result=NO, button="Nein")),
+    dict(name="Tab moves the focus, Enter still presses the default button",
+         args=["--text", "Hallo", "--buttons", "okcancel"], steps=[key("Tab"), key("Return")],
+         expect=dict(result=OK, button="OK")),
+    dict(name="Tab moves the focus, Space presses the focused button",
+         args=["--text", "Hallo", "--buttons", "yesnocancel"], steps=[key("Tab", "Tab"), key("space")],
+         expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="Alt+J presses Ja", args=["--text", "Hallo", "--buttons", "yesno", "--default", "second"],
+         steps=[key("alt+j")], expect=dict(result=YES, button="Ja")),
+    dict(name="Alt+N presses Nein", args=["--text", "Hallo", "--buttons", "yesno"],
+         steps=[key("alt+n")], expect=dict(result=NO, button="Nein")),
+    dict(name="Alt+A presses Abbrechen of three", args=["--text", "Hallo", "--buttons", "yesnocancel"],
+         steps=[key("alt+a")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="typing umlauts into a text field, a check box, an option button",
+         args=["--text", ELEMENTS, "--buttons", "okcancel"],
+         steps=[click("text:t"), type_text("Grüße"), click("check:c"), click("option:o2"), key("Return")],
+         expect=dict(result=OK, button="OK", text={"t": "Grüße"}, check={"c": True},
+                     option={"o1": False, "o2": True})),
+    dict(name="untouched elements keep their values; a second click clears the check box",
+         args=["--text", ELEMENTS, "--buttons", "okcancel"],
+         steps=[click("check:c"), click("check:c"), click("Abbrechen")],
+         expect=dict(result=CANCEL, button="Abbrechen", text={"t": ""}, check={"c": False},
+                     option={"o1": True, "o2": False})),
+    dict(name="the window manager's close request closes the box", needs="x_close",
+         args=["--text", "Hallo", "--buttons", "okcancel"], steps=[wm_close], expect=dict(result=0, button=None)),
+    dict(name="with --no-close the close request is refused; Esc closes it", needs="x_close",
+         args=["--text", "Hallo", "--buttons", "okcancel", "--escape", "second", "--no-close"],
+         steps=[wm_close, stays_open, key("Escape")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="Alt+F4 closes the box", args=["--text", "Hallo", "--buttons", "okcancel"],
+         steps=[key("alt+F4")], expect=dict(result=0, button=None)),
+    dict(name="with --no-close Alt+F4 is refused; Esc closes it",
+         args=["--text", "Hallo", "--buttons", "okcancel", "--escape", "second", "--no-close"],
+         steps=[key("alt+F4"), stays_open, key("Escape")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="a counter closes the box by itself on the real clock",
+         args=["--text", COUNTDOWN, "--buttons", "okcancel", "--close-on", "n=0:ok"], changing=True,
+         steps=[wait_for_exit],
+         expect=dict(result=OK, button=None, timers={"n": 0}, events=("n", 5, -1, 100))),
+    dict(name="the pointer on a button changes its look, and back when it leaves",
+         args=["--text", "Hallo", "--buttons", "okcancel"],
+         steps=[hover_changes("Abbrechen"), hover_changes("OK"), key("Return")], expect=dict(result=OK, button="OK")),
+    dict(name="the information sound reaches the audio device", args=["--text", "Hallo", "--icon", "information"],
+         env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "{tmp}/audio.raw"},
+         steps=[builtin_sound_reaches_disk(65), key("Return")],
+         expect=dict(result=OK, button="OK", sounds=[{"resource": 65}])),
+    dict(name="an untouched box sleeps", args=["--text", "Hallo", "--buttons", "okcancel"],
+         steps=[sleeps, key("Return")], expect=dict(result=OK, button="OK")),
+]
+
+
+def check_report(case, status, report, layout, lifetime):
+    assert status == 0, "the tool exited with status %d" % status
+    want = case["expect"]
+    for k in ("result", "button", "sounds"):
+        if k in want:
+            assert report[k] == want[k], "%s is %r, expected %r" % (k, report[k], want[k])
+    for k in ("text", "check", "option", "timers"):
+        if k in want:
+            got = {e["name"]: e["value"] for e in report[k]}
+            assert got == want[k], "the %s values are %r, expected %r" % (k, got, want[k])
+    if "events" in want:
+        name, start, step, interval = want["events"]
+        events = report["events"]
+        expected = [start + step * i for i in range(1, int(abs(start / step)) + 1)]
+        got = [e["value"] for e in events if e["name"] == name]
+        assert got == expected, "counter %s reported %r, expected %r" % (name, got, expected)
+        times = [e["t"] for e in events]
+        assert times == sorted(times), "the events are not in the order of time: %r" % times
+        # Steps on the real clock: a tick is due one interval after the one before, never early.
+        gaps = [b - a for a, b in zip(times, times[1:])]
+        assert all(g >= interval - 2 for g in gaps), "steps came less than %d ms apart: %r" % (interval, times)
+        assert lifetime >= len(expected) * interval / 1000.0, \
+            "the tool ran %.0f ms, less than %d steps of %d ms" % (lifetime * 1000, len(expected), interval)
+    assert report["open"] is False, "the report says the box is still open"
+    assert report["errors"] == [], "the box showed error reports: %r" % report["errors"]
+    assert report["layout"] == layout, "the window's layout %r differs from the headless one %r" % (
+        report["layout"], layout)
+
+
+def run_case(case, tools, number):
+    tmp = tempfile.mkdtemp(prefix="vl-vlmsg-sdl-")
+    run = None
+    try:
+        run = Run(case, tmp, number)
+        run.x_close = tools.get("x_close")
+        for step in case["steps"]:
+            step(run)
+        status, report = run.finish()
+        deadline = time.monotonic() + TIMEOUT
+        while sdl.window_exists(run.wid) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert not sdl.window_exists(run.wid), "the box is closed but its window is still on the screen"
+        check_report(case, status, report, run.layout, run.ended - run.started)
+    finally:
+        if run:
+            run.kill()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def ensure_display():
+    """Re-runs this script on a private Xvfb when possible (the helper of the back end's
+    tests would re-run that script instead of this one)."""
+    if os.environ.get(sdl.INNER_FLAG):
+        return
+    helper = os.path.join(sdl.SRC, "scripts", "with-xvfb.sh")
+    if shutil.which("Xvfb") and os.path.exists(helper):
+        env = dict(os.environ, **{sdl.INNER_FLAG: "1"})
+        sys.exit(subprocess.call(["bash", helper, sys.executable, os.path.abspath(__file__)], env=env))
+    if not os.environ.get("DISPLAY"):
+        sdl.skip("no DISPLAY and no Xvfb")
+
+
+def main():
+    ensure_display()
+    for tool in ("xdotool", "import", "xwininfo"):
+        if not shutil.which(tool):
+            sdl.skip("%s is not installed (scripts/setup.sh installs it)" % tool)
+    for program in (TOOL, DUMP):
+        if not os.path.exists(program):
+            print("FAIL: %s is not built" % program)
+            return 1
+    os.makedirs(sdl.WORK, exist_ok=True)
+    tools = {"x_close": sdl.build_x_close()}
+    only = os.environ.get("VL_SDL_CASE")  # a part of a case name, to run just that
+    failures = 0
+    started_all = time.monotonic()
+    for number, case in enumerate(CASES):
+        if only and only not in case["name"]:
+            continue
+        if case.get("needs") and not tools.get(case["needs"]):
+            print("SKIP  %s (no %s)" % (case["name"], case["needs"]))
+            continue
+        started = time.monotonic()
+        try:
+            run_case(case, tools, number)
+            print("ok    %s (%.1f s)" % (case["name"], time.monotonic() - started))
+        except (AssertionError, subprocess.TimeoutExpired) as e:
+            failures += 1
+            print("FAIL  %s: %s" % (case["name"], e))
+        sys.stdout.flush()
+    print("%d of %d cases failed" % (failures, len(CASES)) if failures else
+          "all cases passed (%.1f s)" % (time.monotonic() - started_all))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
