@@ -9,22 +9,9 @@
 
 #include "controls/button_sample.h"
 #include "host/drawing_surface.h"
+#include "values.h"
 
 namespace vlcli {
-
-// Bad usage: the message goes to standard error and the command ends with status 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// "#RRGGBB", or a raw &HBBGGRR number ("&H743C00", "&H8000000F&") or a decimal one. A value
-// with the highest bit set names a system colour, as the controls' own defaults do.
-vl::Color parse_color(std::string_view option, std::string_view text);
-// "blue", "silver", "olive" or any number a signed 16-bit ColorStyle holds.
-std::int16_t parse_scheme(std::string_view text);
-// The name the gallery prints for a scheme.
-std::string scheme_name(std::int16_t scheme);
 
 struct PixelSize {
   int width = 0;

@@ -10,7 +10,6 @@ namespace vlcli {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 bool equals_nocase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -200,21 +199,11 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
     case Opt::Default: r.default_button = named_or_number(name, v, {{"first", 0}, {"second", 256}, {"third", 512}}); break;
     case Opt::Escape: r.escape_button = named_or_number(name, v, {{"first", 0}, {"second", 256}, {"third", 512}}); break;
     case Opt::Icon: parse_icon(v, r); break;
-    case Opt::Scheme: {
-      std::int32_t s = named_or_number(name, v, {{"blue", 0}, {"silver", 1}, {"olive", 2}});
-      if (s < std::numeric_limits<std::int16_t>::min() || s > std::numeric_limits<std::int16_t>::max())
-        throw UsageError("--scheme: " + quoted(v) + " is outside -32768..32767");
-      r.scheme = static_cast<std::int16_t>(s);
-      break;
-    }
+    case Opt::Scheme: r.scheme = parse_scheme(v); break;
     case Opt::Font: r.font = parse_font(v); break;
     case Opt::Fore:
     case Opt::Back:
-      try {
-        (opt == Opt::Fore ? r.fore_color : r.back_color) = parse_color(v);
-      } catch (const UsageError& e) {
-        throw UsageError(std::string(name) + ": " + e.what());
-      }
+      (opt == Opt::Fore ? r.fore_color : r.back_color) = parse_color(name, v);
       break;
     case Opt::Sound: r.sound = non_empty("file name"); break;
     case Opt::NoSound: r.no_sound = true; break;
@@ -257,21 +246,6 @@ std::int32_t parse_int32(std::string_view s) {
   auto n = whole_number(s, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
   if (!n) throw UsageError(quoted(s) + " is no whole number");
   return static_cast<std::int32_t>(*n);
-}
-
-std::uint32_t parse_color(std::string_view s) {
-  if (!s.empty() && s.front() == '#') {
-    auto hex = s.substr(1);
-    unsigned v = 0;
-    auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), v, 16);
-    if (hex.size() != 6 || ec != std::errc() || end != hex.data() + hex.size())
-      throw UsageError("colour " + quoted(s) + " is not #RRGGBB");
-    const unsigned r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-    return (b << 16) | (g << 8) | r;
-  }
-  auto n = whole_number(s, 0, 0xFFFFFFFFll);
-  if (!n) throw UsageError("colour " + quoted(s) + " is neither #RRGGBB nor a colour number &HBBGGRR");
-  return static_cast<std::uint32_t>(*n);
 }
 
 Request parse_request(const Args& args) {

@@ -11,16 +11,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "values.h"
 
 namespace vlcli {
-
-// Bad usage of the command line: unknown option, missing or malformed value, options that
-// exclude each other. The message says which option and why.
-// The render commands declare the same class, token for token (cli/render_args.h).
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // --font "NAME SIZE [bold] [italic]".
 struct FontSpec {
@@ -74,8 +67,6 @@ struct Request {
 Request parse_request(const Args& args);
 
 // Pieces of the parser, for the sample command and the tests of the parser.
-// "#RRGGBB", or a raw colour number (&HBBGGRR, 0xBBGGRR or decimal).
-std::uint32_t parse_color(std::string_view s);
 // A whole signed 32-bit number: decimal, &H hex or 0x hex.
 std::int32_t parse_int32(std::string_view s);
 // A lone LF becomes CR LF; CR LF stays as it is.

@@ -42,7 +42,7 @@ declare -A SOURCES=(
   [property]="library"
   [settings]="library"
   [list]="library"
-  [request]="library cli/request.cpp cli/input_script.cpp"
+  [request]="library cli/request.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
 )
 # Longest input per target (bytes); a whole box is composed, so its messages are kept shorter.
