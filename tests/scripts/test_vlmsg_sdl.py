@@ -8,7 +8,7 @@ from a headless run of the same box with --layout (client pixels); the real wind
 by its title (unique per run) and, with no window manager on the private Xvfb, its client
 area is the window itself. Every run must end with exit status 0 and its window gone.
 
-Runs on a private Xvfb (scripts/with-xvfb.sh) when Xvfb is installed, else on $DISPLAY;
+Runs on a private Xvfb when Xvfb is installed, else on $DISPLAY;
 prints SKIP and passes when neither is there or a tool it needs is missing.
 """
 import json
@@ -94,11 +94,16 @@ class Run:
             self.wait_drawn()
 
     def place(self):
-        """Reads where the window stands; it has to be the box's client area, on the screen."""
-        self.x, self.y, w, h = geometry(self.wid)
-        assert (w, h) == (self.layout["client_width"], self.layout["client_height"]), \
-            "the window is %dx%d, the box's client area %dx%d" % (w, h, self.layout["client_width"],
-                                                                  self.layout["client_height"])
+        """Reads where the window stands once it has the size of the box's client area (while
+        the box composes itself the window has other sizes for a moment); on the screen."""
+        want = (self.layout["client_width"], self.layout["client_height"])
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            self.x, self.y, w, h = geometry(self.wid)
+            if (w, h) == want or time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
+        assert (w, h) == want, "the window is %dx%d, the box's client area %dx%d" % ((w, h) + want)
         assert self.x >= 0 and self.y >= 0, "the window stands at (%d,%d), off the screen" % (self.x, self.y)
 
     def rect(self, target):
@@ -377,21 +382,43 @@ def run_case(case, tools, number):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-def ensure_display():
-    """Re-runs this script on a private Xvfb when possible (the helper of the back end's
-    tests would re-run that script instead of this one)."""
-    if os.environ.get(sdl.INNER_FLAG):
-        return
-    helper = os.path.join(sdl.SRC, "scripts", "with-xvfb.sh")
-    if shutil.which("Xvfb") and os.path.exists(helper):
-        env = dict(os.environ, **{sdl.INNER_FLAG: "1"})
-        sys.exit(subprocess.call(["bash", helper, sys.executable, os.path.abspath(__file__)], env=env))
-    if not os.environ.get("DISPLAY"):
-        sdl.skip("no DISPLAY and no Xvfb")
+def start_xvfb():
+    """A private Xvfb on a display number that the server itself picks (-displayfd takes the
+    first free one under its lock), so this script can run side by side with other window
+    tests; DISPLAY is set for everything started from here. None without Xvfb."""
+    if not shutil.which("Xvfb"):
+        return None
+    r, w = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                               "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    deadline = time.monotonic() + TIMEOUT
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        chunk = os.read(r, 16)  # the server writes its number once it accepts connections
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    if not number.strip().isdigit():
+        server.kill()
+        server.wait()
+        raise SystemExit("FAIL: Xvfb did not start")
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return server
+
+
+def stop_xvfb(server):
+    if server:
+        server.terminate()
+        try:
+            server.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
 
 
 def main():
-    ensure_display()
     for tool in ("xdotool", "import", "xwininfo"):
         if not shutil.which(tool):
             sdl.skip("%s is not installed (scripts/setup.sh installs it)" % tool)
@@ -399,6 +426,16 @@ def main():
         if not os.path.exists(program):
             print("FAIL: %s is not built" % program)
             return 1
+    server = start_xvfb()
+    if not server and not os.environ.get("DISPLAY"):
+        sdl.skip("no DISPLAY and no Xvfb")
+    try:
+        return run_cases()
+    finally:
+        stop_xvfb(server)
+
+
+def run_cases():
     os.makedirs(sdl.WORK, exist_ok=True)
     tools = {"x_close": sdl.build_x_close()}
     only = os.environ.get("VL_SDL_CASE")  # a part of a case name, to run just that
@@ -414,7 +451,7 @@ def main():
         try:
             run_case(case, tools, number)
             print("ok    %s (%.1f s)" % (case["name"], time.monotonic() - started))
-        except (AssertionError, subprocess.TimeoutExpired) as e:
+        except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
             failures += 1
             print("FAIL  %s: %s" % (case["name"], e))
         sys.stdout.flush()
