@@ -11,6 +11,7 @@
 #   VL_FUZZ_OUT       build folder (default build-fuzz)
 #   VL_FUZZ_PARALLEL  how many targets run at the same time (default 1)
 #   VL_FUZZ_FORK      worker processes per target (default 1: one process, no fork mode)
+#   VL_FUZZ_NO_BUILD  when set, run the targets as built before (for runs side by side)
 #   CXX, CC           compilers (default clang++, clang)
 #
 # A target's seed corpus is fuzz/corpus/<name>/ and its dictionary fuzz/<name>.dict (or the one
@@ -148,7 +149,9 @@ main() {
     echo "fuzz: no target named '$WANTED' (fuzz/fuzz_$WANTED.cpp)" >&2
     return 1
   fi
-  for name in "${targets[@]}"; do build_target "$name"; done
+  if [[ -z "${VL_FUZZ_NO_BUILD:-}" ]]; then
+    for name in "${targets[@]}"; do build_target "$name"; done
+  fi
   [[ "$WANTED" == build ]] && return 0
 
   local failed=0 running=0
