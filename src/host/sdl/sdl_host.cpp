@@ -9,6 +9,8 @@
 //      a window moved by the user moves the form
 //  [x] software presenting of form.render(false) into the window surface; only the bounding
 //      box of changed pixels is sent, nothing when no pixel changed
+//  [x] a window wholly off the desktop (a box composing itself before it is centred) is
+//      neither composed nor sent until it moves into sight
 //  [x] mouse moves and buttons (left, right, middle) in exact screen coordinates (window
 //      position plus event position; SDL's global mouse state is stale under Xvfb)
 //  [x] keys as the platform's virtual key codes (letters, digits, editing keys, arrows, F1 to
@@ -18,8 +20,10 @@
 //  [x] the title bar's close button: the form's close command (refused when it was removed);
 //      Alt+F4 reaches the host as keys
 //  [x] modal forms: marked modal for their owner; focus on a blocked window raises the modal one
-//  [x] real clock; the loop sleeps in SDL_WaitEventTimeout until the next event or due timer
-//      (at most kMaxWaitMs), so an idle window costs next to no CPU
+//  [x] real clock; the loop sleeps on the window system's connection until the next event or
+//      due timer (at most kMaxWaitMs), so an idle window costs next to no CPU; timers fire at
+//      most every kTimerResolutionMs, as the platform's timers do, so a 1 ms polling timer
+//      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
 //  [x] screen size of the desktop, clipboard text, WAVE sounds through SDL audio (dummy driver
 //      when no device opens; silent on anything that does not decode)
 //  [ ] mouse wheel, double clicks as such, cursor shapes, high-DPI scaling, minimising
@@ -44,6 +48,12 @@ constexpr std::uint64_t kMaxWaitMs = 500;
 // A window nobody invalidated is still composed again after activity at most this often,
 // for controls that draw on their surfaces without saying so.
 constexpr std::uint64_t kRecheckMs = 50;
+// The platform's timers fire on its clock tick of 15.6 ms (64 a second): a shorter interval
+// gives one tick per clock tick.
+constexpr std::uint64_t kTimerResolutionMs = 16;
+// SDL's pump also does work of its own (focus changes it holds back, an input method's
+// answers): with no input on the connection it still runs this often.
+constexpr std::uint64_t kPumpAnywayMs = 50;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
 
 int mouse_button_of(Uint8 sdl_button) {
@@ -91,6 +101,7 @@ class SdlHost : public Host {
     std::string title;
     bool dirty = true;           // invalidated since the last composition
     bool recheck = false;        // a composition was skipped for being too soon
+    bool off_desktop = false;    // not composed: nothing of it could be seen
     std::uint64_t composed_at = 0;
   };
 
@@ -101,6 +112,7 @@ class SdlHost : public Host {
   void update_frame(SDL_Window* sdl);
   void sync_geometry(Window& w, Form& f);
   void present(Window& w, Form& f, std::uint64_t now);
+  bool off_desktop(Form& f) const;
   int wait_limit(std::optional<std::uint64_t> next_due);
 
   void handle(const SDL_Event& e);
@@ -112,9 +124,14 @@ class SdlHost : public Host {
   std::uint64_t m_start = SDL_GetTicks64();
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
   Frame m_frame{0, 0, 0, 0};
+  Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together
   std::vector<std::unique_ptr<Window>> m_windows;  // stable addresses across handlers
   SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
   bool m_adopting = false;  // the form follows its window: no move back
+  NativeWait m_native_wait;
+  std::uint64_t m_timer_round_at = 0;  // when the loop last woke for a due timer
+  std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
+  void drain_events();
   SdlAudio m_audio;
 };
 
@@ -125,6 +142,13 @@ SdlHost::SdlHost() {
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
     m_screen_w = mode.w;
     m_screen_h = mode.h;
+  }
+  m_desktop = {0, 0, m_screen_w, m_screen_h};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    m_desktop = {std::min(m_desktop.left, b.x), std::min(m_desktop.top, b.y), std::max(m_desktop.right, b.x + b.w),
+                 std::max(m_desktop.bottom, b.y + b.h)};
   }
   // Until the first mouse event: the pointer where the window system has it now.
   int x = 0, y = 0;
@@ -201,7 +225,10 @@ void SdlHost::backend_form_hidden(Form& f) {
 
 void SdlHost::backend_form_moved(Form& f) {
   if (m_adopting) return;
-  if (Window* w = window_for(f.hWnd())) sync_geometry(*w, f);
+  Window* w = window_for(f.hWnd());
+  if (!w) return;
+  sync_geometry(*w, f);
+  if (w->off_desktop) w->dirty = true;  // it may have come into sight
 }
 
 void SdlHost::backend_invalidated(Form& f) {
@@ -258,6 +285,18 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
     SDL_SetWindowTitle(w.sdl, w.title.c_str());
   }
   sync_geometry(w, f);
+  // A box composes itself off the desktop before it is centred: composing and sending the
+  // pixels of a window nobody can see (often as large as the screen then) is wasted.
+  if (off_desktop(f)) {
+    w.off_desktop = true;
+    w.dirty = w.recheck = false;
+    w.shown = Picture();
+    return;
+  }
+  if (w.off_desktop) {
+    w.off_desktop = false;
+    w.dirty = true;
+  }
   if (!w.dirty && now < w.composed_at + kRecheckMs) {
     w.recheck = true;
     return;
@@ -277,12 +316,22 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   w.shown = std::move(pic);
 }
 
+bool SdlHost::off_desktop(Form& f) const {
+  const Point origin = client_origin(f);
+  const Rect r{origin.x, origin.y, origin.x + f.client_width(), origin.y + f.client_height()};
+  return r.right <= m_desktop.left || r.left >= m_desktop.right || r.bottom <= m_desktop.top ||
+         r.top >= m_desktop.bottom;
+}
+
 // ---------------------------------------------------------------- loop
 
 int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
   const std::uint64_t now = now_ms();
   std::uint64_t limit = kMaxWaitMs;
-  if (next_due) limit = *next_due > now ? std::min(limit, *next_due - now) : 0;
+  if (next_due) {
+    const std::uint64_t due = std::max(*next_due, m_timer_round_at + kTimerResolutionMs);
+    limit = due > now ? std::min(limit, due - now) : 0;
+  }
   for (const auto& w : m_windows) {
     if (w->dirty) return 0;
     const std::uint64_t recheck_at = w->composed_at + kRecheckMs;
@@ -294,15 +343,40 @@ int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
 bool SdlHost::backend_wait(std::optional<std::uint64_t> next_due) {
   m_audio.close_when_idle(now_ms());
   const int limit = wait_limit(next_due);
-  if (limit <= 0) return true;
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, limit)) handle(e);
+  if (limit <= 0) {
+    if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
+    return true;
+  }
+  if (!m_native_wait.attached() && !m_windows.empty()) m_native_wait.attach(m_windows.front()->sdl);
+  if (m_native_wait.attached()) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && m_native_wait.wait(limit))
+      m_pumped_at = 0;  // input: pump now
+    backend_pump();
+  } else {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, limit)) handle(e);
+  }
+  if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
   return true;  // a window is open while anyone waits here: never give up the loop
 }
 
 void SdlHost::backend_pump() {
+  // One read of the connection, then the queue: SDL_PollEvent would read it again per event.
+  // Reading costs several system calls even with nothing there, so a loop woken by a timer
+  // only looks whether there is input.
+  const std::uint64_t now = now_ms();
+  if (m_native_wait.attached() && now < m_pumped_at + kPumpAnywayMs && !m_native_wait.pending()) {
+    drain_events();
+    return;
+  }
+  SDL_PumpEvents();
+  m_pumped_at = now;
+  drain_events();
+}
+
+void SdlHost::drain_events() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {

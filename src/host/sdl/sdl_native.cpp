@@ -3,6 +3,7 @@
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>
@@ -44,8 +45,33 @@ void filter_stale_wakeup_errors() {
   ErrorHandler previous = set(ignore_stale_wakeup);
   if (previous != ignore_stale_wakeup) g_previous_handler = previous;
 }
+
+bool NativeWait::attach(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
+  if (!xlib) return false;
+  auto connection = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XConnectionNumber"));
+  m_flush = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XFlush"));
+  m_queued = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib, "XEventsQueued"));
+  if (!connection || !m_flush || !m_queued) return false;
+  m_display = info.info.x11.display;
+  m_fd = connection(m_display);
+  return m_fd >= 0;
+}
+
+bool NativeWait::wait(int ms) {
+  if (m_fd < 0) return true;
+  if (ms > 0) m_flush(m_display);  // nobody sleeps on requests not yet sent (XFlush reads, too)
+  if (m_queued(m_display, QueuedAlready) > 0) return true;
+  pollfd p{m_fd, POLLIN, 0};
+  return ::poll(&p, 1, ms) != 0;
+}
 #else
 void filter_stale_wakeup_errors() {}
+bool NativeWait::attach(SDL_Window*) { return false; }
+bool NativeWait::wait(int) { return true; }
 #endif
 
 }  // namespace vl::host

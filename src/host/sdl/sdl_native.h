@@ -18,4 +18,26 @@ std::uint64_t native_id_of(SDL_Window* window);
 // timer kept the loop waking). Every other error goes to the handler installed before.
 void filter_stale_wakeup_errors();
 
+// Waiting for input on the window system's connection itself. SDL's own wait reads the
+// connection several times around each sleep, which costs more than the sleep when a fast
+// timer wakes the loop every few milliseconds; this reads nothing: SDL_PumpEvents does that
+// afterwards, once.
+class NativeWait {
+ public:
+  // Finds the connection behind SDL's windows; false when it is not X11 (then SDL waits).
+  bool attach(SDL_Window* window);
+  bool attached() const { return m_fd >= 0; }
+  // Sends what is buffered, then sleeps until the connection has input or `ms` milliseconds
+  // have passed; returns at once when events were already read but not yet pumped. Whether
+  // there is input to pump.
+  bool wait(int ms);
+  bool pending() { return wait(0); }
+
+ private:
+  void* m_display = nullptr;
+  int m_fd = -1;
+  int (*m_flush)(void*) = nullptr;
+  int (*m_queued)(void*, int) = nullptr;
+};
+
 }  // namespace vl::host

@@ -9,6 +9,7 @@ namespace vl::host {
 namespace {
 // First and last differing column of a row, or nothing when the row is unchanged.
 std::optional<std::pair<int, int>> row_change(const Color* a, const Color* b, int width) {
+  if (std::memcmp(a, b, std::size_t(width) * sizeof(Color)) == 0) return std::nullopt;  // the usual case
   int first = 0;
   while (first < width && a[first] == b[first]) ++first;
   if (first == width) return std::nullopt;
@@ -70,6 +71,18 @@ void copy_to_surface(const Picture& picture, const Rect& area, SDL_Surface& surf
   const bool locked = SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) == 0;
   PixelPacker packer(*surface.format);
   const int bpp = surface.format->BytesPerPixel;
+  if (packer.direct) {  // the common case: a row is one tight loop of shifts
+    const SDL_PixelFormat& f = *surface.format;
+    for (int y = top; y < bottom; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + std::size_t(y) * std::size_t(surface.pitch));
+      const Color* src = picture.pixels().data() + std::size_t(y) * std::size_t(picture.Width()) + std::size_t(left);
+      for (int x = left; x < right; ++x, ++src)
+        row[x] = (Uint32(red_of(*src)) << f.Rshift) | (Uint32(green_of(*src)) << f.Gshift) |
+                 (Uint32(blue_of(*src)) << f.Bshift) | f.Amask;
+    }
+    if (locked) SDL_UnlockSurface(&surface);
+    return;
+  }
   for (int y = top; y < bottom; ++y) {
     auto* row = static_cast<Uint8*>(surface.pixels) + std::size_t(y) * std::size_t(surface.pitch);
     for (int x = left; x < right; ++x)

@@ -58,25 +58,41 @@ void Surface::resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   const Color back = resolve_color(m_back);
-  const int kw = std::max(m_kept_width, m_width), kh = std::max(m_kept_height, m_height);
-  const bool hides = width < kw || height < kh;
-  const bool merge = hides || !m_kept.empty();
-  std::vector<Color> kept;
-  if (merge) {  // what was hidden, overdrawn by what is shown now
-    kept.assign(size_t(kw) * size_t(kh), back);
-    if (!m_kept.empty()) copy_overlap(m_kept, m_kept_width, m_kept_height, kept, kw, kh);
-    copy_overlap(m_pixels, m_width, m_height, kept, kw, kh);
+  if (m_kept.empty()) {
+    if (width >= m_width && height >= m_height) {  // nothing gets hidden
+      std::vector<Color> next(size_t(width) * size_t(height), back);
+      copy_overlap(m_pixels, m_width, m_height, next, width, height);
+      m_pixels = std::move(next);
+      m_width = width;
+      m_height = height;
+      return;
+    }
+    // The drawing as it is now is what will be kept: handed over, not copied (a box shrinks
+    // from the size of the screen).
+    m_kept = std::move(m_pixels);
+    m_kept_width = m_width;
+    m_kept_height = m_height;
+  } else {
+    // What is kept, overdrawn by what is shown now; larger when the shown part outgrew it.
+    const int kw = std::max(m_kept_width, m_width), kh = std::max(m_kept_height, m_height);
+    if (kw != m_kept_width || kh != m_kept_height) {
+      std::vector<Color> kept(size_t(kw) * size_t(kh), back);
+      copy_overlap(m_kept, m_kept_width, m_kept_height, kept, kw, kh);
+      m_kept = std::move(kept);
+      m_kept_width = kw;
+      m_kept_height = kh;
+    }
+    copy_overlap(m_pixels, m_width, m_height, m_kept, m_kept_width, m_kept_height);
   }
   std::vector<Color> next(size_t(width) * size_t(height), back);
-  if (merge) copy_overlap(kept, kw, kh, next, width, height);
-  else copy_overlap(m_pixels, m_width, m_height, next, width, height);
-  if (!hides) kept.clear();
+  copy_overlap(m_kept, m_kept_width, m_kept_height, next, width, height);
   m_pixels = std::move(next);
   m_width = width;
   m_height = height;
-  m_kept = std::move(kept);
-  m_kept_width = hides ? kw : 0;
-  m_kept_height = hides ? kh : 0;
+  if (width >= m_kept_width && height >= m_kept_height) {  // nothing is hidden any more
+    std::vector<Color>().swap(m_kept);
+    m_kept_width = m_kept_height = 0;
+  }
 }
 
 void Surface::SetBackColor(Color c) {
@@ -87,7 +103,7 @@ void Surface::SetBackColor(Color c) {
 void Surface::SetFont(FontRef f) { m_font = std::move(f); }
 
 void Surface::Cls() {
-  m_kept.clear();
+  std::vector<Color>().swap(m_kept);  // its memory too: a box sized to the screen once keeps megabytes
   m_kept_width = m_kept_height = 0;
   std::fill(m_pixels.begin(), m_pixels.end(), resolve_color(m_back));
   CurrentX = 0;
