@@ -13,10 +13,6 @@ namespace vl {
 namespace {
 constexpr std::string_view kObject = "vlMsgInput";
 constexpr int kSymbolPixels = 32;
-
-// Property-bag keys, in the order of reading and writing.
-constexpr const char* kKeys[] = {"BackColor", "ColorStyle", "Font",      "ForeColor", "Icon",     "Text",
-                                 "Title",     "AllowClose", "PlaySound", "Sound",     "ShowModal"};
 }  // namespace
 
 FontRef default_box_font() { return make_font("Tahoma", 8.25, 400); }

@@ -106,7 +106,6 @@ class Wrapper {
 std::vector<LaidLine> lay_out(const Font& font, const MarkedText& text, int max_width, bool word_break) {
   std::vector<LaidLine> lines;
   Wrapper wrapper(font, text.chars);
-  std::u32string_view all(text.chars);
   for (std::u32string_view para : split_lines(all)) {
     size_t b = static_cast<size_t>(para.data() - all.data()), e = b + para.size();
     if (word_break && b < e) wrapper.wrap(b, e, max_width, lines);
