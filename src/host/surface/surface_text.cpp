@@ -106,6 +106,7 @@ class Wrapper {
 std::vector<LaidLine> lay_out(const Font& font, const MarkedText& text, int max_width, bool word_break) {
   std::vector<LaidLine> lines;
   Wrapper wrapper(font, text.chars);
+  std::u32string_view all(text.chars);
   for (std::u32string_view para : split_lines(all)) {
     size_t b = static_cast<size_t>(para.data() - all.data()), e = b + para.size();
     if (word_break && b < e) wrapper.wrap(b, e, max_width, lines);
@@ -184,7 +185,6 @@ int Surface::DrawTextA(std::string_view utf8, Rect& rc, unsigned flags) {
   if (clip.left >= clip.right || clip.top >= clip.bottom) return height;
   host::PixelTarget target{m_pixels.data(), m_width, m_height, clip};
   Color color = resolve_color(m_fore);
-  std::u32string_view all(text.chars);
   for (size_t i = 0; i < lines.size(); ++i) {
     const LaidLine& l = lines[i];
     Wide y = Wide(rc.top) + Wide(i) * line_height;
