@@ -187,7 +187,8 @@ def wm_close(run):
 
 
 def stays_open(run):
-    """The box is still there a moment after a close that it has to refuse."""
+    """The box is still there a moment after a close that it has to refuse. (The proof is the
+    result: the key pressed after the refused close decides it, not the close.)"""
     time.sleep(0.4)
     assert run.proc.poll() is None, "the tool ended although the box had to stay open"
     assert sdl.window_exists(run.wid), "the window vanished although the box had to stay open"
