@@ -1,5 +1,7 @@
 // The window host on the headless back end, driven only through synthetic input.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -155,6 +157,31 @@ TEST_F(HostTest, ModalShowReturnsAfterATimerUnloadsTheForm) {
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(form->query_unload_modes, std::vector<int>{1});
   EXPECT_EQ(h->now_ms(), 10000u);
+}
+
+TEST_F(HostTest, AModalFormBlocksClicksAndKeysToItsOwner) {
+  Probe& behind = probe("behind", {10, 10, 60, 40});
+  form->Show();
+  TestForm dialog;
+  dialog.set_rect({0, 0, 120, 80});
+  dialog.SetFormLeft(500 * 15);
+  dialog.SetFormTop(400 * 15);
+  Probe& front = [&]() -> Probe& {
+    auto& p = dialog.add(std::make_unique<Probe>());
+    p.set_rect({5, 5, 50, 30});
+    return p;
+  }();
+  h->script([&] { h->click(h->to_screen(behind, {5, 5})); });
+  h->script([&] { h->key(vk::Return); });
+  h->script([&] { h->click(h->to_screen(front, {5, 5})); });
+  h->script([&] { dialog.Unload(); });
+  dialog.Show(true);
+  EXPECT_EQ(std::count(behind.events.begin(), behind.events.end(), "click"), 0)
+      << "a click on the owner went through while a modal form was open";
+  EXPECT_EQ(std::count(front.events.begin(), front.events.end(), "click"), 1) << "the modal form itself takes clicks";
+  h->click(h->to_screen(behind, {5, 5}));
+  EXPECT_EQ(std::count(behind.events.begin(), behind.events.end(), "click"), 1)
+      << "the owner takes clicks again once the modal form is gone";
 }
 
 TEST_F(HostTest, TimerTicksAtItsIntervalOnTheVirtualClockAndIntervalZeroNeverTicks) {
@@ -355,6 +382,68 @@ TEST(PropertyBagTest, SaveReplacesTheFileWhole) {
   EXPECT_EQ(PropertyFile::load(path.string()).find("c")->ReadProperty("Text").as_string(), "neu");
   for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
     EXPECT_EQ(e.path().string().find("vl_props_save.json.tmp"), std::string::npos) << "no temporary file stays";
+  std::filesystem::remove(path);
+}
+
+TEST(PropertyBagTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
+  auto path = std::filesystem::temp_directory_path() / ("vl_props_mode_" + std::to_string(::getpid()) + ".json");
+  { std::ofstream(path) << "{}"; }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  PropertyFile pf;
+  pf.bag("c").WriteProperty("Text", Variant("neu"), Variant(""));
+  pf.save(path.string());
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "a private property file became readable by others";
+  std::filesystem::remove(path);
+}
+
+TEST(PropertyBagTest, ReadersSeeAWholeFileWhileTwoProcessesSave) {
+  auto path = std::filesystem::temp_directory_path() / ("vl_props_race_" + std::to_string(::getpid()) + ".json");
+  std::filesystem::remove(path);
+  constexpr int kSaves = 150;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      int failures = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        PropertyFile pf;
+        PropertyBag& bag = pf.bag("box" + std::to_string(c));
+        bag.WriteProperty("Text", Variant(std::string(4000 + 10 * i, char('a' + c))), Variant(""));
+        bag.WriteProperty("Index", Variant(i), Variant(-1));
+        try {
+          pf.save(path.string());
+        } catch (...) {
+          ++failures;
+        }
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+  }
+  // Read as often as the savers let us, until both have ended.
+  int reads = 0, broken = 0, running = 2;
+  int status[2] = {-1, -1};
+  while (running > 0) {
+    for (int c = 0; c < 2; ++c)
+      if (status[c] == -1 && ::waitpid(children[c], &status[c], WNOHANG) == children[c]) --running;
+    try {
+      if (std::filesystem::exists(path)) {
+        PropertyFile::load(path.string());
+        ++reads;
+      }
+    } catch (const Failure&) {
+      ++broken;
+    }
+  }
+  for (int st : status) EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a saving process failed";
+  EXPECT_EQ(broken, 0) << "a reader found a half-written property file (" << reads << " whole reads)";
+  const PropertyFile last = PropertyFile::load(path.string());
+  ASSERT_EQ(last.bags().size(), 1u) << "the file is one saver's document, whole";
+  EXPECT_EQ(last.bags().begin()->second.ReadProperty("Index", Variant(-1)).as_long(), kSaves - 1);
+  for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
+    EXPECT_EQ(e.path().string().find(path.filename().string() + ".tmp"), std::string::npos) << "a temporary file stayed";
   std::filesystem::remove(path);
 }
 

@@ -3,7 +3,11 @@
 // converted with the file, the control and the key.
 #include "host/property_bag.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -210,21 +214,27 @@ std::string PropertyFile::to_json() const {
   return doc.dump(2) + "\n";
 }
 
+// The new text goes to a temporary file of its own beside the target (two savers never share
+// one), reaches the disk, takes the old file's permissions and is renamed over the target, so
+// that a reader finds the old file or the new one, whole, and a failed save leaves the old one.
 void PropertyFile::save(const std::string& path) const {
-  std::string text = to_json();
-  std::string tmp = path + ".tmp." + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) raise(err::PathNotFound, "Pfad nicht gefunden: " + path);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      raise(err::PermissionDenied, "Zugriff verweigert: " + path);
-    }
+  const std::string text = to_json();
+  std::string temp = path + ".tmp.XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) raise(err::PathNotFound, "Pfad nicht gefunden: " + path);
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  struct stat old {};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
     raise(err::PermissionDenied, "Zugriff verweigert: " + path);
   }
 }
