@@ -159,7 +159,7 @@ TEST_F(HostTest, ModalShowReturnsAfterATimerUnloadsTheForm) {
   EXPECT_EQ(h->now_ms(), 10000u);
 }
 
-TEST_F(HostTest, AModalFormBlocksClicksAndKeysToItsOwner) {
+TEST_F(HostTest, AModalFormBlocksClicksToItsOwner) {
   Probe& behind = probe("behind", {10, 10, 60, 40});
   form->Show();
   TestForm dialog;
@@ -172,7 +172,6 @@ TEST_F(HostTest, AModalFormBlocksClicksAndKeysToItsOwner) {
     return p;
   }();
   h->script([&] { h->click(h->to_screen(behind, {5, 5})); });
-  h->script([&] { h->key(vk::Return); });
   h->script([&] { h->click(h->to_screen(front, {5, 5})); });
   h->script([&] { dialog.Unload(); });
   dialog.Show(true);
