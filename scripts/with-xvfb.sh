@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on a private X display: starts Xvfb on the first free display number of
-# :90 to :120, waits until it accepts connections, exports DISPLAY, runs the command, stops
-# Xvfb again (also when the command fails or is interrupted) and exits with the command's
-# status.
+# Runs a command on a private X display: starts Xvfb on a free display number, waits until it
+# accepts connections, exports DISPLAY, runs the command, stops Xvfb again (also when the
+# command fails or is interrupted) and exits with the command's status.
 #   scripts/with-xvfb.sh [-s WxHxD] command [args...]
 set -u
 
@@ -32,45 +31,20 @@ trap stop_xvfb EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Whether the display answers: xdpyinfo when it is there, else the server's socket.
-display_ready() {
-  if command -v xdpyinfo >/dev/null 2>&1; then
-    xdpyinfo -display ":$1" >/dev/null 2>&1
-  else
-    [ -S "/tmp/.X11-unix/X$1" ]
-  fi
-}
-
-# Starts Xvfb on display $1; fails when the number is taken or the server dies on start.
-start_on() {
-  local n=$1
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && return 1
-  Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do  # up to 10 s
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then  # another run took the number first
-      wait "$xvfb_pid" 2>/dev/null
-      xvfb_pid=""
-      return 1
-    fi
-    display_ready "$n" && return 0
-    sleep 0.1
-  done
-  stop_xvfb
-  return 1
-}
-
-display=""
-for n in $(seq 90 120); do
-  if start_on "$n"; then
-    display=":$n"
-    break
-  fi
-done
-if [ -z "$display" ]; then
-  echo "with-xvfb: no free display between :90 and :120" >&2
+# Xvfb picks a free display number itself and writes it to a pipe once it accepts
+# connections (-displayfd), so two runs started at the same moment never share a server.
+fifo=$(mktemp -u "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+xvfb_pid=$!
+number=""
+read -r -t 10 number <"$fifo" || true
+rm -f "$fifo"
+if [ -z "$number" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+  echo "with-xvfb: Xvfb did not start" >&2
   exit 1
 fi
+display=":$number"
 
 export DISPLAY="$display"
 "$@"
