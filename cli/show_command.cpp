@@ -83,10 +83,13 @@ class Session {
           vorlane::vlMsgInput& api, HeadlessHost* hs)
       : m_req(req), m_settings(settings), m_script(std::move(script)), m_api(api), m_hs(hs) {}
 
+  // Event times count from here: the counters start during the first composition pass, before
+  // the box reports itself composed.
+  void start_clock() { m_t0 = vl::host::host().now_ms(); }
+
   void on_composed(vl::frmBox& box) {
     m_box = &box;
     m_composed = true;
-    m_t0 = vl::host::host().now_ms();
     for (int i = 1; i <= 3; ++i) watch_button(box.button(i));
     for (const vl::BoxTimer& t : box.markup().Timers) m_report.timers.push_back({t.Name, number_json(t.Value)});
     if (m_req.layout) m_report.layout = layout_of(box);
@@ -301,6 +304,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   control->BoxComposed = [&session](vl::frmBox& b) { session.on_composed(b); };
   box.TimerEvent = [&session](const std::string& name, double value) { session.on_timer_event(name, value); };
 
+  session.start_clock();
   const std::int32_t result = box.Show(args);
   control->BoxComposed = nullptr;
 
