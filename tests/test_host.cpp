@@ -339,8 +339,8 @@ TEST(PropertyBagTest, EveryKindOfBrokenTextIsTheLibrarysFailureNamingFileAndReas
   };
   const Case cases[] = {
       {R"({"c": {"Title": "x", )", "not valid JSON (at byte"},
-      {R"({"c": {"Size": 1e400}})", "number out of range"},
-      {R"({"c": {"Size": -7e5343}})", "number out of range"},
+      {R"({"c": {"Size": 1e400}})", "number out of range: 1e400"},
+      {R"({"c": {"Size": -7e5343}})", "number out of range: -7e5343"},
       {R"(["c"])", "one JSON object"},
       {R"({"c": 5})", "control 'c' must be a JSON object"},
       {R"({"c": {"Icon": {"png": "@@@"}}})", "not valid base64"},

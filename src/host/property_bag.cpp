@@ -175,9 +175,14 @@ PropertyFile PropertyFile::parse(std::string_view text, const std::string& origi
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
     bad_file("file '" + origin + "' is not valid JSON (at byte " + std::to_string(e.byte) + ")");
-  } catch (const json::exception&) {
-    // The reader's other complaint: a number too large for a double, such as 1e400.
-    bad_file("file '" + origin + "' is not valid JSON (a number out of range)");
+  } catch (const json::exception& e) {
+    // The reader's other complaint: a number too large for a double, such as 1e400. Its
+    // message quotes the number ("... parsing '1e400'"), which tells the place.
+    const std::string what = e.what();
+    const std::size_t open = what.find("parsing '");
+    const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 9);
+    const std::string number = close == std::string::npos ? std::string() : ": " + what.substr(open + 9, close - open - 9);
+    bad_file("file '" + origin + "' is not valid JSON (a number out of range" + number + ")");
   }
   if (!doc.is_object()) bad_file("file '" + origin + "' must hold one JSON object with one entry per control");
   PropertyFile pf;
