@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 namespace vl {
 namespace {
@@ -204,20 +205,23 @@ IconImages render(Figure figure) {
 
 constexpr std::array<Figure, 4> kFigures = {critical, question, exclamation, information};
 
-// The four icons and their masks, drawn when the first one is asked for.
+// The four icons and their masks, each drawn when it is first asked for: sampling one costs
+// milliseconds, and a box shows at most one.
 class IconSet {
  public:
-  IconSet() {
-    for (std::size_t i = 0; i < kFigures.size(); ++i) m_icons[i] = render(kFigures[i]);
+  const IconImages& at(int index) {
+    const auto i = static_cast<std::size_t>(index - 1);
+    std::call_once(m_drawn[i], [&] { m_icons[i] = render(kFigures[i]); });
+    return m_icons[i];
   }
-  const IconImages& at(int index) const { return m_icons[static_cast<std::size_t>(index - 1)]; }
 
  private:
+  std::array<std::once_flag, 4> m_drawn;
   std::array<IconImages, 4> m_icons;
 };
 
-const IconSet& icon_set() {
-  static const IconSet set;
+IconSet& icon_set() {
+  static IconSet set;
   return set;
 }
 
