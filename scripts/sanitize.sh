@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library, the tool and the tests with the address and undefined-behaviour
-# sanitizers (VL_SANITIZE=ON) and runs the whole test suite under a private Xvfb. The first
+# sanitizers (VL_SANITIZE=ON) and runs the whole test suite under a private Xvfb (but the two
+# tests named below). The first
 # memory error, undefined behaviour or leak ends the test program that meets it, and fails it.
 #   scripts/sanitize.sh            (build folder: build-asan, or $BUILD_DIR)
 set -euo pipefail
@@ -17,8 +18,12 @@ supp="$PWD/scripts/lsan.supp"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_invalid_pointer_pairs=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
+# Two script tests build programs of their own against the library with plain compiler flags
+# (the installed package's consumer, the SDL demo); a sanitized library does not link into an
+# unsanitized program, so they run in the normal build only.
+skip='^(test_install|test_sdl_backend)$'
 if [ -x scripts/with-xvfb.sh ] && command -v Xvfb >/dev/null 2>&1; then
-  scripts/with-xvfb.sh ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+  scripts/with-xvfb.sh ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -E "$skip"
 else
-  ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+  ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -E "$skip"
 fi
