@@ -63,6 +63,7 @@ void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
 void Host::form_shown(Form& f) {
   backend_form_shown(f);
   activate(&f);
+  if (f.is_shown()) backend_form_revealed(f);
 }
 
 void Host::form_hidden(Form& f) {
@@ -76,7 +77,10 @@ void Host::form_hidden(Form& f) {
     if (!next)
       for (Form* o : m_forms)
         if (o != &f && o->is_shown()) next = o;
-    if (next) activate(next);
+    if (next) {
+      activate(next);
+      backend_form_took_over(*next);
+    }
   }
 }
 

@@ -626,8 +626,13 @@ class Host {
 
  protected:
   // Back-end hooks.
+  // A shown form gets its window here, still unseen; it appears once its first activation has
+  // composed it (backend_form_revealed), so nobody sees it at a passing size.
   virtual void backend_form_shown(Form&) {}
+  virtual void backend_form_revealed(Form&) {}
   virtual void backend_form_hidden(Form&) {}
+  // The form that takes over when the active one goes away (the owner of a closed dialog).
+  virtual void backend_form_took_over(Form&) {}
   virtual void backend_form_moved(Form&) {}
   virtual void backend_invalidated(Form&) {}
   // Waits for raw events or the next due timer; returns false when nothing can happen anymore

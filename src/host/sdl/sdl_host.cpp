@@ -84,6 +84,8 @@ class SdlHost : public Host {
 
  protected:
   void backend_form_shown(Form& f) override;
+  void backend_form_revealed(Form& f) override;
+  void backend_form_took_over(Form& f) override;
   void backend_form_hidden(Form& f) override;
   void backend_form_moved(Form& f) override;
   void backend_invalidated(Form& f) override;
@@ -211,11 +213,25 @@ void SdlHost::backend_form_shown(Form& f) {
   if (f.modal())
     if (Form* owner = active_form(); owner && owner != &f)
       if (SDL_Window* o = sdl_window_of(owner->hWnd())) SDL_SetWindowModalFor(sdl, o);
-  auto& w = *m_windows.emplace_back(std::make_unique<Window>(Window{f.hWnd(), sdl, SDL_GetWindowID(sdl), {}, f.Caption()}));
-  SDL_ShowWindow(sdl);
-  update_frame(sdl);
-  sync_geometry(w, f);  // the frame may be known only now
-  present(w, f, now_ms());
+  m_windows.emplace_back(std::make_unique<Window>(Window{f.hWnd(), sdl, SDL_GetWindowID(sdl), {}, f.Caption()}));
+}
+
+void SdlHost::backend_form_revealed(Form& f) {
+  Window* w = window_for(f.hWnd());
+  if (!w) return;
+  sync_geometry(*w, f);  // where its first activation put it
+  SDL_ShowWindow(w->sdl);
+  update_frame(w->sdl);
+  sync_geometry(*w, f);  // the frame may be known only now
+  present(*w, f, now_ms());
+}
+
+void SdlHost::backend_form_took_over(Form& f) {
+  // Without a window manager nobody hands the keyboard back to the owner of a closed dialog.
+  if (Window* w = window_for(f.hWnd())) {
+    SDL_RaiseWindow(w->sdl);
+    SDL_SetWindowInputFocus(w->sdl);
+  }
 }
 
 void SdlHost::backend_form_hidden(Form& f) {
