@@ -345,6 +345,11 @@ TEST(PropertyBagTest, EveryKindOfBrokenTextIsTheLibrarysFailureNamingFileAndReas
       {R"({"c": 5})", "control 'c' must be a JSON object"},
       {R"({"c": {"Icon": {"png": "@@@"}}})", "not valid base64"},
       {R"({"c": {"Font": {"Name": 7}}})", "a font needs"},
+      {R"({"c": {"Font": {"Name": "Arial", "Weight": 2.2e30}}})", "font Weight must be a whole number from 0 to 1000"},
+      {R"({"c": {"Font": {"Name": "Arial", "Weight": 400.5}}})", "font Weight must be a whole number"},
+      {R"({"c": {"Font": {"Name": "Arial", "Charset": -1}}})", "font Charset must be a whole number from 0 to 255"},
+      {R"({"c": {"Font": {"Name": "Arial", "Size": 1e300}}})", "font Size must be a number from above 0 to 1638"},
+      {R"({"c": {"Font": {"Name": "Arial", "Size": "gross"}}})", "a font needs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,24 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view in) {
   return out;
 }
 
+// The largest font size in points that a font object may give.
+constexpr double kFontSizeMax = 1638;
+
+// A number of a font object: absent gives the fallback; it must lie between 0 and `high` (a
+// size above 0), and be whole where `whole` says so. Anything else is reported as a broken
+// file rather than converted (a weight of 1e30 fits no int).
+double font_number(const json& font, const char* key, double fallback, double high, bool whole, const std::string& where) {
+  const auto it = font.find(key);
+  if (it == font.end()) return fallback;
+  if (!it->is_number()) bad_file(where + ": a font needs a text Name, a number Size and Weight, and true/false styles");
+  const double n = it->get<double>();
+  const bool in_range = whole ? (n >= 0 && n <= high && n == std::floor(n)) : (n > 0 && n <= high);
+  if (!in_range)
+    bad_file(where + ": font " + key + " must be " + (whole ? "a whole number" : "a number") + " from " +
+             (whole ? "0" : "above 0") + " to " + std::to_string(static_cast<int>(high)));
+  return n;
+}
+
 json to_json(const Variant& v) {
   return std::visit(
       [](const auto& x) -> json {
@@ -105,12 +124,12 @@ Variant from_json(const json& j, const std::string& where) {
     auto f = std::make_shared<Font>();
     try {
       f->Name = j.at("Name").get<std::string>();
-      f->Size = j.value("Size", 8.25);
-      f->Weight = j.value("Weight", 400);
+      f->Size = font_number(j, "Size", 8.25, kFontSizeMax, false, where);
+      f->Weight = static_cast<int>(font_number(j, "Weight", 400, 1000, true, where));
       f->Italic = j.value("Italic", false);
       f->Underline = j.value("Underline", false);
       f->Strikethrough = j.value("Strikethrough", false);
-      f->Charset = j.value("Charset", 0);
+      f->Charset = static_cast<int>(font_number(j, "Charset", 0, 255, true, where));
     } catch (const json::exception&) {
       bad_file(where + ": a font needs a text Name, a number Size and Weight, and true/false styles");
     }
