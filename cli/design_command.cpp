@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "cli11_parse.h"
 #include "commands.h"
 #include "designtime/designer.h"
 #include "host/headless/headless_host.h"
@@ -102,16 +103,7 @@ int cmd_design(const Args& args) {
   app.add_option("file", file, "the property file (JSON)")->required();
   app.add_option("--control", control, "the control's entry in the file (default: the first)");
   app.add_flag("--report", report, "report windows and applied texts as JSON lines on standard output");
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitOk;
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "vlmsg design: %s\nRun 'vlmsg design --help' for the options.\n", e.what());
-    return kExitUsage;
-  }
+  if (auto done = parse_options(app, args)) return *done;
 
   if (vl::host::headless()) {
     std::fprintf(stderr, "vlmsg design: the designer needs a display (DISPLAY is not set or cannot be opened)\n");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -82,5 +83,8 @@ struct RunSettings {
 // Shows the box of a request and prints its outcome; returns the exit status. Throws
 // UsageError or ScriptError for bad usage found before anything is shown.
 int run_request(const Request& req, const RunSettings& settings);
+// Runs a command's body; bad usage found on the way (UsageError, ScriptError) becomes its
+// message on standard error and the status 2.
+int report_usage_errors(const std::function<int()>& body);
 
 }  // namespace vlcli

@@ -26,7 +26,7 @@ const Args kSampleArgs = {
 }  // namespace
 
 int cmd_sample(const Args& args) {
-  try {
+  return report_usage_errors([&] {
     // The options of `show` may follow and override the sample's own.
     Args all = kSampleArgs;
     all.insert(all.end(), args.begin(), args.end());
@@ -42,13 +42,7 @@ int cmd_sample(const Args& args) {
     RunSettings settings;
     if (!req.render) settings.headless_render = "sample.png";
     return run_request(req, settings);
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "vlmsg: %s\n", e.what());
-    return kExitUsage;
-  } catch (const ScriptError& e) {
-    std::fprintf(stderr, "vlmsg: %s\n", e.what());
-    return kExitUsage;
-  }
+  });
 }
 
 }  // namespace vlcli

@@ -323,14 +323,9 @@ int run_request(const Request& req, const RunSettings& settings) {
   return req.exit_result ? result : kExitOk;
 }
 
-int cmd_show(const Args& args) {
+int report_usage_errors(const std::function<int()>& body) {
   try {
-    Request req = parse_request(args);
-    if (req.help) {
-      std::fputs(show_help().c_str(), stdout);
-      return kExitOk;
-    }
-    return run_request(req, {});
+    return body();
   } catch (const UsageError& e) {
     std::fprintf(stderr, "vlmsg: %s\n", e.what());
     return kExitUsage;
@@ -338,6 +333,17 @@ int cmd_show(const Args& args) {
     std::fprintf(stderr, "vlmsg: %s\n", e.what());
     return kExitUsage;
   }
+}
+
+int cmd_show(const Args& args) {
+  return report_usage_errors([&] {
+    Request req = parse_request(args);
+    if (req.help) {
+      std::fputs(show_help().c_str(), stdout);
+      return kExitOk;
+    }
+    return run_request(req, {});
+  });
 }
 
 }  // namespace vlcli

@@ -12,29 +12,13 @@
 #include <optional>
 #include <sstream>
 
+#include "cli11_parse.h"
 #include "commands.h"
 #include "designtime/tag_text.h"
 
 namespace vlcli {
 
 namespace {
-
-// Runs a parser over the arguments; returns the exit status when the command ends here
-// (help printed: 0; bad usage reported on standard error: 2).
-std::optional<int> parse(CLI::App& app, const Args& args) {
-  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return kExitOk;
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "vlmsg %s: %s\n", app.get_name().c_str(), e.what());
-    std::fprintf(stderr, "Run 'vlmsg %s --help' for the options.\n", app.get_name().c_str());
-    return kExitUsage;
-  }
-  return std::nullopt;
-}
 
 // The kinds by the names the command takes, with the option of each entry field in order.
 struct KindOptions {
@@ -83,7 +67,7 @@ int cmd_tag(const Args& args) {
       ->check(CLI::IsMember({"check", "option", "text", "timer"}));
   std::map<std::string, std::string> given;
   for (const char* f : kAllFields) app.add_option(std::string("--") + f, given[f], std::string("the ") + f + " attribute");
-  if (auto done = parse(app, args)) return *done;
+  if (auto done = parse_options(app, args)) return *done;
 
   const KindOptions& k = kKinds.at(kind_name);
   for (const char* f : kAllFields) {
@@ -107,7 +91,7 @@ int cmd_code(const Args& args) {
                "code"};
   std::string file = "-";
   app.add_option("file", file, "the text file, or '-' for standard input");
-  if (auto done = parse(app, args)) return *done;
+  if (auto done = parse_options(app, args)) return *done;
 
   std::string bytes;
   if (file == "-") {
