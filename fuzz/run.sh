@@ -12,6 +12,8 @@
 #   VL_FUZZ_PARALLEL  how many targets run at the same time (default 1)
 #   VL_FUZZ_FORK      worker processes per target (default 1: one process, no fork mode)
 #   VL_FUZZ_NO_BUILD  when set, run the targets as built before (for runs side by side)
+#   VL_FUZZ_KEEP_GOING  with VL_FUZZ_FORK, go on after a finding and collect them all (the run
+#                     still fails); for long runs while a known finding waits for its fix
 #   CXX, CC           compilers (default clang++, clang)
 #
 # A target's seed corpus is fuzz/corpus/<name>/ and its dictionary fuzz/<name>.dict (or the one
@@ -91,9 +93,11 @@ build_target() {
 # Executions of the finished run of a target, read from its log.
 executions_of() {
   local log=$1 n
-  # One process: the final statistics; fork mode: the last status line "#N: cov: ...".
-  n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
-  [[ -z "$n" ]] && n=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#' || true)
+  # Fork mode: the last status line of the parent, "#N: cov: ..."; one process: the final
+  # statistics, or its last status line "#N<tab>...".
+  n=$(grep -a -o '^#[0-9]*: cov' "$log" | tail -n 1 | grep -o '[0-9]*' || true)
+  [[ -z "$n" ]] && n=$(grep -a -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
+  [[ -z "$n" ]] && n=$(grep -a -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#' || true)
   echo "${n:-0}"
 }
 
@@ -105,7 +109,9 @@ run_target() {
               -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts")
   if (( FORK > 1 )); then
     # Fork mode passes over hangs and out-of-memory inputs unless told otherwise.
-    args+=(-fork="$FORK" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
+    local ignore=0
+    [[ -n "${VL_FUZZ_KEEP_GOING:-}" ]] && ignore=1
+    args+=(-fork="$FORK" -ignore_crashes=$ignore -ignore_timeouts=$ignore -ignore_ooms=$ignore)
   fi
   local dict="$ROOT/fuzz/${DICT[$name]:-$name}.dict"
   [[ -f "$dict" ]] && args+=(-dict="$dict")
