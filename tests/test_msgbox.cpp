@@ -499,3 +499,22 @@ TEST_F(MsgBoxTest, TagsPastTheMostShowAsNothingAndAreReportedOnce) {
   EXPECT_TRUE(ctl->GetCheckValue("c999"));
   EXPECT_FALSE(ctl->GetCheckValue("later")) << "a check box that was never shown answers False";
 }
+
+TEST_F(MsgBoxTest, ATextFieldLargerThanAnyScreenIsReportedAndLeftOut) {
+  for (const char* size : {"99999999", "1e30"}) {
+    SCOPED_TRACE(size);
+    vl::host::set_host(std::make_unique<HeadlessHost>());
+    h = vl::host::headless();
+    ctl = std::make_unique<vlMsgInput>();
+    ctl->SetPlaySound(false);
+    press_key(vl::host::vk::Return);
+    const std::string tag = std::string("<Obj Text Name='riesig' Value='x' Width='") + size + "' Height='" + size +
+                            "' Align='0'> <Obj Check Name='c' Value='1'>";
+    EXPECT_EQ(ctl->Show({.sText = tag}), cMIOK) << "the box still shows and closes";
+    ASSERT_EQ(h->message_boxes().size(), 1u);
+    EXPECT_NE(h->message_boxes()[0].text.find("Das Textfeld 'riesig' ist zu groß: höchstens 4096 Pixel"),
+              std::string::npos)
+        << h->message_boxes()[0].text;
+    EXPECT_EQ(ctl->GetTextValue("riesig"), "") << "a field that was never shown has no value";
+  }
+}

@@ -403,7 +403,11 @@ host::Widget* frmBox::ObjectAdd(float x, float y, const BoxElement& rec) {
     } else if (rec.Kind == "TEXT") {
       ctlText& x = CT.Load(CT.UBound() + 1);
       x.Tag = rec.Name;
-      x.Move(x.Left(), x.Top(), as_float(rec.Width), as_float(rec.Height));
+      const float w = as_float(rec.Width), h = as_float(rec.Height);
+      if (!(w <= kMaxElementSide && h <= kMaxElementSide))  // also infinities and NaN
+        raise(err::InvalidPropertyValue, "Das Textfeld '" + rec.Name + "' ist zu groß: höchstens " +
+                                             std::to_string(int(kMaxElementSide)) + " Pixel breit und hoch");
+      x.Move(x.Left(), x.Top(), w, h);
       x.SetText(rec.Value);
       x.SetForeColor(ForeColor());
       x.SetAlignment(std::int16_t(round_half_even(parse_number(rec.Align).value_or(0))));

@@ -46,6 +46,8 @@ inline constexpr const char* kButtonSizeSample = "Wiederholen";
 // the limit show as nothing, the first of them reported.
 inline constexpr std::size_t kMaxMessageChars = 100000;
 inline constexpr int kMaxTags = 1000;
+// The largest text field, in pixels a side: wider than any screen, and each pixel is memory.
+inline constexpr float kMaxElementSide = 4096;
 
 // Layout facts of a composed box, for callers that show or test it.
 struct BoxLayout {
