@@ -105,11 +105,11 @@ ParsedArgs parse_args(const Args& args, const OptionSpec (&specs)[N]) {
     }
     const auto eq = a.find('=');
     const std::string name = a.substr(0, eq);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& s : specs)
-      if (s.name == name) spec = &s;
-    if (!spec) throw UsageError("unknown option '" + name + "'");
-    if (!spec->takes_value) {
+      if (s.name == name) option = &s;
+    if (!option) throw UsageError("unknown option '" + name + "'");
+    if (!option->takes_value) {
       if (eq != std::string::npos) throw UsageError(name + " takes no value");
       out.options[name] = "";
     } else if (eq != std::string::npos) {

@@ -147,9 +147,9 @@ void frmBox::Form_Load() {
 void frmBox::button_clicked(int position) {
   Trap t{kObject, Kind::Form, kClickNames[position - 1]};
   t([&] {
-    const ButtonSpec& spec = kButtonSets[effective_buttons()][position - 1];
-    box_state().BoxResult = spec.result;
-    m_closed_by = spec.caption;
+    const ButtonSpec& entry = kButtonSets[effective_buttons()][position - 1];
+    box_state().BoxResult = entry.result;
+    m_closed_by = entry.caption;
   });
   t([&] { FinishBox(); });
 }

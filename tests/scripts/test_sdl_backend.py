@@ -435,16 +435,16 @@ CASES = [
 
 
 def prepare_sound(case, tmp, run_env):
-    spec = case.get("wav")
-    if not spec:
+    wav = case.get("wav")
+    if not wav:
         return None, None
     path = os.path.join(tmp, "sound.wav")
-    if spec == "damaged":
+    if wav == "damaged":
         with open(path, "wb") as f:
             f.write(b"RIFF" + struct.pack("<I", 200) + b"WAVE" + b"fmt " + b"\xff" * 192)
         samples = None
     else:
-        samples = write_wav(path, spec["rate"], spec["channels"], spec["bits"], 0.3)
+        samples = write_wav(path, wav["rate"], wav["channels"], wav["bits"], 0.3)
     run_env["SDL_DISKAUDIOFILE"] = os.path.join(tmp, "audio.raw")
     return path, samples
 

@@ -20,7 +20,7 @@ constexpr Uint16 kDeviceBufferSamples = 1024;
 constexpr std::uint64_t kIdleCloseMs = 2000;
 
 struct WavBuffer {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec audio{};
   Uint8* data = nullptr;
   Uint32 length = 0;
   ~WavBuffer() {
@@ -33,8 +33,8 @@ std::vector<Uint8> decode(std::span<const std::uint8_t> wav, const SDL_AudioSpec
   SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
   if (!rw) return {};
   WavBuffer in;
-  if (!SDL_LoadWAV_RW(rw, 1, &in.spec, &in.data, &in.length)) return {};
-  SDL_AudioStream* stream = SDL_NewAudioStream(in.spec.format, in.spec.channels, in.spec.freq,
+  if (!SDL_LoadWAV_RW(rw, 1, &in.audio, &in.data, &in.length)) return {};
+  SDL_AudioStream* stream = SDL_NewAudioStream(in.audio.format, in.audio.channels, in.audio.freq,
                                                device.format, device.channels, device.freq);
   if (!stream) return {};
   std::vector<Uint8> out;

@@ -117,7 +117,7 @@ void embolden_bitmap(Glyph& g) {
 // One face at one pixel size, with its platform-style metrics and its rendered glyphs.
 class SizedFace {
  public:
-  SizedFace(FT_Library lib, FaceSpec spec, int px) : m_spec(std::move(spec)), m_px(px) {
+  SizedFace(FT_Library lib, FaceSpec face, int px) : m_spec(std::move(face)), m_px(px) {
     if (FT_New_Face(lib, m_spec.file.c_str(), m_spec.index, &m_face) != 0) {
       m_face = nullptr;
       return;
@@ -131,7 +131,7 @@ class SizedFace {
   SizedFace(const SizedFace&) = delete;
   SizedFace& operator=(const SizedFace&) = delete;
 
-  const FaceSpec& spec() const { return m_spec; }
+  const FaceSpec& face() const { return m_spec; }
   int ascent() const { return m_ascent; }
   int descent() const { return m_descent; }
   int underline_offset() const { return m_underline; }
@@ -254,11 +254,11 @@ class FontEngine {
     int px = pixel_size_of(font.Size);
     bool bold = font.Bold(), italic = font.Italic;
     if (m_last && m_last_px == px && m_last_bold == bold && m_last_italic == italic && m_last_name == font.Name) return *m_last;
-    FaceSpec spec = face_spec(font.Name, bold, italic);
-    std::string key = spec.file + '\n' + std::to_string(spec.index) + '\n' + std::to_string(px) +
-                      (spec.synth_bold ? "b" : "") + (spec.synth_italic ? "i" : "");
+    FaceSpec face = face_spec(font.Name, bold, italic);
+    std::string key = face.file + '\n' + std::to_string(face.index) + '\n' + std::to_string(px) +
+                      (face.synth_bold ? "b" : "") + (face.synth_italic ? "i" : "");
     auto it = m_sized.find(key);
-    if (it == m_sized.end()) it = m_sized.emplace(key, std::make_unique<SizedFace>(m_library, spec, px)).first;
+    if (it == m_sized.end()) it = m_sized.emplace(key, std::make_unique<SizedFace>(m_library, face, px)).first;
     m_last = it->second.get();
     m_last_name = font.Name;
     m_last_px = px;
@@ -272,9 +272,9 @@ class FontEngine {
     std::string key = lower(name) + (bold ? "\nb" : "\n") + (italic ? "i" : "");
     auto it = m_specs.find(key);
     if (it != m_specs.end()) return it->second;
-    FaceSpec spec = find_face(lower(name), bold, italic);
-    m_specs.emplace(key, spec);
-    return spec;
+    FaceSpec face = find_face(lower(name), bold, italic);
+    m_specs.emplace(key, face);
+    return face;
   }
 
   FaceSpec find_face(const std::string& name, bool bold, bool italic) {
@@ -290,17 +290,17 @@ class FontEngine {
     for (const KnownFace& k : kKnownFaces) {
       if (k.name != name) continue;
       std::string_view file = bold ? (italic ? k.bold_italic : k.bold) : (italic ? k.italic : k.regular);
-      FaceSpec spec;
+      FaceSpec face;
       if (file_exists(file)) {
-        spec.file = std::string(file);
+        face.file = std::string(file);
       } else {
         std::string_view upright = bold && file_exists(k.bold) ? k.bold : k.regular;
         if (!file_exists(upright)) return std::nullopt;
-        spec.file = std::string(upright);
-        spec.synth_bold = bold && upright != k.bold;
-        spec.synth_italic = italic;
+        face.file = std::string(upright);
+        face.synth_bold = bold && upright != k.bold;
+        face.synth_italic = italic;
       }
-      return spec;
+      return face;
     }
     return std::nullopt;
   }
@@ -326,11 +326,11 @@ class FontEngine {
     FcPattern* match = FcFontMatch(fc, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return std::nullopt;
-    std::optional<FaceSpec> spec;
+    std::optional<FaceSpec> face;
     // fontconfig always answers with some face; only one of the family asked for counts.
-    if (!same_family || has_family(match, name)) spec = spec_of(match, bold, italic);
+    if (!same_family || has_family(match, name)) face = spec_of(match, bold, italic);
     FcPatternDestroy(match);
-    return spec;
+    return face;
   }
 
   static bool has_family(FcPattern* match, const std::string& name) {
@@ -343,15 +343,15 @@ class FontEngine {
   static std::optional<FaceSpec> spec_of(FcPattern* match, bool bold, bool italic) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
-    FaceSpec spec;
-    spec.file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &spec.index);
+    FaceSpec face;
+    face.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
     int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    spec.synth_bold = bold && weight < FC_WEIGHT_DEMIBOLD;
-    spec.synth_italic = italic && slant == FC_SLANT_ROMAN;
-    return spec;
+    face.synth_bold = bold && weight < FC_WEIGHT_DEMIBOLD;
+    face.synth_italic = italic && slant == FC_SLANT_ROMAN;
+    return face;
   }
 
   FT_Library m_library = nullptr;
@@ -418,7 +418,7 @@ int text_width(const Font& font, std::string_view utf8) { return host::width_of(
 
 int text_height(const Font& font) { return font_metrics(font).height(); }
 
-std::string font_file(const Font& font) { return engine().sized(font).spec().file; }
+std::string font_file(const Font& font) { return engine().sized(font).face().file; }
 
 namespace host {
 
