@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -376,4 +377,192 @@ TEST(Surface, ArbitraryOperationsStayInsideAndKeepPlainColours) {
     }
   }
   for (Color c : s.pixels()) ASSERT_EQ(c & 0xFF000000u, 0u) << "a pixel holds more than an RGB colour";
+}
+
+// ---------------------------------------------------------------- rows stored on demand
+// A surface stores its rows only as far down as something was drawn; every way of reading it
+// must still show BackColor below.
+
+namespace {
+
+// Every pixel through each way of reading a surface: pixel, GetPixel, pixels and to_picture
+// must agree; returns the pixels row by row. pixels() is read from a copy, so that the surface
+// itself keeps its rows as they are stored.
+std::vector<Color> read_all(const Surface& s) {
+  const int w = s.ScaleWidth(), h = s.ScaleHeight();
+  std::vector<Color> by_pixel, by_get;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      by_pixel.push_back(s.pixel(x, y));
+      by_get.push_back(s.GetPixel(x, y));
+    }
+  const Picture pic = s.to_picture();
+  EXPECT_EQ(pic.Width(), w);
+  EXPECT_EQ(pic.Height(), h);
+  EXPECT_EQ(pic.pixels(), by_pixel) << "to_picture differs from pixel()";
+  EXPECT_EQ(by_get, by_pixel) << "GetPixel differs from pixel()";
+  const Surface copy = s;
+  EXPECT_EQ(copy.pixels(), by_pixel) << "pixels() differs from pixel()";
+  return by_pixel;
+}
+
+// The rows from `from_row` down read `c` everywhere, through every reader.
+void expect_rows_are(const Surface& s, int from_row, Color c) {
+  const std::vector<Color> all = read_all(s);
+  for (int y = from_row; y < s.ScaleHeight(); ++y)
+    for (int x = 0; x < s.ScaleWidth(); ++x)
+      ASSERT_EQ(all[size_t(y) * size_t(s.ScaleWidth()) + size_t(x)], c) << "pixel (" << x << "," << y << ")";
+}
+
+}  // namespace
+
+TEST(SurfaceRows, ASurfaceDrawnNearItsTopReadsBackColorBelow) {
+  Surface s = paper(120, 700);
+  s.SetFont(make_font("Tahoma", 8.25));
+  s.SetForeColor(kInk);
+  s.PSet(3, 2);
+  s.fill_rect(Rect{10, 0, 30, 8}, kButtonFace);
+  s.CurrentY = 10;
+  s.Print("Äg|");
+  Rect rc{0, 30, 120, 60};
+  s.DrawTextA("&Wiederholen", rc, DT_CENTER | DT_WORDBREAK);
+  EXPECT_EQ(s.GetPixel(3, 2), kInk);
+  EXPECT_EQ(s.pixel(10, 7), kButtonFace);
+  auto drawn_between = [&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (s.pixel(x, y) != kPaper) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawn_between(10, 30)) << "the printed text is missing";
+  EXPECT_TRUE(drawn_between(30, 60)) << "the text of DrawTextA is missing";
+  expect_rows_are(s, 60, kPaper);
+  EXPECT_EQ(s.GetPixel(0, 700), 0xFFFFFFFFu) << "below the surface is still outside";
+}
+
+TEST(SurfaceRows, DrawingFarDownFillsTheRowsBetweenWithBackColor) {
+  struct Case { const char* what; std::function<void(Surface&)> draw; int x, y; };
+  Picture dot(1, 1, kInk);
+  std::vector<std::uint8_t> bits = {0x74, 0x3C, 0x00, 0x00};  // one pixel (0,60,116) as blue, green, red, padded
+  BitmapInfoHeader header;
+  header.biWidth = 1;
+  header.biHeight = 1;
+  const Case cases[] = {
+      {"PSet", [](Surface& s) { s.PSet(7, 290, kInk); }, 7, 290},
+      {"Line", [](Surface& s) { s.Line(7, 290, 8, 290, kInk); }, 7, 290},
+      {"steep Line", [](Surface& s) { s.Line(7, 500, 7, 289, kInk); }, 7, 290},
+      {"fill_rect", [](Surface& s) { s.fill_rect(Rect{7, 290, 8, 291}, kInk); }, 7, 290},
+      {"PaintPicture", [&](Surface& s) { s.PaintPicture(dot, 7, 290); }, 7, 290},
+      {"StretchDIBits", [&](Surface& s) { s.StretchDIBits(7, 290, 1, 1, 0, 0, 1, 1, bits.data(), header); }, 7, 290},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s = paper(20, 300);
+    s.PSet(0, 0, kInk);
+    c.draw(s);
+    EXPECT_EQ(s.pixel(c.x, c.y), kInk);
+    std::vector<Color> all = read_all(s);
+    for (int y = 1; y < 290; ++y)
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(all[size_t(y) * 20 + size_t(x)], kPaper) << "(" << x << "," << y << ")";
+  }
+}
+
+TEST(SurfaceRows, ClsAndANewBackColorReachEveryRow) {
+  for (bool all_read_before : {false, true}) {
+    SCOPED_TRACE(all_read_before ? "all pixels read before" : "only the top drawn");
+    Surface s = paper(30, 400);
+    s.PSet(1, 1, kInk);
+    if (all_read_before) (void)s.pixels();
+    s.Cls();
+    expect_rows_are(s, 0, kPaper);
+    s.PSet(2, 200, kInk);
+    s.SetBackColor(kButtonFace);
+    expect_rows_are(s, 0, kButtonFace);
+    s.PSet(1, 1, kInk);
+    s.SetBackColor(0x80000005);  // the window colour, white
+    expect_rows_are(s, 0, kPaper);
+  }
+}
+
+TEST(SurfaceRows, BlitFromRowsNotStoredCopiesTheSourceBackColor) {
+  Surface src = paper(10, 50);
+  src.PSet(1, 1, kInk);
+  for (Color dst_back : {kButtonFace, kPaper}) {
+    SCOPED_TRACE(dst_back == kPaper ? "same back colour" : "other back colour");
+    Surface dst(20, 80);
+    dst.SetBackColor(dst_back);
+    dst.Line(0, 40, 20, 40, kInk);  // drawn where the source's rows are not stored
+    dst.blit(src, 5, 5);
+    const std::vector<Color> all = read_all(dst);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const bool inside = x >= 5 && x < 15 && y >= 5 && y < 55;
+        const Color want = (x == 6 && y == 6) ? kInk : inside ? kPaper : y == 40 ? kInk : dst_back;
+        ASSERT_EQ(all[size_t(y) * 20 + size_t(x)], want) << "(" << x << "," << y << ")";
+      }
+  }
+}
+
+TEST(SurfaceRows, ResizingKeepsHiddenDrawingAndBackColorBelow) {
+  Surface s = paper(30, 200);
+  s.PSet(25, 5, kInk);
+  s.PSet(2, 150, kInk);
+  s.resize(10, 20);  // hides both
+  s.PSet(1, 3, kInk);
+  s.resize(10, 120);
+  s.PSet(9, 100, kInk);
+  s.resize(30, 300);
+  EXPECT_EQ(inked(s, kInk), (std::set<std::pair<int, int>>{{25, 5}, {2, 150}, {1, 3}, {9, 100}}));
+  expect_rows_are(s, 151, kPaper);
+  s.resize(30, 2);
+  s.Cls();
+  s.resize(30, 300);
+  expect_rows_are(s, 0, kPaper);
+}
+
+// The same operations give the same pixels whether the surface has stored all its rows or
+// only those drawn on.
+TEST(SurfaceRows, StoringRowsLateChangesNoPixel) {
+  std::uint32_t seed = 777;
+  auto next = [&seed] { seed = seed * 1103515245u + 12345u; return static_cast<int>(seed >> 8); };
+  auto coord = [&](int range) { return next() % (range + 20) - 10; };
+  Surface lazy(23, 60), stored(23, 60);
+  (void)stored.pixels();
+  lazy.SetFont(make_font("Tahoma", 8.25));
+  stored.SetFont(make_font("Tahoma", 8.25));
+  Surface src(9, 40);
+  src.SetBackColor(kPaper);
+  src.PSet(2, 2, kInk);
+  Picture pic(3, 2, 0x336699);
+  std::vector<std::uint8_t> bits(size_t(12) * 3, 0x5A);
+  BitmapInfoHeader header;
+  header.biWidth = 3;
+  header.biHeight = 3;
+  const char* texts[] = {"&Ja", "a b  c\r\n\rgy", "Äpfel", ""};
+  const Color backs[] = {kPaper, 0x8000000F, kInk};
+  for (int i = 0; i < 600; ++i) {
+    const int op = next() % 12;
+    const Color fore = static_cast<Color>(next()) & 0xFFFFFF;
+    const int a = coord(23), b = coord(60), c = coord(23), d = coord(60), e = next();
+    const float w = float(a % 23), h = float(b % 23);
+    for (Surface* s : {&lazy, &stored}) {
+      s->SetForeColor(fore);
+      switch (op) {
+        case 0: s->Line(a, b, c, d); break;
+        case 1: s->RoundRect(a, b, c, d, 5, 5); break;
+        case 2: s->PaintPicture(pic, float(a), float(b), w, h, e % 2 ? RasterOp::SrcAnd : RasterOp::SrcCopy); break;
+        case 3: s->StretchDIBits(a, b, c, d, 0, 0, 3, 3, bits.data(), header); break;
+        case 4: { Rect rc{a, b, a + 20, b + 40}; s->DrawTextA(texts[e % 4], rc, DT_CENTER | DT_WORDBREAK); break; }
+        case 5: s->CurrentX = float(a); s->CurrentY = float(b); s->Print(texts[e % 4]); break;
+        case 6: s->PSet(a, b); break;
+        case 7: s->fill_rect(Rect{a, b, c, d}, e % 2 ? s->BackColor() : fore); break;
+        case 8: s->blit(src, a, b); break;
+        case 9: s->draw_text(a, b, texts[e % 4], *make_font("Tahoma", 11), fore); break;
+        case 10: if (e % 4 == 0) s->SetBackColor(backs[e % 3]); else if (e % 4 == 1) s->Cls(); break;
+        case 11: s->resize(5 + e % 30, 5 + (e / 30) % 70); break;
+      }
+    }
+    (void)stored.pixels();  // every row stored again
+    ASSERT_EQ(read_all(lazy), read_all(stored)) << "after operation " << i << " (kind " << op << ")";
+  }
 }

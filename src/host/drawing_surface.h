@@ -106,6 +106,12 @@ class Surface {
   // Size in pixels. Resizing fills new pixels with BackColor. Like a persistent bitmap, the
   // surface keeps what was drawn beyond a smaller size until the next Cls, so a window that
   // shrinks and grows again shows its drawing whole.
+  //
+  // Rows are stored from the top down only as far as drawing has reached; every row below
+  // is BackColor, read as such by every accessor, and is stored once something is drawn on
+  // or below it. A box whose first pass sizes it to the screen thus costs the rows it draws,
+  // not the screen's. This holds because BackColor changes only through SetBackColor, which
+  // clears everything to the new colour as Cls does.
   int ScaleWidth() const { return m_width; }
   int ScaleHeight() const { return m_height; }
   void resize(int width, int height);
@@ -147,23 +153,40 @@ class Surface {
   int DrawTextA(std::string_view utf8, Rect& rc, unsigned flags);
 
   // Raw access for the host (composing windows, presenting, PNG) and for tests.
-  Color pixel(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
+  // (x, y) must lie on the surface.
+  Color pixel(int x, int y) const {
+    return y < m_rows ? m_pixels[size_t(y) * size_t(m_width) + size_t(x)] : m_back_rgb;
+  }
   void set_pixel(int x, int y, Color c);  // clipped
   void fill_rect(const Rect& r, Color c);  // clipped, c resolved
   // Copies src onto this surface with its top-left at (x, y), clipped.
   void blit(const Surface& src, int x, int y, const Rect* clip = nullptr);
   // Draws UTF-8 text with its top-left (the line's top, not the baseline) at (x, y).
   void draw_text(int x, int y, std::string_view utf8, const vl::Font& font, Color c);
-  const std::vector<Color>& pixels() const { return m_pixels; }
+  // All ScaleWidth × ScaleHeight pixels, row by row; stores the rows not stored yet first.
+  const std::vector<Color>& pixels() const;
   Picture to_picture() const;
 
  private:
+  // Stores the rows above `rows` (clamped to the height), the new ones BackColor.
+  void ensure_rows(int rows) const;
+  // Rows a text drawn with its line's top at y may reach: its line and two more below, for
+  // glyphs that hang below their line.
+  int text_rows(long long y, int lines, int line_height) const;
+
   int m_width = 0, m_height = 0;
-  std::vector<Color> m_pixels;
-  std::vector<Color> m_kept;  // the drawing as large as it once was; empty when nothing is hidden
-  int m_kept_width = 0, m_kept_height = 0;
+  // The stored rows: m_pixels holds m_rows × m_width colours, m_rows <= m_height, and each
+  // row below is m_back_rgb. Mutable because reading all pixels at once stores the rest: the
+  // surface as a caller sees it does not change by that.
+  mutable std::vector<Color> m_pixels;
+  mutable int m_rows = 0;
+  // The drawing as large as it once was, its rows stored as far down as m_kept_rows and
+  // BackColor below; empty when nothing is hidden.
+  std::vector<Color> m_kept;
+  int m_kept_width = 0, m_kept_height = 0, m_kept_rows = 0;
   Color m_fore = 0;
   Color m_back = 0x8000000F;
+  Color m_back_rgb = resolve_color(m_back);  // kept with m_back
   FontRef m_font;
 };
 

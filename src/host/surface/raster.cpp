@@ -1,6 +1,7 @@
 // The surface's raster operations: fills, lines, pixels, rounded outlines, pictures with
 // raster operations, stretched device-independent bitmaps, printing and DrawTextA. Every
-// operation clips to the surface, so no coordinate can reach outside the pixels.
+// operation clips to the surface, so no coordinate can reach outside the pixels, and stores
+// the rows it draws on before it draws (the rows below the stored ones are BackColor).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -47,71 +48,101 @@ int nearest_source(Wide d, Wide n, Wide m) { return static_cast<int>(((2 * d + 1
 Surface::Surface(int width, int height) : m_font(make_font("Tahoma", 8.25)) { resize(width, height); }
 
 namespace {
-// Copies the overlap of two row-major pixel blocks of different sizes.
-void copy_overlap(const std::vector<Color>& from, int fw, int fh, std::vector<Color>& to, int tw, int th) {
-  for (int y = 0; y < std::min(fh, th); ++y)
+// Copies the overlap of two row-major pixel blocks of different widths, each stored down to
+// its number of rows.
+void copy_overlap(const std::vector<Color>& from, int fw, int frows, std::vector<Color>& to, int tw, int trows) {
+  for (int y = 0; y < std::min(frows, trows); ++y)
     std::copy_n(from.begin() + std::ptrdiff_t(y) * fw, std::min(fw, tw), to.begin() + std::ptrdiff_t(y) * tw);
 }
 }  // namespace
 
+void Surface::ensure_rows(int rows) const {
+  rows = std::min(rows, m_height);
+  if (rows <= m_rows) return;
+  const size_t need = size_t(rows) * size_t(m_width);
+  // Room grows by doubling, as a row-by-row descent needs, but never beyond the whole
+  // surface (the vector's own growth could take more than the surface ever needs).
+  if (need > m_pixels.capacity())
+    m_pixels.reserve(std::min(std::max(need, 2 * m_pixels.capacity()), size_t(m_height) * size_t(m_width)));
+  m_pixels.resize(need, m_back_rgb);
+  m_rows = rows;
+}
+
 void Surface::resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  const Color back = resolve_color(m_back);
+  const Color back = m_back_rgb;
   if (m_kept.empty()) {
     if (width >= m_width && height >= m_height) {  // nothing gets hidden
-      std::vector<Color> next(size_t(width) * size_t(height), back);
-      copy_overlap(m_pixels, m_width, m_height, next, width, height);
-      m_pixels = std::move(next);
+      if (width != m_width) {
+        std::vector<Color> next(size_t(width) * size_t(m_rows), back);
+        copy_overlap(m_pixels, m_width, m_rows, next, width, m_rows);
+        m_pixels = std::move(next);
+      }
       m_width = width;
       m_height = height;
       return;
     }
-    // The drawing as it is now is what will be kept: handed over, not copied (a box shrinks
-    // from the size of the screen).
+    // The drawing as it is now is what will be kept: handed over, not copied.
     m_kept = std::move(m_pixels);
     m_kept_width = m_width;
     m_kept_height = m_height;
+    m_kept_rows = m_rows;
   } else {
     // What is kept, overdrawn by what is shown now; larger when the shown part outgrew it.
+    // The shown rows are stored as far down as the kept ones within the shown height (they
+    // were copied from them), so what is shown overdraws the kept rows whole; made sure here.
+    ensure_rows(m_kept_rows);
     const int kw = std::max(m_kept_width, m_width), kh = std::max(m_kept_height, m_height);
-    if (kw != m_kept_width || kh != m_kept_height) {
-      std::vector<Color> kept(size_t(kw) * size_t(kh), back);
-      copy_overlap(m_kept, m_kept_width, m_kept_height, kept, kw, kh);
+    const int krows = std::max(m_kept_rows, m_rows);
+    if (kw != m_kept_width) {
+      std::vector<Color> kept(size_t(kw) * size_t(krows), back);
+      copy_overlap(m_kept, m_kept_width, m_kept_rows, kept, kw, krows);
       m_kept = std::move(kept);
-      m_kept_width = kw;
-      m_kept_height = kh;
+    } else if (krows != m_kept_rows) {
+      m_kept.resize(size_t(kw) * size_t(krows), back);
     }
-    copy_overlap(m_pixels, m_width, m_height, m_kept, m_kept_width, m_kept_height);
+    m_kept_width = kw;
+    m_kept_height = kh;
+    m_kept_rows = krows;
+    copy_overlap(m_pixels, m_width, m_rows, m_kept, m_kept_width, m_kept_rows);
   }
-  std::vector<Color> next(size_t(width) * size_t(height), back);
-  copy_overlap(m_kept, m_kept_width, m_kept_height, next, width, height);
+  const int rows = std::min(height, m_kept_rows);
+  std::vector<Color> next(size_t(width) * size_t(rows), back);
+  copy_overlap(m_kept, m_kept_width, m_kept_rows, next, width, rows);
   m_pixels = std::move(next);
+  m_rows = rows;
   m_width = width;
   m_height = height;
-  if (width >= m_kept_width && height >= m_kept_height) {  // nothing is hidden any more
+  // Nothing is hidden any more, or what is hidden is all BackColor.
+  if ((width >= m_kept_width && height >= m_kept_height) || m_kept.empty()) {
     std::vector<Color>().swap(m_kept);
-    m_kept_width = m_kept_height = 0;
+    m_kept_width = m_kept_height = m_kept_rows = 0;
   }
 }
 
 void Surface::SetBackColor(Color c) {
   m_back = c;
+  m_back_rgb = resolve_color(c);
   Cls();
 }
 
 void Surface::SetFont(FontRef f) { m_font = std::move(f); }
 
+// Every row becomes BackColor. The stored rows stay stored, filled with it: a surface drawn
+// down to its bottom is usually drawn so again, and growing row by row again would cost more
+// than the fill.
 void Surface::Cls() {
   std::vector<Color>().swap(m_kept);  // its memory too: a box sized to the screen once keeps megabytes
-  m_kept_width = m_kept_height = 0;
-  std::fill(m_pixels.begin(), m_pixels.end(), resolve_color(m_back));
+  m_kept_width = m_kept_height = m_kept_rows = 0;
+  std::fill(m_pixels.begin(), m_pixels.end(), m_back_rgb);
   CurrentX = 0;
   CurrentY = 0;
 }
 
 void Surface::set_pixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  ensure_rows(y + 1);
   m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = resolve_color(c);
 }
 
@@ -119,8 +150,10 @@ void Surface::fill_rect(const Rect& r, Color c) {
   Color rgb = resolve_color(c);
   int l = std::max(r.left, 0), t = std::max(r.top, 0);
   int rt = std::min(r.right, m_width), b = std::min(r.bottom, m_height);
-  for (int y = t; y < b; ++y)
-    std::fill_n(m_pixels.begin() + std::ptrdiff_t(y) * m_width + l, std::max(rt - l, 0), rgb);
+  if (l >= rt || t >= b) return;
+  if (rgb == m_back_rgb) b = std::min(b, m_rows);  // the rows not stored have that colour already
+  else ensure_rows(b);
+  for (int y = t; y < b; ++y) std::fill_n(m_pixels.begin() + std::ptrdiff_t(y) * m_width + l, rt - l, rgb);
 }
 
 void Surface::Line(int x1, int y1, int x2, int y2) { Line(x1, y1, x2, y2, m_fore); }
@@ -142,8 +175,15 @@ void Surface::Line(int x1, int y1, int x2, int y2, Color c) {
   Wide lo = dir > 0 ? -start : start - (limit - 1), hi = dir > 0 ? limit - 1 - start : start;
   lo = std::max<Wide>(lo, 0);
   hi = std::min<Wide>(hi, steps - 1);
+  if (lo > hi) return;
+  auto minor_at = [&](Wide i) { return static_cast<Wide>(floor_div(Huge(2) * i * minor + steps, Huge(2) * steps)); };
+  if (m_rows < m_height) {
+    // The lowest row of those steps: the minor coordinate only grows with i.
+    Wide lowest = x_major ? (sy > 0 ? y1 + minor_at(hi) : y1 - minor_at(lo)) : (sy > 0 ? y1 + hi : y1 - lo);
+    ensure_rows(static_cast<int>(std::clamp<Wide>(lowest + 1, 0, m_height)));
+  }
   for (Wide i = lo; i <= hi; ++i) {
-    Wide m = static_cast<Wide>(floor_div(Huge(2) * i * minor + steps, Huge(2) * steps));
+    Wide m = minor_at(i);
     Wide px = x_major ? x1 + sx * i : x1 + sx * m, py = x_major ? y1 + sy * m : y1 + sy * i;
     if (px >= 0 && py >= 0 && px < m_width && py < m_height) m_pixels[size_t(py) * size_t(m_width) + size_t(px)] = rgb;
   }
@@ -211,6 +251,8 @@ void Surface::PaintPicture(const Picture& pic, float x, float y, std::optional<f
   if (w == 0 || h == 0) return;
   int from_x = std::max(0, -x0), to_x = std::min(w, m_width - x0);
   int from_y = std::max(0, -y0), to_y = std::min(h, m_height - y0);
+  if (from_x >= to_x || from_y >= to_y) return;
+  ensure_rows(y0 + to_y);
   for (int dy = from_y; dy < to_y; ++dy) {
     int sy = nearest_source(flip_y ? h - 1 - dy : dy, h, pic.Height());
     for (int dx = from_x; dx < to_x; ++dx) {
@@ -236,6 +278,8 @@ void Surface::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, 
   Wide aw = flip_x ? -Wide(w) : w, ah = flip_y ? -Wide(h) : h;
   Wide from_x = std::max<Wide>(0, -x0), to_x = std::min<Wide>(aw, m_width - x0);
   Wide from_y = std::max<Wide>(0, -y0), to_y = std::min<Wide>(ah, m_height - y0);
+  if (from_x >= to_x || from_y >= to_y) return;
+  ensure_rows(static_cast<int>(y0 + to_y));
   for (Wide dy = from_y; dy < to_y; ++dy) {
     // Row of the source rectangle counted from its top, then the row in memory.
     Wide srow = nearest_source(flip_y ? ah - 1 - dy : dy, ah, sh);
@@ -261,15 +305,31 @@ void Surface::blit(const Surface& src, int x, int y, const Rect* clip) {
   }
   Wide from_x = std::max<Wide>(l - x, 0), to_x = std::min<Wide>(src.m_width, r - x);
   Wide from_y = std::max<Wide>(t - y, 0), to_y = std::min<Wide>(src.m_height, b - y);
-  if (from_x >= to_x) return;
-  for (Wide sy = from_y; sy < to_y; ++sy)
-    std::copy(src.m_pixels.begin() + sy * src.m_width + from_x, src.m_pixels.begin() + sy * src.m_width + to_x,
-              m_pixels.begin() + (sy + y) * m_width + (from_x + x));
+  if (from_x >= to_x || from_y >= to_y) return;
+  // The source's rows not stored are its BackColor; over rows not stored here of the same
+  // colour they change nothing, so only the rows that differ get stored.
+  const bool same_back = src.m_back_rgb == m_back_rgb;
+  const Wide need = same_back ? std::min<Wide>(to_y, src.m_rows) : to_y;
+  if (need > from_y) ensure_rows(static_cast<int>(need + y));
+  for (Wide sy = from_y; sy < to_y; ++sy) {
+    if (sy + y >= m_rows) break;  // from here on BackColor on both sides
+    auto to = m_pixels.begin() + (sy + y) * m_width + (from_x + x);
+    if (sy < src.m_rows)
+      std::copy(src.m_pixels.begin() + sy * src.m_width + from_x, src.m_pixels.begin() + sy * src.m_width + to_x, to);
+    else
+      std::fill_n(to, to_x - from_x, src.m_back_rgb);
+  }
 }
 
+const std::vector<Color>& Surface::pixels() const {
+  ensure_rows(m_height);
+  return m_pixels;
+}
+
+// The picture gets every row; the surface stores no more rows for it.
 Picture Surface::to_picture() const {
-  Picture pic(m_width, m_height);
-  pic.pixels() = m_pixels;
+  Picture pic(m_width, m_height, m_back_rgb);
+  std::copy(m_pixels.begin(), m_pixels.end(), pic.pixels().begin());
   return pic;
 }
 

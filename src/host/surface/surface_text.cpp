@@ -129,8 +129,16 @@ void draw_line(host::PixelTarget& target, int x, int y, const MarkedText& text, 
 
 }  // namespace
 
+// Glyphs may reach a little outside their line box; the rows of the line and two more line
+// heights below it are stored before drawing, and the drawing is clipped to the stored rows.
+int Surface::text_rows(long long y, int lines, int line_height) const {
+  const long long bottom = y + (static_cast<long long>(std::max(lines, 0)) + 2) * line_height;
+  return static_cast<int>(std::clamp<long long>(bottom, 0, m_height));
+}
+
 void Surface::draw_text(int x, int y, std::string_view utf8, const vl::Font& font, Color c) {
-  host::PixelTarget target{m_pixels.data(), m_width, m_height, Rect{0, 0, m_width, m_height}};
+  if (m_rows < m_height) ensure_rows(text_rows(y, 1, text_height(font)));
+  host::PixelTarget target{m_pixels.data(), m_width, m_rows, Rect{0, 0, m_width, m_rows}};
   host::render_text(target, x, y, host::decode_utf8(utf8), font, resolve_color(c));
 }
 
@@ -138,7 +146,6 @@ void Surface::draw_text(int x, int y, std::string_view utf8, const vl::Font& fon
 // left edge, one line height lower.
 void Surface::Print(std::string_view utf8) {
   const vl::Font& font = font_or_default(m_font);
-  host::PixelTarget target{m_pixels.data(), m_width, m_height, Rect{0, 0, m_width, m_height}};
   std::u32string text = host::decode_utf8(utf8);
   auto lines = split_lines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -146,7 +153,10 @@ void Surface::Print(std::string_view utf8) {
       CurrentX = 0;
       CurrentY += static_cast<float>(text_height(font));
     }
-    int w = host::render_text(target, to_pixel(CurrentX), to_pixel(CurrentY), lines[i], font, resolve_color(m_fore));
+    const int y = to_pixel(CurrentY);
+    if (m_rows < m_height) ensure_rows(text_rows(y, 1, text_height(font)));
+    host::PixelTarget target{m_pixels.data(), m_width, m_rows, Rect{0, 0, m_width, m_rows}};
+    int w = host::render_text(target, to_pixel(CurrentX), y, lines[i], font, resolve_color(m_fore));
     CurrentX += static_cast<float>(w);
   }
 }
@@ -183,7 +193,10 @@ int Surface::DrawTextA(std::string_view utf8, Rect& rc, unsigned flags) {
   // Drawn text stays inside the rectangle (no DT_NOCLIP) and the surface.
   Rect clip{std::max(rc.left, 0), std::max(rc.top, 0), std::min(rc.right, m_width), std::min(rc.bottom, m_height)};
   if (clip.left >= clip.right || clip.top >= clip.bottom) return height;
-  host::PixelTarget target{m_pixels.data(), m_width, m_height, clip};
+  ensure_rows(std::min(clip.bottom, text_rows(rc.top, static_cast<int>(std::min<size_t>(lines.size(), INT_MAX)), line_height)));
+  clip.bottom = std::min(clip.bottom, m_rows);
+  if (clip.top >= clip.bottom) return height;
+  host::PixelTarget target{m_pixels.data(), m_width, m_rows, clip};
   Color color = resolve_color(m_fore);
   for (size_t i = 0; i < lines.size(); ++i) {
     const LaidLine& l = lines[i];
