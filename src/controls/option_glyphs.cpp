@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <mutex>
 #include <string_view>
 
 #include "host/failure.h"
@@ -242,23 +243,29 @@ Picture draw_glyph(const OptionGlyphDesign& design) {
   return picture;
 }
 
-// All eleven images, made when the first one is asked for.
+// The eleven images, each made when it is first asked for: sampling a glyph costs more than a
+// box's whole composition, and a box shows only few of them.
 class OptionImageSet {
  public:
-  OptionImageSet() {
-    for (std::size_t i = 0; i < kDesigns.size(); ++i) m_images[i] = draw_glyph(kDesigns[i]);
-    m_images[kOptionMaskDisc] = draw_mask(kDiscMask);
-    m_images[kOptionMaskRing] = draw_mask(kRingMask);
-    m_images[kOptionMaskRingDot] = draw_mask(kRingDotMask);
+  const Picture& at(int index) {
+    const auto i = static_cast<std::size_t>(index);
+    std::call_once(m_made[i], [&] { m_images[i] = make(index); });
+    return m_images[i];
   }
-  const Picture& at(int index) const { return m_images[static_cast<std::size_t>(index)]; }
 
  private:
+  static Picture make(int index) {
+    if (index == kOptionMaskDisc) return draw_mask(kDiscMask);
+    if (index == kOptionMaskRing) return draw_mask(kRingMask);
+    if (index == kOptionMaskRingDot) return draw_mask(kRingDotMask);
+    return draw_glyph(kDesigns[static_cast<std::size_t>(index)]);
+  }
+  std::array<std::once_flag, kOptionImageCount> m_made;
   std::array<Picture, kOptionImageCount> m_images;
 };
 
-const OptionImageSet& image_set() {
-  static const OptionImageSet set;
+OptionImageSet& image_set() {
+  static OptionImageSet set;
   return set;
 }
 
