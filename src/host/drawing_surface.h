@@ -173,6 +173,9 @@ class Surface {
   // Rows a text drawn with its line's top at y may reach: its line and two more below, for
   // glyphs that hang below their line.
   int text_rows(long long y, int lines, int line_height) const;
+  // text_height of the font, remembered for the font last asked about: printing word by word
+  // asks for it at every word while rows are still to be stored.
+  int line_height_of(const vl::Font& font) const;
 
   int m_width = 0, m_height = 0;
   // The stored rows: m_pixels holds m_rows × m_width colours, m_rows <= m_height, and each
@@ -188,6 +191,8 @@ class Surface {
   Color m_back = 0x8000000F;
   Color m_back_rgb = resolve_color(m_back);  // kept with m_back
   FontRef m_font;
+  mutable vl::Font m_line_font;
+  mutable int m_line_height = -1;  // of m_line_font; -1 before the first text
 };
 
 }  // namespace vl

@@ -136,8 +136,16 @@ int Surface::text_rows(long long y, int lines, int line_height) const {
   return static_cast<int>(std::clamp<long long>(bottom, 0, m_height));
 }
 
+int Surface::line_height_of(const vl::Font& font) const {
+  if (m_line_height < 0 || !(font == m_line_font)) {
+    m_line_height = text_height(font);
+    m_line_font = font;
+  }
+  return m_line_height;
+}
+
 void Surface::draw_text(int x, int y, std::string_view utf8, const vl::Font& font, Color c) {
-  if (m_rows < m_height) ensure_rows(text_rows(y, 1, text_height(font)));
+  if (m_rows < m_height) ensure_rows(text_rows(y, 1, line_height_of(font)));
   host::PixelTarget target{m_pixels.data(), m_width, m_rows, Rect{0, 0, m_width, m_rows}};
   host::render_text(target, x, y, host::decode_utf8(utf8), font, resolve_color(c));
 }
@@ -154,7 +162,7 @@ void Surface::Print(std::string_view utf8) {
       CurrentY += static_cast<float>(text_height(font));
     }
     const int y = to_pixel(CurrentY);
-    if (m_rows < m_height) ensure_rows(text_rows(y, 1, text_height(font)));
+    if (m_rows < m_height) ensure_rows(text_rows(y, 1, line_height_of(font)));
     host::PixelTarget target{m_pixels.data(), m_width, m_rows, Rect{0, 0, m_width, m_rows}};
     int w = host::render_text(target, to_pixel(CurrentX), y, lines[i], font, resolve_color(m_fore));
     CurrentX += static_cast<float>(w);
