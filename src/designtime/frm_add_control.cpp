@@ -85,22 +85,18 @@ void frmAddControl::create_elements() {
   FontRef font = dialog_font();
   SetFont(font);
   SetCaption("Control hinzufügen");
-  for (int i = 0; i < kRows; ++i) {
-    const float top = kRowTop + kRowStep * float(i);
+  auto row_label = [&](const char* name, int i, float left) -> host::Label* {
     auto& l = add(std::make_unique<host::Label>());
-    l.Name = "lbl";
+    l.Name = name;
     l.set_array_index(i);
     l.Font = font;
     l.AutoSize = true;
-    l.Move(kCaptionLeft, top, 0, 0);
-    m_lbl[std::size_t(i)] = &l;
-    auto& d = add(std::make_unique<host::Label>());
-    d.Name = "desc";
-    d.set_array_index(i);
-    d.Font = font;
-    d.AutoSize = true;
-    d.Move(kHintLeft, top, 0, 0);
-    m_desc[std::size_t(i)] = &d;
+    l.Move(left, kRowTop + kRowStep * float(i), 0, 0);
+    return &l;
+  };
+  for (int i = 0; i < kRows; ++i) {
+    m_lbl[std::size_t(i)] = row_label("lbl", i, kCaptionLeft);
+    m_desc[std::size_t(i)] = row_label("desc", i, kHintLeft);
   }
   for (int i = 0; i < kRows; ++i) {
     auto& t = add(std::make_unique<host::TextBox>());
