@@ -65,6 +65,10 @@ build_library() {
   [[ -n "${LIBRARY_BUILT:-}" ]] && return 0
   echo "fuzz: building the library with $CXX and the sanitizers in $LIB_DIR"
   local flags="-fsanitize=fuzzer-no-link ${SAN[*]} ${COVERAGE[*]} -O1 -g"
+  # A library folder configured from another checkout is started afresh.
+  if [[ -f "$LIB_DIR/CMakeCache.txt" ]] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$ROOT" "$LIB_DIR/CMakeCache.txt"; then
+    rm -rf "$LIB_DIR"
+  fi
   cmake -S "$ROOT" -B "$LIB_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC" \
     -DVL_BUILD_TESTS=OFF -DVL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" >/dev/null
   cmake --build "$LIB_DIR" --target vorlane_core -j "${JOBS:-$(nproc)}" >/dev/null
