@@ -6,6 +6,10 @@
 // device: then the "dummy" driver takes over, which consumes the samples silently.
 #include "host/sdl/sdl_audio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <vector>
 
 namespace vl::host {
@@ -46,6 +50,34 @@ std::vector<Uint8> decode(std::span<const std::uint8_t> wav, const SDL_AudioSpec
   SDL_FreeAudioStream(stream);
   return out;
 }
+// While a device is looked for, the sound system's own library prints its complaints about a
+// missing sound card to standard error. A failure here is handled (the box stays silent), so
+// in the output of a shell script they are only noise: standard error points to /dev/null for
+// that moment and is restored at once.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    m_saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (m_saved < 0) return;
+    std::fflush(stderr);
+    dup2(m_saved, STDERR_FILENO);
+    close(m_saved);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int m_saved = -1;
+};
+
 }  // namespace
 
 SdlAudio::~SdlAudio() {
@@ -69,6 +101,7 @@ bool SdlAudio::try_open() {
 
 bool SdlAudio::open_device() {
   if (m_device) return true;
+  QuietStderr quiet;
   if (try_open()) return true;
   // No sound card (or a driver that does not work here): the dummy driver keeps the program
   // running exactly as with sound, only silent.
