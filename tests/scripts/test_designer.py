@@ -24,17 +24,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SRC = os.environ.get("VL_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
 BIN = os.environ.get("VL_BINARY_DIR", os.path.join(SRC, "build"))
 INNER_FLAG = "VL_DESIGNER_TEST_ON_XVFB"
+
+sys.path.insert(0, HERE)
+from test_sdl_backend import ensure_display as ensure_xvfb, skip  # noqa: E402
 TIMEOUT = 10.0  # seconds to wait for a report of the designer
 
 STORED = {
     "vlMsgInput1": {"Text": "Hallo", "Title": "Frage", "ColorStyle": 1},
     "vlMsgInput2": {"Text": "Zweiter"},
 }
-
-
-def skip(reason):
-    print("SKIP: " + reason)
-    sys.exit(0)
 
 
 def vlmsg():
@@ -93,17 +91,6 @@ def the_tools_write_tags_and_code(tmp):
     for command in ("tag", "code", "design"):
         r = subprocess.run([vlmsg(), command, "--help"], capture_output=True, timeout=TIMEOUT, text=True)
         assert r.returncode == 0 and "Usage" in r.stdout, "vlmsg %s --help prints no usage" % command
-
-
-def ensure_display():
-    if os.environ.get(INNER_FLAG):
-        return
-    helper = os.path.join(SRC, "scripts", "with-xvfb.sh")
-    if shutil.which("Xvfb") and os.path.exists(helper):
-        env = dict(os.environ, **{INNER_FLAG: "1"})
-        sys.exit(subprocess.call(["bash", helper, sys.executable, os.path.abspath(__file__)], env=env))
-    if not os.environ.get("DISPLAY"):
-        skip("no DISPLAY and no Xvfb")
 
 
 def xdo(*args):
@@ -241,7 +228,7 @@ def main():
             print("ok - vlmsg tag and vlmsg code", flush=True)
             without_display_the_designer_refuses(tmp)
             print("ok - without a display the designer exits with 2", flush=True)
-    ensure_display()
+    ensure_xvfb(INNER_FLAG)
     for tool in ("xdotool", "xclip"):
         if not shutil.which(tool):
             skip("%s is not installed (scripts/setup.sh installs it)" % tool)

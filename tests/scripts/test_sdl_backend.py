@@ -38,14 +38,14 @@ def skip(reason):
 # ------------------------------------------------------------------ the display
 
 
-def ensure_display():
-    """Re-runs this script on a private Xvfb when possible."""
-    if os.environ.get(INNER_FLAG):
+def ensure_display(flag=INNER_FLAG):
+    """Re-runs the running script on a private Xvfb when possible; `flag` marks the inner run."""
+    if os.environ.get(flag):
         return
     helper = os.path.join(SRC, "scripts", "with-xvfb.sh")
     if shutil.which("Xvfb") and os.path.exists(helper):
-        env = dict(os.environ, **{INNER_FLAG: "1"})
-        sys.exit(subprocess.call(["bash", helper, sys.executable, os.path.abspath(__file__)], env=env))
+        env = dict(os.environ, **{flag: "1"})
+        sys.exit(subprocess.call(["bash", helper, sys.executable, os.path.abspath(sys.argv[0])], env=env))
     if not os.environ.get("DISPLAY"):
         skip("no DISPLAY and no Xvfb")
 
