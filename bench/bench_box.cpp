@@ -11,7 +11,7 @@
 
 #include "host/headless/headless_host.h"
 #include "msgbox/frm_box.h"
-#include "host/utf8.h"
+#include "host/system/utf8.h"
 #include "msgbox/library_state.h"
 #include "vorlane/msg_input.h"
 

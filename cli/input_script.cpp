@@ -4,7 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vlcli {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/window_host.h"
+#include "host/host.h"
 #include "msgbox/builtin_sounds.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"

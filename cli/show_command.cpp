@@ -20,7 +20,7 @@
 
 #include "commands.h"
 #include "host/headless/headless_host.h"
-#include "host/window_host.h"
+#include "host/host.h"
 #include "input_script.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/vl_msg_input.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/window_host.h"
+#include "host/host.h"
 #include "services/error_trap.h"
 #include "vorlane/spev.h"
 

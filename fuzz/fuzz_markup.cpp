@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/numbers.h"
-#include "host/utf8.h"
+#include "host/system/numbers.h"
+#include "host/system/utf8.h"
 #include "msgbox/library_state.h"
 #include "msgbox/markup.h"
 #include "services/error_trap.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "host/failure.h"
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/settings.h"
+#include "host/system/settings.h"
 
 namespace s = vl::host::settings;
 

@@ -13,7 +13,7 @@
 #include "controls/button_sample.h"
 #include "controls/ctl_button.h"
 #include "host/headless/headless_host.h"
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 #include "services/error_trap.h"
 
 using namespace vl;

@@ -10,7 +10,7 @@
 #include "controls/check_glyphs.h"
 #include "controls/ctl_check.h"
 #include "host/headless/headless_host.h"
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 
 using namespace vl;
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/temp_folder.h"
-#include "host/process.h"
-#include "host/settings.h"
-#include "host/window_host.h"
+#include "host/system/process.h"
+#include "host/system/settings.h"
+#include "host/host.h"
 #include "services/class_registry.h"
 #include "vorlane/entry_points.h"
 

@@ -12,10 +12,10 @@
 #include <regex>
 
 #include "fixtures/temp_folder.h"
-#include "host/components.h"
+#include "host/system/components.h"
 #include "host/headless/headless_host.h"
-#include "host/process.h"
-#include "host/settings.h"
+#include "host/system/process.h"
+#include "host/system/settings.h"
 #include "services/error_handler.h"
 #include "services/error_log.h"
 #include "services/error_trap.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/numbers.h"
-#include "host/utf8.h"
-#include "host/window_host.h"
+#include "host/system/numbers.h"
+#include "host/system/utf8.h"
+#include "host/host.h"
 #include "msgbox/library_state.h"
 #include "msgbox/markup.h"
 #include "services/error_trap.h"

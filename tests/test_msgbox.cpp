@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "host/headless/headless_host.h"
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 #include "msgbox/builtin_sounds.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"

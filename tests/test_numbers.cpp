@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/failure.h"
-#include "host/numbers.h"
+#include "host/system/numbers.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "controls/ctl_text.h"
 #include "controls/option_glyphs.h"
 #include "host/headless/headless_host.h"
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 
 using namespace vl;
 

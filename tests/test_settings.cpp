@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "fixtures/temp_folder.h"
-#include "host/settings.h"
+#include "host/system/settings.h"
 
 namespace vl {
 namespace {

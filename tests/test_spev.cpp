@@ -7,7 +7,7 @@
 
 #include "fixtures/temp_folder.h"
 #include "host/headless/headless_host.h"
-#include "host/settings.h"
+#include "host/system/settings.h"
 #include "services/error_handler.h"
 #include "services/error_trap.h"
 #include "services/list_adapter.h"

@@ -8,7 +8,7 @@
 
 #include "controls/ctl_text.h"
 #include "host/headless/headless_host.h"
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 
 using namespace vl;
 

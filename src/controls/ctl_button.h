@@ -11,8 +11,8 @@
 
 #include "controls/button_painter.h"
 #include "controls/color_styles.h"
-#include "host/property_bag.h"
-#include "host/window_host.h"
+#include "host/system/property_bag.h"
+#include "host/host.h"
 
 namespace vl {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "controls/glyph_control.h"
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 
 namespace vl {
 

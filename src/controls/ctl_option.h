@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/glyph_control.h"
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 
 namespace vl {
 

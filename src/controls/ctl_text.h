@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/property_bag.h"
-#include "host/window_host.h"
+#include "host/system/property_bag.h"
+#include "host/host.h"
 
 namespace vl {
 

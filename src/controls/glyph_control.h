@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl {
 

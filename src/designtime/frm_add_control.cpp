@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "designtime/tag_text.h"
-#include "host/numbers.h"
+#include "host/system/numbers.h"
 #include "services/error_trap.h"
 
 namespace vl {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "designtime/frm_add_control.h"
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl {
 

@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 
 namespace vl::host {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/frame_painter.h"
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

@@ -2,7 +2,7 @@
 // They paint themselves from their state whenever their window is composed.
 #include <cmath>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

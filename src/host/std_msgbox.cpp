@@ -1,6 +1,6 @@
 // The standard message box as a window of the library: the text, an icon, OK (and Cancel),
 // shown modally. Back ends without a screen override Host::MsgBox.
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "host/process.h"
-#include "host/window_host.h"
+#include "host/system/process.h"
+#include "host/host.h"
 #include "msgbox/builtin_sounds.h"
 #include "services/error_trap.h"
 #include "vorlane/spev.h"

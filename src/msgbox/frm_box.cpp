@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "host/numbers.h"
+#include "host/system/numbers.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/library_state.h"

@@ -11,7 +11,7 @@
 #include "controls/ctl_check.h"
 #include "controls/ctl_option.h"
 #include "controls/ctl_text.h"
-#include "host/window_host.h"
+#include "host/host.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/markup.h"
 

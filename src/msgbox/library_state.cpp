@@ -1,7 +1,7 @@
 // Library-wide state of the message box.
 #include "msgbox/library_state.h"
 
-#include "host/numbers.h"
+#include "host/system/numbers.h"
 
 namespace vl {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "host/numbers.h"
-#include "host/utf8.h"
+#include "host/system/numbers.h"
+#include "host/system/utf8.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
 

@@ -1,5 +1,5 @@
 // The public vorlane::vlMsgInput: a vlMsgInputControl on an invisible owner form.
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"

@@ -1,7 +1,7 @@
 // vlMsgInput: properties, persistence, Show and the value queries.
 #include "msgbox/vl_msg_input.h"
 
-#include "host/utf8.h"
+#include "host/system/utf8.h"
 #include "msgbox/about_box.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host/property_bag.h"
-#include "host/window_host.h"
+#include "host/system/property_bag.h"
+#include "host/host.h"
 #include "msgbox/frm_box.h"
 #include "vorlane/msg_input.h"
 

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "host/failure.h"
-#include "host/process.h"
-#include "host/settings.h"
-#include "host/window_host.h"
+#include "host/system/process.h"
+#include "host/system/settings.h"
+#include "host/host.h"
 #include "services/class_registry.h"
 
 struct vl_class_factory {

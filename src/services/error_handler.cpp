@@ -2,9 +2,9 @@
 // external component, the log switch and the log file are taken anew for every failure.
 #include "services/error_handler.h"
 
-#include "host/components.h"
-#include "host/process.h"
-#include "host/window_host.h"
+#include "host/system/components.h"
+#include "host/system/process.h"
+#include "host/host.h"
 #include "services/error_log.h"
 
 namespace vl {

@@ -8,7 +8,7 @@
 #include <clocale>
 #include <locale.h>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl {
 

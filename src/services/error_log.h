@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/settings.h"
+#include "host/system/settings.h"
 
 namespace vl {
 

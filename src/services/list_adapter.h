@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "host/window_host.h"
+#include "host/host.h"
 #include "vorlane/spev.h"
 
 namespace vl {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "host/process.h"
-#include "host/window_host.h"
+#include "host/system/process.h"
+#include "host/host.h"
 #include "services/error_log.h"
 #include "services/error_trap.h"
 

@@ -23,7 +23,7 @@
 
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <deque>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

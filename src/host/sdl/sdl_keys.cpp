@@ -1,7 +1,7 @@
 // Key mapping of the SDL2 back end.
 #include "host/sdl/sdl_keys.h"
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

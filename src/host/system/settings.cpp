@@ -1,6 +1,6 @@
 // The settings file: parsing and writing its INI-like text, and the store that keeps the last
 // parsed file while the file stays the same. The format is described in settings.h.
-#include "host/settings.h"
+#include "host/system/settings.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -19,7 +19,7 @@
 #include <mutex>
 #include <utility>
 
-#include "host/process.h"
+#include "host/system/process.h"
 
 namespace vl::host::settings {
 

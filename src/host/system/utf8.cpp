@@ -1,5 +1,5 @@
 // UTF-8 decoding with replacement of ill-formed subsequences, and encoding.
-#include "host/utf8.h"
+#include "host/system/utf8.h"
 
 namespace vl::utf8 {
 

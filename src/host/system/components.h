@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/window_host.h"
+#include "host/host.h"
 
 namespace vl::host {
 

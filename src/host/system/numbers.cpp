@@ -1,5 +1,5 @@
 // Text to number and back with the locale's decimal separator; see numbers.h for the forms.
-#include "host/numbers.h"
+#include "host/system/numbers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // Process facts from /proc and the dynamic loader, the temporary folder, and the mapping of
 // errno values to the run time's file error numbers.
-#include "host/process.h"
+#include "host/system/process.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Property bags and the JSON property file. A value keeps the type it was written with;
 // reading converts it to the type of the default and reports a value that cannot be
 // converted with the file, the control and the key.
-#include "host/property_bag.h"
+#include "host/system/property_bag.h"
 
 #include <sys/stat.h>
 

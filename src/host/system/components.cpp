@@ -1,12 +1,12 @@
 // Object creation by programmatic identifier: in-process factories first, then component
 // libraries named in the settings store and loaded with the dynamic loader.
-#include "host/components.h"
+#include "host/system/components.h"
 
 #include <dlfcn.h>
 
 #include <map>
 
-#include "host/settings.h"
+#include "host/system/settings.h"
 #include "vorlane/component.h"
 
 namespace vl::host {

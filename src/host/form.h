@@ -1,0 +1,101 @@
+// A form: a top-level window with a dialog frame, a caption, a system menu and controls.
+#pragma once
+
+#include "host/intrinsics.h"
+
+namespace vl::host {
+
+// A form: a top-level window with a dialog frame, a caption, a system menu and controls.
+class Form : public Widget {
+ public:
+  Form();
+  ~Form() override;
+  std::string_view kind() const override { return "Form"; }
+
+  // The form loads on first use: every public operation below loads it first (Form_Load).
+  void ensure_loaded();
+  bool loaded() const { return m_loaded; }
+
+  const std::string& Caption();
+  void SetCaption(std::string c);
+  Color BackColor();
+  void SetBackColor(Color c);  // fills the client area, as Cls does
+  Color ForeColor();
+  void SetForeColor(Color c);
+  FontRef Font();
+  void SetFont(FontRef f);
+  ScaleMode scale_mode = ScaleMode::Pixels;
+  float ScaleWidth();
+  float ScaleHeight();
+  // Outer rectangle in twips, frame included.
+  float FormLeft();
+  float FormTop();
+  float FormWidth();
+  float FormHeight();
+  void SetFormLeft(float twips);
+  void SetFormTop(float twips);
+  void SetFormWidth(float twips);
+  void SetFormHeight(float twips);
+  // Client size in pixels.
+  int client_width() const { return rect().width(); }
+  int client_height() const { return rect().height(); }
+
+  // The system menu's close command; without it the close button and Alt+F4 do nothing.
+  int system_menu_items() const { return m_menu_items; }
+  void remove_system_menu_items_from(int position);  // RemoveMenu by position, count down
+  bool has_close_command() const { return m_menu_items >= 7; }
+
+  // Shows the form; modal waits in a nested event loop until the form is unloaded.
+  void Show(bool modal = false);
+  void Hide();
+  // Unloads the form: Form_QueryUnload(mode), then Form_Unload and removal of all controls'
+  // windows. Mode 0 is the title bar's close command, 1 code.
+  void Unload(int unload_mode = 1);
+  // The close command of the title bar or Alt+F4: ignored when the close command was removed.
+  void request_close();
+  bool modal() const { return m_modal; }
+  bool is_shown() const { return m_shown; }
+
+  // Every control on the form in creation order (not those inside user controls).
+  std::vector<Widget*> Controls();
+  Widget* find_control(std::string_view name, int index = -1);
+
+  Widget* focused() const { return m_focus; }
+  void set_focus_to(Widget* w);
+  // The first visible, enabled widget marked Default / Cancel.
+  Widget* default_button();
+  Widget* cancel_button();
+  // Tab order: focusable widgets, depth first in creation order.
+  std::vector<Widget*> tab_order();
+
+  // Form events.
+  virtual void Form_Load() {}
+  virtual void Form_Activate() {}
+  virtual void Form_QueryUnload(int& /*cancel*/, int /*unload_mode*/) {}
+  virtual void Form_Unload() {}
+  virtual void Form_Paint() {}
+
+  // Composes the whole window (frame, client area, controls) into one picture.
+  Picture render(bool with_frame = true);
+  // The owner whose input this modal form blocks (a form shown modally blocks all others).
+  bool fixed_border = true;
+
+ protected:
+  ScaleMode child_scale() const override { return scale_mode; }
+
+ private:
+  friend class Host;
+  bool m_loaded = false;
+  bool m_loading = false;
+  bool m_shown = false;
+  bool m_modal = false;
+  bool m_unloading = false;
+  std::string m_caption;
+  Color m_fore = 0x80000012;
+  FontRef m_font;
+  Widget* m_focus = nullptr;
+  int m_menu_items = 7;  // Restore, Move, Size, Minimize, Maximize, separator, Close
+  Point m_pos;           // outer top-left on the screen, pixels
+};
+
+}  // namespace vl::host
