@@ -26,14 +26,24 @@
 //      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
 //  [x] screen size of the desktop, clipboard text, WAVE sounds through SDL audio (dummy driver
 //      when no device opens; silent on anything that does not decode)
+//  [x] a program that already runs SDL's video: the library uses it as it is (no second
+//      start, no hints changed, not stopped at exit); events for the program's windows stay
+//      in SDL's queue for the program, while a modal box is open without their input (the
+//      program's windows get no clicks or keys then, and none replay later); events for the
+//      library's windows never reach the program (an event filter, chained to the program's)
+//  [x] a parent window given by its X11 id: the box is transient for it
+//  [x] the event descriptor watches the window system's connection; events that the program's
+//      own loop read off it for the library's windows make the descriptor readable at once
 //  [ ] mouse wheel, double clicks as such, cursor shapes, high-DPI scaling, minimising
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
@@ -68,7 +78,7 @@ int mouse_button_of(Uint8 sdl_button) {
 
 class SdlHost : public Host {
  public:
-  SdlHost();
+  explicit SdlHost(bool shared);
   ~SdlHost() override;
 
   std::uint64_t now_ms() const override { return SDL_GetTicks64() - m_start; }
@@ -93,6 +103,8 @@ class SdlHost : public Host {
   void backend_pump() override;
   void backend_present() override;
   void backend_play(const SoundRecord& sound) override;
+  int backend_native_fd() override;
+  int backend_work_in_ms(std::optional<std::uint64_t> next_due) override;
 
  private:
   struct Window {
@@ -135,11 +147,24 @@ class SdlHost : public Host {
   std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
   void drain_events();
   SdlAudio m_audio;
+
+  // The event filter: takes the library's events off SDL's queue (and, while a modal box is
+  // open, the program's input), hands the rest to the filter the program had installed.
+  static int SDLCALL filter(void* self, SDL_Event* e);
+  bool ours(const SDL_Event& e);
+  void install_filter();
+  const bool m_shared;           // the program started SDL's video before the library
+  SDL_EventFilter m_prev_filter = nullptr;
+  void* m_prev_filter_data = nullptr;
+  std::mutex m_queue_lock;       // the filter runs on whichever thread pushes an event
+  std::vector<Uint32> m_ids;     // the library's window ids, for the filter
+  std::vector<SDL_Event> m_taken;
+  std::atomic<bool> m_blocking{false};  // a modal box is open
 };
 
 // ---------------------------------------------------------------- set-up
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost(bool shared) : m_shared(shared) {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
     m_screen_w = mode.w;
@@ -156,13 +181,81 @@ SdlHost::SdlHost() {
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   input_mouse_move({x, y});
-  SDL_StartTextInput();
+  if (!m_shared) SDL_StartTextInput();  // a program's own choice stays
+  install_filter();
 }
 
 SdlHost::~SdlHost() {
   while (!m_windows.empty()) destroy(m_windows.size() - 1);
+  SDL_EventFilter current = nullptr;
+  void* data = nullptr;
+  if (SDL_GetEventFilter(&current, &data) && current == &SdlHost::filter && data == this)
+    SDL_SetEventFilter(m_prev_filter, m_prev_filter_data);
+  if (m_shared) return;  // the program's video: it stops it
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---------------------------------------------------------------- the event filter
+
+namespace {
+Uint32 window_id_of(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN: case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_DROPFILE: case SDL_DROPTEXT: case SDL_DROPBEGIN: case SDL_DROPCOMPLETE: return e.drop.windowID;
+    default: return 0;
+  }
+}
+
+bool is_input(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTEDITING: case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+void SdlHost::install_filter() {
+  SDL_EventFilter current = nullptr;
+  void* data = nullptr;
+  if (!SDL_GetEventFilter(&current, &data)) current = nullptr, data = nullptr;
+  if (current == &SdlHost::filter && data == this) return;
+  // The program set a filter of its own since: it runs after ours from now on.
+  m_prev_filter = current;
+  m_prev_filter_data = data;
+  SDL_SetEventFilter(&SdlHost::filter, this);
+}
+
+bool SdlHost::ours(const SDL_Event& e) {
+  const Uint32 id = window_id_of(e);
+  std::lock_guard<std::mutex> g(m_queue_lock);
+  return id != 0 && std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
+}
+
+int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
+  auto* h = static_cast<SdlHost*>(self);
+  if (h->ours(*e)) {
+    {
+      std::lock_guard<std::mutex> g(h->m_queue_lock);
+      h->m_taken.push_back(*e);
+    }
+    h->wake_event_fd();
+    return 0;
+  }
+  // Nobody else reads the queue, or the program's windows are blocked by a modal box.
+  if (!h->m_shared) return 0;
+  if (h->m_blocking.load() && is_input(*e)) return 0;
+  return h->m_prev_filter ? h->m_prev_filter(h->m_prev_filter_data, e) : 1;
 }
 
 std::string SdlHost::clipboard_get_text() {
@@ -195,6 +288,10 @@ SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
 Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(widget(w.form)); }
 
 void SdlHost::destroy(std::size_t index) {
+  {
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), m_windows[index]->id), m_ids.end());
+  }
   SDL_DestroyWindow(m_windows[index]->sdl);
   m_windows.erase(m_windows.begin() + std::ptrdiff_t(index));
 }
@@ -210,10 +307,13 @@ void SdlHost::backend_form_shown(Form& f) {
   SDL_Window* sdl = SDL_CreateWindow(f.Caption().c_str(), origin.x, origin.y, std::max(1, f.client_width()),
                                      std::max(1, f.client_height()), SDL_WINDOW_HIDDEN);
   if (!sdl) return;  // the form stays without a window: it still works, unseen
+  if (f.native_parent) set_transient_for(sdl, f.native_parent);
   if (f.modal())
     if (Form* owner = active_form(); owner && owner != &f)
       if (SDL_Window* o = sdl_window_of(owner->hWnd())) SDL_SetWindowModalFor(sdl, o);
   m_windows.emplace_back(std::make_unique<Window>(Window{f.hWnd(), sdl, SDL_GetWindowID(sdl), {}, f.Caption()}));
+  std::lock_guard<std::mutex> g(m_queue_lock);
+  m_ids.push_back(m_windows.back()->id);
 }
 
 void SdlHost::backend_form_revealed(Form& f) {
@@ -343,7 +443,12 @@ bool SdlHost::off_desktop(Form& f) const {
 
 int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
   const std::uint64_t now = now_ms();
-  std::uint64_t limit = kMaxWaitMs;
+  // The program's idle handler runs once per round: the loop wakes for it in time.
+  std::uint64_t limit = has_idle_handler() ? std::uint64_t(kIdleIntervalMs) / 2 : kMaxWaitMs;
+  {
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    if (!m_taken.empty()) return 0;
+  }
   if (next_due) {
     const std::uint64_t due = std::max(*next_due, m_timer_round_at + kTimerResolutionMs);
     limit = due > now ? std::min(limit, due - now) : 0;
@@ -365,12 +470,16 @@ bool SdlHost::backend_wait(std::optional<std::uint64_t> next_due) {
   }
   if (!m_native_wait.attached() && !m_windows.empty()) m_native_wait.attach(m_windows.front()->sdl);
   if (m_native_wait.attached()) {
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && m_native_wait.wait(limit))
+    // The queue itself holds only the program's events: the filter takes the library's.
+    if (m_native_wait.wait(limit))
       m_pumped_at = 0;  // input: pump now
     backend_pump();
+  } else if (m_shared) {
+    SDL_Delay(Uint32(std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
+    backend_pump();
   } else {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, limit)) handle(e);
+    SDL_WaitEventTimeout(nullptr, limit);  // the filter took the library's events off the queue
+    backend_pump();
   }
   if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
   return true;  // a window is open while anyone waits here: never give up the loop
@@ -381,6 +490,8 @@ void SdlHost::backend_pump() {
   // Reading costs several system calls even with nothing there, so a loop woken by a timer
   // only looks whether there is input.
   const std::uint64_t now = now_ms();
+  m_blocking = modal_form() != nullptr;
+  install_filter();
   if (m_native_wait.attached() && now < m_pumped_at + kPumpAnywayMs && !m_native_wait.pending()) {
     drain_events();
     return;
@@ -391,8 +502,12 @@ void SdlHost::backend_pump() {
 }
 
 void SdlHost::drain_events() {
-  SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+  std::vector<SDL_Event> batch;
+  {
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    batch.swap(m_taken);
+  }
+  for (const SDL_Event& e : batch) handle(e);
 }
 
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
@@ -465,6 +580,25 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
   }
 }
 
+int SdlHost::backend_native_fd() {
+  if (!m_native_wait.attached()) {
+    if (!m_windows.empty()) {
+      m_native_wait.attach(m_windows.front()->sdl);
+    } else if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+      m_native_wait.attach(probe);  // the connection outlives the window
+      SDL_DestroyWindow(probe);
+    }
+  }
+  return m_native_wait.fd();
+}
+
+int SdlHost::backend_work_in_ms(std::optional<std::uint64_t> next_due) {
+  // Input already read off the connection (by SDL or by the program's own loop) waits in
+  // Xlib's queue, where the descriptor cannot see it.
+  if (m_native_wait.attached() && m_native_wait.wait(0)) return 0;
+  return wait_limit(next_due);
+}
+
 // ---------------------------------------------------------------- sound
 
 void SdlHost::backend_play(const SoundRecord& sound) {
@@ -476,7 +610,15 @@ void SdlHost::backend_play(const SoundRecord& sound) {
 
 // ---------------------------------------------------------------- entry points
 
+bool sdl_video_in_use() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
 std::unique_ptr<Host> make_sdl_host() {
+  if (sdl_video_in_use()) {
+    // The program's own SDL: used as it is set up, its hints and its text input untouched.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return nullptr;
+    return std::make_unique<SdlHost>(true);
+  }
   // The X shared-memory framebuffer instead of an OpenGL-backed one: the first frame appears
   // about 50 ms sooner and nothing waits for a GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -494,8 +636,10 @@ std::unique_ptr<Host> make_sdl_host() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<SdlHost>();
+  return std::make_unique<SdlHost>(false);
 }
+
+std::uint64_t parent_from_sdl(void* window) { return native_id_of(static_cast<SDL_Window*>(window)); }
 
 std::uint64_t native_window_id(const Form& form) {
   auto* h = dynamic_cast<SdlHost*>(&host());

@@ -46,6 +46,17 @@ void filter_stale_wakeup_errors() {
   if (previous != ignore_stale_wakeup) g_previous_handler = previous;
 }
 
+void set_transient_for(SDL_Window* window, std::uint64_t parent) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !parent || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
+  if (!xlib) return;
+  using SetTransient = int (*)(Display*, ::Window, ::Window);
+  auto set = reinterpret_cast<SetTransient>(dlsym(xlib, "XSetTransientForHint"));
+  if (set) set(info.info.x11.display, info.info.x11.window, ::Window(parent));
+}
+
 bool NativeWait::attach(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -69,6 +80,7 @@ bool NativeWait::wait(int ms) {
   return ::poll(&p, 1, ms) != 0;
 }
 #else
+void set_transient_for(SDL_Window*, std::uint64_t) {}
 void filter_stale_wakeup_errors() {}
 bool NativeWait::attach(SDL_Window*) { return false; }
 bool NativeWait::wait(int) { return true; }

@@ -11,6 +11,10 @@ namespace vl::host {
 // The X11 window id, or 0 on other window systems.
 std::uint64_t native_id_of(SDL_Window* window);
 
+// On X11: makes the window a transient of a window of another program (by its X11 id), so the
+// window manager keeps it above that window and treats it as that window's dialog.
+void set_transient_for(SDL_Window* window, std::uint64_t parent);
+
 // On X11 (call before SDL's video starts): makes the one harmless error of SDL's loop non-fatal. SDL wakes its waiting loop by
 // sending an event to one of its windows over a second connection; when the program destroys
 // that window meanwhile, the server answers BadWindow on that connection, and Xlib's default
@@ -27,6 +31,7 @@ class NativeWait {
   // Finds the connection behind SDL's windows; false when it is not X11 (then SDL waits).
   bool attach(SDL_Window* window);
   bool attached() const { return m_fd >= 0; }
+  int fd() const { return m_fd; }
   // Sends what is buffered, then sleeps until the connection has input or `ms` milliseconds
   // have passed; returns at once when events were already read but not yet pumped. Whether
   // there is input to pump.
