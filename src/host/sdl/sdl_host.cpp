@@ -117,6 +117,8 @@ class SdlHost : public Host {
     bool recheck = false;        // a composition was skipped for being too soon
     bool off_desktop = false;    // not composed: nothing of it could be seen
     std::uint64_t composed_at = 0;
+    std::uint64_t cover = 0;     // laid over the program's parent window while this box is modal
+    std::uint64_t native = 0;    // the window system's window behind it
   };
 
   Window* window_for(Handle form);
@@ -146,11 +148,14 @@ class SdlHost : public Host {
   std::uint64_t m_timer_round_at = 0;  // when the loop last woke for a due timer
   std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
   void drain_events();
+  void cover_parent(Window& w, std::uint64_t parent);
+  void window_made_anew(Window& w, Form& f, std::uint64_t native);
   SdlAudio m_audio;
 
   // The event filter: takes the library's events off SDL's queue (and, while a modal box is
   // open, the program's input), hands the rest to the filter the program had installed.
   static int SDLCALL filter(void* self, SDL_Event* e);
+  static int SDLCALL drop_ours(void* self, SDL_Event* e);
   bool ours(const SDL_Event& e);
   void install_filter();
   const bool m_shared;           // the program started SDL's video before the library
@@ -158,6 +163,8 @@ class SdlHost : public Host {
   void* m_prev_filter_data = nullptr;
   std::mutex m_queue_lock;       // the filter runs on whichever thread pushes an event
   std::vector<Uint32> m_ids;     // the library's window ids, for the filter
+  std::vector<std::uint64_t> m_covers;  // the input covers over the program's windows
+  Uint8 m_syswm_before = SDL_DISABLE;   // the program's choice of SDL_SYSWMEVENT
   std::vector<SDL_Event> m_taken;
   std::atomic<bool> m_blocking{false};  // a modal box is open
 };
@@ -238,7 +245,9 @@ void SdlHost::install_filter() {
 
 bool SdlHost::ours(const SDL_Event& e) {
   const Uint32 id = window_id_of(e);
+  const std::uint64_t pressed = pressed_window_of(e);
   std::lock_guard<std::mutex> g(m_queue_lock);
+  if (pressed) return std::find(m_covers.begin(), m_covers.end(), pressed) != m_covers.end();
   return id != 0 && std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
 }
 
@@ -250,11 +259,16 @@ int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
       h->m_taken.push_back(*e);
     }
     h->wake_event_fd();
-    return 0;
+    // SDL's own watchers (the renderer behind an OpenGL-backed window surface follows the
+    // window's size through them) see only what passes: window events pass, and their queued
+    // copies are taken off again when the library drains its events. A close request never
+    // reaches the program, which might take it for its own.
+    return e->type == SDL_WINDOWEVENT && e->window.event != SDL_WINDOWEVENT_CLOSE ? 1 : 0;
   }
   // Nobody else reads the queue, or the program's windows are blocked by a modal box.
   if (!h->m_shared) return 0;
   if (h->m_blocking.load() && is_input(*e)) return 0;
+  if (e->type == SDL_SYSWMEVENT && h->m_syswm_before != SDL_ENABLE) return 0;  // turned on for the covers
   return h->m_prev_filter ? h->m_prev_filter(h->m_prev_filter_data, e) : 1;
 }
 
@@ -288,6 +302,13 @@ SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
 Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(widget(w.form)); }
 
 void SdlHost::destroy(std::size_t index) {
+  Window& w = *m_windows[index];
+  if (w.cover) {
+    uncover_window(w.sdl, w.cover);
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    m_covers.erase(std::remove(m_covers.begin(), m_covers.end(), w.cover), m_covers.end());
+    if (m_covers.empty()) SDL_EventState(SDL_SYSWMEVENT, m_syswm_before);
+  }
   {
     std::lock_guard<std::mutex> g(m_queue_lock);
     m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), m_windows[index]->id), m_ids.end());
@@ -312,6 +333,7 @@ void SdlHost::backend_form_shown(Form& f) {
     if (Form* owner = active_form(); owner && owner != &f)
       if (SDL_Window* o = sdl_window_of(owner->hWnd())) SDL_SetWindowModalFor(sdl, o);
   m_windows.emplace_back(std::make_unique<Window>(Window{f.hWnd(), sdl, SDL_GetWindowID(sdl), {}, f.Caption()}));
+  m_windows.back()->native = native_id_of(sdl);
   std::lock_guard<std::mutex> g(m_queue_lock);
   m_ids.push_back(m_windows.back()->id);
 }
@@ -324,6 +346,20 @@ void SdlHost::backend_form_revealed(Form& f) {
   update_frame(w->sdl);
   sync_geometry(*w, f);  // the frame may be known only now
   present(*w, f, now_ms());
+  if (f.modal() && f.native_parent && !w->cover) cover_parent(*w, f.native_parent);
+}
+
+// While the box is modal the program's window gets no clicks: its toolkit would deliver them
+// at once from the idle handler's loop, or all together once the box has closed. A press on
+// the cover brings the box to the front instead.
+void SdlHost::cover_parent(Window& w, std::uint64_t parent) {
+  const Uint8 before = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
+  w.cover = cover_window(w.sdl, parent);
+  if (!w.cover) return;
+  std::lock_guard<std::mutex> g(m_queue_lock);
+  if (m_covers.empty()) m_syswm_before = before;
+  m_covers.push_back(w.cover);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void SdlHost::backend_form_took_over(Form& f) {
@@ -423,13 +459,30 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   Picture pic = f.render(false);
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (!surface) return;
-  if (surface->w != w.shown.Width() || surface->h != w.shown.Height()) w.shown = Picture();
+  if (const std::uint64_t native = native_id_of(w.sdl); native != w.native) window_made_anew(w, f, native);
+  if (surface->w != w.shown.Width() || surface->h != w.shown.Height()) {
+    w.shown = Picture();
+    // An OpenGL-backed window surface draws through a renderer that learns of a new size
+    // only from a resize SDL did not start itself: its viewport would stay at the first size.
+    if (SDL_Renderer* r = SDL_GetRenderer(w.sdl)) SDL_RenderSetViewport(r, nullptr);
+  }
   auto box = changed_bounds(w.shown, pic);
   if (!box || box->width() <= 0 || box->height() <= 0) return;
   copy_to_surface(pic, *box, *surface);
   SDL_Rect r{box->left, box->top, box->width(), box->height()};
   SDL_UpdateWindowSurfaceRects(w.sdl, &r, 1);
   w.shown = std::move(pic);
+}
+
+// With an OpenGL-backed window surface (SDL's choice, or a program's, made once per process)
+// SDL makes the window anew at its first surface: the new one starts where SDL last heard the
+// old one was, which may be off the desktop still, and has lost its transient hint.
+void SdlHost::window_made_anew(Window& w, Form& f, std::uint64_t native) {
+  w.native = native;
+  const Point origin = client_origin(f);
+  SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
+  if (f.native_parent) set_transient_for(w.sdl, f.native_parent);
+  w.shown = Picture();
 }
 
 bool SdlHost::off_desktop(Form& f) const {
@@ -501,7 +554,13 @@ void SdlHost::backend_pump() {
   drain_events();
 }
 
+int SDLCALL SdlHost::drop_ours(void* self, SDL_Event* e) {
+  auto* h = static_cast<SdlHost*>(self);
+  return h->m_shared && !h->ours(*e) ? 1 : 0;
+}
+
 void SdlHost::drain_events() {
+  SDL_FilterEvents(&SdlHost::drop_ours, this);  // the copies that passed for SDL's watchers
   std::vector<SDL_Event> batch;
   {
     std::lock_guard<std::mutex> g(m_queue_lock);
@@ -537,6 +596,13 @@ void SdlHost::handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       handle_window(e.window);
+      break;
+    case SDL_SYSWMEVENT:  // a press on the cover over the program's window
+      if (Form* modal = modal_form())
+        if (SDL_Window* m = sdl_window_of(modal->hWnd())) {
+          SDL_RaiseWindow(m);
+          SDL_SetWindowInputFocus(m);
+        }
       break;
     default:
       break;  // SDL_QUIT among them: only the forms decide when the program ends

@@ -57,6 +57,71 @@ void set_transient_for(SDL_Window* window, std::uint64_t parent) {
   if (set) set(info.info.x11.display, info.info.x11.window, ::Window(parent));
 }
 
+namespace {
+struct XlibCalls {
+  using CreateWindow = ::Window (*)(Display*, ::Window, int, int, unsigned, unsigned, unsigned, int, unsigned,
+                                    Visual*, unsigned long, XSetWindowAttributes*);
+  CreateWindow create = nullptr;
+  int (*map_raised)(Display*, ::Window) = nullptr;
+  int (*destroy)(Display*, ::Window) = nullptr;
+  int (*flush)(Display*) = nullptr;
+  bool loaded() const { return create && map_raised && destroy && flush; }
+};
+
+const XlibCalls& xlib_calls() {
+  static const XlibCalls calls = [] {
+    XlibCalls c;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
+    if (!xlib) return c;
+    c.create = reinterpret_cast<XlibCalls::CreateWindow>(dlsym(xlib, "XCreateWindow"));
+    c.map_raised = reinterpret_cast<int (*)(Display*, ::Window)>(dlsym(xlib, "XMapRaised"));
+    c.destroy = reinterpret_cast<int (*)(Display*, ::Window)>(dlsym(xlib, "XDestroyWindow"));
+    c.flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
+    return c;
+  }();
+  return calls;
+}
+
+Display* x11_display_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+}  // namespace
+
+std::uint64_t cover_window(SDL_Window* ours, std::uint64_t parent) {
+  Display* d = x11_display_of(ours);
+  const XlibCalls& x = xlib_calls();
+  if (!d || !parent || !x.loaded()) return 0;
+  XSetWindowAttributes a{};
+  // Ours, and stopped here: the program's window below never hears of them.
+  a.event_mask = ButtonPressMask;
+  a.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
+  // Far larger than any window: the server cuts it to the parent's size, whatever that becomes.
+  constexpr unsigned kAll = 32767;
+  const ::Window cover = x.create(d, ::Window(parent), 0, 0, kAll, kAll, 0, 0, InputOnly, nullptr,
+                                  CWEventMask | CWDontPropagate, &a);
+  if (!cover) return 0;
+  x.map_raised(d, cover);
+  x.flush(d);
+  return std::uint64_t(cover);
+}
+
+void uncover_window(SDL_Window* ours, std::uint64_t cover) {
+  Display* d = x11_display_of(ours);
+  const XlibCalls& x = xlib_calls();
+  if (!d || !cover || !x.loaded()) return;
+  x.destroy(d, ::Window(cover));
+  x.flush(d);
+}
+
+std::uint64_t pressed_window_of(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  return x.type == ButtonPress ? std::uint64_t(x.xbutton.window) : 0;
+}
+
 bool NativeWait::attach(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -81,6 +146,9 @@ bool NativeWait::wait(int ms) {
 }
 #else
 void set_transient_for(SDL_Window*, std::uint64_t) {}
+std::uint64_t cover_window(SDL_Window*, std::uint64_t) { return 0; }
+void uncover_window(SDL_Window*, std::uint64_t) {}
+std::uint64_t pressed_window_of(const SDL_Event&) { return 0; }
 void filter_stale_wakeup_errors() {}
 bool NativeWait::attach(SDL_Window*) { return false; }
 bool NativeWait::wait(int) { return true; }
