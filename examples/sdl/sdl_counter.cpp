@@ -32,7 +32,7 @@ struct Counter {
   void draw() {
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s) return;
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 236, 233, 216));
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 255, 255));
     SDL_Rect bar{10, s->h / 2 - 10, int(ticks % 60) * (s->w - 20) / 60, 20};
     SDL_FillRect(s, &bar, SDL_MapRGB(s->format, 0, 84, 227));
     SDL_UpdateWindowSurface(window);

@@ -64,6 +64,8 @@ constexpr std::uint64_t kTimerResolutionMs = 16;
 // SDL's pump also does work of its own (focus changes it holds back, an input method's
 // answers): with no input on the connection it still runs this often.
 constexpr std::uint64_t kPumpAnywayMs = 50;
+// The longest sleep of a modal loop while the program has an idle handler.
+constexpr std::uint64_t kIdleSleepMs = 4;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
 
 int mouse_button_of(Uint8 sdl_button) {
@@ -496,8 +498,10 @@ bool SdlHost::off_desktop(Form& f) const {
 
 int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
   const std::uint64_t now = now_ms();
-  // The program's idle handler runs once per round: the loop wakes for it in time.
-  std::uint64_t limit = has_idle_handler() ? std::uint64_t(kIdleIntervalMs) / 2 : kMaxWaitMs;
+  // The program's idle handler runs once per round. Its loop's timers fire late by as much
+  // as the library sleeps, and GLib's timeouts count from when they last ran, so lateness adds
+  // up: a short sleep keeps a program's 50 ms ticker within a few per cent.
+  std::uint64_t limit = has_idle_handler() ? kIdleSleepMs : kMaxWaitMs;
   {
     std::lock_guard<std::mutex> g(m_queue_lock);
     if (!m_taken.empty()) return 0;
