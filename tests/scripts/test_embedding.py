@@ -33,12 +33,13 @@ YES, OK, CANCEL = 6, 1, 2
 
 
 class Program:
-    def __init__(self, path):
-        self.proc = subprocess.Popen([path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    def __init__(self, command, env=None, first=r"window (\d+)"):
+        self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._read, daemon=True).start()
-        self.window = int(self.expect(r"window (\d+)").group(1))
+        m = self.expect(first)
+        self.window = int(m.group(1)) if m.groups() else None
 
     def _read(self):
         for line in self.proc.stdout:
@@ -129,7 +130,7 @@ def check_program(name, kind):
     if not os.path.exists(path):
         print("SKIP %s: not built" % name)
         return
-    prog = Program(path)
+    prog = Program([path])
     try:
         host = geometry(prog.window)
 
@@ -190,6 +191,26 @@ def check_program(name, kind):
         prog.kill()
 
 
+def check_python():
+    """The Python example: a box that does not wait, run from the program's select() loop."""
+    env = dict(os.environ, VORLANE_LIBRARY=os.path.join(sdl.BIN, "libvorlane.so"))
+    prog = Program([sys.executable, os.path.join(sdl.SRC, "examples", "python", "modeless.py")], env=env,
+                   first="box shown")
+    try:
+        box = find_box("Nachricht (Python)")
+        time.sleep(1.0)  # the program's own loop counts meanwhile
+        sdl.xdo("windowactivate", "--sync", box)
+        sdl.xdo("key", "Tab")
+        sdl.xdo("key", "space")
+        m = prog.expect(r"finished result=(-?\d+) ticks=(\d+)")
+        assert int(m.group(1)) == CANCEL, "Python: BoxFinished brought %s, not Abbrechen" % m.group(1)
+        assert int(m.group(2)) >= 15, "Python: the program's loop stood still (%s ticks)" % m.group(2)
+        assert prog.proc.wait(timeout=TIMEOUT) == 0
+        print("ok python")
+    finally:
+        prog.kill()
+
+
 def main():
     sdl.ensure_display("VL_EMBED_TEST_ON_XVFB")
     if not shutil.which("openbox"):
@@ -199,6 +220,7 @@ def main():
         time.sleep(0.7)
         check_program("sdl_counter", "SDL")
         check_program("gtk_counter", "GTK")
+        check_python()
     finally:
         wm.terminate()
         wm.wait()
