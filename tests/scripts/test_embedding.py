@@ -211,6 +211,46 @@ def check_python():
         prog.kill()
 
 
+def check_attach():
+    """vlmsg --attach WINDOWID: the box of another process belongs to a program's window."""
+    host = Program([os.path.join(EXAMPLES, "sdl_counter")])
+    tool = None
+    try:
+        tool = subprocess.Popen([os.path.join(sdl.BIN, "vlmsg"), "show", "--text", "Angehängt", "--title", "Anhang",
+                                 "--no-sound", "--attach", str(host.window)], stdout=subprocess.PIPE, text=True)
+        box = find_box("Anhang")
+        prop = subprocess.run(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+        m = re.search(r"window id # (0x[0-9a-f]+)", prop)
+        assert m and int(m.group(1), 16) == host.window, "vlmsg: the box is not transient for the window: %s" % prop
+        bx, by, bw, bh = geometry(box)
+        hx, hy, hw, hh = geometry(host.window)
+        assert hx <= bx and hy <= by and bx + bw <= hx + hw and by + bh <= hy + hh, "vlmsg: the box is not over the window"
+        click_at(host.window, 15, 15)  # the program's window is covered while the box is open
+        assert "click" not in host.quiet_for(0.5), "vlmsg: the window under the box took a click"
+        sdl.xdo("windowactivate", "--sync", box)
+        sdl.xdo("key", "Return")
+        assert tool.wait(timeout=TIMEOUT) == 0
+        sdl.xdo("windowactivate", "--sync", host.window)
+        click_at(host.window, 15, 15)
+        host.expect("click")  # uncovered once the box is gone
+        host.finish()
+        bad = subprocess.run([os.path.join(sdl.BIN, "vlmsg"), "show", "--attach", "fenster"], capture_output=True,
+                             text=True)
+        assert bad.returncode == 2 and "--attach" in bad.stderr, "vlmsg: a bad window id: %d %s" % (
+            bad.returncode, bad.stderr)
+        print("ok vlmsg --attach")
+    finally:
+        if tool and tool.poll() is None:
+            tool.kill()
+        host.kill()
+
+
+def sanitized_library():
+    """A library built with the sanitizers cannot be loaded into an unsanitized Python."""
+    out = subprocess.run(["ldd", os.path.join(sdl.BIN, "libvorlane.so")], capture_output=True, text=True).stdout
+    return "libasan" in out
+
+
 def main():
     sdl.ensure_display("VL_EMBED_TEST_ON_XVFB")
     if not shutil.which("openbox"):
@@ -220,7 +260,11 @@ def main():
         time.sleep(0.7)
         check_program("sdl_counter", "SDL")
         check_program("gtk_counter", "GTK")
-        check_python()
+        if sanitized_library():
+            print("SKIP python: the library is built with the sanitizers")
+        else:
+            check_python()
+        check_attach()
     finally:
         wm.terminate()
         wm.wait()
