@@ -44,7 +44,9 @@ endif()
 # The module finds the library beside it in the same tree, wherever the tree is moved to
 # (a package unpacked into another root, say): the path is kept relative to the module.
 file(RELATIVE_PATH lib_rel "${py_dir}/vorlane" "${prefix}/${VL_LIBDIR}/${VL_SONAME}")
-set(generated "${VL_BINARY_DIR}/python/vorlane/_install.py")
+# One file per target tree: a package being made and an install elsewhere may run at once.
+string(MD5 tree "$ENV{DESTDIR}${py_dir}")
+set(generated "${VL_BINARY_DIR}/python/${tree}/_install.py")
 file(WRITE "${generated}" "# Written when the module was installed.\nLIBRARY = \"${lib_rel}\"\nVERSION = \"${VL_VERSION}\"\n")
 file(INSTALL "${VL_SOURCE_DIR}/python/vorlane/__init__.py" "${VL_SOURCE_DIR}/python/vorlane/py.typed"
              "${generated}" DESTINATION "${py_dir}/vorlane")

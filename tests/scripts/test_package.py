@@ -174,7 +174,8 @@ class Package(unittest.TestCase):
         with open(os.path.join(self.usr, "include", "vorlane", "vorlane_c.h"), encoding="utf-8") as f:
             functions = set(re.findall(r"^[\w\s\*]*?\b(vl_\w+)\s*\(", f.read(), re.M))
         self.assertIn("vl_msg_input_show", functions)
-        res = subprocess.run(["man", "-l", os.path.join(self.usr, "share", "man", "man3", "vorlane.3.gz")],
+        res = subprocess.run(["man", "--nh", "--nj", "-l",
+                              os.path.join(self.usr, "share", "man", "man3", "vorlane.3.gz")],
                              capture_output=True, text=True, env=dict(self.env, MANWIDTH="200"), timeout=60)
         page = res.stdout.replace("\u2010", "-")
         self.assertEqual(sorted(f for f in functions if f not in page), [])
