@@ -42,8 +42,10 @@ int main() {
 
 
 def project_version():
-    with open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8") as f:
-        return re.search(r"project\(Vorlane VERSION ([0-9.]+)", f.read()).group(1)
+    """The version the source declares, from the macros of include/vorlane/version.h."""
+    with open(os.path.join(SOURCE, "include", "vorlane", "version.h"), encoding="utf-8") as f:
+        parts = dict(re.findall(r"^#define VORLANE_VERSION_(MAJOR|MINOR|PATCH) (\d+)$", f.read(), re.M))
+    return f"{parts['MAJOR']}.{parts['MINOR']}.{parts['PATCH']}"
 
 
 def run(cmd, **kw):
