@@ -92,8 +92,18 @@ def geometry(wid):
 
 
 def find_box(title):
-    """The id of the mapped window with this title. (xdotool's search misses UTF-8 names set
-    under a program's locale, so the tree is read instead.)"""
+    """The id of the mapped window with this title, once it has stayed the same for a moment.
+    (xdotool's search misses UTF-8 names set under a program's locale, so the tree is read.)"""
+    first = find_box_once(title)
+    while True:
+        time.sleep(0.3)
+        again = find_box_once(title)
+        if again == first:
+            return first
+        first = again
+
+
+def find_box_once(title):
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
         tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout

@@ -64,6 +64,9 @@ constexpr std::uint64_t kTimerResolutionMs = 16;
 // SDL's pump also does work of its own (focus changes it holds back, an input method's
 // answers): with no input on the connection it still runs this often.
 constexpr std::uint64_t kPumpAnywayMs = 50;
+// How often the library moves a window that SDL made anew back where the form is, against a
+// window manager that places it where the old one started.
+constexpr int kReplaceTries = 5;
 // The longest sleep of a modal loop while the program has an idle handler.
 constexpr std::uint64_t kIdleSleepMs = 4;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
@@ -121,6 +124,7 @@ class SdlHost : public Host {
     std::uint64_t composed_at = 0;
     std::uint64_t cover = 0;     // laid over the program's parent window while this box is modal
     std::uint64_t native = 0;    // the window system's window behind it
+    int replacing = 0;           // moves the library still insists on after SDL made it anew
   };
 
   Window* window_for(Handle form);
@@ -344,6 +348,10 @@ void SdlHost::backend_form_revealed(Form& f) {
   Window* w = window_for(f.hWnd());
   if (!w) return;
   sync_geometry(*w, f);  // where its first activation put it
+  // With an OpenGL-backed surface SDL makes the window anew at its first surface: that happens
+  // here, while it is still hidden and has its size, so nobody sees the first one.
+  if (SDL_GetWindowSurface(w->sdl))
+    if (const std::uint64_t native = native_id_of(w->sdl); native != w->native) window_made_anew(*w, f, native);
   SDL_ShowWindow(w->sdl);
   update_frame(w->sdl);
   sync_geometry(*w, f);  // the frame may be known only now
@@ -483,6 +491,9 @@ void SdlHost::window_made_anew(Window& w, Form& f, std::uint64_t native) {
   w.native = native;
   const Point origin = client_origin(f);
   SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
+  // The window manager may still put the new window where the old one started and tell
+  // SDL so: that move is the manager's, not the user's, and the form does not follow it.
+  w.replacing = kReplaceTries;
   if (f.native_parent) set_transient_for(w.sdl, f.native_parent);
   w.shown = Picture();
 }
@@ -638,6 +649,12 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
       }
       break;
     case SDL_WINDOWEVENT_MOVED:
+      if (w->replacing > 0) {
+        const Point origin = client_origin(*f);
+        if (e.data1 == origin.x && e.data2 == origin.y) w->replacing = 0;
+        else if (--w->replacing >= 0) SDL_SetWindowPosition(w->sdl, origin.x, origin.y);
+        break;
+      }
       adopt_position(*w, *f);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
