@@ -7,7 +7,10 @@
 //   vorlane::SetIdleHandler([] { while (g_main_context_iteration(nullptr, FALSE)) {} });
 //
 // The program's own windows get no input while a modal box is open, as with any modal
-// dialog: what is typed or clicked there meanwhile is not delivered later.
+// dialog, and nothing typed or clicked meanwhile is delivered later: a program on SDL gets no
+// clicks or keys for its windows then; for any other toolkit, give the box its window as
+// ShowArgs::parent, which then takes no clicks (and hands the keyboard back to the box when it
+// is focused) until the box has closed.
 //
 // A box that does not wait (ShowModal False) runs from the program's loop: EventFd() is a
 // descriptor that becomes readable when the library has work, and DispatchEvents() does that

@@ -34,6 +34,12 @@ YES, OK, CANCEL = 6, 1, 2
 
 class Program:
     def __init__(self, command, env=None, first=r"window (\d+)"):
+        if sanitized_library():
+            # The programs' OpenGL drivers are unloaded at SDL_Quit and leave leaks the checker
+            # cannot name (nor be told to pass over); the library's own leaks are checked by
+            # the other tests. Memory errors still end the run.
+            env = dict(env or os.environ)
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
         self.lines = queue.Queue()
         self.seen = []
