@@ -170,9 +170,13 @@ def check_program(name, kind):
         for i in range(3):
             click_at(prog.window, 15 + 10 * i, 15)
             time.sleep(0.1)
+        # The user switches to the program's window and types: the keys are not its own.
+        subprocess.run(["xdotool", "windowactivate", str(prog.window)], capture_output=True)
+        time.sleep(0.5)
+        sdl.xdo("key", "x")
         time.sleep(MODAL_SECONDS)
-        during = [line for line in prog.quiet_for(0.2) if line == "click"]
-        assert not during, "%s: the program's window got clicks while the modal box was open" % name
+        during = [line for line in prog.quiet_for(0.2) if line in ("click", "key x", "key X")]
+        assert not during, "%s: the program's window got input while the modal box was open: %s" % (name, during)
         type_key(box, "Return")
         m = prog.expect(r"modal result=(-?\d+) ticks=(\d+) expected=(\d+)")
         result, ticks, expected = (int(g) for g in m.groups())
@@ -250,6 +254,13 @@ def check_attach():
         click_at(host.window, 15, 15)
         host.expect("click")  # uncovered once the box is gone
         host.finish()
+        # A window that is gone (or never was): the box shows on its own.
+        orphan = subprocess.Popen([os.path.join(sdl.BIN, "vlmsg"), "show", "--text", "Allein", "--title", "Verwaist",
+                                   "--no-sound", "--attach", str(host.window)], stdout=subprocess.PIPE, text=True)
+        sdl.xdo("windowactivate", "--sync", find_box("Verwaist"))
+        sdl.xdo("key", "Return")
+        assert orphan.wait(timeout=TIMEOUT) == 0, "vlmsg: a box for a window that is gone failed"
+        assert '"result": 1' in orphan.stdout.read()
         bad = subprocess.run([os.path.join(sdl.BIN, "vlmsg"), "show", "--attach", "fenster"], capture_output=True,
                              text=True)
         assert bad.returncode == 2 and "--attach" in bad.stderr, "vlmsg: a bad window id: %d %s" % (

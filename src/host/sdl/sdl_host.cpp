@@ -67,6 +67,8 @@ constexpr std::uint64_t kPumpAnywayMs = 50;
 // How often the library moves a window that SDL made anew back where the form is, against a
 // window manager that places it where the old one started.
 constexpr int kReplaceTries = 5;
+// The box takes the keyboard back from its covered parent at most this often.
+constexpr std::uint64_t kRefocusMs = 100;
 // The longest sleep of a modal loop while the program has an idle handler.
 constexpr std::uint64_t kIdleSleepMs = 4;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
@@ -123,6 +125,8 @@ class SdlHost : public Host {
     bool off_desktop = false;    // not composed: nothing of it could be seen
     std::uint64_t composed_at = 0;
     std::uint64_t cover = 0;     // laid over the program's parent window while this box is modal
+    std::uint64_t covered = 0;   // that parent window
+    long listened = 0;           // what the library's connection listened for on it before
     std::uint64_t native = 0;    // the window system's window behind it
     int replacing = 0;           // moves the library still insists on after SDL made it anew
   };
@@ -169,8 +173,9 @@ class SdlHost : public Host {
   void* m_prev_filter_data = nullptr;
   std::mutex m_queue_lock;       // the filter runs on whichever thread pushes an event
   std::vector<Uint32> m_ids;     // the library's window ids, for the filter
-  std::vector<std::uint64_t> m_covers;  // the input covers over the program's windows
+  std::vector<std::uint64_t> m_covers;  // the input covers over the program's windows, and those windows
   Uint8 m_syswm_before = SDL_DISABLE;   // the program's choice of SDL_SYSWMEVENT
+  std::uint64_t m_refocused_at = 0;
   std::vector<SDL_Event> m_taken;
   std::atomic<bool> m_blocking{false};  // a modal box is open
 };
@@ -251,7 +256,7 @@ void SdlHost::install_filter() {
 
 bool SdlHost::ours(const SDL_Event& e) {
   const Uint32 id = window_id_of(e);
-  const std::uint64_t pressed = pressed_window_of(e);
+  const std::uint64_t pressed = cover_event_window(e);
   std::lock_guard<std::mutex> g(m_queue_lock);
   if (pressed) return std::find(m_covers.begin(), m_covers.end(), pressed) != m_covers.end();
   return id != 0 && std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
@@ -310,9 +315,12 @@ Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(widge
 void SdlHost::destroy(std::size_t index) {
   Window& w = *m_windows[index];
   if (w.cover) {
-    uncover_window(w.sdl, w.cover);
+    uncover_window(w.sdl, w.cover, w.covered, w.listened);
     std::lock_guard<std::mutex> g(m_queue_lock);
-    m_covers.erase(std::remove(m_covers.begin(), m_covers.end(), w.cover), m_covers.end());
+    for (const std::uint64_t id : {w.cover, w.covered}) {
+      const auto it = std::find(m_covers.begin(), m_covers.end(), id);
+      if (it != m_covers.end()) m_covers.erase(it);
+    }
     if (m_covers.empty()) SDL_EventState(SDL_SYSWMEVENT, m_syswm_before);
   }
   {
@@ -364,11 +372,13 @@ void SdlHost::backend_form_revealed(Form& f) {
 // the cover brings the box to the front instead.
 void SdlHost::cover_parent(Window& w, std::uint64_t parent) {
   const Uint8 before = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
-  w.cover = cover_window(w.sdl, parent);
+  w.cover = cover_window(w.sdl, parent, w.listened);
   if (!w.cover) return;
+  w.covered = parent;
   std::lock_guard<std::mutex> g(m_queue_lock);
   if (m_covers.empty()) m_syswm_before = before;
   m_covers.push_back(w.cover);
+  m_covers.push_back(parent);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
@@ -612,9 +622,10 @@ void SdlHost::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       handle_window(e.window);
       break;
-    case SDL_SYSWMEVENT:  // a press on the cover over the program's window
+    case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
       if (Form* modal = modal_form())
-        if (SDL_Window* m = sdl_window_of(modal->hWnd())) {
+        if (SDL_Window* m = sdl_window_of(modal->hWnd()); m && now_ms() >= m_refocused_at + kRefocusMs) {
+          m_refocused_at = now_ms();  // a manager that insists on the parent is not fought
           SDL_RaiseWindow(m);
           SDL_SetWindowInputFocus(m);
         }

@@ -17,12 +17,15 @@ void set_transient_for(SDL_Window* window, std::uint64_t parent);
 
 // On X11: lays an input-only window over the whole of a window of another program, so that
 // the program's window gets no clicks while a modal box of the library is open (its own
-// toolkit knows nothing of the box). Presses on it come as SDL_SYSWMEVENT when those are
-// enabled. Returns its id, 0 when none could be made.
-std::uint64_t cover_window(SDL_Window* ours, std::uint64_t parent);
-void uncover_window(SDL_Window* ours, std::uint64_t cover);
-// The window of a button press that SDL passed on as SDL_SYSWMEVENT, else 0.
-std::uint64_t pressed_window_of(const SDL_Event& e);
+// toolkit knows nothing of the box), and listens for the window getting the keyboard focus.
+// Presses on the cover and the focus events come as SDL_SYSWMEVENT when those are enabled.
+// Returns the cover's id, 0 when none could be made; `listened` keeps what this connection
+// listened for on the parent before, for uncover_window.
+std::uint64_t cover_window(SDL_Window* ours, std::uint64_t parent, long& listened);
+void uncover_window(SDL_Window* ours, std::uint64_t cover, std::uint64_t parent, long listened);
+// The window of a button press, or of a window that got the keyboard focus, that SDL passed on
+// as SDL_SYSWMEVENT; else 0.
+std::uint64_t cover_event_window(const SDL_Event& e);
 
 // On X11 (call before SDL's video starts): makes the one harmless error of SDL's loop non-fatal. SDL wakes its waiting loop by
 // sending an event to one of its windows over a second connection; when the program destroys
