@@ -27,9 +27,9 @@ Json rect_fields(Json j, const vl::Rect& r) {
   return j;
 }
 
-const char* element_kind(const std::string& kind) {
-  if (kind == "CHECK") return "check";
-  if (kind == "OPTION") return "option";
+const char* element_kind(vl::ElementKind kind) {
+  if (kind == vl::ElementKind::Check) return "check";
+  if (kind == vl::ElementKind::Option) return "option";
   return "text";
 }
 
@@ -101,7 +101,7 @@ Json layout_of(vl::frmBox& box) {
   }
   j["elements"] = Json::array();
   for (const vl::BoxElement& e : box.markup().Objs) {
-    if (!e.Control || e.Kind.empty()) continue;
+    if (!e.Control || e.Kind == vl::ElementKind::None) continue;
     j["elements"].push_back(rect_fields({{"kind", element_kind(e.Kind)}, {"name", e.Name}}, e.Control->rect()));
   }
   return j;

@@ -144,12 +144,15 @@ TEST_P(ButtonSetTest, EnterAndEscGiveTheResultsOfTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ButtonSetTest,
-    ::testing::Values(KeyCase{cMIOKOnly, 0, 0, cMIOK, cMIOK}, KeyCase{cMIOKOnly, 512, 256, cMIOK, cMIOK},
-                      KeyCase{cMIOKCancel, 0, 0, cMIOK, cMIOK}, KeyCase{cMIOKCancel, 256, 256, cMICancel, cMICancel},
-                      KeyCase{cMIYesNoCancel, 512, 1, cMICancel, 0}, KeyCase{cMIYesNo, 512, 512, cMIYes, cMIYes},
-                      KeyCase{cMICancelRetryIgnore, 256, 512, cMIRetry, cMIIgnore},
-                      KeyCase{cMIRetryCancel, 7, 256, cMIRetry, cMICancel},
-                      KeyCase{9, 0, 0, cMIOK, cMIOK}));
+    ::testing::Values(KeyCase{cMIOKOnly, cMIDefFirst, cMIEscFirst, cMIOK, cMIOK},
+                      KeyCase{cMIOKOnly, cMIDefThird, cMIEscSecond, cMIOK, cMIOK},
+                      KeyCase{cMIOKCancel, cMIDefFirst, cMIEscFirst, cMIOK, cMIOK},
+                      KeyCase{cMIOKCancel, cMIDefSecond, cMIEscSecond, cMICancel, cMICancel},
+                      KeyCase{cMIYesNoCancel, cMIDefThird, 1, cMICancel, 0},
+                      KeyCase{cMIYesNo, cMIDefThird, cMIEscThird, cMIYes, cMIYes},
+                      KeyCase{cMICancelRetryIgnore, cMIDefSecond, cMIEscThird, cMIRetry, cMIIgnore},
+                      KeyCase{cMIRetryCancel, 7, cMIEscSecond, cMIRetry, cMICancel},
+                      KeyCase{9, cMIDefFirst, cMIEscFirst, cMIOK, cMIOK}));
 
 struct ClickCase {
   std::int32_t set;
