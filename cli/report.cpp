@@ -89,6 +89,10 @@ Json layout_of(vl::frmBox& box) {
   j["client_width"] = l.client_width;
   j["client_height"] = l.client_height;
   j["text_left"] = number_json(l.text_left);
+  j["window_left"] = l.window_left;
+  j["window_top"] = l.window_top;
+  j["window_width"] = l.window_width;
+  j["window_height"] = l.window_height;
   j["buttons"] = Json::array();
   for (int i = 1; i <= 3; ++i) {
     vl::ctlButton& b = box.button(i);

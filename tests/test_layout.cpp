@@ -146,6 +146,38 @@ TEST(LayoutPlan, ATallElementPushesTheNextLineDown) {
   EXPECT_EQ(p.widest, 105);
 }
 
+// The button row keeps clear of every element: below the lowest element plus the margin,
+// also when that element stands on the last or the only line.
+struct TallCase {
+  const char* text;
+  float height;
+  float button_top;
+  const char* why;
+};
+const TallCase kTallCases[] = {
+    {"Adresse:\r\n<Obj Text Name='t' Value='x' Width='150' Height='40' Align='0'>", 40, 25 + 40 + 12,
+     "a field on the last line"},
+    {"<Obj Text Name='t' Value='x' Width='150' Height='100' Align='0'>", 100, 12 + 100 + 12,
+     "a field on the only line"},
+    {"<Obj Text Name='t' Value='x' Width='150' Height='20' Align='0'>", 20, 56,
+     "a field on the only line that ends above the icon band"},
+    {"<Obj Text Name='t' Value='x' Width='150' Height='40' Align='0'>\r\nzwei", 40, 12 + 40 + 13 + 12,
+     "a field above the last line: the lines below it keep the row clear"},
+};
+
+TEST(LayoutPlan, TheButtonRowStandsBelowEveryElement) {
+  for (const TallCase& c : kTallCases) {
+    SCOPED_TRACE(c.why);
+    Box box(c.text);
+    box.request.elements = {std::pair{150.f, c.height}};
+    const BoxPlan p = box.plan();
+    ASSERT_TRUE(p.elements[0].has_value());
+    EXPECT_GE(p.buttons[0].top, p.elements[0]->bottom() + 12);
+    EXPECT_EQ(p.button_top, c.button_top);
+    EXPECT_EQ(p.client_height, std::max(c.button_top + kButtonH + 6, kButtonH + 56 + 12));
+  }
+}
+
 TEST(LayoutPlan, AnElementWithoutControlTakesNoRoom) {
   Box box("a<Obj Foo Name='x'>b<Obj Check Name='c' Value='0'>c");
   box.request.elements = {std::nullopt, std::pair{13.f, 13.f}};
@@ -233,6 +265,25 @@ TEST(LayoutPlan, ThePlanPlacesAsManyButtonsAsShown) {
     // Neighbours stand a gap of 8 apart.
     for (int i = 1; i < shown; ++i) EXPECT_EQ(p.buttons[i].left, p.buttons[i - 1].right() + 8);
     EXPECT_EQ(p.buttons[0].left, 4) << "a short message: the row sets the width";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutPlan, AWindowIsCentredAndNeverLeavesTheScreensTopLeft) {
+  struct Case {
+    int window_w, window_h;
+    vl::ScreenPoint want;
+    const char* why;
+  };
+  for (const Case& c : {Case{300, 200, {362, 284}, "centred"}, Case{301, 201, {362, 284}, "half a pixel rounds up"},
+                        Case{1422, 200, {0, 284}, "wider than the screen: the left edge stays on it"},
+                        Case{300, 900, {362, 0}, "taller than the screen: the title bar stays on it"}}) {
+    const vl::ScreenPoint at = vl::centred_on_screen(1024, 768, c.window_w, c.window_h);
+    EXPECT_EQ(at.x, c.want.x) << c.why;
+    EXPECT_EQ(at.y, c.want.y) << c.why;
   }
 }
 

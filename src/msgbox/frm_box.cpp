@@ -289,6 +289,13 @@ void frmBox::Form_Activate() {
     if (!Activated && loaded()) rescue_layout();
   }
   m_layout = {client_width(), client_height(), m_plan.text_left, m_plan.button_top};
+  // Asking an unloaded window for its place would load it again.
+  if (loaded()) {
+    m_layout.window_left = int(FormLeft()) / TwipsPerPixel;
+    m_layout.window_top = int(FormTop()) / TwipsPerPixel;
+    m_layout.window_width = int(FormWidth()) / TwipsPerPixel;
+    m_layout.window_height = int(FormHeight()) / TwipsPerPixel;
+  }
   invalidate();
   m_composing = false;
   if (first && m_owner && loaded()) Trap::ignore([&] { m_owner->box_composed(*this); });
@@ -538,10 +545,10 @@ void frmBox::focus_default_button() {
 }
 
 void frmBox::centre() {
-  const float sw = float(host::host().screen_width() * TwipsPerPixel);
-  const float sh = float(host::host().screen_height() * TwipsPerPixel);
-  SetFormLeft((sw - FormWidth()) / 2);
-  SetFormTop((sh - FormHeight()) / 2);
+  const ScreenPoint at = centred_on_screen(host::host().screen_width(), host::host().screen_height(),
+                                           int(FormWidth()) / TwipsPerPixel, int(FormHeight()) / TwipsPerPixel);
+  SetFormLeft(float(at.x * TwipsPerPixel));
+  SetFormTop(float(at.y * TwipsPerPixel));
 }
 
 void frmBox::play_box_sound() {

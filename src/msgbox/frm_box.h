@@ -55,6 +55,8 @@ struct BoxLayout {
   int client_width = 0, client_height = 0;
   float text_left = 0;
   float bottom = 0;
+  // The window on the screen, frame included, in screen pixels.
+  int window_left = 0, window_top = 0, window_width = 0, window_height = 0;
 };
 
 class frmBox : public host::Form {

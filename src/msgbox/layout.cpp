@@ -14,6 +14,7 @@ struct Walk {
   float line_extra = 0;  // how far the tallest element of the line reaches below a text line
   float bottom = 0;      // top of the button row as the text so far asks for
   float line_height = 0;
+  float lowest_element = 0;  // bottom of the lowest element so far; 0 for none
   std::size_t element = 0, counter = 0;
   bool run_open = false;  // the last run may take the next character
 };
@@ -78,6 +79,7 @@ class Planner {
     if (i >= m_r.elements.size() || !m_r.elements[i]) return;
     const auto [width, height] = *m_r.elements[i];
     m_plan.elements[i] = PlanRect{m_w.x, m_w.y, width, height};
+    m_w.lowest_element = std::max(m_w.lowest_element, m_w.y + height);
     advance(width);
     m_w.line_extra = std::max(m_w.line_extra, height - m_w.line_height);
   }
@@ -158,7 +160,9 @@ void Planner::place_buttons() {
   row.button_width = std::trunc(m_m.run_width(m_r.button_sample)) + s.button_allowance_w;
   row.button_height = std::trunc(m_m.line_height()) + s.button_allowance_h;
   row.client_width = m_plan.widest + s.margin;
-  row.top = m_w.bottom;
+  // An element of the last line may reach below the line: the row keeps clear of it. Earlier
+  // lines already push the lines after them down.
+  row.top = m_w.lowest_element > 0 ? std::max(m_w.bottom, m_w.lowest_element + s.margin) : m_w.bottom;
   row.client_height = row.button_height + row.top + s.margin / 2;
   const ButtonRow placed = place_button_row(row, s);
   m_plan.buttons = placed.buttons;
@@ -201,7 +205,9 @@ ButtonRow place_button_row(const ButtonRowRequest& r, const Spacing& s) {
 }
 
 ScreenPoint centred_on_screen(int screen_width, int screen_height, int window_width, int window_height) {
-  const auto centre = [](int screen, int window) { return int(std::lround((double(screen) - window) / 2)); };
+  const auto centre = [](int screen, int window) {
+    return std::max(0, int(std::lround((double(screen) - window) / 2)));
+  };
   return {centre(screen_width, window_width), centre(screen_height, window_height)};
 }
 
