@@ -11,6 +11,7 @@
 #include "controls/ctl_check.h"
 #include "host/headless/headless_host.h"
 #include "host/system/property_bag.h"
+#include "support/glyph_looks.h"
 
 using namespace vl;
 
@@ -56,21 +57,7 @@ class CheckBox : public ::testing::Test {
 }  // namespace
 
 TEST(CheckLook, FollowsTheLookTableRowByRow) {
-  struct Row { bool enabled, hover, mouse_down, key; GlyphLook look; };
-  const Row rows[] = {
-      {false, true, true, true, GlyphLook::Disabled},   {false, false, false, false, GlyphLook::Disabled},
-      {true, false, false, false, GlyphLook::Normal},   {true, false, true, false, GlyphLook::Normal},
-      {true, true, false, false, GlyphLook::Hot},       {true, true, true, false, GlyphLook::Pressed},
-      {true, false, false, true, GlyphLook::Pressed},   {true, true, false, true, GlyphLook::Pressed},
-  };
-  for (const Row& r : rows) {
-    GlyphInput in;
-    in.hover = r.hover;
-    in.mouse_state = r.mouse_down ? "down" : "";
-    in.key_down = r.key;
-    EXPECT_EQ(check_look(r.enabled, in), r.look)
-        << "enabled " << r.enabled << " hover " << r.hover << " down " << r.mouse_down << " key " << r.key;
-  }
+  for (const vl::testing::LookCase& c : vl::testing::kLookCases) EXPECT_EQ(check_look(c.enabled, c.input()), c.look) << c;
 }
 
 TEST(CheckLook, GlyphIndexIsValuePlusLookOffset) {

@@ -14,6 +14,7 @@
 #include "controls/option_glyphs.h"
 #include "host/headless/headless_host.h"
 #include "host/system/property_bag.h"
+#include "support/glyph_looks.h"
 
 using namespace vl;
 
@@ -110,20 +111,7 @@ TEST(OptionLook, GlyphAndMaskFollowTheTable) {
 }
 
 TEST(OptionLook, DisabledFirstThenPressedOnlyWhileOverOrKeyHeld) {
-  struct Row { bool enabled, hover, mouse_down, key; GlyphLook look; };
-  const Row rows[] = {
-      {false, true, true, true, GlyphLook::Disabled}, {true, false, false, false, GlyphLook::Normal},
-      {true, false, true, false, GlyphLook::Normal},  {true, true, false, false, GlyphLook::Hot},
-      {true, true, true, false, GlyphLook::Pressed},  {true, false, false, true, GlyphLook::Pressed},
-  };
-  for (const Row& r : rows) {
-    GlyphInput in;
-    in.hover = r.hover;
-    in.mouse_state = r.mouse_down ? "down" : "";
-    in.key_down = r.key;
-    EXPECT_EQ(option_look(r.enabled, in), r.look)
-        << "enabled " << r.enabled << " hover " << r.hover << " down " << r.mouse_down << " key " << r.key;
-  }
+  for (const vl::testing::LookCase& c : vl::testing::kLookCases) EXPECT_EQ(option_look(c.enabled, c.input()), c.look) << c;
 }
 
 TEST_F(OptionButton, BackColorShowsInTheCornersOfEveryEnabledLook) {
