@@ -12,6 +12,7 @@
 #include "host/headless/headless_host.h"
 #include "host/system/property_bag.h"
 #include "support/glyph_looks.h"
+#include "support/property_rows.h"
 
 using namespace vl;
 
@@ -252,34 +253,30 @@ TEST_F(CheckBox, SizeInTwipsOnATwipsForm) {
 }
 
 TEST_F(CheckBox, PropertiesRoundTripThroughTheBag) {
-  host::PropertyBag defaults;
-  check->InitProperties();
-  check->WriteProperties(defaults);
-  EXPECT_TRUE(defaults.values().empty()) << "a new box stores nothing but defaults";
+  using Row = vl::testing::PropertyRow<ctlCheck>;
+  const std::vector<Row> rows = {
+      {"Value", [](ctlCheck& c) { c.SetValue(2); }, [](const ctlCheck& c) { return c.Value() == 2; },
+       [](const ctlCheck& c) { return c.Value() == 0; }},
+      {"BackColor", [](ctlCheck& c) { c.SetBackColor(RGB(10, 20, 30)); },
+       [](const ctlCheck& c) { return c.BackColor() == RGB(10, 20, 30); },
+       [](const ctlCheck& c) { return c.BackColor() == 0x8000000Fu; }},
+      {"Do_cZwischenzustand", [](ctlCheck& c) { c.SetDo_cZwischenzustand(true); },
+       [](const ctlCheck& c) { return c.Do_cZwischenzustand(); },
+       [](const ctlCheck& c) { return !c.Do_cZwischenzustand(); }},
+  };
+  vl::testing::check_property_rows<ctlCheck>(rows, [&]() -> ctlCheck& {
+    ctlCheck& c = form->add(std::make_unique<ctlCheck>());
+    c.InitProperties();
+    return c;
+  });
 
-  const int changes = check->property_changes();
-  check->SetValue(2);
-  check->SetBackColor(RGB(10, 20, 30));
-  check->SetDo_cZwischenzustand(true);
-  EXPECT_EQ(check->property_changes(), changes + 3) << "each property write reports a change";
+  // A box read back shows the glyph of its value, in the normal look.
   host::PropertyBag bag;
-  check->WriteProperties(bag);
-  EXPECT_EQ(bag.ReadProperty("Value", 0).as_long(), 2);
-  EXPECT_EQ(Color(bag.ReadProperty("BackColor", 0).as_long()), RGB(10, 20, 30));
-  EXPECT_TRUE(bag.ReadProperty("Do_cZwischenzustand", false).as_bool());
-
+  bag.WriteProperty("Value", 2, 0);
   ctlCheck& copy = form->add(std::make_unique<ctlCheck>());
   copy.ReadProperties(bag);
-  EXPECT_EQ(copy.Value(), 2);
-  EXPECT_EQ(copy.BackColor(), RGB(10, 20, 30));
-  EXPECT_TRUE(copy.Do_cZwischenzustand());
   EXPECT_FALSE(copy.input().hover);
   EXPECT_EQ(shown_glyph(copy), 2);
-
-  copy.ReadProperties(defaults);
-  EXPECT_EQ(copy.Value(), 0);
-  EXPECT_EQ(copy.BackColor(), 0x8000000Fu);
-  EXPECT_FALSE(copy.Do_cZwischenzustand());
 }
 
 TEST_F(CheckBox, TakesTheFocusByTab) {

@@ -15,6 +15,7 @@
 #include "host/headless/headless_host.h"
 #include "host/system/property_bag.h"
 #include "support/glyph_looks.h"
+#include "support/property_rows.h"
 
 using namespace vl;
 
@@ -281,24 +282,31 @@ TEST_F(OptionButton, ResizeSnapsBackToThirteenPixels) {
 }
 
 TEST_F(OptionButton, PropertiesRoundTripThroughTheBag) {
-  ctlOption& o = add_option("opt1");
-  o.InitProperties();
-  host::PropertyBag defaults;
-  o.WriteProperties(defaults);
-  EXPECT_TRUE(defaults.values().empty());
-  o.SetValue(true);
-  o.SetBackColor(kBack);
-  o.SetOptionGroup(3);
-  o.SetAllowUnValue(true);
+  using Row = vl::testing::PropertyRow<ctlOption>;
+  const std::vector<Row> rows = {
+      {"Value", [](ctlOption& o) { o.SetValue(true); }, [](const ctlOption& o) { return o.Value(); },
+       [](const ctlOption& o) { return !o.Value(); }},
+      {"BackColor", [](ctlOption& o) { o.SetBackColor(kBack); }, [](const ctlOption& o) { return o.BackColor() == kBack; },
+       [](const ctlOption& o) { return o.BackColor() == 0x8000000Fu; }},
+      {"OptionGroup", [](ctlOption& o) { o.SetOptionGroup(3); }, [](const ctlOption& o) { return o.OptionGroup() == 3; },
+       [](const ctlOption& o) { return o.OptionGroup() == 0; }},
+      {"AllowUnValue", [](ctlOption& o) { o.SetAllowUnValue(true); }, [](const ctlOption& o) { return o.AllowUnValue(); },
+       [](const ctlOption& o) { return !o.AllowUnValue(); }},
+  };
+  int n = 0;
+  vl::testing::check_property_rows<ctlOption>(rows, [&]() -> ctlOption& {
+    // Each in a group of its own, so that setting one does not clear another.
+    ++n;
+    ctlOption& o = add_option("opt" + std::to_string(n), 100 + n);
+    o.InitProperties();
+    return o;
+  });
+
+  ctlOption& copy = add_option("shown");
   host::PropertyBag bag;
-  o.WriteProperties(bag);
-  EXPECT_EQ(bag.values().size(), 4u);
-  ctlOption& copy = add_option("opt2");
+  bag.WriteProperty("Value", true, false);
+  bag.WriteProperty("BackColor", std::int32_t(kBack), std::int32_t(0x8000000F));
   copy.ReadProperties(bag);
-  EXPECT_TRUE(copy.Value());
-  EXPECT_EQ(copy.BackColor(), kBack);
-  EXPECT_EQ(copy.OptionGroup(), 3);
-  EXPECT_TRUE(copy.AllowUnValue());
   EXPECT_TRUE(shows(copy, option_glyph_index(true, GlyphLook::Normal), kBack));
   host::PropertyBag numeric;
   numeric.WriteProperty("Value", -1, 0);  // stored as a number, read as a Boolean
