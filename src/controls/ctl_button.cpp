@@ -17,6 +17,7 @@
 
 #include "msgbox/bas_msg_input.h"
 #include "services/error_trap.h"
+#include "host/host.h"
 
 namespace vl {
 

@@ -12,7 +12,7 @@
 #include "controls/button_painter.h"
 #include "controls/color_styles.h"
 #include "host/system/property_bag.h"
-#include "host/host.h"
+#include "host/intrinsics.h"
 
 namespace vl {
 

@@ -4,6 +4,7 @@
 
 #include "controls/option_glyphs.h"
 #include "services/error_trap.h"
+#include "host/host.h"
 
 namespace vl {
 

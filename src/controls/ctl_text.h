@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/system/property_bag.h"
-#include "host/host.h"
+#include "host/intrinsics.h"
 
 namespace vl {
 

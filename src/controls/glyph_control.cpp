@@ -3,6 +3,7 @@
 #include "controls/glyph_control.h"
 
 #include "services/error_trap.h"
+#include "host/host.h"
 
 namespace vl {
 

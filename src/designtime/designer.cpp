@@ -3,6 +3,7 @@
 
 #include "host/system/property_bag.h"
 #include "services/error_trap.h"
+#include "host/host.h"
 
 namespace vl {
 

@@ -8,6 +8,7 @@
 #include "designtime/tag_text.h"
 #include "host/system/numbers.h"
 #include "services/error_trap.h"
+#include "host/host.h"
 
 namespace vl {
 

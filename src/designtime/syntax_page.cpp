@@ -4,6 +4,7 @@
 #include "designtime/symbols.h"
 #include "designtime/tag_text.h"
 #include "services/error_trap.h"
+#include "host/host.h"
 
 namespace vl {
 

@@ -11,6 +11,7 @@
 #include "host/control_array.h"
 #include "host/form.h"
 #include "host/intrinsics.h"
+#include "host/system/app_info.h"
 
 namespace vl::host {
 
@@ -34,14 +35,6 @@ struct SoundRecord {
   std::vector<std::uint8_t> bytes;  // what was read from the path when playing started
   bool played = false;              // false when the file could not be read or decoded
 };
-
-// The application object: the library's own file and version.
-struct AppInfo {
-  std::string EXEName;  // the library's file name without extension
-  std::string Path;     // the folder that holds the library file
-  int Major = 2, Minor = 8, Revision = 0;
-};
-const AppInfo& App();
 
 class Host {
  public:

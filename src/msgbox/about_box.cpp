@@ -4,6 +4,7 @@
 #include "controls/ctl_button.h"
 #include "msgbox/builtin_icons.h"
 #include "services/error_trap.h"
+#include "host/host.h"
 
 namespace vl {
 

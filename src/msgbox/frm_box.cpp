@@ -8,6 +8,7 @@
 #include "msgbox/builtin_icons.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
+#include "host/host.h"
 
 namespace vl {
 

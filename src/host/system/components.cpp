@@ -8,6 +8,7 @@
 
 #include "host/system/settings.h"
 #include "vorlane/component.h"
+#include "host/host.h"
 
 namespace vl::host {
 
