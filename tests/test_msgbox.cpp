@@ -268,7 +268,7 @@ TEST_F(MsgBoxTest, ValuesOfEveryElementKindAfterClicksAndTyping) {
     auto* field = static_cast<ctlText*>(texts[0]);
     auto* inner = field->children().empty() ? nullptr : field->children()[0];
     for (auto* c : field->children())
-      if (c->kind() == "TextBox") inner = c;
+      if (dynamic_cast<vl::host::TextBox*>(c)) inner = c;
     ASSERT_NE(inner, nullptr);
     h->click(h->to_screen(*inner, {inner->rect().width() - 2, 2}));
     h->key(vl::host::vk::End);

@@ -131,7 +131,7 @@ Widget* Host::hit_in(Widget& w, Point local) const {
   const auto& order = w.draw_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Widget* c = *it;
-    if (!c->Visible() || c->kind() == "Timer" || !c->rect().contains(local.x, local.y)) continue;
+    if (!c->Visible() || !c->has_window() || !c->rect().contains(local.x, local.y)) continue;
     Widget* deeper = hit_in(*c, {local.x - c->rect().left, local.y - c->rect().top});
     return deeper ? deeper : c;
   }
@@ -308,7 +308,7 @@ bool Host::route_key(Form& f, int vkey) {
     return true;
   }
   if (vkey == vk::Return || vkey == vk::Escape) {
-    if (vkey == vk::Return && focus && (focus->wants_return() || focus->kind() == "CommandButton")) return false;
+    if (vkey == vk::Return && focus && focus->wants_return()) return false;
     Widget* b = vkey == vk::Return ? f.default_button() : f.cancel_button();
     if (!b) return vkey == vk::Escape;
     b->on_access_key_press(vkey);
