@@ -15,9 +15,9 @@
 //   hover tick       —                          M while the pointer is strictly inside
 #include "controls/ctl_button.h"
 
+#include "host/host.h"
 #include "msgbox/bas_msg_input.h"
 #include "services/error_trap.h"
-#include "host/host.h"
 
 namespace vl {
 

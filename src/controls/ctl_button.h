@@ -11,8 +11,8 @@
 
 #include "controls/button_painter.h"
 #include "controls/color_styles.h"
-#include "host/system/property_bag.h"
 #include "host/intrinsics.h"
+#include "host/system/property_bag.h"
 
 namespace vl {
 

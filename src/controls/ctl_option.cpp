@@ -3,8 +3,8 @@
 #include "controls/ctl_option.h"
 
 #include "controls/option_glyphs.h"
-#include "services/error_trap.h"
 #include "host/host.h"
+#include "services/error_trap.h"
 
 namespace vl {
 

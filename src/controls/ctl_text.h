@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/system/property_bag.h"
 #include "host/intrinsics.h"
+#include "host/system/property_bag.h"
 
 namespace vl {
 

@@ -2,8 +2,8 @@
 // handler runs under the error trap with the name it is reported by.
 #include "controls/glyph_control.h"
 
-#include "services/error_trap.h"
 #include "host/host.h"
+#include "services/error_trap.h"
 
 namespace vl {
 

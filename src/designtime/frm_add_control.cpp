@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "designtime/tag_text.h"
+#include "host/host.h"
 #include "host/system/numbers.h"
 #include "services/error_trap.h"
-#include "host/host.h"
 
 namespace vl {
 

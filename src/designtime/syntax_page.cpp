@@ -3,8 +3,8 @@
 
 #include "designtime/symbols.h"
 #include "designtime/tag_text.h"
-#include "services/error_trap.h"
 #include "host/host.h"
+#include "services/error_trap.h"
 
 namespace vl {
 

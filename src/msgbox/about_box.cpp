@@ -2,9 +2,9 @@
 #include "msgbox/about_box.h"
 
 #include "controls/ctl_button.h"
+#include "host/host.h"
 #include "msgbox/builtin_icons.h"
 #include "services/error_trap.h"
-#include "host/host.h"
 
 namespace vl {
 

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
+#include "host/host.h"
 #include "host/system/numbers.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
-#include "host/host.h"
 
 namespace vl {
 

@@ -1,13 +1,13 @@
 // vlMsgInput: properties, persistence, Show and the value queries.
 #include "msgbox/vl_msg_input.h"
 
+#include "host/host.h"
 #include "host/system/utf8.h"
 #include "msgbox/about_box.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
-#include "host/host.h"
 
 namespace vl {
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
-#include "host/sdl/sdl_host.h"
 #include "host/host.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <map>
 
+#include "host/host.h"
 #include "host/system/settings.h"
 #include "vorlane/component.h"
-#include "host/host.h"
 
 namespace vl::host {
 
