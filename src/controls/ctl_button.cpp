@@ -61,61 +61,56 @@ ctlButton::~ctlButton() { tmrMouseIn.Tick = nullptr; }
 
 // ---------------------------------------------------------------- properties
 
+// Every value read while loading goes through its setter and reports its change, equal to
+// the stored one or not; the repaints it asks for do nothing until loading ends.
+WriteSteps ctlButton::steps(Then then, std::function<void()> apply) {
+  return {then, [this] { Redraw(); }, std::move(apply), m_flags.loading};
+}
+
 void ctlButton::SetCaption(std::string caption) {
   Trap t = trap("Caption");
-  t([&] { m_caption = std::move(caption); });
-  t([&] { Label1.caption = m_caption; });
-  t([&] { AccessKeys = GetAccessKey(m_caption); });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("Caption"); });
+  write_property(t, *this, "Caption", m_caption, std::move(caption),
+                 steps(Then::RepaintReport, [this] {
+                   Label1.caption = m_caption;
+                   AccessKeys = GetAccessKey(m_caption);
+                 }));
 }
 
 void ctlButton::SetFont(FontRef font) {
   Trap t = trap("Font");
-  t([&] { m_font = CloneFont(font); });
-  t([&] { SetUCFont(surface(), m_font); });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("Font"); });
+  write_property(t, *this, "Font", m_font, CloneFont(font),
+                 steps(Then::RepaintReport, [this] { SetUCFont(surface(), m_font); }));
 }
 
 void ctlButton::SetForeColor(Color color) {
   Trap t = trap("ForeColor");
-  t([&] { m_fore_color = color; });
-  t([&] { PropertyChanged("ForeColor"); });
-  t([&] { Redraw(); });
+  write_property(t, *this, "ForeColor", m_fore_color, color, steps(Then::ReportRepaint));
 }
 
 void ctlButton::SetPicture(PictureRef picture) {
   Trap t = trap("Picture");
-  t([&] { m_picture = std::move(picture); });
   // Image1 takes the picture only while the button is enabled; it keeps the older size else.
-  if (Enabled())
-    t([&] {
-      Image1.width = m_picture ? m_picture->Width() : 0;
-      Image1.height = m_picture ? m_picture->Height() : 0;
-    });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("Picture"); });
+  write_property(t, *this, "Picture", m_picture, std::move(picture),
+                 steps(Then::RepaintReport, [this] {
+                   if (!Enabled()) return;
+                   Image1.width = m_picture ? m_picture->Width() : 0;
+                   Image1.height = m_picture ? m_picture->Height() : 0;
+                 }));
 }
 
 void ctlButton::SetColorStyle(std::int16_t style) {
   Trap t = trap("ColorStyle");
-  t([&] { m_color_style = style; });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("ColorStyle"); });
+  write_property(t, *this, "ColorStyle", m_color_style, style, steps(Then::RepaintReport));
 }
 
 void ctlButton::SetCornerColor(Color color) {
   Trap t = trap("CornerColor");
-  t([&] { m_corner_color = color; });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("CornerColor"); });
+  write_property(t, *this, "CornerColor", m_corner_color, color, steps(Then::RepaintReport));
 }
 
 void ctlButton::SetMoveCaptionAtDown(bool move) {
   Trap t = trap("MoveCaptionAtDown");
-  t([&] { m_move_caption_at_down = move; });
-  t([&] { PropertyChanged("MoveCaptionAtDown"); });
+  write_property(t, *this, "MoveCaptionAtDown", m_move_caption_at_down, move, steps(Then::Report));
 }
 
 std::int32_t ctlButton::hwnd() const {
