@@ -34,7 +34,7 @@ Trap trap(std::string_view procedure) { return Trap{kObject, Kind::UserControl, 
 
 // A number stored for a signed 16-bit property: out of range is an overflow, as the run time has it.
 std::int16_t to_int16(std::int32_t v) {
-  if (v < INT16_MIN || v > INT16_MAX) raise(err::Overflow, "Überlauf");
+  if (v < INT16_MIN || v > INT16_MAX) raise(err::Overflow);
   return static_cast<std::int16_t>(v);
 }
 
@@ -166,14 +166,14 @@ void ctlButton::set(std::string_view property, const host::Variant& value) {
 
 FontRef ctlButton::container_font() const {
   Widget* parent = Parent();
-  if (!parent) raise(err::ObjectRequired, "Objekt erforderlich");
+  if (!parent) raise(err::ObjectRequired);
   if (auto* form = dynamic_cast<host::Form*>(parent)) return form->Font();
   return parent->get("Font").as_font();
 }
 
 Color ctlButton::container_back_color() const {
   Widget* parent = Parent();
-  if (!parent) raise(err::ObjectRequired, "Objekt erforderlich");
+  if (!parent) raise(err::ObjectRequired);
   if (auto* form = dynamic_cast<host::Form*>(parent)) return form->BackColor();
   return static_cast<Color>(parent->get("BackColor").as_long());
 }

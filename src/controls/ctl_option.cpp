@@ -174,7 +174,7 @@ void ctlOption::WriteProperties(host::PropertyBag& bag) {
 
 host::Variant ctlOption::call(std::string_view method, const std::vector<host::Variant>& args) {
   if (method == "RegisterAsXPOption") {
-    if (args.size() != 1) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+    if (args.size() != 1) raise(err::InvalidCall);
     return host::Variant(RegisterAsXPOption(args[0].as_string()));
   }
   return GlyphControl::call(method, args);

@@ -71,7 +71,7 @@ KindRows rows_of(int kind) {
 
 FontRef dialog_font() { return make_font("Verdana", 9.75); }
 
-[[noreturn]] void out_of_range() { raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs"); }
+[[noreturn]] void out_of_range() { raise(err::SubscriptOutOfRange); }
 }  // namespace
 
 frmAddControl::frmAddControl() {

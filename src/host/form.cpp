@@ -62,7 +62,7 @@ FontRef Form::Font() {
 }
 void Form::SetFont(FontRef f) {
   ensure_loaded();
-  if (!f) raise(err::ObjectVariableNotSet, "Objektvariable oder With-Blockvariable nicht festgelegt");
+  if (!f) raise(err::ObjectVariableNotSet);
   m_font = f;
   surface().SetFont(f);
 }

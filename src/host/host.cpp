@@ -117,7 +117,7 @@ Point Host::client_origin(const Widget& w) const {
 
 Rect Host::GetWindowRect(Handle h) const {
   Widget* w = widget(h);
-  if (!w) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+  if (!w) raise(err::InvalidCall);
   if (const Form* f = dynamic_cast<const Form*>(w)) {
     Frame fr = frame();
     return {f->m_pos.x, f->m_pos.y, f->m_pos.x + fr.left + fr.right + f->client_width(),

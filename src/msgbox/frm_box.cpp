@@ -435,7 +435,7 @@ host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
   });
   t([&] {
     double interval = std::fabs(parse_number(rec.Interval).value_or(0));
-    if (interval > 65535) raise(err::InvalidPropertyValue, "Ungültiger Eigenschaftswert");
+    if (interval > 65535) raise(err::InvalidPropertyValue);
     timer->SetInterval(round_half_even(interval));
     timer->SetTimerEnabled(rec.step_valid);
   });

@@ -18,7 +18,7 @@ constexpr std::string_view kClassesKey = "Software\\Classes\\";
 constexpr std::string_view kLibraryValue = "Library";
 
 [[noreturn]] void cannot_create() {
-  raise(err::CantCreateObject, "Objekterstellung durch ActiveX-Komponente nicht möglich");
+  raise(err::CantCreateObject);
 }
 
 // Identifiers compare without regard to ASCII case, as the platform's do.
