@@ -42,6 +42,7 @@ inline constexpr std::int32_t ObjectVariableNotSet = 91;
 inline constexpr std::int32_t BadFileFormat = 321;
 inline constexpr std::int32_t ResourceNotFound = 326;
 inline constexpr std::int32_t NotAnArray = 343;
+inline constexpr std::int32_t AlreadyLoaded = 360;
 inline constexpr std::int32_t InvalidPropertyValue = 380;
 inline constexpr std::int32_t ObjectRequired = 424;
 inline constexpr std::int32_t CantCreateObject = 429;
@@ -72,6 +73,7 @@ inline constexpr ErrorText kErrorTexts[] = {
     {err::ObjectVariableNotSet, "Objektvariable oder With-Blockvariable nicht festgelegt"},
     {err::BadFileFormat, "Ungültiges Dateiformat"},
     {err::NotAnArray, "Objekt ist kein Array"},
+    {err::AlreadyLoaded, "Objekt bereits geladen"},
     {err::InvalidPropertyValue, "Ungültiger Eigenschaftswert"},
     {err::ObjectRequired, "Objekt erforderlich"},
     {err::CantCreateObject, "Objekterstellung durch ActiveX-Komponente nicht möglich"},
