@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "vorlane/version.h"
+
 namespace vl::host {
 
 struct AppInfo {
   std::string EXEName;  // the library's file name without extension
   std::string Path;     // the folder that holds the library file
-  int Major = 2, Minor = 8, Revision = 0;
+  int Major = VORLANE_VERSION_MAJOR, Minor = VORLANE_VERSION_MINOR, Revision = VORLANE_VERSION_PATCH;
 };
 const AppInfo& App();
 
