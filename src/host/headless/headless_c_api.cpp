@@ -23,8 +23,7 @@ template <class F>
 void guarded(F&& f) noexcept {
   try {
     f();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 }  // namespace

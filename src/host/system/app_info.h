@@ -10,7 +10,8 @@ namespace vl::host {
 struct AppInfo {
   std::string EXEName;  // the library's file name without extension
   std::string Path;     // the folder that holds the library file
-  int Major = VORLANE_VERSION_MAJOR, Minor = VORLANE_VERSION_MINOR, Revision = VORLANE_VERSION_PATCH;
+  int Major = VORLANE_VERSION_MAJOR, Minor = VORLANE_VERSION_MINOR,
+      Revision = VORLANE_VERSION_PATCH;
 };
 const AppInfo& App();
 
