@@ -11,6 +11,7 @@
 
 #include <cerrno>
 
+#include "host/backend.h"
 #include "host/host.h"
 
 namespace vl::host {
@@ -27,12 +28,6 @@ void Host::run_idle() {
   m_in_idle = false;
 }
 
-int Host::backend_work_in_ms(std::optional<std::uint64_t> due) {
-  if (!due) return -1;
-  const std::uint64_t now = now_ms();
-  return *due <= now ? 0 : int(std::min<std::uint64_t>(*due - now, 60000));
-}
-
 int Host::event_fd() {
   if (m_epoll_fd >= 0) return m_epoll_fd;
   const int ep = epoll_create1(EPOLL_CLOEXEC);
@@ -44,7 +39,7 @@ int Host::event_fd() {
     if (tf >= 0) ::close(tf);
     return -1;
   }
-  if (const int native = backend_native_fd(); native >= 0) epoll_ctl(ep, EPOLL_CTL_ADD, native, &ev);
+  if (const int native = m_backend->native_fd(); native >= 0) epoll_ctl(ep, EPOLL_CTL_ADD, native, &ev);
   m_epoll_fd = ep;
   m_timer_fd = tf;
   arm_event_fd();
@@ -60,7 +55,7 @@ void Host::wake_event_fd() {
 
 void Host::arm_event_fd() {
   if (m_timer_fd < 0) return;
-  const int ms = m_posted.empty() ? backend_work_in_ms(next_due()) : 0;
+  const int ms = m_posted.empty() ? m_backend->work_in_ms(next_due()) : 0;
   itimerspec at{};
   if (ms == 0) {
     at.it_value.tv_nsec = 1;

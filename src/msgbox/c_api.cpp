@@ -4,12 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "host/headless/headless_host.h"
+#include "host/host.h"
 #include "services/error_trap.h"
 #include "services/ui_thread.h"
 #include "vorlane/error.h"
 #include "vorlane/events.h"
-#include "vorlane/headless_c.h"
 #include "vorlane/msg_input.h"
 
 struct vl_msg_input {
@@ -47,14 +46,6 @@ struct CErrorInfo {
 };
 thread_local CErrorInfo t_c_error;
 
-int key_code(std::string_view name) {
-  using namespace vl::host;
-  if (name == "Enter") return vk::Return;
-  if (name == "Escape") return vk::Escape;
-  if (name == "Space") return vk::Space;
-  if (name == "Tab") return vk::Tab;
-  return 0;
-}
 }  // namespace
 
 extern "C" {
@@ -193,20 +184,5 @@ int vl_event_fd(void) { return vorlane::EventFd(); }
 void vl_dispatch(void) { vorlane::DispatchEvents(); }
 
 uint64_t vl_parent_from_sdl(void* sdl_window) { return vorlane::ParentFromSdl(static_cast<SDL_Window*>(sdl_window)); }
-
-void vl_headless_queue_wait(int32_t milliseconds) {
-  if (!ui_thread("vl_headless_queue_wait")) return;
-  guarded([&] {
-    if (auto* h = vl::host::headless()) h->script([h, milliseconds] { h->advance(std::uint64_t(std::max(0, milliseconds))); });
-  });
-}
-
-void vl_headless_queue_key(const char* key) {
-  if (!ui_thread("vl_headless_queue_key")) return;
-  guarded([&] {
-    int code = key_code(text_or_empty(key));
-    if (auto* h = vl::host::headless(); h && code) h->script([h, code] { h->key(code); });
-  });
-}
 
 }  // extern "C"
