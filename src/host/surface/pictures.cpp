@@ -48,8 +48,9 @@ PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0)
     invalid_picture();
   if (static_cast<long long>(w) * h > kMaxPixels)
-    raise(err::InvalidPicture, "Das Bild ist zu groß: " + std::to_string(w) + " x " + std::to_string(h) +
-                                   " Pixel (höchstens " + std::to_string(kMaxPixels) + " Pixel)");
+    throw PictureTooLarge(err::InvalidPicture, "Das Bild ist zu groß: " + std::to_string(w) + " x " +
+                                                   std::to_string(h) + " Pixel (höchstens " +
+                                                   std::to_string(kMaxPixels) + " Pixel)");
   std::unique_ptr<stbi_uc, void (*)(void*)> data(
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), stbi_image_free);
   if (!data) invalid_picture();
