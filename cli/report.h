@@ -58,6 +58,8 @@ ElementValues values_of_open_box(const vl::frmBox& box);
 // The values that the last finished box handed over (the library's value lists).
 ElementValues values_of_finished_box();
 // The sounds that the host was asked to play, in order: built-in ones by resource number.
+// Starts listening to the host for sounds and error reports (the two lists below).
+void listen_for_reports();
 Json sounds_played();
 // The texts of the error reports the host showed, in order.
 std::vector<std::string> errors_shown();

@@ -271,6 +271,7 @@ int run_request(const Request& req, const RunSettings& settings) {
 
   if (req.headless) vl::host::choose_backend("headless");
   vl::host::host();
+  listen_for_reports();
   HeadlessHost* hs = vl::host::headless();
   if (!hs && (req.input || req.input_file))
     throw UsageError("--input needs the headless back end: a display is there, so the box is a real window that "

@@ -52,7 +52,7 @@ class ErrorHandlerTest : public ::testing::Test {
     SetSilentError(false);
     host::unregister_factory(kHandlerProgId);
   }
-  const std::vector<host::MsgBoxRecord>& boxes() const { return host::host().message_boxes(); }
+  const std::vector<host::MsgBoxRecord>& boxes() const { return host::headless()->message_boxes(); }
   void set_log(const std::string& setting) {
     st::write_value(Root::CurrentUser, "Software\\Vorlane", "ErrorLog", Value::text(setting));
   }

@@ -26,7 +26,7 @@ inline constexpr int OKOnly = 0, OKCancel = 1, Critical = 16, Question = 32, Exc
 inline constexpr int IDOK = 1, IDCANCEL = 2;
 }  // namespace mb
 
-// A sound the host was asked to play (recorded by every back end).
+// A sound the host was asked to play (recorded by the headless back end only).
 struct SoundRecord {
   std::string path;
   std::vector<std::uint8_t> bytes;  // what was read from the path when playing started
@@ -84,10 +84,13 @@ class Host {
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
   virtual int MsgBox(const std::string& text, int flags, const std::string& title);
   // Plays a wave file asynchronously; a new sound cuts the current one off; a file that
-  // cannot be played stays silent. The file is read whole before the call returns.
-  void play_sound(const std::string& path);
-  const std::vector<SoundRecord>& sounds() const { return m_sounds; }
-  const std::vector<MsgBoxRecord>& message_boxes() const { return m_msgboxes; }
+  // cannot be played stays silent. The file is read whole before the call returns. Returns
+  // whether the sound plays.
+  bool play_sound(const std::string& path);
+  // Told of every standard message box (with its answer) and every sound asked for, for a
+  // caller that reports them; the host itself keeps none of them.
+  std::function<void(const MsgBoxRecord&)> on_msgbox;
+  std::function<void(const SoundRecord&)> on_sound;
 
   // --- Input from the back end, in screen pixels; dispatched at once ---
   void input_mouse_move(Point screen);
@@ -132,11 +135,13 @@ class Host {
   virtual void backend_pump() {}
   // Presents the windows whose pixels changed.
   virtual void backend_present() {}
-  virtual void backend_play(const SoundRecord& sound) = 0;
+  // Starts a sound (`sound.played` says whether its bytes are a wave file); returns whether it
+  // plays.
+  virtual bool backend_play(const SoundRecord& sound) = 0;
+  // The platform's clock tick: no timer fires more often than this.
+  virtual std::uint64_t timer_tick_ms() const { return 1; }
   void fire_due_timers();
   std::optional<std::uint64_t> next_due() const;
-  std::vector<MsgBoxRecord> m_msgboxes;
-  std::vector<SoundRecord> m_sounds;
 
  private:
   Widget* hit_test(Point screen) const;
@@ -148,11 +153,16 @@ class Host {
   Form* keyboard_form() const;
   bool route_key(Form& f, int vkey);
   void move_focus(Form& f, int step);
+  bool ticking(Handle h) const;
+
+  // How deep timer ticks may nest through DoEvents inside them.
+  static constexpr std::size_t kMaxTickNesting = 8;
 
   std::vector<Widget*> m_handles;  // index = handle
   std::vector<Form*> m_forms;      // in creation order
   std::vector<Form*> m_modal_stack;
   std::vector<Timer*> m_timers;
+  std::vector<Handle> m_ticking;  // timers whose tick runs now, outermost first
   std::vector<std::function<void()>> m_posted;
   std::string m_clipboard;
   Point m_cursor;

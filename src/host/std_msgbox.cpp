@@ -67,7 +67,7 @@ int Host::MsgBox(const std::string& text, int flags, const std::string& title) {
   box.Show(true);
   int answer = box.answer;
   box.Unload();
-  m_msgboxes.push_back({text, title, flags, answer});
+  if (on_msgbox) on_msgbox({text, title, flags, answer});
   return answer;
 }
 

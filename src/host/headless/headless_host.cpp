@@ -72,6 +72,11 @@ int HeadlessHost::MsgBox(const std::string& text, int flags, const std::string& 
   return m_msgbox_answer;
 }
 
+bool HeadlessHost::backend_play(const SoundRecord& sound) {
+  m_sounds.push_back(sound);
+  return sound.played;
+}
+
 void HeadlessHost::write_png(Form& f, const std::string& path, bool with_frame) {
   vl::write_png(f.render(with_frame), path);
 }

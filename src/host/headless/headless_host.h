@@ -56,14 +56,16 @@ class HeadlessHost : public Host {
 
   int MsgBox(const std::string& text, int flags, const std::string& title) override;
   void set_msgbox_answer(int answer) { m_msgbox_answer = answer; }
-  // Called when a standard message box appears (after it was recorded).
-  std::function<void(const MsgBoxRecord&)> on_msgbox;
+  // Every standard message box and every sound asked for, for tests (a real back end keeps
+  // none of them).
+  const std::vector<MsgBoxRecord>& message_boxes() const { return m_msgboxes; }
+  const std::vector<SoundRecord>& sounds() const { return m_sounds; }
 
   void write_png(Form& f, const std::string& path, bool with_frame = true);
 
  protected:
   bool backend_wait(std::optional<std::uint64_t> next_due) override;
-  void backend_play(const SoundRecord&) override {}
+  bool backend_play(const SoundRecord& sound) override;
 
  private:
   std::uint64_t m_now = 0;
@@ -71,6 +73,8 @@ class HeadlessHost : public Host {
   std::deque<std::function<void()>> m_script;
   bool m_ran_out = false;
   int m_msgbox_answer = mb::IDOK;
+  std::vector<MsgBoxRecord> m_msgboxes;
+  std::vector<SoundRecord> m_sounds;
 };
 
 // The headless host of this process, or nullptr when another back end serves.

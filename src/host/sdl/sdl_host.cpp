@@ -90,9 +90,10 @@ class SdlHost : public Host {
   void backend_form_moved(Form& f) override;
   void backend_invalidated(Form& f) override;
   bool backend_wait(std::optional<std::uint64_t> next_due) override;
+  std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
   void backend_pump() override;
   void backend_present() override;
-  void backend_play(const SoundRecord& sound) override;
+  bool backend_play(const SoundRecord& sound) override;
 
  private:
   struct Window {
@@ -467,12 +468,8 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
 
 // ---------------------------------------------------------------- sound
 
-void SdlHost::backend_play(const SoundRecord& sound) {
-  // The record says what the user heard: nothing, when the sound did not decode or no
-  // device opened. Host::play_sound passes the newest record.
-  if (!m_audio.play(sound.bytes, now_ms()) && !m_sounds.empty() && &m_sounds.back() == &sound)
-    m_sounds.back().played = false;
-}
+// Nothing is heard when the sound did not decode or no device opened.
+bool SdlHost::backend_play(const SoundRecord& sound) { return sound.played && m_audio.play(sound.bytes, now_ms()); }
 
 // ---------------------------------------------------------------- entry points
 
