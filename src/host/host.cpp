@@ -398,6 +398,16 @@ void Host::fire_due_timers() {
     }
     m_ticking.pop_back();
   }
+  while (m_ticking.empty() && !m_after_ticks.empty()) {
+    auto work = std::move(m_after_ticks);
+    m_after_ticks.clear();
+    for (auto& w : work) w();
+  }
+}
+
+void Host::after_ticks(std::function<void()> work) {
+  if (m_ticking.empty()) work();
+  else m_after_ticks.push_back(std::move(work));
 }
 
 bool Host::ticking(Handle h) const { return std::find(m_ticking.begin(), m_ticking.end(), h) != m_ticking.end(); }

@@ -99,6 +99,10 @@ class Host {
   void input_text(std::string_view utf8);
   // Queues the same events without dispatching; DoEvents or the loop dispatches them.
   void post(std::function<void()> event);
+  // Runs `work` once the timer ticks running now (and those they let run) have all returned;
+  // at once when no tick runs. Work that sums up many ticks (composing a box anew after its
+  // counters stepped) so runs once per round instead of once per tick.
+  void after_ticks(std::function<void()> work);
   int shift_state() const;
 
   // --- For widgets ---
@@ -163,6 +167,7 @@ class Host {
   std::vector<Form*> m_modal_stack;
   std::vector<Timer*> m_timers;
   std::vector<Handle> m_ticking;  // timers whose tick runs now, outermost first
+  std::vector<std::function<void()>> m_after_ticks;
   std::vector<std::function<void()>> m_posted;
   std::string m_clipboard;
   Point m_cursor;

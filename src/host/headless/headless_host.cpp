@@ -13,7 +13,7 @@ void HeadlessHost::advance(std::uint64_t ms) {
     auto due = next_due();
     if (!due || *due > target) break;
     m_now = std::max(m_now, *due);
-    fire_due_timers();
+    DoEvents();  // a loop round at the due time: timers, then what they posted
   }
   m_now = target;
   DoEvents();
