@@ -363,10 +363,13 @@ void Host::schedule(Timer& t) {
 
 void Host::unschedule(Timer& t) { m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &t), m_timers.end()); }
 
+// Timers that cannot fire now (their tick runs, or ticks nest as deep as they may) are not
+// waited for: a loop inside a tick would otherwise spin on them.
 std::optional<std::uint64_t> Host::next_due() const {
   std::optional<std::uint64_t> best;
+  if (m_ticking.size() >= kMaxTickNesting) return best;
   for (Timer* t : m_timers)
-    if (!best || t->m_due < *best) best = t->m_due;
+    if ((!best || t->m_due < *best) && !ticking(t->hWnd())) best = t->m_due;
   return best;
 }
 
