@@ -68,6 +68,7 @@ Json to_json(const Report& r) {
   j["timers"] = named_list(r.timers);
   j["events"] = Json::array();
   for (const auto& e : r.events) j["events"].push_back({{"name", e.name}, {"value", number_json(e.value)}, {"t", e.t}});
+  j["events_dropped"] = r.events_dropped;
   j["errors"] = r.errors;
   j["sounds"] = r.sounds;
   if (r.layout) j["layout"] = *r.layout;

@@ -37,7 +37,8 @@ struct Report {
   std::optional<std::string> button;  // caption of the button that closed the box
   ElementValues values;
   std::vector<NamedValue> timers;     // each counter's last value, in tag order
-  std::vector<CounterEvent> events;
+  std::vector<CounterEvent> events;  // the first 100,000
+  std::uint64_t events_dropped = 0;  // counter events past those
   std::vector<std::string> errors;    // texts of the error reports shown, in order
   Json sounds = Json::array();
   std::optional<Json> layout;

@@ -3,6 +3,7 @@
 // test; Enter, Esc, Tab, Alt+key and Alt+F4 decided before a control sees the key).
 #include "host/host.h"
 #include "host/system/files.h"
+#include "host/system/utf8.h"
 
 namespace vl::host {
 
@@ -330,18 +331,14 @@ void Host::move_focus(Form& f, int step) {
 void Host::input_text(std::string_view utf8) {
   Form* f = keyboard_form();
   if (!f || !f->focused()) return;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    len = std::min(len, utf8.size() - i);
+  for (std::size_t i = 0; i < utf8.size();) {
     Widget* focus = f->focused();
     if (!focus) return;
-    // The character code is the code point (the ANSI code for Latin-1 letters).
-    int code = c < 0x80 ? c : int(c & (0x7F >> len));
-    for (std::size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    focus->on_key_press(code, utf8.substr(i, len));
-    i += len;
+    // The character code is the code point (the ANSI code for Latin-1 letters); an ill-formed
+    // sequence arrives as U+FFFD with its bytes.
+    const std::size_t start = i;
+    const char32_t code = utf8::next(utf8, i);
+    focus->on_key_press(int(code), utf8.substr(start, i - start));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include "host/drawing_surface.h"
+#include "host/system/files.h"
 #include "host/failure.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -93,16 +94,11 @@ std::vector<std::uint8_t> encode_png(const Picture& picture) {
   return out;
 }
 
+// Written whole or not at all: a full disk leaves no part of a picture behind.
 void write_png(const Picture& picture, const std::string& path) {
-  std::vector<std::uint8_t> bytes = encode_png(picture);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) {
-    if (errno == EACCES || errno == EROFS) raise(err::PermissionDenied, "Zugriff verweigert");
-    raise(err::PathNotFound, "Pfad nicht gefunden");
-  }
-  // A full disk often shows only when the buffer is flushed, so closing is checked too.
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (std::fclose(file.release()) != 0 || !written) raise(75, "Fehler beim Zugriff auf Pfad/Datei");
+  const std::vector<std::uint8_t> bytes = encode_png(picture);
+  host::files::replace(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       host::files::Detail::None);
 }
 
 }  // namespace vl
