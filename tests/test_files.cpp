@@ -112,6 +112,8 @@ TEST(FilesTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo) {
     EXPECT_EQ(failure_number([&] { files::read(c.path, 1000); }), c.number) << c.path;
   EXPECT_EQ(files::read(dir.file("big"), 2000).size(), 2000u);
   EXPECT_FALSE(files::append(dir.file("fifo"), "record")) << "a log in a FIFO's place is not written";
+  EXPECT_EQ(failure_number([&] { files::replace(dir.file("fifo"), "x"); }), 75);
+  EXPECT_TRUE(fs::is_fifo(dir.file("fifo"))) << "a FIFO is not renamed over";
 }
 
 TEST(FilesTest, TheSystemsErrorIsTheMatchingErrorNumber) {

@@ -191,6 +191,10 @@ void replace(const std::string& path, std::string_view data, Detail detail) {
   const std::string target = link_target(path);
   const std::string folder = folder_of(target);
   const std::string name = name_of(target);
+  // A device, FIFO or folder in the file's place is never renamed over.
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    raise_number(kPathFileAccess, path, "keine gewöhnliche Datei", detail);
   const mode_t mode = mode_for(target);
   std::string temp = temp_pattern(folder, name);
   remove_stale_temps(folder, name);

@@ -11,7 +11,8 @@
 //    (O_TMPFILE); it is then linked in under a name of its own and renamed. Elsewhere it is a
 //    named file ".NAME.vltmp.PID.XXXXXX"; such files left by a process that no longer runs are
 //    removed at the next replacement in that folder;
-//  - a symbolic link is followed and its target replaced (the link stays a link);
+//  - a symbolic link is followed and its target replaced (the link stays a link); a target
+//    that is no regular file (a device, a FIFO, a folder) is refused (75), never renamed over;
 //  - an existing file keeps its permissions; a new one gets 0666 less the process's umask.
 // Every failure raises vl::Failure with the run time's error number for the system's error
 // (61 for a full disk, 70 for a denied or read-only place, 76 for a missing folder, ...).

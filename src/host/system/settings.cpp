@@ -726,13 +726,15 @@ auto modify(Change&& change) {
 
 }  // namespace
 
+// secure_getenv: in a program that runs with rights of another user, the caller's environment
+// does not choose the file (which can name a library to load).
 std::string settings_file() {
-  if (const char* file = std::getenv("VL_SETTINGS_FILE"); file && *file) return file;
+  if (const char* file = ::secure_getenv("VL_SETTINGS_FILE"); file && *file) return file;
   std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+  if (const char* xdg = ::secure_getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     config = xdg;
   } else {
-    const char* home = std::getenv("HOME");
+    const char* home = ::secure_getenv("HOME");
     if (!home || !*home) {
       const passwd* user = ::getpwuid(::getuid());
       home = user ? user->pw_dir : "";
