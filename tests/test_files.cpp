@@ -225,5 +225,43 @@ TEST(FilesTest, TwoProcessesSavingPropertiesLoseNoControl) {
   host::set_host(nullptr);
 }
 
+std::string failure_text(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return std::to_string(e.number()) + " " + e.description();
+  }
+  return "no failure";
+}
+
+TEST(PropertyBagTest, NestingDeeperThanTheLimitIsRefusedBeforeItIsRead) {
+  test::TempFolder dir;
+  const std::string deep = dir.file("deep.json");
+  put(deep, std::string(60000, '['));
+  const std::string in_value = "{\"vlMsgInput1\": {\"Title\": " + std::string(10000, '[') + std::string(10000, ']') + "}}";
+  const std::string said = "321 file '" + deep + "' is not valid JSON (nested deeper than 32 levels, at byte 32)";
+  EXPECT_EQ(failure_text([&] { host::PropertyFile::load(deep); }), said);
+  EXPECT_NE(failure_text([&] { host::PropertyFile::parse(in_value, "v.json"); }).find("nested deeper than 32"),
+            std::string::npos);
+  const std::string fine = "{\"a\": {\"Title\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}}";
+  EXPECT_EQ(failure_text([&] { host::PropertyFile::parse(fine, "fine.json"); }), "no failure")
+      << "brackets inside a text do not nest";
+  host::set_host(std::make_unique<host::HeadlessHost>());
+  {
+    vorlane::vlMsgInput box;
+    EXPECT_FALSE(box.LoadProperties(deep, "vlMsgInput1"));
+    EXPECT_FALSE(box.SaveProperties(deep, "vlMsgInput1"));
+    EXPECT_EQ(slurp(deep), std::string(60000, '[')) << "a broken file is not overwritten";
+  }
+  host::set_host(nullptr);
+}
+
+TEST(PropertyBagTest, APictureOverTheLimitSaysSo) {
+  const std::string text = slurp(VL_SOURCE_DIR "/fuzz/corpus/property/picture-too-large.json");
+  EXPECT_EQ(failure_text([&] { host::PropertyFile::parse(text, "big.json"); }),
+            "321 file 'big.json', control 'vlMsgInput1', key 'Icon': Das Bild ist zu groß: 9000 x 9000 Pixel "
+            "(höchstens 67108864 Pixel)");
+}
+
 }  // namespace
 }  // namespace vl
