@@ -19,19 +19,20 @@ namespace {
 using vl::host::HeadlessHost;
 
 // A back end as a real one is: a clock, a screen and nothing recorded.
-class QuietHost : public vl::host::Host {
+class QuietBackend : public vl::host::Backend {
  public:
   std::uint64_t now_ms() const override { return m_now; }
   int screen_width() const override { return 1024; }
   int screen_height() const override { return 768; }
-  int MsgBox(const std::string&, int, const std::string&) override { return vl::host::mb::IDOK; }
-
- protected:
-  bool backend_wait(std::optional<std::uint64_t>) override {
+  void clipboard_clear() override {}
+  void clipboard_set_text(const std::string&) override {}
+  std::string clipboard_get_text() override { return {}; }
+  std::optional<int> message_box(const std::string&, int, const std::string&) override { return vl::host::mb::IDOK; }
+  bool wait(std::optional<std::uint64_t>) override {
     m_now += 10;
     return true;
   }
-  bool backend_play(const vl::host::SoundRecord& sound) override { return sound.played; }
+  void play(vl::host::SoundRecord&) override {}
 
  private:
   std::uint64_t m_now = 0;
@@ -66,7 +67,7 @@ BENCHMARK(BM_ThousandCountersFor100ms)->Unit(benchmark::kMillisecond);
 
 void BM_FiveThousandBoxesRss(benchmark::State& state) {
   for (auto _ : state) {
-    vl::host::set_host(std::make_unique<QuietHost>());
+    vl::host::set_host(std::make_unique<vl::host::Host>(std::make_unique<QuietBackend>()));
     vl::box_state() = vl::BoxLibraryState{};
     vorlane::vlMsgInput api;
     api.SetShowModal(false);

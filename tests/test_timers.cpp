@@ -14,23 +14,12 @@ using namespace vl::host;
 
 namespace {
 
-// A headless host whose clock ticks as a real platform's does.
-class TickingHost : public HeadlessHost {
- public:
-  explicit TickingHost(std::uint64_t tick_ms) : m_tick(tick_ms) {}
-
- protected:
-  std::uint64_t timer_tick_ms() const override { return m_tick; }
-
- private:
-  std::uint64_t m_tick;
-};
-
 class TimerTest : public ::testing::Test {
  protected:
   void start(std::uint64_t tick_ms) {
-    set_host(std::make_unique<TickingHost>(tick_ms));
+    set_host(std::make_unique<HeadlessHost>());
     h = headless();
+    h->set_timer_tick_ms(tick_ms);  // as a real platform's clock ticks
     form = std::make_unique<Form>();
     form->set_rect({0, 0, 100, 100});
   }

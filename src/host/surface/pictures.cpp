@@ -39,7 +39,7 @@ constexpr long long kMaxPixels = 1LL << 26;
 
 int over_white(int channel, int alpha) { return (channel * alpha + kWhite * (255 - alpha) + 127) / 255; }
 
-[[noreturn]] void invalid_picture() { raise(err::InvalidPicture, "Ungültiges Bild"); }
+[[noreturn]] void invalid_picture() { raise(err::InvalidPicture); }
 
 bool is_png(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
@@ -98,9 +98,9 @@ PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
 
 PictureRef load_picture_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) raise(err::FileNotFound, "Datei nicht gefunden");
+  if (!in) raise(err::FileNotFound);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) raise(err::FileNotFound, "Datei nicht gefunden");  // a folder reads as nothing
+  if (in.bad()) raise(err::FileNotFound);  // a folder reads as nothing
   return load_picture_bytes(bytes);
 }
 
