@@ -328,6 +328,21 @@ class InputCommands(ToolCase):
         self.assertEqual(data["check"], [{"name": "c", "value": True}])
         self.assertEqual(data["text"], [{"name": "t", "value": "hi"}])
 
+    def test_editing_keys_act_at_the_caret(self):
+        cases = [  # value at start, keys after the click, value at the end
+            ("", "type abcd; key Left; type X", "abcXd"),
+            ("", "type abcd; key Shift+Left; type X", "abcX"),
+            ("Hallo", "key End; type X; key Left; type Y", "HalloYX"),
+            ("", "type abcd; key Left; key Left; key Backspace; key Delete", "ad"),
+            ("", "type abcdefghijklmnopqrstuvwxyz; key Home; key Delete; key End; key Shift+Left; type Z",
+             "bcdefghijklmnopqrstuvwxyZ"),
+        ]
+        for value, keys, want in cases:
+            with self.subTest(keys=keys):
+                text = "N <Obj Text Name='t' Value='%s' Width='120' Height='0' Align='0'>" % value
+                data = self.closed("--no-sound", "--text", text, "--input", "click text:t; %s; key Enter" % keys)
+                self.assertEqual(data["text"], [{"name": "t", "value": want}])
+
     def test_type_keeps_blanks_and_semicolons_in_quotes(self):
         data = self.closed("--text", "<Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>", "--input",
                            'click text:t; type "a; b \\"c\\""\nkey Enter')
