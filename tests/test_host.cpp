@@ -24,7 +24,9 @@ class Probe : public UserControl {
     m_scale = ScaleMode::Pixels;
     TabStop = true;
   }
+  bool PushButton = false;
   std::string access_keys() const override { return AccessKeyLetter; }
+  bool is_push_button() const override { return PushButton; }
   void on_mouse_down(int b, int, float x, float y) override { log("down", b, x, y); }
   void on_mouse_move(int b, int, float x, float y) override { log("move", b, x, y); }
   void on_mouse_up(int b, int, float x, float y) override { log("up", b, x, y); }
@@ -87,6 +89,35 @@ TEST_F(HostTest, EnterAndEscReachTheDefaultAndCancelButtons) {
   EXPECT_EQ(c.events, std::vector<std::string>{"access 27"}) << "Esc must press the cancel button only";
   EXPECT_EQ(std::count(a.events.begin(), a.events.end(), "key_down 13"), 0)
       << "the focused control must not see Enter when a default button takes it";
+}
+
+TEST_F(HostTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
+  auto& yes = probe("Yes", {10, 10, 60, 30});
+  auto& no = probe("No", {70, 10, 120, 30});
+  auto& field = probe("Field", {130, 10, 180, 30});
+  yes.PushButton = no.PushButton = true;
+  yes.SetDefault(true);
+  auto& plain = form->add(std::make_unique<CommandButton>());
+  plain.set_rect({190, 10, 240, 30});
+  int plain_clicks = 0;
+  plain.Click = [&] { ++plain_clicks; };
+  form->Show();
+  struct Case {
+    Widget* focus;
+    Probe* pressed;  // null: the host's own button
+  };
+  for (const Case& c : {Case{&no, &no}, Case{&yes, &yes}, Case{&field, &yes}, Case{&plain, nullptr}}) {
+    SCOPED_TRACE(c.focus->Name);
+    for (Probe* p : {&yes, &no, &field}) p->events.clear();
+    plain_clicks = 0;
+    c.focus->SetFocus();
+    for (Probe* p : {&yes, &no, &field}) p->events.clear();
+    h->key(vk::Return);
+    for (Probe* p : {&yes, &no, &field})
+      EXPECT_EQ(p->events, p == c.pressed ? std::vector<std::string>{"access 13"} : std::vector<std::string>{})
+          << p->Name;
+    EXPECT_EQ(plain_clicks, c.pressed ? 0 : 1);
+  }
 }
 
 TEST_F(HostTest, TabMovesTheFocusInCreationOrderAndShiftTabBack) {

@@ -305,8 +305,10 @@ bool Host::route_key(Form& f, int vkey) {
     return true;
   }
   if (vkey == vk::Return || vkey == vk::Escape) {
-    if (vkey == vk::Return && focus && (focus->wants_return() || focus->kind() == "CommandButton")) return false;
-    Widget* b = vkey == vk::Return ? f.default_button() : f.cancel_button();
+    if (vkey == vk::Return && focus && focus->wants_return()) return false;
+    Widget* b = vkey == vk::Escape           ? f.cancel_button()
+                : focus && focus->is_push_button() ? focus
+                                                   : f.default_button();
     if (!b) return vkey == vk::Escape;
     b->on_access_key_press(vkey);
     return true;

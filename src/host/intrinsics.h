@@ -58,6 +58,7 @@ class CommandButton : public Widget {
   FontRef Font;
   std::function<void()> Click;
   bool accepts_focus() const override { return TabStop && effectively_visible() && effectively_enabled(); }
+  bool is_push_button() const override { return true; }
   std::string access_keys() const override;
   void on_mouse_down(int button, int shift, float x, float y) override;
   void on_mouse_up(int button, int shift, float x, float y) override;

@@ -120,6 +120,9 @@ class Widget {
   virtual std::string access_keys() const { return {}; }
   // Whether Enter and Esc go to this widget instead of the default and cancel buttons.
   virtual bool wants_return() const { return false; }
+  // A push button: while it has the focus it is the form's default, and Enter presses it
+  // rather than the button marked Default.
+  virtual bool is_push_button() const { return false; }
   // A mouse click on this widget sends the focus to it.
   virtual bool focus_on_click() const { return accepts_focus(); }
 

@@ -317,6 +317,9 @@ class InputCommands(ToolCase):
             ("okcancel", "key Right; key Left; key Return", 1),
             ("yesnocancel", "key Alt+N", 7),
             ("yesno", "key alt+j", 6),
+            ("yesno", "key Tab; key Enter", 7),  # the focused button is the default
+            ("yesnocancel", "key Tab; key Tab; key Return", 2),
+            ("yesnocancel", "key Tab; key Tab; key Shift+Tab; key Return", 7),
         ]
         for buttons, script, result in cases:
             with self.subTest(script=script):
@@ -327,6 +330,14 @@ class InputCommands(ToolCase):
                            "--input", "key Tab; key Space; key Tab; key h; key i; key Enter")
         self.assertEqual(data["check"], [{"name": "c", "value": True}])
         self.assertEqual(data["text"], [{"name": "t", "value": "hi"}])
+
+    def test_enter_in_an_element_presses_the_default_button(self):
+        text = "<Obj Check Name='c' Value='0'> <Obj Text Name='t' Value='' Width='60' Height='0' Align='0'>"
+        for default, script, result in [("first", "click check:c; key Enter", 6), ("second", "click text:t; key Enter", 7),
+                                        ("second", "key Tab; key Tab; key Tab; key Return", 7)]:
+            with self.subTest(script=script):
+                data = self.closed("--buttons", "yesnocancel", "--default", default, "--text", text, "--input", script)
+                self.assertEqual(data["result"], result)
 
     def test_editing_keys_act_at_the_caret(self):
         cases = [  # value at start, keys after the click, value at the end
