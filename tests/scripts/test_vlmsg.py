@@ -276,6 +276,26 @@ class Counters(ToolCase):
         self.assertEqual(data["events"], [], "a counter with a bad step stepped")
 
 
+    def test_markup_numbers_follow_the_locale_and_the_tool_keeps_the_point(self):
+        german = dict(LC_ALL="de_DE.UTF-8")
+        if subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().find("de_de.utf") < 0:
+            self.skipTest("no de_DE.UTF-8 locale on this machine")
+        text = "Noch <Timer Name='t' Start='2,5' Interval='1000' Event='-1'> s"
+        data = self.closed("--text", text, "--close-on", "t=0.5:7", "--font", "Tahoma 8.25", env=german)
+        self.assertEqual(data["result"], 7)
+        self.assertEqual(data["events"], [{"name": "t", "value": 1.5, "t": 1000}, {"name": "t", "value": 0.5, "t": 2000}])
+        self.assertEqual(data["errors"], [])
+        # The counter is drawn with the comma: the box looks like one with the plain text.
+        counted, plain = self.path("counted.png"), self.path("plain.png")
+        show("--text", text, "--input", "wait 1000; render " + counted, env=german)
+        show("--text", "Noch 1,5 s", "--render", plain, env=dict(LC_ALL="C"))
+        self.assertEqual(read_png(counted), read_png(plain))
+        # In a locale with the point, the comma is no number: the step is refused.
+        data = self.closed("--text", text.replace("Event='-1'", "Event='-0,5'"), "--input", "wait 500; key Enter",
+                           env=dict(LC_ALL="C"))
+        self.assertEqual(len(data["errors"]), 1)
+
+
 class InputCommands(ToolCase):
     def test_values_of_every_kind_after_clicks_and_typing(self):
         data = self.closed("--text", ELEMENTS, "--input",
