@@ -11,6 +11,7 @@
 #include "host/system/property_bag.h"
 #include "host/host.h"
 #include "msgbox/frm_box.h"
+#include "services/class_registry.h"
 #include "vorlane/msg_input.h"
 
 namespace vl {
@@ -98,6 +99,7 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   // are done, or with the control.
   std::vector<std::unique_ptr<frmBox>> m_retired;
   bool m_non_modal_open = false;
+  LiveObject m_live;
   bool m_resizing = false;
 };
 
