@@ -20,6 +20,8 @@
 #include "services/error_log.h"
 #include "services/error_trap.h"
 #include "vorlane/error.h"
+#include "msgbox/frm_box.h"
+#include "vorlane/msg_input.h"
 
 namespace vl {
 namespace {
@@ -65,6 +67,55 @@ class ErrorHandlerTest : public ::testing::Test {
   test::SettingsSandbox sandbox;
   test::TempFolder logs;
 };
+
+// A headless host that shows the real standard message box (the plain headless host only
+// records it) and hands each shown box to a callback before pressing Enter on it.
+class ShowingHost : public host::HeadlessHost {
+ public:
+  std::function<void(host::Form&)> on_shown;
+  int MsgBox(const std::string& text, int flags, const std::string& title) override {
+    script([this] {
+      if (on_shown && active_form()) on_shown(*active_form());
+      key(host::vk::Return);
+    });
+    return Host::MsgBox(text, flags, title);
+  }
+};
+
+// The 32 x 32 pixels at (left, top) of a picture.
+std::vector<Color> block(const Picture& p, int left, int top) {
+  std::vector<Color> out;
+  for (int y = top; y < top + 32; ++y)
+    for (int x = left; x < left + 32; ++x) out.push_back(p.at(x, y));
+  return out;
+}
+
+TEST_F(ErrorHandlerTest, TheReportBoxDrawsTheStopIconAsTheMessageBoxDrawsItsOwn) {
+  auto owned = std::make_unique<ShowingHost>();
+  ShowingHost& h = *owned;
+  host::set_host(std::move(owned));
+  // The box's own critical icon, at its place (12, 12) on the same button-face background.
+  std::vector<Color> boxes_icon;
+  {
+    vorlane::vlMsgInput box;
+    h.script([&] {
+      boxes_icon = block(open_box()->render(false), 12, 12);
+      h.key(host::vk::Return);
+    });
+    box.Show({.sText = "Stopp", .eIcons = vorlane::cMICritical});
+  }
+  ASSERT_EQ(boxes_icon.size(), 1024u);
+  std::vector<Color> reports_icon;
+  Picture report;
+  h.on_shown = [&](host::Form& f) {
+    report = f.render(false);
+    reports_icon = block(report, 12, 16);
+  };
+  fail_once();
+  ASSERT_EQ(reports_icon.size(), 1024u) << "no report box was shown";
+  EXPECT_EQ(reports_icon, boxes_icon) << "the report's icon room does not show the box's stop icon";
+  EXPECT_NE(reports_icon, std::vector<Color>(1024, report.at(2, 2))) << "the icon room is empty";
+}
 
 // A procedure of five statements whose third fails; returns its result so far.
 int five_statements(std::vector<int>& ran) {

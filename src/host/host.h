@@ -6,6 +6,8 @@
 // Host and provide the clock, the raw events and presenting; all dispatch happens here.
 #pragma once
 
+#include <map>
+
 #include "host/control_array.h"
 #include "host/form.h"
 #include "host/intrinsics.h"
@@ -83,6 +85,17 @@ class Host {
   virtual std::string clipboard_get_text() { return m_clipboard; }
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
   virtual int MsgBox(const std::string& text, int flags, const std::string& title);
+  // The figure the standard message box draws for an icon flag (mb::Critical ...): the mask
+  // with MergePaint, then the picture with SrcAnd, as the library's own box draws its icons.
+  // A flag without a figure keeps the icon's room empty.
+  struct MsgBoxIcon {
+    PictureRef picture, mask;
+  };
+  void set_msgbox_icon(int icon_flag, MsgBoxIcon icon) { m_msgbox_icons[icon_flag] = std::move(icon); }
+  const MsgBoxIcon* msgbox_icon(int icon_flag) const {
+    auto it = m_msgbox_icons.find(icon_flag);
+    return it == m_msgbox_icons.end() ? nullptr : &it->second;
+  }
   // Plays a wave file asynchronously; a new sound cuts the current one off; a file that
   // cannot be played stays silent. The file is read whole before the call returns.
   void play_sound(const std::string& path);
@@ -136,6 +149,7 @@ class Host {
   void fire_due_timers();
   std::optional<std::uint64_t> next_due() const;
   std::vector<MsgBoxRecord> m_msgboxes;
+  std::map<int, MsgBoxIcon> m_msgbox_icons;
   std::vector<SoundRecord> m_sounds;
 
  private:

@@ -76,6 +76,7 @@ void ErrorHandler(std::int32_t number, const std::string& description, const std
   write_log(report);
   if (component && offer_to_component(*component, number, description, procedure, line, kind_word, object))
     return;  // the component took the report: no message box
+  host::host().set_msgbox_icon(host::mb::Critical, {report_icon(), report_icon_mask()});
   host::host().MsgBox(report, kMessageFlags, std::string(kMessageTitle));
 }
 

@@ -6,10 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "host/drawing_surface.h"
+
 namespace vl {
 
 void ErrorHandler(std::int32_t number, const std::string& description, const std::string& procedure,
                   std::int32_t line, const std::string& kind_word, const std::string& object);
+
+// The report box's stop icon: the box's own critical icon and its mask (defined with the
+// built-in icons of the message box).
+PictureRef report_icon();
+PictureRef report_icon_mask();
 
 // The six lines joined by CR LF, without a line end after the last one.
 std::string build_report(std::int32_t number, const std::string& description, const std::string& procedure,
