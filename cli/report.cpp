@@ -130,6 +130,7 @@ ElementValues values_of_finished_box() {
 Json sounds_played() {
   Json out = Json::array();
   for (const auto& s : vl::host::host().sounds()) {
+    if (!s.played) continue;  // no wave file (a folder, other bytes): nothing was heard
     if (int n = builtin_resource(s)) out.push_back({{"resource", n}});
     else out.push_back({{"file", s.path}});
   }

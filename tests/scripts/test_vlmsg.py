@@ -198,6 +198,15 @@ class RequestOptions(ToolCase):
                          [{"file": wav}])
         self.assertEqual(self.closed("--icon", "critical", "--no-sound", "--input", "key Enter")["sounds"], [])
 
+    def test_a_sound_that_cannot_play_is_not_listed(self):
+        not_wave = self.write("ton.wav", "kein Klang")
+        self.assertEqual(self.closed("--icon", "critical", "--sound", not_wave, "--input", "key Enter")["sounds"], [])
+        props = self.write("box.json", json.dumps({"vlMsgInput1": {"Sound": self.tmp}}))
+        self.assertEqual(self.closed("--icon", "critical", "--properties", props, "--input", "key Enter")["sounds"], [],
+                         "a folder as the Sound setting plays nothing")
+        props = self.write("box.json", json.dumps({"vlMsgInput1": {"Sound": not_wave}}))
+        self.assertEqual(self.closed("--icon", "critical", "--properties", props, "--input", "key Enter")["sounds"], [])
+
     def test_font_sizes_the_buttons(self):
         small = self.layout("--font", "Tahoma 8.25")["buttons"][0]
         large = self.layout("--font", "Tahoma 12")["buttons"][0]
