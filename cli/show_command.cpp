@@ -159,7 +159,9 @@ class Session {
       if (!b.Visible()) throw ScriptRunError("button CB" + std::to_string(t.button) + " is not shown in this box");
       return m_hs->center_of(b);
     }
-    const char* kind = t.kind == Kind::Check ? "CHECK" : t.kind == Kind::Option ? "OPTION" : "TEXT";
+    const vl::ElementKind kind = t.kind == Kind::Check    ? vl::ElementKind::Check
+                                 : t.kind == Kind::Option ? vl::ElementKind::Option
+                                                          : vl::ElementKind::Text;
     int seen = 0;
     for (const vl::BoxElement& e : m_box->markup().Objs)
       if (e.Control && e.Kind == kind && e.Name == t.name && ++seen == t.nth) return m_hs->center_of(*e.Control);

@@ -68,20 +68,6 @@ class ErrorHandlerTest : public ::testing::Test {
   test::TempFolder logs;
 };
 
-// A headless host that shows the real standard message box (the plain headless host only
-// records it) and hands each shown box to a callback before pressing Enter on it.
-class ShowingHost : public host::HeadlessHost {
- public:
-  std::function<void(host::Form&)> on_shown;
-  int MsgBox(const std::string& text, int flags, const std::string& title) override {
-    script([this] {
-      if (on_shown && active_form()) on_shown(*active_form());
-      key(host::vk::Return);
-    });
-    return Host::MsgBox(text, flags, title);
-  }
-};
-
 // The 32 x 32 pixels at (left, top) of a picture.
 std::vector<Color> block(const Picture& p, int left, int top) {
   std::vector<Color> out;
@@ -91,9 +77,7 @@ std::vector<Color> block(const Picture& p, int left, int top) {
 }
 
 TEST_F(ErrorHandlerTest, TheReportBoxDrawsTheStopIconAsTheMessageBoxDrawsItsOwn) {
-  auto owned = std::make_unique<ShowingHost>();
-  ShowingHost& h = *owned;
-  host::set_host(std::move(owned));
+  host::HeadlessHost& h = *host::headless();
   // The box's own critical icon, at its place (12, 12) on the same button-face background.
   std::vector<Color> boxes_icon;
   {
@@ -107,10 +91,13 @@ TEST_F(ErrorHandlerTest, TheReportBoxDrawsTheStopIconAsTheMessageBoxDrawsItsOwn)
   ASSERT_EQ(boxes_icon.size(), 1024u);
   std::vector<Color> reports_icon;
   Picture report;
-  h.on_shown = [&](host::Form& f) {
-    report = f.render(false);
+  h.show_msgboxes = true;
+  h.script([&] {
+    ASSERT_NE(h.active_form(), nullptr);
+    report = h.active_form()->render(false);
     reports_icon = block(report, 12, 16);
-  };
+    h.key(host::vk::Return);
+  });
   fail_once();
   ASSERT_EQ(reports_icon.size(), 1024u) << "no report box was shown";
   EXPECT_EQ(reports_icon, boxes_icon) << "the report's icon room does not show the box's stop icon";

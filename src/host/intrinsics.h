@@ -12,6 +12,7 @@ class Timer : public Widget {
   Timer();
   ~Timer() override;
   std::string_view kind() const override { return "Timer"; }
+  bool has_window() const override { return false; }
   std::int32_t Interval() const { return m_interval; }
   // 0 to 65535 ms; anything else raises error 380. 0 never ticks.
   void SetInterval(std::int32_t ms);
@@ -52,13 +53,14 @@ class Label : public Widget {
 class CommandButton : public Widget {
  public:
   std::string_view kind() const override { return "CommandButton"; }
+  // A focused button takes Enter itself: it clicks instead of the default button.
+  bool wants_return() const override { return true; }
   std::string Caption;
   PictureRef Picture;
   std::string ToolTipText;
   FontRef Font;
   std::function<void()> Click;
   bool accepts_focus() const override { return TabStop && effectively_visible() && effectively_enabled(); }
-  bool is_push_button() const override { return true; }
   std::string access_keys() const override;
   void on_mouse_down(int button, int shift, float x, float y) override;
   void on_mouse_up(int button, int shift, float x, float y) override;

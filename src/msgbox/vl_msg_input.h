@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/system/property_bag.h"
-#include "host/host.h"
+#include "host/widget.h"
 #include "msgbox/frm_box.h"
 #include "services/class_registry.h"
 #include "vorlane/msg_input.h"
