@@ -1,7 +1,9 @@
 // The box window: request, composition pass, counters and finishing.
 #include "msgbox/frm_box.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/host.h"
 #include "host/system/numbers.h"
@@ -63,11 +65,16 @@ bool icon_has_sound(std::int32_t icon) {
 
 constexpr const char* kClickNames[] = {"CB1_Click", "CB2_Click", "CB3_Click"};
 
-frmBox* g_open_box = nullptr;
+// The boxes open now, in the order they opened.
+std::vector<frmBox*> g_open_boxes;
+
+void forget_open_box(const frmBox* box) { std::erase(g_open_boxes, box); }
 
 }  // namespace
 
-frmBox* open_box() { return g_open_box; }
+frmBox* open_box() { return g_open_boxes.empty() ? nullptr : g_open_boxes.back(); }
+
+bool is_open_box(const frmBox* box) { return std::ranges::find(g_open_boxes, box) != g_open_boxes.end(); }
 
 frmBox::frmBox() {
   scale_mode = host::ScaleMode::Pixels;
@@ -75,7 +82,7 @@ frmBox::frmBox() {
 }
 
 frmBox::~frmBox() {
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
 }
 
 void frmBox::create_constituents() {
@@ -166,6 +173,7 @@ void frmBox::Form_Load() {
 }
 
 void frmBox::button_clicked(int position) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, kClickNames[position - 1]};
   t([&] {
     const ButtonSpec& entry = kButtonSets[effective_buttons()][position - 1];
@@ -189,6 +197,7 @@ void put_value(std::vector<ElementValue>& list, bool& exists, std::size_t index,
 }  // namespace
 
 void frmBox::FinishBox() {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "FinishBox"};
   BoxLibraryState& st = box_state();
   std::size_t checks = 0, options = 0, texts = 0;
@@ -203,11 +212,12 @@ void frmBox::FinishBox() {
         put_value(st.TextValues, st.TextValuesExist, texts++, {x->Tag, x->Text()});
     });
   }
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
   t([&] { Unload(); });
 }
 
 void frmBox::Form_QueryUnload(int&, int unload_mode) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "Form_QueryUnload"};
   t([&] {
     Activated = false;
@@ -222,10 +232,11 @@ void frmBox::Form_QueryUnload(int&, int unload_mode) {
       FinishBox();
     });
   }
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
 }
 
 void frmBox::Form_Unload() {
+  const Running running{*this};
   if (m_owner) Trap::ignore([&] { m_owner->box_unloaded(*this); });
 }
 
@@ -247,11 +258,12 @@ void frmBox::Form_Activate() {
   // A pass that lets messages run may be activated again inside itself; that one waits.
   if (m_composing) return;
   m_composing = true;
+  const Running running{*this};
   const bool first = !Activated;
   Trap t{kObject, Kind::Form, "Form_Activate"};
   t([&] { surface().Cls(); });
   if (first) {
-    g_open_box = this;
+    if (!is_open_box(this)) g_open_boxes.push_back(this);
     t([&] {
       SetFormLeft(float(host::host().screen_width() * TwipsPerPixel));
       SetFormTop(float(host::host().screen_height() * TwipsPerPixel));
@@ -475,6 +487,7 @@ host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
 }
 
 void frmBox::Timer1_Timer(int index) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "Timer1_Timer"};
   t([&] {
     if (index < 0 || std::size_t(index) >= m_markup.Timers.size()) return;
