@@ -5,6 +5,15 @@
 
 namespace vl::host {
 
+// A window of the host program that a form belongs to: an X11 window id, or a window of the
+// host program's own SDL video. A form with a parent stands over it (centred on it, kept above
+// it by the window manager); without one it stands alone on the screen that holds the pointer.
+struct NativeParent {
+  std::uint64_t x11_window = 0;
+  void* sdl_window = nullptr;  // SDL_Window*
+  bool empty() const { return x11_window == 0 && sdl_window == nullptr; }
+};
+
 // A form: a top-level window with a dialog frame, a caption, a system menu and controls.
 class Form : public Widget {
  public:
@@ -79,6 +88,10 @@ class Form : public Widget {
   Picture render(bool with_frame = true);
   // The owner whose input this modal form blocks (a form shown modally blocks all others).
   bool fixed_border = true;
+  // What the window system shows for the form: the window it belongs to, and its icon in the
+  // title bar and task list (with a mask, black where the icon is opaque; no mask: all of it).
+  NativeParent parent;
+  PictureRef window_icon, window_icon_mask;
 
  protected:
   ScaleMode child_scale() const override { return scale_mode; }

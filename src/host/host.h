@@ -76,6 +76,9 @@ class Host {
   // Frame sizes of a fixed dialog border, in pixels.
   struct Frame { int left = 3, top = 29, right = 3, bottom = 3; };
   virtual Frame frame() const { return {}; }
+  // Where a new window is centred: over its parent window when it has one, else on the screen
+  // that holds the pointer; screen pixels.
+  virtual Rect centring_area(const Form&) const { return {0, 0, screen_width(), screen_height()}; }
 
   // --- Services ---
   virtual void clipboard_clear() { m_clipboard.clear(); }

@@ -280,9 +280,13 @@ bool frmBox::draw_icon() {
   const auto m = float(Margin), size = float(kBoxIconSize);
   if (m_own_picture) {
     if (m_image) s.PaintPicture(*m_image, m, m, size, size);
+    window_icon = m_image;
+    window_icon_mask = nullptr;
     return true;
   }
   int index = m_icon_id == 16 ? 1 : m_icon_id == 32 ? 2 : m_icon_id == 48 ? 3 : m_icon_id == 64 ? 4 : 0;
+  window_icon = index ? builtin_icon(index) : nullptr;
+  window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
   s.PaintPicture(*builtin_icon_mask(index), m, m, size, size, RasterOp::MergePaint);
   s.PaintPicture(*builtin_icon(index), m, m, size, size, RasterOp::SrcAnd);
@@ -551,10 +555,9 @@ void frmBox::focus_default_button() {
 }
 
 void frmBox::centre() {
-  const float sw = float(host::host().screen_width() * TwipsPerPixel);
-  const float sh = float(host::host().screen_height() * TwipsPerPixel);
-  SetFormLeft((sw - FormWidth()) / 2);
-  SetFormTop((sh - FormHeight()) / 2);
+  const Rect area = host::host().centring_area(*this);
+  SetFormLeft(float(area.left * TwipsPerPixel) + (float(area.width() * TwipsPerPixel) - FormWidth()) / 2);
+  SetFormTop(float(area.top * TwipsPerPixel) + (float(area.height() * TwipsPerPixel) - FormHeight()) / 2);
 }
 
 void frmBox::play_box_sound() {

@@ -1,8 +1,20 @@
 // The SDL2 back end: every shown form is a top-level window of the window system.
 //
 // Supports:
-//  [x] one SDL window per shown form: created hidden when the form is shown, placed at the
-//      form's position, then shown; destroyed when the form is hidden or unloaded
+//  [x] one SDL window per shown form, made once the form's first activation has composed it:
+//      created at its final size and place, its first frame drawn, then mapped, so the window
+//      manager sees one window that neither moves nor resizes while the form composes itself;
+//      destroyed when the form is hidden or unloaded
+//  [x] a dialog for the window manager: window type dialog, the form's icon, transient for its
+//      owner or the host program's parent window, no close button without a close command
+//      (Motif hints, honoured by most window managers; the close stays refused elsewhere), and
+//      a window that would lie exactly on another of the program's windows moves down and right
+//  [x] centring over the parent window, else on the display that holds the pointer
+//  [x] a whole-number scale factor 1 to 4 (VL_SCALE, GDK_SCALE, the X resource Xft.dpi): the
+//      form composes at scale 1 and its pixels are presented enlarged, each one a square of
+//      scale × scale; the library sees a screen of the physical size divided by the scale, and
+//      input is mapped back. On Wayland the compositor enlarges the window for the output's
+//      scale itself, so the factor stays 1 there
 //  [x] the window manager's frame: frame() reports SDL's border sizes (0 without a window
 //      manager), the form's outer position is the frame's, the window's the client area's
 //  [x] caption as window title, updated when it changes; size and position follow the form;
@@ -25,8 +37,9 @@
 //      most every kTimerResolutionMs, as the platform's timers do, so a 1 ms polling timer
 //      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
 //  [x] screen size of the desktop, clipboard text, WAVE sounds through SDL audio (dummy driver
-//      when no device opens; silent on anything that does not decode)
-//  [ ] mouse wheel, double clicks as such, cursor shapes, high-DPI scaling, minimising
+//      when no device opens; silent on anything that does not decode); a sound asked for while
+//      a form composes itself starts once its first frame is on screen
+//  [ ] mouse wheel, double clicks as such, cursor shapes, minimising
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -39,6 +52,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_native.h"
 #include "host/sdl/sdl_present.h"
+#include "host/x11/x11_hints.h"
 
 namespace vl::host {
 
@@ -55,6 +69,51 @@ constexpr std::uint64_t kTimerResolutionMs = 16;
 // answers): with no input on the connection it still runs this often.
 constexpr std::uint64_t kPumpAnywayMs = 50;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
+constexpr int kMaxScale = 4;
+// A window that would lie exactly on another one of the program moves by this much (down and
+// right), as often as needed.
+constexpr int kCascadeStep = 24;
+constexpr int kMaxCascade = 16;
+
+// A whole number 1 to 4 from an environment variable; 0 when it is not set or not one.
+int scale_from_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < 1) return 0;
+  return int(std::min<long>(n, kMaxScale));
+}
+
+bool on_wayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// The scale factor of the desktop, for the screen the program starts on.
+int desktop_scale() {
+  if (on_wayland()) return 1;  // the compositor enlarges the window for its output itself
+  if (int s = scale_from_env("VL_SCALE")) return s;
+  if (int s = scale_from_env("GDK_SCALE")) return s;
+  if (auto dpi = x11::xft_dpi(x11::display_resources())) return x11::scale_for_dpi(*dpi);
+  return 1;
+}
+
+// The picture as an SDL surface with alpha: the mask's black pixels are the opaque ones.
+SDL_Surface* icon_surface(const Picture& icon, const Picture* mask) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < icon.Height(); ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch));
+    for (int x = 0; x < icon.Width(); ++x) {
+      const Color c = icon.at(x, y);
+      const bool opaque = !mask || (mask->Width() == icon.Width() && mask->Height() == icon.Height() &&
+                                     (mask->at(x, y) & 0xFFFFFF) == 0);
+      row[x] = (opaque ? 0xFF000000u : 0u) | (Uint32(red_of(c)) << 16) | (Uint32(green_of(c)) << 8) | Uint32(blue_of(c));
+    }
+  }
+  return s;
+}
 
 int mouse_button_of(Uint8 sdl_button) {
   switch (sdl_button) {
@@ -75,12 +134,14 @@ class SdlHost : public Host {
   int screen_width() const override { return m_screen_w; }
   int screen_height() const override { return m_screen_h; }
   Frame frame() const override { return m_frame; }
+  Rect centring_area(const Form& f) const override;
 
   void clipboard_clear() override { SDL_SetClipboardText(""); }
   void clipboard_set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
   std::string clipboard_get_text() override;
 
   SDL_Window* sdl_window_of(Handle form) const;
+  int scale() const { return m_scale; }
 
  protected:
   void backend_form_shown(Form& f) override;
@@ -95,12 +156,16 @@ class SdlHost : public Host {
   void backend_play(const SoundRecord& sound) override;
 
  private:
+  // A shown form; its SDL window exists from the reveal on.
   struct Window {
     Handle form = 0;
+    Handle owner = 0;            // the form that was active when it was shown modally
     SDL_Window* sdl = nullptr;
     Uint32 id = 0;
     Picture shown;               // the pixels on screen; empty: nothing presented yet
     std::string title;
+    Point outer;                 // the form's outer position the window was last placed for
+    int width = 0, height = 0;   // the client size it was last given (unscaled)
     bool dirty = true;           // invalidated since the last composition
     bool recheck = false;        // a composition was skipped for being too soon
     bool off_desktop = false;    // not composed: nothing of it could be seen
@@ -112,10 +177,16 @@ class SdlHost : public Host {
   Form* form_of(const Window& w) const;
   void destroy(std::size_t index);
   void update_frame(SDL_Window* sdl);
+  bool create_window(Window& w, Form& f);
+  void set_dialog_hints(Window& w, Form& f);
+  void cascade(Window& w, Form& f);
+  bool window_at(const Window& w, Point client) const;
   void sync_geometry(Window& w, Form& f);
   void present(Window& w, Form& f, std::uint64_t now);
   bool off_desktop(Form& f) const;
   int wait_limit(std::optional<std::uint64_t> next_due);
+  Point outer_of(Form& f) const;
+  void play_held_sound();
 
   void handle(const SDL_Event& e);
   void handle_window(const SDL_WindowEvent& e);
@@ -124,9 +195,10 @@ class SdlHost : public Host {
   Point to_screen(Uint32 window_id, int x, int y);
 
   std::uint64_t m_start = SDL_GetTicks64();
+  int m_scale = 1;
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
   Frame m_frame{0, 0, 0, 0};
-  Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together
+  Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together, scaled
   std::vector<std::unique_ptr<Window>> m_windows;  // stable addresses across handlers
   SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
   bool m_adopting = false;  // the form follows its window: no move back
@@ -135,27 +207,28 @@ class SdlHost : public Host {
   std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
   void drain_events();
   SdlAudio m_audio;
+  std::optional<std::size_t> m_held_sound;  // a sound waiting for the first frame (index in m_sounds)
 };
 
 // ---------------------------------------------------------------- set-up
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost() : m_scale(desktop_scale()) {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    m_screen_w = mode.w;
-    m_screen_h = mode.h;
+    m_screen_w = mode.w / m_scale;
+    m_screen_h = mode.h / m_scale;
   }
   m_desktop = {0, 0, m_screen_w, m_screen_h};
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    m_desktop = {std::min(m_desktop.left, b.x), std::min(m_desktop.top, b.y), std::max(m_desktop.right, b.x + b.w),
-                 std::max(m_desktop.bottom, b.y + b.h)};
+    m_desktop = {std::min(m_desktop.left, b.x / m_scale), std::min(m_desktop.top, b.y / m_scale),
+                 std::max(m_desktop.right, (b.x + b.w) / m_scale), std::max(m_desktop.bottom, (b.y + b.h) / m_scale)};
   }
   // Until the first mouse event: the pointer where the window system has it now.
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
-  input_mouse_move({x, y});
+  input_mouse_move({x / m_scale, y / m_scale});
   SDL_StartTextInput();
 }
 
@@ -170,6 +243,30 @@ std::string SdlHost::clipboard_get_text() {
   std::string out = text ? text : "";
   SDL_free(text);
   return out;
+}
+
+Rect SdlHost::centring_area(const Form& f) const {
+  const int s = m_scale;
+  if (auto* parent = static_cast<SDL_Window*>(f.parent.sdl_window)) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(parent, &x, &y);
+    SDL_GetWindowSize(parent, &w, &h);
+    return {x / s, y / s, (x + w) / s, (y + h) / s};
+  }
+  if (f.parent.x11_window)
+    for (const auto& w : m_windows)
+      if (w->sdl)
+        if (auto r = x11::window_rect(native_display_of(w->sdl), f.parent.x11_window))
+          return {r->left / s, r->top / s, r->right / s, r->bottom / s};
+  // The display that holds the pointer (the pointer as the library last saw it).
+  const Point p = GetCursorPos();
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    const Rect r{b.x / s, b.y / s, (b.x + b.w) / s, (b.y + b.h) / s};
+    if (r.contains(p.x, p.y)) return r;
+  }
+  return {0, 0, m_screen_w, m_screen_h};
 }
 
 // ---------------------------------------------------------------- windows
@@ -187,6 +284,7 @@ SDL_Window* SdlHost::sdl_window_of(Handle form) const {
 }
 
 SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
+  if (id == 0) return nullptr;
   for (auto& w : m_windows)
     if (w->id == id) return w.get();
   return nullptr;
@@ -195,40 +293,105 @@ SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
 Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(widget(w.form)); }
 
 void SdlHost::destroy(std::size_t index) {
-  SDL_DestroyWindow(m_windows[index]->sdl);
+  if (m_windows[index]->sdl) SDL_DestroyWindow(m_windows[index]->sdl);
   m_windows.erase(m_windows.begin() + std::ptrdiff_t(index));
 }
 
 void SdlHost::update_frame(SDL_Window* sdl) {
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0) m_frame = {left, top, right, bottom};
+  const int s = m_scale;
+  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0)
+    m_frame = {(left + s - 1) / s, (top + s - 1) / s, (right + s - 1) / s, (bottom + s - 1) / s};
+}
+
+Point SdlHost::outer_of(Form& f) const {
+  const Point origin = client_origin(f);
+  return {origin.x - m_frame.left, origin.y - m_frame.top};
 }
 
 void SdlHost::backend_form_shown(Form& f) {
   if (window_for(f.hWnd())) return;
-  const Point origin = client_origin(f);
-  SDL_Window* sdl = SDL_CreateWindow(f.Caption().c_str(), origin.x, origin.y, std::max(1, f.client_width()),
-                                     std::max(1, f.client_height()), SDL_WINDOW_HIDDEN);
-  if (!sdl) return;  // the form stays without a window: it still works, unseen
+  auto w = std::make_unique<Window>();
+  w->form = f.hWnd();
   if (f.modal())
-    if (Form* owner = active_form(); owner && owner != &f)
-      if (SDL_Window* o = sdl_window_of(owner->hWnd())) SDL_SetWindowModalFor(sdl, o);
-  m_windows.emplace_back(std::make_unique<Window>(Window{f.hWnd(), sdl, SDL_GetWindowID(sdl), {}, f.Caption()}));
+    if (Form* owner = active_form(); owner && owner != &f) w->owner = owner->hWnd();
+  m_windows.push_back(std::move(w));
+}
+
+bool SdlHost::create_window(Window& w, Form& f) {
+  const Point origin = client_origin(f);
+  w.width = std::max(1, f.client_width());
+  w.height = std::max(1, f.client_height());
+  w.outer = outer_of(f);
+  w.title = f.Caption();
+  w.sdl = SDL_CreateWindow(w.title.c_str(), origin.x * m_scale, origin.y * m_scale, w.width * m_scale,
+                           w.height * m_scale, SDL_WINDOW_HIDDEN);
+  if (!w.sdl) return false;  // the form stays without a window: it still works, unseen
+  w.id = SDL_GetWindowID(w.sdl);
+  if (f.window_icon)
+    if (SDL_Surface* icon = icon_surface(*f.window_icon, f.window_icon_mask.get())) {
+      SDL_SetWindowIcon(w.sdl, icon);
+      SDL_FreeSurface(icon);
+    }
+  set_dialog_hints(w, f);
+  return true;
+}
+
+void SdlHost::set_dialog_hints(Window& w, Form& f) {
+  SDL_Window* owner = w.owner ? sdl_window_of(w.owner) : nullptr;
+  if (!owner) owner = static_cast<SDL_Window*>(f.parent.sdl_window);
+  if (owner) SDL_SetWindowModalFor(w.sdl, owner);
+  x11::DialogHints hints;
+  hints.allow_close = f.has_close_command();
+  hints.transient_for = owner ? native_id_of(owner) : f.parent.x11_window;
+  x11::set_dialog_hints(native_display_of(w.sdl), native_id_of(w.sdl), hints);
+}
+
+// Whether another window of the program (of this process, or on X11 of any process of it)
+// shows its client area at this point.
+bool SdlHost::window_at(const Window& w, Point client) const {
+  for (const auto& o : m_windows) {
+    if (o.get() == &w || !o->sdl) continue;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(o->sdl, &x, &y);
+    if (x == client.x * m_scale && y == client.y * m_scale) return true;
+  }
+  return x11::same_class_window_at(native_display_of(w.sdl), native_id_of(w.sdl),
+                                   {client.x * m_scale, client.y * m_scale});
+}
+
+void SdlHost::cascade(Window& w, Form& f) {
+  const Point origin = client_origin(f);
+  int step = 0;
+  while (step < kMaxCascade && window_at(w, {origin.x + step * kCascadeStep, origin.y + step * kCascadeStep})) ++step;
+  if (step == 0) return;
+  const int dx = step * kCascadeStep;
+  SDL_SetWindowPosition(w.sdl, (origin.x + dx) * m_scale, (origin.y + dx) * m_scale);  // still unmapped: at once
+  m_adopting = true;
+  f.SetFormLeft(float((w.outer.x + dx) * TwipsPerPixel));
+  f.SetFormTop(float((w.outer.y + dx) * TwipsPerPixel));
+  m_adopting = false;
+  w.outer = outer_of(f);
 }
 
 void SdlHost::backend_form_revealed(Form& f) {
   Window* w = window_for(f.hWnd());
-  if (!w) return;
-  sync_geometry(*w, f);  // where its first activation put it
+  if (!w || w->sdl) return;
+  if (!create_window(*w, f)) return;
+  cascade(*w, f);
+  present(*w, f, now_ms());  // the first frame is in the surface before the window is mapped
   SDL_ShowWindow(w->sdl);
   update_frame(w->sdl);
-  sync_geometry(*w, f);  // the frame may be known only now
+  w->outer = outer_of(f);  // the window manager put the frame where the form's outer corner is
+  w->shown = Picture();
+  w->dirty = true;
   present(*w, f, now_ms());
+  play_held_sound();
 }
 
 void SdlHost::backend_form_took_over(Form& f) {
   // Without a window manager nobody hands the keyboard back to the owner of a closed dialog.
-  if (Window* w = window_for(f.hWnd())) {
+  if (Window* w = window_for(f.hWnd()); w && w->sdl) {
     SDL_RaiseWindow(w->sdl);
     SDL_SetWindowInputFocus(w->sdl);
   }
@@ -236,13 +399,17 @@ void SdlHost::backend_form_took_over(Form& f) {
 
 void SdlHost::backend_form_hidden(Form& f) {
   for (std::size_t i = 0; i < m_windows.size(); ++i)
-    if (m_windows[i]->form == f.hWnd()) return destroy(i);
+    if (m_windows[i]->form == f.hWnd()) {
+      destroy(i);
+      break;
+    }
+  play_held_sound();  // its form went away before it was seen: the sound is still due
 }
 
 void SdlHost::backend_form_moved(Form& f) {
   if (m_adopting) return;
   Window* w = window_for(f.hWnd());
-  if (!w) return;
+  if (!w || !w->sdl) return;  // not yet revealed: the window is made where the form ends up
   sync_geometry(*w, f);
   if (w->off_desktop) w->dirty = true;  // it may have come into sight
 }
@@ -251,16 +418,20 @@ void SdlHost::backend_invalidated(Form& f) {
   if (Window* w = window_for(f.hWnd())) w->dirty = true;
 }
 
+// Moves and sizes the window when the form's outer position or client size changed since the
+// window was last placed; the window manager's frame does not count as a move.
 void SdlHost::sync_geometry(Window& w, Form& f) {
-  const Point origin = client_origin(f);
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(w.sdl, &x, &y);
-  if (x != origin.x || y != origin.y) SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
+  const Point outer = outer_of(f);
+  if (outer != w.outer) {
+    const Point origin = client_origin(f);
+    SDL_SetWindowPosition(w.sdl, origin.x * m_scale, origin.y * m_scale);
+    w.outer = outer;
+  }
   const int cw = std::max(1, f.client_width()), ch = std::max(1, f.client_height());
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(w.sdl, &ww, &wh);
-  if (ww != cw || wh != ch) {
-    SDL_SetWindowSize(w.sdl, cw, ch);
+  if (cw != w.width || ch != w.height) {
+    SDL_SetWindowSize(w.sdl, cw * m_scale, ch * m_scale);
+    w.width = cw;
+    w.height = ch;
     w.shown = Picture();  // a new surface: everything again
     w.dirty = true;
   }
@@ -269,14 +440,17 @@ void SdlHost::sync_geometry(Window& w, Form& f) {
 // The form follows a window the user (or the window manager) moved. SDL's current position
 // is the latest one even while older move events are still queued.
 void SdlHost::adopt_position(Window& w, Form& f) {
+  update_frame(w.sdl);
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.sdl, &x, &y);
-  const Point origin = client_origin(f);
-  if (x == origin.x && y == origin.y) return;
+  const Point outer{x / m_scale - m_frame.left, y / m_scale - m_frame.top};
+  w.outer = outer;
+  if (outer == outer_of(f)) return;
   m_adopting = true;
-  f.SetFormLeft(float((x - m_frame.left) * TwipsPerPixel));
-  f.SetFormTop(float((y - m_frame.top) * TwipsPerPixel));
+  f.SetFormLeft(float(outer.x * TwipsPerPixel));
+  f.SetFormTop(float(outer.y * TwipsPerPixel));
   m_adopting = false;
+  w.outer = outer_of(f);
 }
 
 // ---------------------------------------------------------------- presenting
@@ -290,7 +464,7 @@ void SdlHost::backend_present() {
       destroy(i);
       continue;
     }
-    present(w, *f, now);
+    if (w.sdl) present(w, *f, now);
     ++i;
   }
 }
@@ -301,8 +475,8 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
     SDL_SetWindowTitle(w.sdl, w.title.c_str());
   }
   sync_geometry(w, f);
-  // A box composes itself off the desktop before it is centred: composing and sending the
-  // pixels of a window nobody can see (often as large as the screen then) is wasted.
+  // A form moved wholly off the desktop: composing and sending the pixels of a window nobody
+  // can see is wasted.
   if (off_desktop(f)) {
     w.off_desktop = true;
     w.dirty = w.recheck = false;
@@ -323,11 +497,11 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   Picture pic = f.render(false);
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (!surface) return;
-  if (surface->w != w.shown.Width() || surface->h != w.shown.Height()) w.shown = Picture();
+  if (surface->w != w.shown.Width() * m_scale || surface->h != w.shown.Height() * m_scale) w.shown = Picture();
   auto box = changed_bounds(w.shown, pic);
   if (!box || box->width() <= 0 || box->height() <= 0) return;
-  copy_to_surface(pic, *box, *surface);
-  SDL_Rect r{box->left, box->top, box->width(), box->height()};
+  copy_to_surface(pic, *box, *surface, m_scale);
+  SDL_Rect r{box->left * m_scale, box->top * m_scale, box->width() * m_scale, box->height() * m_scale};
   SDL_UpdateWindowSurfaceRects(w.sdl, &r, 1);
   w.shown = std::move(pic);
 }
@@ -349,6 +523,7 @@ int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
     limit = due > now ? std::min(limit, due - now) : 0;
   }
   for (const auto& w : m_windows) {
+    if (!w->sdl) continue;
     if (w->dirty) return 0;
     const std::uint64_t recheck_at = w->composed_at + kRecheckMs;
     if (w->recheck) limit = std::min(limit, recheck_at > now ? recheck_at - now : 0);
@@ -363,7 +538,9 @@ bool SdlHost::backend_wait(std::optional<std::uint64_t> next_due) {
     if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
     return true;
   }
-  if (!m_native_wait.attached() && !m_windows.empty()) m_native_wait.attach(m_windows.front()->sdl);
+  if (!m_native_wait.attached())
+    for (const auto& w : m_windows)
+      if (w->sdl && m_native_wait.attach(w->sdl)) break;
   if (m_native_wait.attached()) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && m_native_wait.wait(limit))
       m_pumped_at = 0;  // input: pump now
@@ -395,12 +572,13 @@ void SdlHost::drain_events() {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
+// Screen pixels of the library (the physical ones divided by the scale).
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
   Window* w = window_by_id(window_id);
-  if (!w) return {x, y};
+  if (!w) return {x / m_scale, y / m_scale};
   int wx = 0, wy = 0;
   SDL_GetWindowPosition(w->sdl, &wx, &wy);
-  return {wx + x, wy + y};
+  return {(wx + x) / m_scale, (wy + y) / m_scale};
 }
 
 void SdlHost::handle(const SDL_Event& e) {
@@ -468,15 +646,50 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
 // ---------------------------------------------------------------- sound
 
 void SdlHost::backend_play(const SoundRecord& sound) {
-  // The record says what the user heard: nothing, when the sound did not decode or no
-  // device opened. Host::play_sound passes the newest record.
-  if (!m_audio.play(sound.bytes, now_ms()) && !m_sounds.empty() && &m_sounds.back() == &sound)
-    m_sounds.back().played = false;
+  // Host::play_sound passes the newest record. A sound asked for while a form composes itself
+  // (a box's sound, in its first pass) waits until the form's first frame is on screen.
+  if (m_sounds.empty() || &m_sounds.back() != &sound) return;
+  m_held_sound = m_sounds.size() - 1;
+  const bool composing = std::any_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w->sdl; });
+  if (!composing) play_held_sound();
+}
+
+void SdlHost::play_held_sound() {
+  if (!m_held_sound || *m_held_sound >= m_sounds.size()) return;
+  SoundRecord& rec = m_sounds[*m_held_sound];
+  m_held_sound.reset();
+  // The record says what the user heard: nothing, when the sound did not decode.
+  if (!m_audio.play(rec.bytes, now_ms())) rec.played = false;
 }
 
 // ---------------------------------------------------------------- entry points
 
-std::unique_ptr<Host> make_sdl_host() {
+namespace {
+// SDL tries its drivers in turn and reports only the last failure: a program with only one
+// kind of display asks for that one, so the failure names it (and a broken X display does
+// not end in a complaint about Wayland's runtime folder).
+void choose_video_driver(bool x11, bool wayland) {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return;  // the user's choice (SDL_VIDEODRIVER)
+  if (x11 && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (wayland && !x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+}
+
+std::string no_display_reason(const char* display, const char* wayland) {
+  if (display && *display) return "cannot open display '" + std::string(display) + "'";
+  if (wayland && *wayland) return "cannot connect to the Wayland display '" + std::string(wayland) + "'";
+  return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+}  // namespace
+
+std::unique_ptr<Host> make_sdl_host(std::string* why) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool x11 = display && *display, wl = wayland && *wayland;
+  auto fail = [&] {
+    if (why) *why = no_display_reason(display, wayland);
+    return nullptr;
+  };
+  if (!x11 && !wl) return fail();
   // The X shared-memory framebuffer instead of an OpenGL-backed one: the first frame appears
   // about 50 ms sooner and nothing waits for a GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -487,12 +700,15 @@ std::unique_ptr<Host> make_sdl_host() {
   // keep the screen saver away.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (std::getenv("DISPLAY")) filter_stale_wakeup_errors();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // Every window of the library is a dialog: no minimise or maximise, kept above its owner.
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+  choose_video_driver(x11, wl);
+  if (x11) filter_stale_wakeup_errors();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return fail();
   }
   return std::make_unique<SdlHost>();
 }
@@ -500,6 +716,11 @@ std::unique_ptr<Host> make_sdl_host() {
 std::uint64_t native_window_id(const Form& form) {
   auto* h = dynamic_cast<SdlHost*>(&host());
   return h ? native_id_of(h->sdl_window_of(form.hWnd())) : 0;
+}
+
+int display_scale() {
+  auto* h = dynamic_cast<SdlHost*>(&host());
+  return h ? h->scale() : 1;
 }
 
 }  // namespace vl::host

@@ -3,18 +3,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/host.h"
 
 namespace vl::host {
 
 // A host on SDL2, or nullptr when no display can be opened (no video, or only SDL's
-// offscreen and dummy drivers).
-std::unique_ptr<Host> make_sdl_host();
+// offscreen and dummy drivers); then `why` (when given) says which display failed, in one line.
+std::unique_ptr<Host> make_sdl_host(std::string* why = nullptr);
 
 // The window system's id of the window that shows the form (an X11 window id), or 0 when the
 // form has no window or the process runs on another back end. For tools and tests that drive
 // the window from outside.
 std::uint64_t native_window_id(const Form& form);
+
+// The whole-number factor by which the back end enlarges the library's pixels on screen
+// (1 on the headless back end).
+int display_scale();
 
 }  // namespace vl::host

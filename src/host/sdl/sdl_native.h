@@ -10,6 +10,8 @@ namespace vl::host {
 
 // The X11 window id, or 0 on other window systems.
 std::uint64_t native_id_of(SDL_Window* window);
+// The Xlib display (Display*) behind the window, or nullptr on other window systems.
+void* native_display_of(SDL_Window* window);
 
 // On X11 (call before SDL's video starts): makes the one harmless error of SDL's loop non-fatal. SDL wakes its waiting loop by
 // sending an event to one of its windows over a second connection; when the program destroys
