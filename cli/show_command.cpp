@@ -20,6 +20,7 @@
 
 #include "commands.h"
 #include "host/headless/headless_host.h"
+#include "host/scale.h"
 #include "host/host.h"
 #include "input_script.h"
 #include "msgbox/frm_box.h"
@@ -133,7 +134,8 @@ class Session {
 
   void write_box(const std::string& path, const char* what) {
     try {
-      vl::write_png(m_box->render(true), path);
+      // As the box looks on this display: enlarged by its scale (VL_SCALE on a headless run).
+      vl::write_png(vl::host::scale_picture(m_box->render(true), vl::host::display_scale()), path);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "vlmsg: %s: cannot write '%s': %s\n", what, path.c_str(), e.what());
     }
@@ -188,7 +190,7 @@ class Session {
         if (!parent.empty() && !fs::is_directory(parent, ec))
           throw ScriptRunError("no folder '" + parent.string() + "' to write into");
         try {
-          vl::write_png(m_box->render(true), c.text);
+          vl::write_png(vl::host::scale_picture(m_box->render(true), vl::host::display_scale()), c.text);
         } catch (const std::exception& e) {
           throw ScriptRunError(std::string("cannot write the picture: ") + e.what());
         }

@@ -52,6 +52,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_native.h"
 #include "host/sdl/sdl_present.h"
+#include "host/scale.h"
 #include "host/x11/x11_hints.h"
 
 namespace vl::host {
@@ -69,32 +70,24 @@ constexpr std::uint64_t kTimerResolutionMs = 16;
 // answers): with no input on the connection it still runs this often.
 constexpr std::uint64_t kPumpAnywayMs = 50;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
-constexpr int kMaxScale = 4;
 // A window that would lie exactly on another one of the program moves by this much (down and
 // right), as often as needed.
 constexpr int kCascadeStep = 24;
 constexpr int kMaxCascade = 16;
-
-// A whole number 1 to 4 from an environment variable; 0 when it is not set or not one.
-int scale_from_env(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return 0;
-  char* end = nullptr;
-  const long n = std::strtol(v, &end, 10);
-  if (*end != '\0' || n < 1) return 0;
-  return int(std::min<long>(n, kMaxScale));
-}
 
 bool on_wayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, "wayland") == 0;
 }
 
-// The scale factor of the desktop, for the screen the program starts on.
+// The scale factor of the desktop, for the screen the program starts on. On Wayland the
+// compositor enlarges the window for its output's scale itself: only VL_SCALE counts there.
 int desktop_scale() {
-  if (on_wayland()) return 1;  // the compositor enlarges the window for its output itself
-  if (int s = scale_from_env("VL_SCALE")) return s;
-  if (int s = scale_from_env("GDK_SCALE")) return s;
+  if (on_wayland()) {
+    const char* v = std::getenv("VL_SCALE");
+    return v && *v ? std::max(1, scale_from_environment()) : 1;
+  }
+  if (int s = scale_from_environment()) return s;
   if (auto dpi = x11::xft_dpi(x11::display_resources())) return x11::scale_for_dpi(*dpi);
   return 1;
 }
@@ -691,8 +684,9 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
   };
   if (!x11 && !wl) return fail();
   // The X shared-memory framebuffer instead of an OpenGL-backed one: the first frame appears
-  // about 50 ms sooner and nothing waits for a GPU.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // about 50 ms sooner and nothing waits for a GPU. (Wayland has no framebuffer of its own
+  // in SDL: a window surface there is always backed by a renderer.)
+  if (x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Ctrl+C and kill end the program as usual instead of becoming an SDL_QUIT nobody reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -719,8 +713,8 @@ std::uint64_t native_window_id(const Form& form) {
 }
 
 int display_scale() {
-  auto* h = dynamic_cast<SdlHost*>(&host());
-  return h ? h->scale() : 1;
+  if (auto* h = dynamic_cast<SdlHost*>(&host())) return h->scale();
+  return std::max(1, scale_from_environment());
 }
 
 }  // namespace vl::host

@@ -18,8 +18,4 @@ std::unique_ptr<Host> make_sdl_host(std::string* why = nullptr);
 // the window from outside.
 std::uint64_t native_window_id(const Form& form);
 
-// The whole-number factor by which the back end enlarges the library's pixels on screen
-// (1 on the headless back end).
-int display_scale();
-
 }  // namespace vl::host
