@@ -89,7 +89,7 @@ class DemoForm : public vl::host::Form {
     m_activated = true;
     set_focus_to(m_text);
     Json shown = {{"event", "shown"}, {"backend", vl::host::headless() ? "headless" : "sdl"}};
-    shown["wid"] = vl::host::native_window_id(*this);
+    shown["wid"] = 0;  // the window appears once this first activation is over: see flush_reports
     shown["window"] = rect_json(host().GetWindowRect(hWnd()));
     auto fr = host().frame();
     shown["frame"] = {fr.left, fr.top, fr.right, fr.bottom};
@@ -139,7 +139,10 @@ class DemoForm : public vl::host::Form {
   void flush_reports() {
     m_report_timer->SetTimerEnabled(false);
     if (!m_opt.dump.empty()) vl::write_png(render(false), m_opt.dump);
-    for (const Json& r : m_reports) std::cout << r.dump() << std::endl;
+    for (Json& r : m_reports) {
+      if (r["event"] == "shown") r["wid"] = vl::host::native_window_id(*this);
+      std::cout << r.dump() << std::endl;
+    }
     m_reports.clear();
   }
 

@@ -34,7 +34,7 @@ struct WavBuffer {
 };
 
 // The samples of the WAVE file in the device's format; empty when they do not decode.
-std::vector<Uint8> decode(std::span<const std::uint8_t> wav, const SDL_AudioSpec& device) {
+std::vector<Uint8> decode_to(std::span<const std::uint8_t> wav, const SDL_AudioSpec& device) {
   SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
   if (!rw) return {};
   WavBuffer in;
@@ -159,9 +159,10 @@ bool SdlAudio::device_open() {
   return m_device != 0;
 }
 
-bool SdlAudio::play(std::span<const std::uint8_t> wav, std::uint64_t now_ms) {
-  std::vector<Uint8> samples = decode(wav, wanted_spec());
-  if (samples.empty()) return false;
+std::vector<Uint8> SdlAudio::decode(std::span<const std::uint8_t> wav) { return decode_to(wav, wanted_spec()); }
+
+void SdlAudio::play(std::vector<Uint8> samples, std::uint64_t now_ms) {
+  if (samples.empty()) return;
   const std::uint64_t frame_bytes = std::uint64_t(SDL_AUDIO_BITSIZE(kDeviceFormat) / 8) * kDeviceChannels;
   const std::uint64_t duration_ms = samples.size() * 1000 / (frame_bytes * std::uint64_t(kDeviceRate));
   std::lock_guard<std::mutex> hold(m_lock);
@@ -169,13 +170,12 @@ bool SdlAudio::play(std::span<const std::uint8_t> wav, std::uint64_t now_ms) {
   m_quiet_since = now_ms + duration_ms;
   if (m_device) {
     queue_pending();
-    return true;
+    return;
   }
   if (!m_opening) {
     if (m_opener.joinable()) m_opener.join();  // finished: it holds nothing anymore
     open_in_background();
   }
-  return true;
 }
 
 void SdlAudio::close_when_idle(std::uint64_t now_ms) {

@@ -21,10 +21,12 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Plays a RIFF WAVE file from memory, cutting off whatever still plays. Returns false and
-  // stays silent when the bytes do not decode. Returns at once: when the device is not open
-  // yet, the samples wait for it.
-  bool play(std::span<const std::uint8_t> wav, std::uint64_t now_ms);
+  // The samples of a RIFF WAVE file from memory in the device's format; empty when the bytes
+  // do not decode. Needs no device.
+  static std::vector<Uint8> decode(std::span<const std::uint8_t> wav);
+  // Plays decoded samples, cutting off whatever still plays. Returns at once: when the device
+  // is not open yet, the samples wait for it.
+  void play(std::vector<Uint8> samples, std::uint64_t now_ms);
   // Closes the device once the queue has run dry and the grace time is over.
   void close_when_idle(std::uint64_t now_ms);
   bool device_open();

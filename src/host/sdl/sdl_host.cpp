@@ -200,7 +200,7 @@ class SdlHost : public Host {
   std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
   void drain_events();
   SdlAudio m_audio;
-  std::optional<std::size_t> m_held_sound;  // a sound waiting for the first frame (index in m_sounds)
+  std::vector<Uint8> m_held_sound;  // the samples of a sound waiting for a form's first frame
 };
 
 // ---------------------------------------------------------------- set-up
@@ -641,18 +641,18 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
 void SdlHost::backend_play(const SoundRecord& sound) {
   // Host::play_sound passes the newest record. A sound asked for while a form composes itself
   // (a box's sound, in its first pass) waits until the form's first frame is on screen.
-  if (m_sounds.empty() || &m_sounds.back() != &sound) return;
-  m_held_sound = m_sounds.size() - 1;
+  // The record says what the user heard: nothing, when the sound does not decode.
+  std::vector<Uint8> samples = SdlAudio::decode(sound.bytes);
+  if (samples.empty() && !m_sounds.empty() && &m_sounds.back() == &sound) m_sounds.back().played = false;
+  m_held_sound = std::move(samples);  // a newer sound cuts off an older one, also while held
   const bool composing = std::any_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w->sdl; });
   if (!composing) play_held_sound();
 }
 
 void SdlHost::play_held_sound() {
-  if (!m_held_sound || *m_held_sound >= m_sounds.size()) return;
-  SoundRecord& rec = m_sounds[*m_held_sound];
-  m_held_sound.reset();
-  // The record says what the user heard: nothing, when the sound did not decode.
-  if (!m_audio.play(rec.bytes, now_ms())) rec.played = false;
+  if (m_held_sound.empty()) return;
+  m_audio.play(std::move(m_held_sound), now_ms());
+  m_held_sound.clear();
 }
 
 // ---------------------------------------------------------------- entry points
