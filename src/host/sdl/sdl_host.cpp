@@ -341,28 +341,23 @@ void SdlHost::set_dialog_hints(Window& w, Form& f) {
 }
 
 // Whether another window of the program (of this process, or on X11 of any process of it)
-// shows its client area at this point.
-bool SdlHost::window_at(const Window& w, Point client) const {
-  for (const auto& o : m_windows) {
-    if (o.get() == &w || !o->sdl) continue;
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(o->sdl, &x, &y);
-    if (x == client.x * m_scale && y == client.y * m_scale) return true;
-  }
-  return x11::same_class_window_at(native_display_of(w.sdl), native_id_of(w.sdl),
-                                   {client.x * m_scale, client.y * m_scale});
+// has its outer top left corner at this point.
+bool SdlHost::window_at(const Window& w, Point outer) const {
+  for (const auto& o : m_windows)
+    if (o.get() != &w && o->sdl && o->outer == outer) return true;
+  return x11::same_class_window_at(native_display_of(w.sdl), native_id_of(w.sdl), {outer.x * m_scale, outer.y * m_scale});
 }
 
 void SdlHost::cascade(Window& w, Form& f) {
-  const Point origin = client_origin(f);
   int step = 0;
-  while (step < kMaxCascade && window_at(w, {origin.x + step * kCascadeStep, origin.y + step * kCascadeStep})) ++step;
+  while (step < kMaxCascade && window_at(w, {w.outer.x + step * kCascadeStep, w.outer.y + step * kCascadeStep})) ++step;
   if (step == 0) return;
-  const int dx = step * kCascadeStep;
-  SDL_SetWindowPosition(w.sdl, (origin.x + dx) * m_scale, (origin.y + dx) * m_scale);  // still unmapped: at once
+  const int d = step * kCascadeStep;
+  const Point origin = client_origin(f);
+  SDL_SetWindowPosition(w.sdl, (origin.x + d) * m_scale, (origin.y + d) * m_scale);  // still unmapped: at once
   m_adopting = true;
-  f.SetFormLeft(float((w.outer.x + dx) * TwipsPerPixel));
-  f.SetFormTop(float((w.outer.y + dx) * TwipsPerPixel));
+  f.SetFormLeft(float((w.outer.x + d) * TwipsPerPixel));
+  f.SetFormTop(float((w.outer.y + d) * TwipsPerPixel));
   m_adopting = false;
   w.outer = outer_of(f);
 }

@@ -167,7 +167,7 @@ std::optional<Rect> window_rect(void* display, std::uint64_t window) {
   return r;
 }
 
-bool same_class_window_at(void* display, std::uint64_t window, Point client_origin) {
+bool same_class_window_at(void* display, std::uint64_t window, Point outer) {
   const Xlib& x = xlib();
   if (!x.ok || !display || !window) return false;
   auto* d = static_cast<Display*>(display);
@@ -179,7 +179,11 @@ bool same_class_window_at(void* display, std::uint64_t window, Point client_orig
   if (own.res_class) x.free(own.res_class);
   for (Window w : top_levels(d)) {
     if (w == Window(window) || !has_class(d, w, wm_class)) continue;
-    if (client_origin_of(d, w) == client_origin) return true;
+    auto origin = client_origin_of(d, w);
+    if (!origin) continue;
+    std::vector<unsigned long> frame = long_property(d, w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
+    if (frame.size() == 4) *origin = {origin->x - int(frame[0]), origin->y - int(frame[2])};
+    if (*origin == outer) return true;
   }
   return false;
 }

@@ -28,10 +28,10 @@ bool set_dialog_hints(void* display, std::uint64_t window, const DialogHints& hi
 // is one; nothing when the window does not exist.
 std::optional<Rect> window_rect(void* display, std::uint64_t window);
 
-// Whether another mapped top-level window of the same class as `window` shows its client area
-// with its top left corner at `client_origin` (a second box of the same program, or of another
-// process of it, would lie exactly on top).
-bool same_class_window_at(void* display, std::uint64_t window, Point client_origin);
+// Whether another mapped top-level window of the same class as `window` has the top left corner
+// of its frame (of the window itself without a window manager) at `outer` (a second box of the
+// same program, or of another process of it, would lie exactly on top).
+bool same_class_window_at(void* display, std::uint64_t window, Point outer);
 
 // The whole-number scale factor for a resolution in dots per inch: 96 is 1, 144 and up 2,
 // 240 up 3, 336 up 4.
