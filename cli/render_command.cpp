@@ -131,7 +131,7 @@ ParsedArgs parse_args(const Args& args, const OptionSpec (&specs)[N]) {
 // --scale N, else the display scale the environment asks for (VL_SCALE, GDK_SCALE), else 1.
 int scale_of(const ParsedArgs& p) {
   auto v = p.get("--scale");
-  if (!v) return vl::host::display_scale();
+  if (!v) return std::max(1, vl::host::scale_from_environment());
   int n = 0;
   if (!whole_number(*v, n) || n < 1 || n > vl::host::kMaxDisplayScale)
     throw UsageError("--scale: " + quoted(*v) + " is no scale; give a whole number from 1 to " +
