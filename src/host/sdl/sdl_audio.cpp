@@ -97,7 +97,7 @@ SDL_AudioSpec wanted_spec() {
 }  // namespace
 
 SdlAudio::~SdlAudio() {
-  if (m_opener.joinable()) m_opener.join();
+  if (m_worker.joinable()) m_worker.join();
   close_device();
   if (m_driver == Driver::Default) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (m_driver == Driver::Dummy) SDL_AudioQuit();
@@ -109,7 +109,7 @@ bool SdlAudio::try_open() {
   return m_device != 0;
 }
 
-// On the opening thread, without the lock: nobody else touches the device while m_opening.
+// On the sound's thread, without the lock: nobody else touches the device while m_working.
 bool SdlAudio::open_device() {
   if (m_device) return true;
   QuietStderr quiet;
@@ -132,21 +132,34 @@ bool SdlAudio::open_device() {
   return try_open();
 }
 
-void SdlAudio::open_in_background() {
-  m_opening = true;
-  m_opener = std::thread([this] {
+// The thread plays what is pending, and again while a newer sound came meanwhile.
+void SdlAudio::start_worker() {
+  m_working = true;
+  m_worker = std::thread([this] {
     open_device();
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_opening = false;
-    queue_pending();
+    std::unique_lock<std::mutex> hold(m_lock);
+    while (!m_pending.empty()) {
+      std::vector<std::uint8_t> wav = std::move(m_pending);
+      m_pending.clear();
+      hold.unlock();
+      queue_pending(std::move(wav));
+      hold.lock();
+    }
+    m_working = false;
   });
 }
 
-void SdlAudio::queue_pending() {
-  if (!m_device || m_pending.empty()) return;
+// On the sound's thread: converts and queues one sound, cutting off the one before.
+void SdlAudio::queue_pending(std::vector<std::uint8_t> wav) {
+  if (!m_device) return;
+  std::vector<Uint8> samples = decode_to(wav, m_spec);
+  if (samples.empty()) return;
+  const std::uint64_t frame_bytes = std::uint64_t(SDL_AUDIO_BITSIZE(m_spec.format) / 8) * m_spec.channels;
+  const std::uint64_t duration_ms = samples.size() * 1000 / (frame_bytes * std::uint64_t(m_spec.freq));
   SDL_ClearQueuedAudio(m_device);
-  if (SDL_QueueAudio(m_device, m_pending.data(), Uint32(m_pending.size())) == 0) SDL_PauseAudioDevice(m_device, 0);
-  m_pending.clear();
+  if (SDL_QueueAudio(m_device, samples.data(), Uint32(samples.size())) == 0) SDL_PauseAudioDevice(m_device, 0);
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_quiet_since = m_asked_at + duration_ms;
 }
 
 void SdlAudio::close_device() {
@@ -159,28 +172,27 @@ bool SdlAudio::device_open() {
   return m_device != 0;
 }
 
-std::vector<Uint8> SdlAudio::decode(std::span<const std::uint8_t> wav) { return decode_to(wav, wanted_spec()); }
+bool SdlAudio::readable(std::span<const std::uint8_t> wav) {
+  SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+  if (!rw) return false;
+  WavBuffer in;
+  return SDL_LoadWAV_RW(rw, 1, &in.audio, &in.data, &in.length) != nullptr && in.length > 0;
+}
 
-void SdlAudio::play(std::vector<Uint8> samples, std::uint64_t now_ms) {
-  if (samples.empty()) return;
-  const std::uint64_t frame_bytes = std::uint64_t(SDL_AUDIO_BITSIZE(kDeviceFormat) / 8) * kDeviceChannels;
-  const std::uint64_t duration_ms = samples.size() * 1000 / (frame_bytes * std::uint64_t(kDeviceRate));
+void SdlAudio::play(std::vector<std::uint8_t> wav, std::uint64_t now_ms) {
+  if (wav.empty()) return;
   std::lock_guard<std::mutex> hold(m_lock);
-  m_pending = std::move(samples);
-  m_quiet_since = now_ms + duration_ms;
-  if (m_device) {
-    queue_pending();
-    return;
-  }
-  if (!m_opening) {
-    if (m_opener.joinable()) m_opener.join();  // finished: it holds nothing anymore
-    open_in_background();
-  }
+  m_pending = std::move(wav);
+  m_asked_at = now_ms;
+  m_quiet_since = now_ms + kIdleCloseMs;  // until the thread knows the sound's length
+  if (m_working) return;  // the running thread takes the new sound next
+  if (m_worker.joinable()) m_worker.join();  // finished: it holds nothing anymore
+  start_worker();
 }
 
 void SdlAudio::close_when_idle(std::uint64_t now_ms) {
   std::lock_guard<std::mutex> hold(m_lock);
-  if (m_opening || !m_device || SDL_GetQueuedAudioSize(m_device) != 0) return;
+  if (m_working || !m_device || SDL_GetQueuedAudioSize(m_device) != 0) return;
   if (now_ms < m_quiet_since + kIdleCloseMs) return;
   close_device();
 }

@@ -21,31 +21,33 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // The samples of a RIFF WAVE file from memory in the device's format; empty when the bytes
-  // do not decode. Needs no device.
-  static std::vector<Uint8> decode(std::span<const std::uint8_t> wav);
-  // Plays decoded samples, cutting off whatever still plays. Returns at once: when the device
-  // is not open yet, the samples wait for it.
-  void play(std::vector<Uint8> samples, std::uint64_t now_ms);
+  // Whether the bytes are a RIFF WAVE file SDL can read (its header and data; the conversion
+  // to the device's format comes later). Needs no device.
+  static bool readable(std::span<const std::uint8_t> wav);
+  // Plays a RIFF WAVE file from memory, cutting off whatever still plays. Returns at once: the
+  // device is opened (when it is not open yet) and the samples converted on the sound's own
+  // thread.
+  void play(std::vector<std::uint8_t> wav, std::uint64_t now_ms);
   // Closes the device once the queue has run dry and the grace time is over.
   void close_when_idle(std::uint64_t now_ms);
   bool device_open();
 
  private:
-  void open_in_background();
+  void start_worker();
   bool open_device();
   bool try_open();
-  void queue_pending();
+  void queue_pending(std::vector<std::uint8_t> wav);
   void close_device();
 
-  std::mutex m_lock;  // guards everything below between the opening thread and the caller
-  std::thread m_opener;
-  bool m_opening = false;
+  std::mutex m_lock;  // guards everything below between the sound's thread and the caller
+  std::thread m_worker;
+  bool m_working = false;
   SDL_AudioDeviceID m_device = 0;
   SDL_AudioSpec m_spec{};
   enum class Driver { None, Default, Dummy } m_driver = Driver::None;
-  std::vector<Uint8> m_pending;     // samples waiting for the device
-  std::uint64_t m_quiet_since = 0;  // when the last queued sound is expected to end
+  std::vector<std::uint8_t> m_pending;  // the WAVE file waiting for the device
+  std::uint64_t m_asked_at = 0;          // when it was asked for
+  std::uint64_t m_quiet_since = 0;       // when the last queued sound is expected to end
 };
 
 }  // namespace vl::host

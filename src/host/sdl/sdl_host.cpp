@@ -200,7 +200,7 @@ class SdlHost : public Host {
   std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
   void drain_events();
   SdlAudio m_audio;
-  std::vector<Uint8> m_held_sound;  // the samples of a sound waiting for a form's first frame
+  std::vector<std::uint8_t> m_held_sound;  // a WAVE file waiting for a form's first frame
 };
 
 // ---------------------------------------------------------------- set-up
@@ -367,12 +367,11 @@ void SdlHost::backend_form_revealed(Form& f) {
   if (!w || w->sdl) return;
   if (!create_window(*w, f)) return;
   cascade(*w, f);
-  present(*w, f, now_ms());  // the first frame is in the surface before the window is mapped
+  // Pixels sent to a window before it is mapped are lost (X keeps no contents of an unmapped
+  // window): the first frame follows the mapping at once.
   SDL_ShowWindow(w->sdl);
   update_frame(w->sdl);
   w->outer = outer_of(f);  // the window manager put the frame where the form's outer corner is
-  w->shown = Picture();
-  w->dirty = true;
   present(*w, f, now_ms());
   play_held_sound();
 }
@@ -637,9 +636,10 @@ void SdlHost::backend_play(const SoundRecord& sound) {
   // Host::play_sound passes the newest record. A sound asked for while a form composes itself
   // (a box's sound, in its first pass) waits until the form's first frame is on screen.
   // The record says what the user heard: nothing, when the sound does not decode.
-  std::vector<Uint8> samples = SdlAudio::decode(sound.bytes);
-  if (samples.empty() && !m_sounds.empty() && &m_sounds.back() == &sound) m_sounds.back().played = false;
-  m_held_sound = std::move(samples);  // a newer sound cuts off an older one, also while held
+  const bool readable = SdlAudio::readable(sound.bytes);
+  if (!readable && !m_sounds.empty() && &m_sounds.back() == &sound) m_sounds.back().played = false;
+  // A newer sound cuts off an older one, also while it is held.
+  m_held_sound = readable ? sound.bytes : std::vector<std::uint8_t>();
   const bool composing = std::any_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w->sdl; });
   if (!composing) play_held_sound();
 }
