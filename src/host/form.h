@@ -5,15 +5,6 @@
 
 namespace vl::host {
 
-// A window of the host program that a form belongs to: an X11 window id, or a window of the
-// host program's own SDL video. A form with a parent stands over it (centred on it, kept above
-// it by the window manager); without one it stands alone on the screen that holds the pointer.
-struct NativeParent {
-  std::uint64_t x11_window = 0;
-  void* sdl_window = nullptr;  // SDL_Window*
-  bool empty() const { return x11_window == 0 && sdl_window == nullptr; }
-};
-
 // A form: a top-level window with a dialog frame, a caption, a system menu and controls.
 class Form : public Widget {
  public:
@@ -63,6 +54,9 @@ class Form : public Widget {
   // The close command of the title bar or Alt+F4: ignored when the close command was removed.
   void request_close();
   bool modal() const { return m_modal; }
+  // A window of another program this form belongs to (an X11 window id; 0: none): the
+  // window system keeps the form above it as its dialog.
+  std::uint64_t native_parent = 0;
   bool is_shown() const { return m_shown; }
 
   // Every control on the form in creation order (not those inside user controls).
@@ -88,9 +82,8 @@ class Form : public Widget {
   Picture render(bool with_frame = true);
   // The owner whose input this modal form blocks (a form shown modally blocks all others).
   bool fixed_border = true;
-  // What the window system shows for the form: the window it belongs to, and its icon in the
-  // title bar and task list (with a mask, black where the icon is opaque; no mask: all of it).
-  NativeParent parent;
+  // The form's icon in the window system's title bar and task list (with a mask, black where
+  // the icon is opaque; no mask: all of it opaque).
   PictureRef window_icon, window_icon_mask;
 
  protected:

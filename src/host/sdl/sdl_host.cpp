@@ -240,17 +240,12 @@ std::string SdlHost::clipboard_get_text() {
 
 Rect SdlHost::centring_area(const Form& f) const {
   const int s = m_scale;
-  if (auto* parent = static_cast<SDL_Window*>(f.parent.sdl_window)) {
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(parent, &x, &y);
-    SDL_GetWindowSize(parent, &w, &h);
-    return {x / s, y / s, (x + w) / s, (y + h) / s};
-  }
-  if (f.parent.x11_window)
-    for (const auto& w : m_windows)
-      if (w->sdl)
-        if (auto r = x11::window_rect(native_display_of(w->sdl), f.parent.x11_window))
-          return {r->left / s, r->top / s, r->right / s, r->bottom / s};
+  void* display = nullptr;  // a window's connection, else a connection of its own for the question
+  for (const auto& w : m_windows)
+    if (w->sdl && !display) display = native_display_of(w->sdl);
+  if (f.native_parent)
+    if (auto r = x11::window_rect(display, f.native_parent))
+      return {r->left / s, r->top / s, r->right / s, r->bottom / s};
   // The display that holds the pointer (the pointer as the library last saw it).
   const Point p = GetCursorPos();
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
@@ -332,11 +327,10 @@ bool SdlHost::create_window(Window& w, Form& f) {
 
 void SdlHost::set_dialog_hints(Window& w, Form& f) {
   SDL_Window* owner = w.owner ? sdl_window_of(w.owner) : nullptr;
-  if (!owner) owner = static_cast<SDL_Window*>(f.parent.sdl_window);
   if (owner) SDL_SetWindowModalFor(w.sdl, owner);
   x11::DialogHints hints;
   hints.allow_close = f.has_close_command();
-  hints.transient_for = owner ? native_id_of(owner) : f.parent.x11_window;
+  hints.transient_for = owner ? native_id_of(owner) : f.native_parent;
   x11::set_dialog_hints(native_display_of(w.sdl), native_id_of(w.sdl), hints);
 }
 

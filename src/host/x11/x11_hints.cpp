@@ -148,7 +148,14 @@ bool set_dialog_hints(void* display, std::uint64_t window, const DialogHints& hi
 
 std::optional<Rect> window_rect(void* display, std::uint64_t window) {
   const Xlib& x = xlib();
-  if (!x.ok || !display || !window) return std::nullopt;
+  if (!x.ok || !window) return std::nullopt;
+  if (!display) {
+    Display* own = x.open_display(nullptr);
+    if (!own) return std::nullopt;
+    auto r = window_rect(own, window);
+    x.close_display(own);
+    return r;
+  }
   auto* d = static_cast<Display*>(display);
   QuietErrors quiet(d);
   XWindowAttributes a{};

@@ -25,7 +25,8 @@ struct DialogHints {
 bool set_dialog_hints(void* display, std::uint64_t window, const DialogHints& hints);
 
 // The window's outer rectangle on the screen, the window manager's frame included when there
-// is one; nothing when the window does not exist.
+// is one; nothing when the window does not exist. Without a display (nullptr) it asks over a
+// connection of its own to the display named by DISPLAY.
 std::optional<Rect> window_rect(void* display, std::uint64_t window);
 
 // Whether another mapped top-level window of the same class as `window` has the top left corner
