@@ -42,6 +42,10 @@ def start_weston(runtime):
         wid = subprocess.run(["xdotool", "search", "--class", "weston"], capture_output=True, text=True).stdout.split()
         if os.path.exists(os.path.join(runtime, SOCKET)) and wid:
             time.sleep(0.5)  # its desktop shell draws its panel and background
+            # weston follows the pointer from the moment it enters its window: the pointer
+            # starts in the middle of the screen, inside it, so it leaves and comes back once.
+            sdl.xdo("mousemove", OUTPUT[0] + 10, OUTPUT[1] + 10)
+            sdl.xdo("mousemove", OUTPUT[0] // 2, OUTPUT[1] - 20)
             return weston, int(wid[0])
         time.sleep(0.05)
     weston.kill()
