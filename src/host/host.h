@@ -120,8 +120,9 @@ class Host {
 
  protected:
   // Back-end hooks.
-  // A shown form gets its window here, still unseen; it appears once its first activation has
-  // composed it (backend_form_revealed), so nobody sees it at a passing size.
+  // A form is shown (backend_form_shown) and then, once its first activation has composed it,
+  // revealed (backend_form_revealed): a back end maps its window then, at its final size and
+  // place, so nobody sees it at a passing size or position.
   virtual void backend_form_shown(Form&) {}
   virtual void backend_form_revealed(Form&) {}
   virtual void backend_form_hidden(Form&) {}

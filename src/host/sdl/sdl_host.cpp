@@ -21,8 +21,8 @@
 //      a window moved by the user moves the form
 //  [x] software presenting of form.render(false) into the window surface; only the bounding
 //      box of changed pixels is sent, nothing when no pixel changed
-//  [x] a window wholly off the desktop (a box composing itself before it is centred) is
-//      neither composed nor sent until it moves into sight
+//  [x] a window moved wholly off the desktop is neither composed nor sent until it moves back
+//      into sight
 //  [x] mouse moves and buttons (left, right, middle) in exact screen coordinates (window
 //      position plus event position; SDL's global mouse state is stale under Xvfb)
 //  [x] keys as the platform's virtual key codes (letters, digits, editing keys, arrows, F1 to
@@ -162,6 +162,8 @@ class SdlHost : public Host {
     bool dirty = true;           // invalidated since the last composition
     bool recheck = false;        // a composition was skipped for being too soon
     bool off_desktop = false;    // not composed: nothing of it could be seen
+    bool exposed = false;        // the window system has shown it at least once
+    bool icon_due = false;       // the form's icon waits for the first frame on screen
     std::uint64_t composed_at = 0;
   };
 
@@ -172,6 +174,7 @@ class SdlHost : public Host {
   void update_frame(SDL_Window* sdl);
   bool create_window(Window& w, Form& f);
   void set_dialog_hints(Window& w, Form& f);
+  void set_icon(Window& w, Form& f);
   void cascade(Window& w, Form& f);
   bool window_at(const Window& w, Point client) const;
   void sync_geometry(Window& w, Form& f);
@@ -312,17 +315,29 @@ bool SdlHost::create_window(Window& w, Form& f) {
   w.height = std::max(1, f.client_height());
   w.outer = outer_of(f);
   w.title = f.Caption();
+  // Every window of the library is a dialog: no minimise or maximise, kept above its owner.
+  // SDL reads the hint when it makes a window; a program that shares SDL keeps its own type.
+  const char* hint = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
+  const std::string program_type = hint ? hint : "";
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
   w.sdl = SDL_CreateWindow(w.title.c_str(), origin.x * m_scale, origin.y * m_scale, w.width * m_scale,
                            w.height * m_scale, SDL_WINDOW_HIDDEN);
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, hint ? program_type.c_str() : nullptr);
   if (!w.sdl) return false;  // the form stays without a window: it still works, unseen
   w.id = SDL_GetWindowID(w.sdl);
-  if (f.window_icon)
-    if (SDL_Surface* icon = icon_surface(*f.window_icon, f.window_icon_mask.get())) {
-      SDL_SetWindowIcon(w.sdl, icon);
-      SDL_FreeSurface(icon);
-    }
   set_dialog_hints(w, f);
   return true;
+}
+
+// The icon follows the first frame that reached the screen (the one after the window system
+// first exposed the window): a window manager that gets it while it takes the window on
+// scales it for its title bar first, and the box appears some milliseconds later.
+void SdlHost::set_icon(Window& w, Form& f) {
+  if (!f.window_icon) return;
+  if (SDL_Surface* icon = icon_surface(*f.window_icon, f.window_icon_mask.get())) {
+    SDL_SetWindowIcon(w.sdl, icon);
+    SDL_FreeSurface(icon);
+  }
 }
 
 void SdlHost::set_dialog_hints(Window& w, Form& f) {
@@ -366,6 +381,7 @@ void SdlHost::backend_form_revealed(Form& f) {
   SDL_ShowWindow(w->sdl);
   update_frame(w->sdl);
   w->outer = outer_of(f);  // the window manager put the frame where the form's outer corner is
+  w->icon_due = true;
   present(*w, f, now_ms());
   play_held_sound();
 }
@@ -485,6 +501,10 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   SDL_Rect r{box->left * m_scale, box->top * m_scale, box->width() * m_scale, box->height() * m_scale};
   SDL_UpdateWindowSurfaceRects(w.sdl, &r, 1);
   w.shown = std::move(pic);
+  if (w.exposed && w.icon_due) {
+    w.icon_due = false;
+    set_icon(w, f);
+  }
 }
 
 bool SdlHost::off_desktop(Form& f) const {
@@ -615,6 +635,8 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
       adopt_position(*w, *f);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      w->exposed = true;
+      [[fallthrough]];
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       w->shown = Picture();  // the window system lost the pixels or the surface is new
       w->dirty = true;
@@ -666,16 +688,16 @@ std::string no_display_reason(const char* display, const char* wayland) {
 std::unique_ptr<Host> make_sdl_host(std::string* why) {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool x11 = display && *display, wl = wayland && *wayland;
+  const bool has_x11 = display && *display, has_wayland = wayland && *wayland;
   auto fail = [&] {
     if (why) *why = no_display_reason(display, wayland);
     return nullptr;
   };
-  if (!x11 && !wl) return fail();
+  if (!has_x11 && !has_wayland) return fail();
   // The X shared-memory framebuffer instead of an OpenGL-backed one: the first frame appears
   // about 50 ms sooner and nothing waits for a GPU. (Wayland has no framebuffer of its own
   // in SDL: a window surface there is always backed by a renderer.)
-  if (x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (has_x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Ctrl+C and kill end the program as usual instead of becoming an SDL_QUIT nobody reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -683,10 +705,8 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
   // keep the screen saver away.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Every window of the library is a dialog: no minimise or maximise, kept above its owner.
-  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  choose_video_driver(x11, wl);
-  if (x11) filter_stale_wakeup_errors();
+  choose_video_driver(has_x11, has_wayland);
+  if (has_x11) filter_stale_wakeup_errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
