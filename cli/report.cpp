@@ -27,9 +27,9 @@ Json rect_fields(Json j, const vl::Rect& r) {
   return j;
 }
 
-const char* element_kind(const std::string& kind) {
-  if (kind == "CHECK") return "check";
-  if (kind == "OPTION") return "option";
+const char* element_kind(vl::ElementKind kind) {
+  if (kind == vl::ElementKind::Check) return "check";
+  if (kind == vl::ElementKind::Option) return "option";
   return "text";
 }
 
@@ -68,6 +68,7 @@ Json to_json(const Report& r) {
   j["timers"] = named_list(r.timers);
   j["events"] = Json::array();
   for (const auto& e : r.events) j["events"].push_back({{"name", e.name}, {"value", number_json(e.value)}, {"t", e.t}});
+  j["events_dropped"] = r.events_dropped;
   j["errors"] = r.errors;
   j["sounds"] = r.sounds;
   if (r.layout) j["layout"] = *r.layout;
@@ -89,6 +90,10 @@ Json layout_of(vl::frmBox& box) {
   j["client_width"] = l.client_width;
   j["client_height"] = l.client_height;
   j["text_left"] = number_json(l.text_left);
+  j["window_left"] = l.window_left;
+  j["window_top"] = l.window_top;
+  j["window_width"] = l.window_width;
+  j["window_height"] = l.window_height;
   j["buttons"] = Json::array();
   for (int i = 1; i <= 3; ++i) {
     vl::ctlButton& b = box.button(i);
@@ -101,7 +106,7 @@ Json layout_of(vl::frmBox& box) {
   }
   j["elements"] = Json::array();
   for (const vl::BoxElement& e : box.markup().Objs) {
-    if (!e.Control || e.Kind.empty()) continue;
+    if (!e.Control || e.Kind == vl::ElementKind::None) continue;
     j["elements"].push_back(rect_fields({{"kind", element_kind(e.Kind)}, {"name", e.Name}}, e.Control->rect()));
   }
   return j;
@@ -127,19 +132,22 @@ ElementValues values_of_finished_box() {
   return v;
 }
 
-Json sounds_played() {
-  Json out = Json::array();
-  for (const auto& s : vl::host::host().sounds()) {
-    if (int n = builtin_resource(s)) out.push_back({{"resource", n}});
-    else out.push_back({{"file", s.path}});
-  }
-  return out;
+namespace {
+// What the host was told while the box ran: the host keeps none of it itself.
+Json g_sounds = Json::array();
+std::vector<std::string> g_errors;
+}  // namespace
+
+void listen_for_reports() {
+  vl::host::host().on_sound = [](const vl::host::SoundRecord& s) {
+    if (int n = builtin_resource(s)) g_sounds.push_back({{"resource", n}});
+    else g_sounds.push_back({{"file", s.path}});
+  };
+  vl::host::host().on_msgbox = [](const vl::host::MsgBoxRecord& m) { g_errors.push_back(m.text); };
 }
 
-std::vector<std::string> errors_shown() {
-  std::vector<std::string> out;
-  for (const auto& m : vl::host::host().message_boxes()) out.push_back(m.text);
-  return out;
-}
+Json sounds_played() { return g_sounds; }
+
+std::vector<std::string> errors_shown() { return g_errors; }
 
 }  // namespace vlcli

@@ -39,7 +39,7 @@ FORK=${VL_FUZZ_FORK:-1}
 # Sources each target links besides its own file, relative to the repository root; "library"
 # links the whole library archive.
 declare -A SOURCES=(
-  [markup]="src/msgbox/markup.cpp src/msgbox/library_state.cpp src/host/numbers.cpp src/host/utf8.cpp
+  [markup]="src/msgbox/markup.cpp src/msgbox/library_state.cpp src/host/system/numbers.cpp src/host/system/utf8.cpp
             src/services/error_trap.cpp fuzz/stub_error_handler.cpp"
   [compose]="library"
   [property]="library"
@@ -48,8 +48,9 @@ declare -A SOURCES=(
   [request]="library cli/request.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
 )
-# Longest input per target (bytes); a whole box is composed, so its messages are kept shorter.
-declare -A MAX_LEN=([compose]=4096)
+# Longest input per target (bytes): long enough for a thousand counters in one box, a property
+# file nested 60,000 deep and settings files of thousands of keys.
+declare -A MAX_LEN=([compose]=65536 [property]=262144 [settings]=262144)
 # Dictionary per target when it is not fuzz/<name>.dict: the box life reads the same markup.
 declare -A DICT=([compose]=markup)
 # Seconds one input may take before it counts as a hang.

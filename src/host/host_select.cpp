@@ -4,7 +4,6 @@
 // error (std::runtime_error, one line naming the display), not a silent fall back to a host
 // whose windows nobody sees.
 #include <cstdlib>
-#include <dlfcn.h>
 #include <stdexcept>
 
 #include "host/headless/headless_host.h"
@@ -26,6 +25,9 @@ std::unique_ptr<Host> make_host() {
   std::string want = slot().wanted;
   if (want == "auto")
     if (const char* env = std::getenv("VL_BACKEND")) want = env;
+  // A program that shows its own SDL windows gets the boxes as its windows' peers.
+  if (want == "auto" && sdl_video_in_use())
+    if (auto h = make_sdl_host()) return h;
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (want == "sdl" || (want == "auto" && display)) {
     std::string why;
@@ -45,27 +47,5 @@ Host& host() {
 void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
-
-const AppInfo& App() {
-  static const AppInfo info = [] {
-    AppInfo a;
-    // The library's project name; the folder is the one of the file that holds the library
-    // (the shared library, or the program it is linked into).
-    a.EXEName = "vorlane";
-    Dl_info dl{};
-    if (dladdr(reinterpret_cast<void*>(&App), &dl) && dl.dli_fname) {
-      std::string file = dl.dli_fname;
-      char* real = realpath(file.c_str(), nullptr);
-      if (real) {
-        file = real;
-        std::free(real);
-      }
-      auto slash = file.rfind('/');
-      a.Path = slash == std::string::npos ? "." : file.substr(0, slash);
-    }
-    return a;
-  }();
-  return info;
-}
 
 }  // namespace vl::host
