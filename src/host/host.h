@@ -89,6 +89,9 @@ class Host {
   Form* find_form(std::string_view caption) const;
   using Frame = WindowFrame;
   Frame frame() const { return m_backend->frame(); }
+  // Where a new window is centred: over its parent window when it has one, else on the screen
+  // that holds the pointer; screen pixels.
+  Rect centring_area(const Form& f) const { return m_backend->centring_area(f); }
 
   // --- Services ---
   void clipboard_clear() { m_backend->clipboard_clear(); }

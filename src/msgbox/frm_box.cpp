@@ -319,9 +319,13 @@ bool frmBox::draw_icon() {
   const auto m = float(Margin), size = float(kBoxIconSize);
   if (m_own_picture) {
     if (m_image) s.PaintPicture(*m_image, m, m, size, size);
+    window_icon = m_image;
+    window_icon_mask = nullptr;
     return true;
   }
   const int index = builtin_picture_index(m_icon_id);
+  window_icon = index ? builtin_icon(index) : nullptr;
+  window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
   s.PaintPicture(*builtin_icon_mask(index), m, m, size, size, RasterOp::MergePaint);
   s.PaintPicture(*builtin_icon(index), m, m, size, size, RasterOp::SrcAnd);
@@ -575,10 +579,12 @@ void frmBox::focus_default_button() {
 }
 
 void frmBox::centre() {
-  const ScreenPoint at = centred_on_screen(host::host().screen_width(), host::host().screen_height(),
-                                           int(FormWidth()) / TwipsPerPixel, int(FormHeight()) / TwipsPerPixel);
-  SetFormLeft(float(at.x * TwipsPerPixel));
-  SetFormTop(float(at.y * TwipsPerPixel));
+  // The screen that holds the pointer, or the parent window the box belongs to.
+  const Rect area = host::host().centring_area(*this);
+  const ScreenPoint at = centred_on_screen(area.width(), area.height(), int(FormWidth()) / TwipsPerPixel,
+                                           int(FormHeight()) / TwipsPerPixel);
+  SetFormLeft(float((area.left + at.x) * TwipsPerPixel));
+  SetFormTop(float((area.top + at.y) * TwipsPerPixel));
 }
 
 void frmBox::play_box_sound() {
