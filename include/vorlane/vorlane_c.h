@@ -32,6 +32,9 @@ typedef struct vl_show_args {
   int32_t icons;         /* cMIIcons: 0, 16, 32, 48, 64, 128 */
   const char* icon_file; /* a picture file, used with icons = 128 */
   const char* sound;     /* a sound file instead of the built-in sound */
+  /* Own captions of CB1 to CB3 ("&" marks the access key); NULL keeps the set's caption. */
+  const char* captions[3];
+  int32_t plain;         /* non-zero: the text is shown as it is, no tag is read */
 } vl_show_args;
 
 typedef void (*vl_timer_event_fn)(void* user, const char* name, double value);

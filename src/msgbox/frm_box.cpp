@@ -44,6 +44,17 @@ constexpr const char* kClickNames[] = {"CB1_Click", "CB2_Click", "CB3_Click"};
 frmBox* g_open_box = nullptr;
 
 float as_float(const std::string& s) { return float(parse_number(s).value_or(0.0)); }
+
+// A caption as the button draws it: "&" marks the next character and is not drawn, "&&" is one "&".
+std::string caption_text(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out;
+}
 }  // namespace
 
 frmBox* open_box() { return g_open_box; }
@@ -149,7 +160,7 @@ void frmBox::button_clicked(int position) {
   t([&] {
     const ButtonSpec& entry = kButtonSets[effective_buttons()][position - 1];
     box_state().BoxResult = entry.result;
-    m_closed_by = entry.caption;
+    m_closed_by = caption_of(position);
   });
   t([&] { FinishBox(); });
 }
@@ -242,6 +253,7 @@ void frmBox::Form_Activate() {
   t([&] {
     m_pass = {};
     m_pass.wrap_limit = float(host::host().screen_width()) - (FormWidth() / TwipsPerPixel - ScaleWidth()) - float(Margin);
+    if (m_wrap_width > 0) m_pass.wrap_limit = std::min(m_pass.wrap_limit, m_wrap_width - float(Margin));
   });
   Trap::ignore([&] { draw_icon(); });
   t([&] {
@@ -294,7 +306,7 @@ void frmBox::scan_text(bool first_pass) {
   std::size_t pos = 0;
   const std::size_t end = m_scan.size();
   while (pos < end && loaded()) {
-    MarkupItem item = m_scan.next_item(pos);
+    MarkupItem item = m_plain ? plain_item(pos) : m_scan.next_item(pos);
     if (item.length == 0) break;
     switch (item.kind) {
       case ItemKind::ElementTag: scan_element(pos, first_pass); break;
@@ -304,6 +316,13 @@ void frmBox::scan_text(bool first_pass) {
     }
     pos = item.start + item.length;
   }
+}
+
+// Plain text: every code point is a character of its own, but CR LF still breaks the line.
+MarkupItem frmBox::plain_item(std::size_t pos) const {
+  if (pos >= m_scan.size()) return {ItemKind::Character, pos, 0};
+  if (m_scan[pos] == U'\r' && pos + 1 < m_scan.size() && m_scan[pos + 1] == U'\n') return {ItemKind::LineBreak, pos, 2};
+  return {ItemKind::Character, pos, 1};
 }
 
 void frmBox::scan_element(std::size_t pos, bool first_pass) {
@@ -474,6 +493,10 @@ void frmBox::setup_buttons() {
   Trap::ignore([&] {
     int w = int(surface().TextWidth(kButtonSizeSample)) + kButtonAllowanceW;
     int h = int(surface().TextHeight(kButtonSizeSample)) + kButtonAllowanceH;
+    // Own captions longer than the sample widen all buttons alike, so the row stays even.
+    if (!m_captions.empty())
+      for (int i = 0; i < shown; ++i)
+        w = std::max(w, int(surface().TextWidth(caption_text(caption_of(i + 1)))) + kButtonAllowanceW);
     for (ctlButton* b : m_cb) b->Move(b->Left(), b->Top(), float(w), float(h));
   });
   Trap::ignore([&] {
@@ -489,9 +512,15 @@ void frmBox::setup_buttons() {
     b->SetCancel(false);
   }
   const std::int32_t set = effective_buttons();
-  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(kButtonSets[set][i].caption);
+  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(caption_of(i + 1));
   if (int d = pick_button(set, m_default)) m_cb[d - 1]->SetDefault(true);
   if (int e = pick_button(set, m_escape)) m_cb[e - 1]->SetCancel(true);
+}
+
+std::string frmBox::caption_of(int position) const {
+  const std::size_t i = std::size_t(position - 1);
+  if (i < m_captions.size() && !m_captions[i].empty()) return m_captions[i];
+  return kButtonSets[effective_buttons()][i].caption;
 }
 
 void frmBox::place_buttons() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "controls/ctl_button.h"
 #include "controls/ctl_check.h"
@@ -70,6 +71,12 @@ class frmBox : public host::Form {
   void SetDefault(std::int32_t d) { ensure_loaded(); m_default = d; }
   void SetEscape(std::int32_t e) { ensure_loaded(); m_escape = e; }
   void SetUserControl(BoxOwner* owner) { ensure_loaded(); m_owner = owner; }
+  // Own captions of CB1..CB3 (empty entries keep the set's); the results stay the set's.
+  void SetCaptions(std::vector<std::string> c) { ensure_loaded(); m_captions = std::move(c); }
+  // The text as it is: no tag is read.
+  void SetPlain(bool p) { ensure_loaded(); m_plain = p; }
+  // Lines wrap at this client width (pixels) when it is narrower than the screen; 0: the screen.
+  void SetWrapWidth(float w) { ensure_loaded(); m_wrap_width = w; }
   void SetIconID(std::int32_t i);
   void SetImage(PictureRef img);
   void SetForeColor(Color lColor);
@@ -99,6 +106,7 @@ class frmBox : public host::Form {
   // --- For the tool and tests ---
   ctlButton& button(int position);  // 1 to 3
   const BoxMarkup& markup() const { return m_markup; }
+  BoxMarkup& markup() { return m_markup; }
   const BoxLayout& layout() const { return m_layout; }
   // The caption of the button that closed the box, or empty.
   const std::string& closed_by() const { return m_closed_by; }
@@ -111,6 +119,8 @@ class frmBox : public host::Form {
   void scan_element(std::size_t pos, bool first_pass);
   void scan_counter(std::size_t pos, bool first_pass);
   void scan_character(const MarkupItem& item);
+  MarkupItem plain_item(std::size_t pos) const;
+  std::string caption_of(int position) const;
   void new_line();
   host::Widget* ObjectAdd(float x, float y, const BoxElement& rec);
   host::Timer* ObjectAdd(const BoxTimer& rec);
@@ -141,6 +151,9 @@ class frmBox : public host::Form {
   std::string m_text;
   std::int32_t m_buttons = 0, m_default = 0, m_escape = 0;
   std::int32_t m_icon_id = 0;
+  std::vector<std::string> m_captions;
+  bool m_plain = false;
+  float m_wrap_width = 0;
   PictureRef m_image;
   bool m_own_picture = false;
   BoxOwner* m_owner = nullptr;

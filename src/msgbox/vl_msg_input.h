@@ -59,6 +59,8 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   std::function<void(std::int32_t)> BoxFinished;
   // Called with the box right after its first composition pass (rendering, layout reports).
   std::function<void(frmBox&)> BoxComposed;
+  // Lines of the next boxes wrap at this client width in pixels (0: at the screen's width).
+  float wrap_width = 0;
   // The box of this control that is open now, if any.
   frmBox* box() const { return m_box.get(); }
 
