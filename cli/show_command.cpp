@@ -300,11 +300,12 @@ class Session {
       m_api.CloseBox(result);
       return;
     }
+    if (op != "set" && op != "counter")
+      throw std::runtime_error("unknown command '" + word + "' (close RESULT | set NAME VALUE | counter NAME VALUE)");
     auto [name, value] = first_word(rest);
     if (name.empty()) throw std::runtime_error("'" + op + "' needs a NAME and a VALUE");
     if (op == "set") return set_element(name, value);
-    if (op == "counter") return set_counter(name, value);
-    throw std::runtime_error("unknown command '" + word + "' (close RESULT | set NAME VALUE | counter NAME VALUE)");
+    return set_counter(name, value);
   }
 
   static bool switch_value(const std::string& v) {
