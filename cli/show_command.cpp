@@ -95,6 +95,10 @@ struct ButtonPlan {
   int timeout_button = 0;             // 1 to 3 with --timeout
 };
 
+const char* kind_word(const std::string& kind) {
+  return kind == "CHECK" ? "check" : kind == "OPTION" ? "option" : "text";
+}
+
 void print_line(const Json& j) {
   const std::string out = j.dump(-1, ' ', false, Json::error_handler_t::replace);
   std::fwrite(out.data(), 1, out.size(), stdout);
@@ -122,6 +126,7 @@ class Session {
     for (const vl::BoxElement& e : box.markup().Objs)
       if (e.Control && !e.Kind.empty()) m_kinds.push_back(e.Kind);
     m_last_values = values_of_open_box(box);
+    m_last_focus = box.focused();
     if (m_req.layout) m_report.layout = layout_of(box);
     start_timers(box);
     std::optional<std::string> png = m_req.render;
@@ -231,9 +236,15 @@ class Session {
     poll_values();
   }
 
-  // Emits a change event for every element whose value differs from the last look.
+  // Emits a focus event when the keyboard focus has moved to another element or button (a
+  // click on an element gives it the focus), and a change event for every element whose
+  // value differs from the last look.
   void poll_values() {
     if (!m_req.events_jsonl || !box_open()) return;
+    if (vl::host::Widget* f = m_box->focused(); f != m_last_focus) {
+      m_last_focus = f;
+      emit_focus(f);
+    }
     ElementValues now = values_of_open_box(*m_box);
     auto compare = [this](const char* kind, const std::vector<NamedValue>& before, const std::vector<NamedValue>& after) {
       for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
@@ -244,6 +255,16 @@ class Session {
     compare("option", m_last_values.option, now.option);
     compare("text", m_last_values.text, now.text);
     m_last_values = std::move(now);
+  }
+
+  // The focus may rest on a part of an element (the text box inside a text field).
+  void emit_focus(vl::host::Widget* f) {
+    for (; f && f != m_box; f = f->Parent()) {
+      for (int i = 1; i <= 3; ++i)
+        if (f == &m_box->button(i)) return emit({{"event", "focus"}, {"kind", "button"}, {"name", plan_caption(i)}});
+      for (const vl::BoxElement& e : m_box->markup().Objs)
+        if (e.Control == f) return emit({{"event", "focus"}, {"kind", kind_word(e.Kind)}, {"name", e.Name}});
+    }
   }
 
   // Reads what standard input holds now, without waiting, and runs every whole line.
@@ -470,6 +491,7 @@ class Session {
   ButtonPlan m_plan;
   std::vector<std::string> m_kinds;  // kinds of the shown elements, in tag order
   ElementValues m_last_values;
+  vl::host::Widget* m_last_focus = nullptr;
   std::optional<std::string> m_reason;
   bool m_timing_out = false;
   int m_left = 0;

@@ -22,7 +22,9 @@ extern "C" {
 
 typedef struct vl_msg_input vl_msg_input;
 
-/* The optional arguments of a box; NULL strings and zero numbers fall back as in Show. */
+/* The optional arguments of a box; NULL strings and zero numbers fall back as in Show. Zero
+ * the whole struct before filling it (= {0} or memset): members left zero keep the box as it
+ * was before they existed. Bindings that copy the struct (ctypes) must list every member. */
 typedef struct vl_show_args {
   const char* text;      /* NULL: the control's Text */
   const char* title;     /* NULL: the control's Title */

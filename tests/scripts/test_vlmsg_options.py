@@ -396,8 +396,14 @@ class LiveBox(Case):
         self.assertEqual(times, sorted(times))
         rc, out, _ = tool("--events", "jsonl", "--buttons", "yesno", "--input", "click CB2")
         events, final = split_events(out)
-        self.assertEqual([e["event"] for e in events], ["click", "close"])
-        self.assertEqual((events[0]["button"], events[1]["reason"]), ("Nein", "button"))
+        self.assertEqual([e["event"] for e in events], ["focus", "click", "close"])
+        self.assertEqual((events[0]["kind"], events[0]["name"]), ("button", "Nein"), "the click did not focus Nein")
+        self.assertEqual((events[1]["button"], events[2]["reason"]), ("Nein", "button"))
+        rc, out, _ = tool("--events", "jsonl", "--text", FORM, "--input", "click text:t; click check:c; key Enter")
+        events, final = split_events(out)
+        self.assertEqual([(e["event"], e.get("kind"), e.get("name")) for e in events],
+                         [("focus", "text", "t"), ("focus", "check", "c"), ("change", "check", "c"),
+                          ("click", None, None), ("close", None, None)])
 
     def test_a_bad_line_is_skipped_and_the_box_goes_on(self):
         rc, events, final, err = self.loop("fly away", "set fehlt 1", "set c vielleicht", "counter n x", "close never",
