@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "host/host.h"
 #include "host/system/numbers.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
@@ -453,7 +454,7 @@ host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
   });
   t([&] {
     double interval = std::fabs(parse_number(rec.Interval).value_or(0));
-    if (interval > 65535) raise(err::InvalidPropertyValue, "Ungültiger Eigenschaftswert");
+    if (interval > 65535) raise(err::InvalidPropertyValue);
     timer->SetInterval(round_half_even(interval));
     timer->SetTimerEnabled(rec.step_valid);
   });

@@ -12,7 +12,8 @@
 #include "controls/ctl_check.h"
 #include "controls/ctl_option.h"
 #include "controls/ctl_text.h"
-#include "host/host.h"
+#include "host/control_array.h"
+#include "host/form.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/markup.h"
 
