@@ -38,7 +38,8 @@ class BoxCaptionsTest : public ::testing::Test {
     vl::host::set_host(nullptr);
   }
   // Shows the box, notes what it looks like, then presses the key.
-  std::int32_t show(const ShowArgs& args, Seen& seen, int vkey = vl::host::vk::Return, int mods = 0) {
+  std::int32_t show(const ShowArgs& args, Seen& seen, int vkey = vl::host::vk::Return,
+                    int mods = 0) {
     h->script([&seen] {
       frmBox* b = open_box();
       ASSERT_NE(b, nullptr);
@@ -71,7 +72,10 @@ TEST_F(BoxCaptionsTest, OwnCaptionsReplaceTheSetsAndKeepItsResults) {
   };
   for (const Case& c : cases) {
     Seen seen;
-    EXPECT_EQ(show({.sText = "x", .eButtons = cMIYesNoCancel, .eButtonEsc = c.escape_value, .captions = c.captions},
+    EXPECT_EQ(show({.sText = "x",
+                    .eButtons = cMIYesNoCancel,
+                    .eButtonEsc = c.escape_value,
+                    .captions = c.captions},
                    seen, vl::host::vk::Escape),
               c.result);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(seen.captions[i], c.shown[i]) << "button " << i + 1;
@@ -91,8 +95,10 @@ TEST_F(BoxCaptionsTest, ButtonsAreAsWideAsWiederholenAndGrowAlikeForALongerCapti
   Seen german, english, longer;
   show({.sText = "x", .eButtons = cMIOKCancel}, german);
   show({.sText = "x", .eButtons = cMIOKCancel, .captions = {"OK", "Cancel"}}, english);
-  show({.sText = "x", .eButtons = cMIOKCancel, .captions = {"OK", "Den ganzen Vorgang abbrechen"}}, longer);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(english.buttons[i], german.buttons[i]) << "button " << i + 1;
+  show({.sText = "x", .eButtons = cMIOKCancel, .captions = {"OK", "Den ganzen Vorgang abbrechen"}},
+       longer);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(english.buttons[i], german.buttons[i]) << "button " << i + 1;
   EXPECT_GT(longer.buttons[1].width(), german.buttons[1].width() + 60);
   EXPECT_EQ(longer.buttons[0].width(), longer.buttons[1].width());
   EXPECT_EQ(longer.buttons[1].left - longer.buttons[0].right, kButtonGap);
@@ -108,7 +114,8 @@ TEST_F(BoxCaptionsTest, PlainTextShowsTagsAsTheyAre) {
   show({.sText = text, .plain = true}, plain);
   EXPECT_EQ(plain.elements, 0u);
   EXPECT_FALSE(ctl->GetCheckValue("c"));
-  EXPECT_GT(plain.layout.client_width, read.layout.client_width + 100) << "the tags' characters are not drawn";
+  EXPECT_GT(plain.layout.client_width, read.layout.client_width + 100)
+      << "the tags' characters are not drawn";
   Seen lines, one;
   show({.sText = "<a>\r\n<b>\r\n<c>", .plain = true}, lines);
   show({.sText = "<a>", .plain = true}, one);
@@ -139,7 +146,8 @@ TEST_F(BoxCaptionsTest, TheCInterfaceTakesCaptionsAndPlainText) {
   EXPECT_EQ(vl_msg_input_get_check_value(box, "c"), 1);
   args.plain = 1;
   h->script([this] { h->key('O', vl::host::shift::Alt); });
-  EXPECT_EQ(vl_msg_input_show(box, &args), cMINo) << "Alt+O did not press the button captioned N&ope";
+  EXPECT_EQ(vl_msg_input_show(box, &args), cMINo)
+      << "Alt+O did not press the button captioned N&ope";
   EXPECT_EQ(vl_msg_input_get_check_value(box, "c"), 0) << "a plain text made a check box";
   vl_msg_input_free(box);
 }
