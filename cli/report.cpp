@@ -27,9 +27,9 @@ Json rect_fields(Json j, const vl::Rect& r) {
   return j;
 }
 
-const char* element_kind(const std::string& kind) {
-  if (kind == "CHECK") return "check";
-  if (kind == "OPTION") return "option";
+const char* element_kind(vl::ElementKind kind) {
+  if (kind == vl::ElementKind::Check) return "check";
+  if (kind == vl::ElementKind::Option) return "option";
   return "text";
 }
 
@@ -90,6 +90,10 @@ Json layout_of(vl::frmBox& box) {
   j["client_width"] = l.client_width;
   j["client_height"] = l.client_height;
   j["text_left"] = number_json(l.text_left);
+  j["window_left"] = l.window_left;
+  j["window_top"] = l.window_top;
+  j["window_width"] = l.window_width;
+  j["window_height"] = l.window_height;
   j["buttons"] = Json::array();
   for (int i = 1; i <= 3; ++i) {
     vl::ctlButton& b = box.button(i);
@@ -102,7 +106,7 @@ Json layout_of(vl::frmBox& box) {
   }
   j["elements"] = Json::array();
   for (const vl::BoxElement& e : box.markup().Objs) {
-    if (!e.Control || e.Kind.empty()) continue;
+    if (!e.Control || e.Kind == vl::ElementKind::None) continue;
     j["elements"].push_back(rect_fields({{"kind", element_kind(e.Kind)}, {"name", e.Name}}, e.Control->rect()));
   }
   return j;

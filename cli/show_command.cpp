@@ -95,8 +95,8 @@ struct ButtonPlan {
   int timeout_button = 0;             // 1 to 3 with --timeout
 };
 
-const char* kind_word(const std::string& kind) {
-  return kind == "CHECK" ? "check" : kind == "OPTION" ? "option" : "text";
+const char* lower_kind(vl::ElementKind kind) {
+  return kind == vl::ElementKind::Check ? "check" : kind == vl::ElementKind::Option ? "option" : "text";
 }
 
 void print_line(const Json& j) {
@@ -124,7 +124,7 @@ class Session {
     for (int i = 1; i <= 3; ++i) watch_button(box.button(i));
     for (const vl::BoxTimer& t : box.markup().Timers) m_report.timers.push_back({t.Name, number_json(t.Value)});
     for (const vl::BoxElement& e : box.markup().Objs)
-      if (e.Control && !e.Kind.empty()) m_kinds.push_back(e.Kind);
+      if (e.Control && e.Kind != vl::ElementKind::None) m_kinds.push_back(e.Kind);
     m_last_values = values_of_open_box(box);
     m_last_focus = box.focused();
     if (m_req.layout) m_report.layout = layout_of(box);
@@ -157,7 +157,7 @@ class Session {
   bool composed() const { return m_composed; }
   const std::optional<std::string>& script_error() const { return m_script_error; }
   Report& report() { return m_report; }
-  const std::vector<std::string>& element_kinds() const { return m_kinds; }
+  const std::vector<vl::ElementKind>& element_kinds() const { return m_kinds; }
 
   // After Show: why the box closed; a box closed without a button and without the tool's
   // CloseBox was closed from its title bar.
@@ -263,7 +263,7 @@ class Session {
       for (int i = 1; i <= 3; ++i)
         if (f == &m_box->button(i)) return emit({{"event", "focus"}, {"kind", "button"}, {"name", plan_caption(i)}});
       for (const vl::BoxElement& e : m_box->markup().Objs)
-        if (e.Control == f) return emit({{"event", "focus"}, {"kind", kind_word(e.Kind)}, {"name", e.Name}});
+        if (e.Control == f) return emit({{"event", "focus"}, {"kind", lower_kind(e.Kind)}, {"name", e.Name}});
     }
   }
 
@@ -408,7 +408,9 @@ class Session {
       if (!b.Visible()) throw ScriptRunError("button CB" + std::to_string(t.button) + " is not shown in this box");
       return m_hs->center_of(b);
     }
-    const char* kind = t.kind == Kind::Check ? "CHECK" : t.kind == Kind::Option ? "OPTION" : "TEXT";
+    const vl::ElementKind kind = t.kind == Kind::Check    ? vl::ElementKind::Check
+                                 : t.kind == Kind::Option ? vl::ElementKind::Option
+                                                          : vl::ElementKind::Text;
     int seen = 0;
     for (const vl::BoxElement& e : m_box->markup().Objs)
       if (e.Control && e.Kind == kind && e.Name == t.name && ++seen == t.nth) return m_hs->center_of(*e.Control);
@@ -489,7 +491,7 @@ class Session {
   std::optional<std::string> m_script_error;
   Report m_report;
   ButtonPlan m_plan;
-  std::vector<std::string> m_kinds;  // kinds of the shown elements, in tag order
+  std::vector<vl::ElementKind> m_kinds;  // kinds of the shown elements, in tag order
   ElementValues m_last_values;
   vl::host::Widget* m_last_focus = nullptr;
   std::optional<std::string> m_reason;
@@ -590,12 +592,12 @@ std::vector<std::string> shown_captions(const Request& req, const ButtonPlan& pl
   return shown;
 }
 
-void print_text(const Report& r, const std::vector<std::string>& kinds) {
+void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
   std::string out = r.button.value_or("") + "\n";
   std::size_t next[3] = {0, 0, 0};
   const std::vector<NamedValue>* lists[3] = {&r.values.check, &r.values.option, &r.values.text};
-  for (const std::string& kind : kinds) {
-    const int k = kind == "CHECK" ? 0 : kind == "OPTION" ? 1 : 2;
+  for (const vl::ElementKind kind : kinds) {
+    const int k = kind == vl::ElementKind::Check ? 0 : kind == vl::ElementKind::Option ? 1 : 2;
     if (next[k] >= lists[k]->size()) continue;
     const NamedValue& v = (*lists[k])[next[k]++];
     out += v.name + "=" + (v.value.is_boolean() ? (v.value.get<bool>() ? "1" : "0") : v.value.get<std::string>()) + "\n";

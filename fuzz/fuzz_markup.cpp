@@ -63,11 +63,12 @@ void check_records(const vl::BoxMarkup& markup, const PassCounts& counts) {
               static_cast<std::size_t>(state.TextCount) <=
           counts.elements);
   for (const vl::BoxElement& e : markup.Objs) {
-    if (e.Kind == "TEXT") require(vl::parse_number(e.Width).value_or(0) >= 50 && vl::parse_number(e.Height).value_or(0) >= 8);
-    if (e.Kind == "CHECK" || e.Kind == "OPTION") require(vl::is_number(e.Value));
+    if (e.Kind == vl::ElementKind::Text) require(e.Width >= 50 && e.Height >= 8 && e.Align >= 0 && e.Align <= 2);
+    if (e.Kind == vl::ElementKind::Check || e.Kind == vl::ElementKind::Option)
+      require(vl::is_number(e.Value) && e.State >= 0 && e.State <= 1);
   }
   for (const vl::BoxTimer& t : markup.Timers) {
-    require(vl::is_number(t.Start) && vl::is_number(t.Interval));
+    require(t.Start == t.Start && t.Interval == t.Interval);  // never NaN
     check_shown_number(t.Value);
     check_shown_number(t.Step);
     require(!vl::counter_text(t).empty());
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Both tag readers on the raw bytes as one tag, as the tag tools hand them a single tag.
   const vl::BoxElement element = vl::parse_element_tag(bytes, height_of_A);
-  if (element.Kind.empty()) require(element.Name.empty() && element.Value.empty());
+  if (element.Kind == vl::ElementKind::None) require(element.Name.empty() && element.Value.empty());
   const vl::BoxTimer counter = vl::parse_counter_tag(bytes);
   check_shown_number(counter.Value);
   if (!counter.step_valid) require(counter.Step == 0);

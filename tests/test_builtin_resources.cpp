@@ -83,8 +83,20 @@ TEST(BuiltinSounds, HeaderDescribesMonoSixteenBitPcmAt22050Hertz) {
   }
 }
 
-TEST(BuiltinSounds, SameBytesOnEveryRequest) {
-  for (const auto& c : kSounds) EXPECT_EQ(builtin_sound(c.resource), builtin_sound(c.resource)) << c.played_for;
+TEST(BuiltinSounds, EachIconHasItsOwnSoundAndACallerCannotChangeIt) {
+  for (const auto& c : kSounds) {
+    SCOPED_TRACE(c.played_for);
+    std::vector<std::uint8_t> first = builtin_sound(c.resource);
+    ASSERT_GT(first.size(), 44u);
+    const std::vector<std::uint8_t> kept = first;
+    first[44] ^= 0xFF;  // a caller writing into the bytes it was handed
+    EXPECT_EQ(builtin_sound(c.resource), kept) << "the next request must give the resource unchanged";
+    for (const auto& other : kSounds) {
+      if (other.resource != c.resource) {
+        EXPECT_NE(builtin_sound(other.resource), kept) << other.played_for;
+      }
+    }
+  }
 }
 
 TEST(BuiltinSounds, AudibleWithoutClippingOrClicks) {

@@ -441,17 +441,33 @@ TEST_F(Button, CaptionMovesOnlyForAMousePressOverTheButton) {
 TEST_F(Button, AWideCaptionWrapsAndStaysCentredAsABlock) {
   btn->SetForeColor(RGB(0, 0, 160));
   btn->SetCaption("Wiederholen Abbrechen");  // 115 pixels in Tahoma 8.25: two lines of 13 pixels
-  auto dots = ink(btn->surface().to_picture(), RGB(0, 0, 160));
-  ASSERT_FALSE(dots.empty());
-  int top = kH, bottom = 0;
-  for (auto [x, y] : dots) {
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
-  }
+  struct Box {
+    int left, top, right, bottom;
+  };
+  const auto ink_box = [&] {
+    auto dots = ink(btn->surface().to_picture(), RGB(0, 0, 160));
+    Box b{1 << 20, 1 << 20, -1, -1};
+    for (auto [x, y] : dots) b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+    return b;
+  };
+  const Box at_design = ink_box();
+  ASSERT_GE(at_design.right, 0) << "no caption drawn";
+  EXPECT_GT(at_design.bottom - at_design.top, 13) << "a caption wider than the button should wrap onto a second line";
   // (41 − 26) / 2 = 7.5, rounded to 8: the lines span rows 8 to 33.
-  EXPECT_GE(top, 8) << "the first line should begin at the block's top";
-  EXPECT_LE(bottom, 33) << "the second line should end inside the block";
-  EXPECT_GT(bottom - top, 13) << "a caption wider than the button should wrap onto a second line";
+  EXPECT_GE(at_design.top, 8) << "the first line should begin at the block's top";
+  EXPECT_LE(at_design.bottom, 33) << "the second line should end inside the block";
+  // Centred: a button 20 pixels higher moves the block 10 pixels down, one 10 pixels wider
+  // (still too narrow for one line) 5 pixels right.
+  btn->Move(btn->Left(), btn->Top(), float(kW), float(kH + 20));
+  const Box taller = ink_box();
+  EXPECT_EQ(taller.top, at_design.top + 10);
+  EXPECT_EQ(taller.bottom, at_design.bottom + 10);
+  EXPECT_EQ(taller.left, at_design.left);
+  btn->Move(btn->Left(), btn->Top(), float(kW + 10), float(kH));
+  const Box wider = ink_box();
+  EXPECT_EQ(wider.left, at_design.left + 5);
+  EXPECT_EQ(wider.right, at_design.right + 5);
+  EXPECT_EQ(wider.top, at_design.top);
 }
 
 TEST_F(Button, ThePictureSitsAtTheLeftCentredVertically) {

@@ -11,6 +11,8 @@
 #include "controls/ctl_check.h"
 #include "host/headless/headless_host.h"
 #include "host/system/property_bag.h"
+#include "support/glyph_looks.h"
+#include "support/property_rows.h"
 
 using namespace vl;
 
@@ -56,21 +58,7 @@ class CheckBox : public ::testing::Test {
 }  // namespace
 
 TEST(CheckLook, FollowsTheLookTableRowByRow) {
-  struct Row { bool enabled, hover, mouse_down, key; GlyphLook look; };
-  const Row rows[] = {
-      {false, true, true, true, GlyphLook::Disabled},   {false, false, false, false, GlyphLook::Disabled},
-      {true, false, false, false, GlyphLook::Normal},   {true, false, true, false, GlyphLook::Normal},
-      {true, true, false, false, GlyphLook::Hot},       {true, true, true, false, GlyphLook::Pressed},
-      {true, false, false, true, GlyphLook::Pressed},   {true, true, false, true, GlyphLook::Pressed},
-  };
-  for (const Row& r : rows) {
-    GlyphInput in;
-    in.hover = r.hover;
-    in.mouse_state = r.mouse_down ? "down" : "";
-    in.key_down = r.key;
-    EXPECT_EQ(check_look(r.enabled, in), r.look)
-        << "enabled " << r.enabled << " hover " << r.hover << " down " << r.mouse_down << " key " << r.key;
-  }
+  for (const vl::testing::LookCase& c : vl::testing::kLookCases) EXPECT_EQ(check_look(c.enabled, c.input()), c.look) << c;
 }
 
 TEST(CheckLook, GlyphIndexIsValuePlusLookOffset) {
@@ -278,34 +266,30 @@ TEST_F(CheckBox, SizeInTwipsOnATwipsForm) {
 }
 
 TEST_F(CheckBox, PropertiesRoundTripThroughTheBag) {
-  host::PropertyBag defaults;
-  check->InitProperties();
-  check->WriteProperties(defaults);
-  EXPECT_TRUE(defaults.values().empty()) << "a new box stores nothing but defaults";
+  using Row = vl::testing::PropertyRow<ctlCheck>;
+  const std::vector<Row> rows = {
+      {"Value", [](ctlCheck& c) { c.SetValue(2); }, [](const ctlCheck& c) { return c.Value() == 2; },
+       [](const ctlCheck& c) { return c.Value() == 0; }},
+      {"BackColor", [](ctlCheck& c) { c.SetBackColor(RGB(10, 20, 30)); },
+       [](const ctlCheck& c) { return c.BackColor() == RGB(10, 20, 30); },
+       [](const ctlCheck& c) { return c.BackColor() == 0x8000000Fu; }},
+      {"Do_cZwischenzustand", [](ctlCheck& c) { c.SetDo_cZwischenzustand(true); },
+       [](const ctlCheck& c) { return c.Do_cZwischenzustand(); },
+       [](const ctlCheck& c) { return !c.Do_cZwischenzustand(); }},
+  };
+  vl::testing::check_property_rows<ctlCheck>(rows, [&]() -> ctlCheck& {
+    ctlCheck& c = form->add(std::make_unique<ctlCheck>());
+    c.InitProperties();
+    return c;
+  });
 
-  const int changes = check->property_changes();
-  check->SetValue(2);
-  check->SetBackColor(RGB(10, 20, 30));
-  check->SetDo_cZwischenzustand(true);
-  EXPECT_EQ(check->property_changes(), changes + 3) << "each property write reports a change";
+  // A box read back shows the glyph of its value, in the normal look.
   host::PropertyBag bag;
-  check->WriteProperties(bag);
-  EXPECT_EQ(bag.ReadProperty("Value", 0).as_long(), 2);
-  EXPECT_EQ(Color(bag.ReadProperty("BackColor", 0).as_long()), RGB(10, 20, 30));
-  EXPECT_TRUE(bag.ReadProperty("Do_cZwischenzustand", false).as_bool());
-
+  bag.WriteProperty("Value", 2, 0);
   ctlCheck& copy = form->add(std::make_unique<ctlCheck>());
   copy.ReadProperties(bag);
-  EXPECT_EQ(copy.Value(), 2);
-  EXPECT_EQ(copy.BackColor(), RGB(10, 20, 30));
-  EXPECT_TRUE(copy.Do_cZwischenzustand());
   EXPECT_FALSE(copy.input().hover);
   EXPECT_EQ(shown_glyph(copy), 2);
-
-  copy.ReadProperties(defaults);
-  EXPECT_EQ(copy.Value(), 0);
-  EXPECT_EQ(copy.BackColor(), 0x8000000Fu);
-  EXPECT_FALSE(copy.Do_cZwischenzustand());
 }
 
 TEST_F(CheckBox, TakesTheFocusByTab) {

@@ -107,6 +107,20 @@ TEST_F(HostTest, TabMovesTheFocusInCreationOrderAndShiftTabBack) {
   EXPECT_EQ(form->focused(), &c) << "Shift+Tab goes back";
 }
 
+TEST_F(HostTest, TabWithNoFocusGoesToTheFirstControlAndShiftTabToTheLast) {
+  auto& a = probe("A", {10, 10, 60, 30});
+  probe("B", {70, 10, 120, 30});
+  auto& c = probe("C", {130, 10, 180, 30});
+  form->Show();
+  form->set_focus_to(nullptr);
+  ASSERT_EQ(form->focused(), nullptr);
+  h->key(vk::Tab);
+  EXPECT_EQ(form->focused(), &a) << "Tab with no focus must not skip the first control";
+  form->set_focus_to(nullptr);
+  h->key(vk::Tab, shift::Shift);
+  EXPECT_EQ(form->focused(), &c) << "Shift+Tab with no focus goes to the last control";
+}
+
 TEST_F(HostTest, AltAndAnAccessKeyPressesThatControl) {
   auto& a = probe("A", {10, 10, 60, 30});
   auto& b = probe("B", {70, 10, 120, 30});

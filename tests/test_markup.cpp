@@ -17,6 +17,12 @@
 
 namespace {
 
+constexpr auto kCheck = vl::ElementKind::Check;
+constexpr auto kOption = vl::ElementKind::Option;
+constexpr auto kText = vl::ElementKind::Text;
+constexpr auto kNone = vl::ElementKind::None;
+
+
 using vl::ItemKind;
 
 // Text height of "A" in the box font, as a font of 13-pixel text height gives it.
@@ -137,11 +143,11 @@ TEST_F(Markup, GreaterSignInsideAQuotedValueEndsTheTag) {
   vl::BoxMarkup markup;
   markup.SplitObj(text, 0, true, height_of_A);
   ASSERT_EQ(markup.Objs.size(), 1u);
-  EXPECT_EQ(markup.Objs[0].Kind, "TEXT");
+  EXPECT_EQ(markup.Objs[0].Kind, kText);
   EXPECT_EQ(markup.Objs[0].Value, "a") << "the value is cut where the tag ends";
-  EXPECT_EQ(markup.Objs[0].Width, "50");
-  EXPECT_EQ(markup.Objs[0].Height, "8");
-  EXPECT_EQ(markup.Objs[0].Align, "0");
+  EXPECT_EQ(markup.Objs[0].Width, 50);
+  EXPECT_EQ(markup.Objs[0].Height, 8);
+  EXPECT_EQ(markup.Objs[0].Align, 0);
 }
 
 TEST_F(Markup, ScanIsLinearInManyUnclosedTags) {
@@ -156,69 +162,88 @@ TEST_F(Markup, ScanIsLinearInManyUnclosedTags) {
 
 // ---- Element tags --------------------------------------------------------------------------
 
+// Check boxes and option buttons carry their state, text fields their size and alignment.
 struct ElementCase {
   const char* tag;
-  const char* kind;
+  vl::ElementKind kind;
   const char* name;
   const char* value;
-  const char* width;
-  const char* height;
-  const char* align;
+  double state;
+  double width;
+  double height;
+  double align;
   const char* why;
 };
 
 const ElementCase kElementCases[] = {
-    {"<Obj Check Name='a' Value='1'>", "CHECK", "a", "1", "", "", "0", "check box as the tag builder writes it"},
-    {"<obj check name='a' value='1'>", "CHECK", "a", "1", "", "", "0", "lower-case keyword and kind"},
-    {"<OBJ OPTION NAME='o' VALUE='0'>", "OPTION", "o", "0", "", "", "0", "upper-case option button"},
-    {"<Obj Option Name='o' Value='1'>", "OPTION", "o", "1", "", "", "0", "option button on"},
-    {"<Obj  Check   Name = ' a b '  Value = '1' >", "CHECK", " a b ", "1", "", "", "0",
+    {"<Obj Check Name='a' Value='1'>", kCheck, "a", "1", 1, 0, 0, 0,
+     "check box as the tag builder writes it"},
+    {"<obj check name='a' value='1'>", kCheck, "a", "1", 1, 0, 0, 0,
+     "lower-case keyword and kind"},
+    {"<OBJ OPTION NAME='o' VALUE='0'>", kOption, "o", "0", 0, 0, 0, 0,
+     "upper-case option button"},
+    {"<Obj Option Name='o' Value='1'>", kOption, "o", "1", 1, 0, 0, 0,
+     "option button on"},
+    {"<Obj  Check   Name = ' a b '  Value = '1' >", kCheck, " a b ", "1", 1, 0, 0, 0,
      "blanks outside quotes are dropped, inside kept"},
-    {"<Obj Check Name='a' Value=' 1'>", "CHECK", "a", " 1", "", "", "0", "a value with a blank is still a number"},
-    {"<Obj Check Name='a' Value='2'>", "CHECK", "a", "0", "", "", "0", "value 2 is out of range"},
-    {"<Obj Check Name='a' Value='-1'>", "CHECK", "a", "0", "", "", "0", "negative value is out of range"},
-    {"<Obj Check Name='a' Value='ja'>", "CHECK", "a", "0", "", "", "0", "value that is no number"},
-    {"<Obj Check Name='a' Value=''>", "CHECK", "a", "0", "", "", "0", "empty value is no number"},
-    {"<Obj Check Name='a' Value='0.5'>", "CHECK", "a", "0.5", "", "", "0", "a fraction from 0 to 1 is kept"},
-    {"<Obj Option Name='o' Value='1e0'>", "OPTION", "o", "1e0", "", "", "0", "exponent form is a number"},
-    {"<Obj Check Xxxx='a' Yyyyy='1'>", "CHECK", "a", "1", "", "", "0", "attribute names are not compared"},
-    {"<Obj Check Value='1' Name='a'>", "CHECK", "", "0", "", "", "0", "attributes are read by position only"},
-    {"<Obj Checkbox Name='a' Value='1'>", "CHECK", "e=", "0", "", "", "0",
+    {"<Obj Check Name='a' Value=' 1'>", kCheck, "a", " 1", 1, 0, 0, 0,
+     "a value with a blank is still a number"},
+    {"<Obj Check Name='a' Value='2'>", kCheck, "a", "0", 0, 0, 0, 0,
+     "value 2 is out of range"},
+    {"<Obj Check Name='a' Value='-1'>", kCheck, "a", "0", 0, 0, 0, 0,
+     "negative value is out of range"},
+    {"<Obj Check Name='a' Value='ja'>", kCheck, "a", "0", 0, 0, 0, 0,
+     "value that is no number"},
+    {"<Obj Check Name='a' Value=''>", kCheck, "a", "0", 0, 0, 0, 0,
+     "empty value is no number"},
+    {"<Obj Check Name='a' Value='0.5'>", kCheck, "a", "0.5", 0.5, 0, 0, 0,
+     "a fraction from 0 to 1 is kept"},
+    {"<Obj Option Name='o' Value='1e0'>", kOption, "o", "1e0", 1, 0, 0, 0,
+     "exponent form is a number"},
+    {"<Obj Check Xxxx='a' Yyyyy='1'>", kCheck, "a", "1", 1, 0, 0, 0,
+     "attribute names are not compared"},
+    {"<Obj Check Value='1' Name='a'>", kCheck, "", "0", 0, 0, 0, 0,
+     "attributes are read by position only"},
+    {"<Obj Checkbox Name='a' Value='1'>", kCheck, "e=", "0", 0, 0, 0, 0,
      "a longer word counts as its kind; the positions stay those of the kind"},
-    {"<Obj Check\tName='a' Value='1'>", "CHECK", "", "0", "", "", "0", "a tab is not a blank"},
-    {"<Obj Check Name='abc>", "CHECK", "abc", "0", "", "", "0", "a missing quote ends the value at the tag's end"},
-    {"<Obj Check>", "CHECK", "", "0", "", "", "0", "no attributes at all"},
-    {"<Obj Text Name='t' Value='Hallo Welt' Width='120' Height='20' Align='1'>", "TEXT", "t", "Hallo Welt", "120", "20",
-     "1", "text field as the tag builder writes it"},
-    {"<oBj tExT Name='t' Value='' Width='120' Height='20' Align='2'>", "TEXT", "t", "", "120", "20", "2",
+    {"<Obj Check\tName='a' Value='1'>", kCheck, "", "0", 0, 0, 0, 0,
+     "a tab is not a blank"},
+    {"<Obj Check Name='abc>", kCheck, "abc", "0", 0, 0, 0, 0,
+     "a missing quote ends the value at the tag's end"},
+    {"<Obj Check>", kCheck, "", "0", 0, 0, 0, 0,
+     "no attributes at all"},
+    {"<Obj Text Name='t' Value='Hallo Welt' Width='120' Height='20' Align='1'>", kText, "t", "Hallo Welt", 0, 120, 20, 1,
+     "text field as the tag builder writes it"},
+    {"<oBj tExT Name='t' Value='' Width='120' Height='20' Align='2'>", kText, "t", "", 0, 120, 20, 2,
      "empty value gives an empty field"},
-    {"<Obj Text Name='t' Value='x' Width='20' Height='20' Align='0'>", "TEXT", "t", "x", "50", "20", "0",
+    {"<Obj Text Name='t' Value='x' Width='20' Height='20' Align='0'>", kText, "t", "x", 0, 50, 20, 0,
      "width below 50"},
-    {"<Obj Text Name='t' Value='x' Width='50' Height='8' Align='0'>", "TEXT", "t", "x", "50", "8", "0",
+    {"<Obj Text Name='t' Value='x' Width='50' Height='8' Align='0'>", kText, "t", "x", 0, 50, 8, 0,
      "the least width and height are allowed"},
-    {"<Obj Text Name='t' Value='x' Width='breit' Height='20' Align='0'>", "TEXT", "t", "x", "50", "20", "0",
+    {"<Obj Text Name='t' Value='x' Width='breit' Height='20' Align='0'>", kText, "t", "x", 0, 50, 20, 0,
      "width that is no number"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='0' Align='0'>", "TEXT", "t", "x", "100", "17", "0",
+    {"<Obj Text Name='t' Value='x' Width='100' Height='0' Align='0'>", kText, "t", "x", 0, 100, 17, 0,
      "height 0 asks for the text height of A plus 4"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='5' Align='0'>", "TEXT", "t", "x", "100", "8", "0",
+    {"<Obj Text Name='t' Value='x' Width='100' Height='5' Align='0'>", kText, "t", "x", 0, 100, 8, 0,
      "height below 8"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='00' Align='0'>", "TEXT", "t", "x", "100", "8", "0",
+    {"<Obj Text Name='t' Value='x' Width='100' Height='00' Align='0'>", kText, "t", "x", 0, 100, 8, 0,
      "only the exact text 0 asks for the minimum height"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='' Align='0'>", "TEXT", "t", "x", "100", "8", "0",
+    {"<Obj Text Name='t' Value='x' Width='100' Height='' Align='0'>", kText, "t", "x", 0, 100, 8, 0,
      "empty height"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='3'>", "TEXT", "t", "x", "100", "20", "0",
+    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='3'>", kText, "t", "x", 0, 100, 20, 0,
      "alignment 3 is out of range"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='-1'>", "TEXT", "t", "x", "100", "20", "0",
+    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='-1'>", kText, "t", "x", 0, 100, 20, 0,
      "negative alignment"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='rechts'>", "TEXT", "t", "x", "100", "20", "0",
+    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='rechts'>", kText, "t", "x", 0, 100, 20, 0,
      "alignment that is no number"},
-    {"<Obj Text Name='t' Value='  zwei  Worte ' Width='100' Height='20' Align='0'>", "TEXT", "t", "  zwei  Worte ",
-     "100", "20", "0", "blanks of a text value are kept"},
-    {"<Obj Text Name='Größe' Value='Übergröße äöü ß' Width='100' Height='20' Align='2'>", "TEXT", "Größe",
-     "Übergröße äöü ß", "100", "20", "2", "umlauts in name and value"},
-    {"<Obj Text Name='t'>", "TEXT", "t", "", "50", "8", "0", "a text field without its attributes takes the defaults"},
-    {"<Obj Button Name='b' Value='1'>", "", "", "", "", "", "", "no known kind: an empty record"},
-    {"<Obj>", "", "", "", "", "", "", "no kind at all"},
+    {"<Obj Text Name='t' Value='  zwei  Worte ' Width='100' Height='20' Align='0'>", kText, "t", "  zwei  Worte ", 0, 100, 20, 0,
+     "blanks of a text value are kept"},
+    {"<Obj Text Name='Größe' Value='Übergröße äöü ß' Width='100' Height='20' Align='2'>", kText, "Größe", "Übergröße äöü ß", 0, 100, 20, 2,
+     "umlauts in name and value"},
+    {"<Obj Text Name='t'>", kText, "t", "", 0, 50, 8, 0,
+     "a text field without its attributes takes the defaults"},
+    {"<Obj Button Name='b' Value='1'>", kNone, "", "", 0, 0, 0, 0, "no known kind: an empty record"},
+    {"<Obj>", kNone, "", "", 0, 0, 0, 0, "no kind at all"},
 };
 
 TEST_F(Markup, ElementTagsGiveTheirRecords) {
@@ -228,19 +253,20 @@ TEST_F(Markup, ElementTagsGiveTheirRecords) {
     EXPECT_EQ(e.Kind, c.kind);
     EXPECT_EQ(e.Name, c.name);
     EXPECT_EQ(e.Value, c.value);
-    EXPECT_EQ(e.Width, c.width);
-    EXPECT_EQ(e.Height, c.height);
-    EXPECT_EQ(e.Align, c.align);
+    EXPECT_DOUBLE_EQ(e.State, c.state);
+    EXPECT_DOUBLE_EQ(e.Width, c.width);
+    EXPECT_DOUBLE_EQ(e.Height, c.height);
+    EXPECT_DOUBLE_EQ(e.Align, c.align);
     EXPECT_EQ(e.Control, nullptr);
   }
 }
 
 TEST_F(Markup, MinimumHeightFollowsTheFontAndStillMeetsTheLeastHeight) {
   const char* tag = "<Obj Text Name='t' Value='' Width='100' Height='0' Align='0'>";
-  EXPECT_EQ(vl::parse_element_tag(std::string_view(tag), [] { return 21; }).Height, "25");
-  EXPECT_EQ(vl::parse_element_tag(std::string_view(tag), [] { return 2; }).Height, "8")
+  EXPECT_EQ(vl::parse_element_tag(std::string_view(tag), [] { return 21; }).Height, 25);
+  EXPECT_EQ(vl::parse_element_tag(std::string_view(tag), [] { return 2; }).Height, 8)
       << "a tiny font must still give a field of 8 pixels";
-  EXPECT_EQ(vl::parse_element_tag(std::string_view(tag), std::function<int()>{}).Height, "8");
+  EXPECT_EQ(vl::parse_element_tag(std::string_view(tag), std::function<int()>{}).Height, 8);
 }
 
 TEST_F(Markup, NumbersInTagsUseTheLocaleSeparator) {
@@ -251,9 +277,9 @@ TEST_F(Markup, NumbersInTagsUseTheLocaleSeparator) {
   const vl::BoxElement text =
       vl::parse_element_tag(std::string_view("<Obj Text Name='t' Value='' Width='80,5' Height='9,5' Align='1,5'>"),
                             height_of_A);
-  EXPECT_EQ(text.Width, "80,5");
-  EXPECT_EQ(text.Height, "9,5");
-  EXPECT_EQ(text.Align, "1,5");
+  EXPECT_DOUBLE_EQ(text.Width, 80.5);
+  EXPECT_DOUBLE_EQ(text.Height, 9.5);
+  EXPECT_DOUBLE_EQ(text.Align, 1.5);
   const vl::BoxTimer timer =
       vl::parse_counter_tag(std::string_view("<Timer Name='t' Start='2,5' Interval='100' Event='0,5'>"));
   EXPECT_DOUBLE_EQ(timer.Value, 2.5);
@@ -266,8 +292,8 @@ TEST_F(Markup, NumbersInTagsUseTheLocaleSeparator) {
 struct CounterCase {
   const char* tag;
   const char* name;
-  const char* start;
-  const char* interval;
+  double start;
+  double interval;
   double value;
   double step;
   bool step_valid;
@@ -275,34 +301,33 @@ struct CounterCase {
 };
 
 const CounterCase kCounterCases[] = {
-    {"<Timer Name='Countdown' Start='10' Interval='1000' Event='-1'>", "Countdown", "10", "1000", 10, -1, true,
+    {"<Timer Name='Countdown' Start='10' Interval='1000' Event='-1'>", "Countdown", 10, 1000, 10, -1, true,
      "counter as the tag builder writes it"},
-    {"<TIMER NAME='c' START='0' INTERVAL='500' EVENT='1'>", "c", "0", "500", 0, 1, true, "upper case"},
-    {"<timer name='c' start='3' interval='500' event='2'>", "c", "3", "500", 3, 2, true, "lower case"},
-    {"<Timer  Name = ' c o u n t ' Start = ' 1 0 ' Interval = ' 1 0 0 0 ' Event = ' - 1 '>", "count", "10", "1000", 10,
+    {"<TIMER NAME='c' START='0' INTERVAL='500' EVENT='1'>", "c", 0, 500, 0, 1, true, "upper case"},
+    {"<timer name='c' start='3' interval='500' event='2'>", "c", 3, 500, 3, 2, true, "lower case"},
+    {"<Timer  Name = ' c o u n t ' Start = ' 1 0 ' Interval = ' 1 0 0 0 ' Event = ' - 1 '>", "count", 10, 1000, 10,
      -1, true, "every blank is dropped, inside quotes too"},
-    {"<Timer Name='c' Start='2.5' Interval='-500' Event='0.25'>", "c", "2.5", "-500", 2.5, 0.25, true,
+    {"<Timer Name='c' Start='2.5' Interval='-500' Event='0.25'>", "c", 2.5, -500, 2.5, 0.25, true,
      "fractions and a negative interval"},
-    {"<Timer Name='c' Start='los' Interval='1000' Event='1'>", "c", "0", "1000", 0, 1, true, "start that is no number"},
-    {"<Timer Name='c' Start='5' Interval='oft' Event='1'>", "c", "5", "0", 5, 1, true,
+    {"<Timer Name='c' Start='los' Interval='1000' Event='1'>", "c", 0, 1000, 0, 1, true, "start that is no number"},
+    {"<Timer Name='c' Start='5' Interval='oft' Event='1'>", "c", 5, 0, 5, 1, true,
      "interval that is no number never steps, the start still shows"},
-    {"<Timer Name='c' Start='5' Interval='1000' Event='eins'>", "c", "5", "1000", 5, 0, false,
+    {"<Timer Name='c' Start='5' Interval='1000' Event='eins'>", "c", 5, 1000, 5, 0, false,
      "event that is no number"},
-    {"<Timer Name='c' Start='5' Interval='1000' Event=''>", "c", "5", "1000", 5, 0, false, "empty event"},
-    {"<Timer Xxxx='c' Yyyyy='5' Zzzzzzzz='1000' Wwwww='1'>", "c", "5", "1000", 5, 1, true,
+    {"<Timer Name='c' Start='5' Interval='1000' Event=''>", "c", 5, 1000, 5, 0, false, "empty event"},
+    {"<Timer Xxxx='c' Yyyyy='5' Zzzzzzzz='1000' Wwwww='1'>", "c", 5, 1000, 5, 1, true,
      "attribute names are not compared"},
-    {"<Timer Name='Zähler' Start='1' Interval='1000' Event='1'>", "Zähler", "1", "1000", 1, 1, true, "umlaut in the name"},
-    {"<Timer>", "", "0", "0", 0, 0, false, "no attributes at all"},
+    {"<Timer Name='Zähler' Start='1' Interval='1000' Event='1'>", "Zähler", 1, 1000, 1, 1, true, "umlaut in the name"},
+    {"<Timer>", "", 0, 0, 0, 0, false, "no attributes at all"},
 };
 
 TEST_F(Markup, CounterTagsGiveTheirRecords) {
   for (const CounterCase& c : kCounterCases) {
     const vl::BoxTimer t = vl::parse_counter_tag(std::string_view(c.tag));
     SCOPED_TRACE(std::string(c.tag) + " (" + c.why + ")");
-    EXPECT_EQ(t.Kind, "TIMER");
     EXPECT_EQ(t.Name, c.name);
-    EXPECT_EQ(t.Start, c.start);
-    EXPECT_EQ(t.Interval, c.interval);
+    EXPECT_DOUBLE_EQ(t.Start, c.start);
+    EXPECT_DOUBLE_EQ(t.Interval, c.interval);
     EXPECT_DOUBLE_EQ(t.Value, c.value);
     EXPECT_DOUBLE_EQ(t.Step, c.step);
     EXPECT_EQ(t.step_valid, c.step_valid);
@@ -357,14 +382,14 @@ TEST_F(Markup, MixedMessageBuildsListsAndCounts) {
   ASSERT_TRUE(markup.TimersDim());
   ASSERT_EQ(markup.Objs.size(), 4u);
   ASSERT_EQ(markup.Timers.size(), 1u);
-  const char* kinds[] = {"CHECK", "OPTION", "OPTION", "TEXT"};
+  const vl::ElementKind kinds[] = {kCheck, kOption, kOption, kText};
   const char* names[] = {"Merken", "Rot", "Grün", "Name"};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(markup.Objs[i].Kind, kinds[i]) << "element " << i << " in tag order";
     EXPECT_EQ(markup.Objs[i].Name, names[i]);
   }
   EXPECT_EQ(markup.Objs[3].Value, "Jürgen");
-  EXPECT_EQ(markup.Objs[3].Height, "17");
+  EXPECT_EQ(markup.Objs[3].Height, 17);
   EXPECT_EQ(markup.Timers[0].Name, "Rest");
   EXPECT_EQ(markup.current_element, 3u);
   EXPECT_EQ(markup.current_timer, 0u);
@@ -410,7 +435,7 @@ TEST_F(Markup, UnknownKindKeepsItsPlaceInTheListButCountsForNoKind) {
   vl::BoxMarkup markup;
   compose_pass(markup, text, true, height_of_A);
   ASSERT_EQ(markup.Objs.size(), 3u) << "the n-th tag must stay entry n-1";
-  EXPECT_EQ(markup.Objs[1].Kind, "") << "no element may be created for an unknown kind";
+  EXPECT_EQ(markup.Objs[1].Kind, kNone) << "no element may be created for an unknown kind";
   EXPECT_EQ(markup.Objs[1].Name, "");
   EXPECT_EQ(markup.Objs[2].Name, "o");
   EXPECT_EQ(vl::box_state().CheckCount, 1);
@@ -429,7 +454,7 @@ TEST_F(Markup, NonNumericEventIsReportedAndTheCounterDoesNotStep) {
   EXPECT_TRUE(markup.Timers[0].step_valid);
   EXPECT_FALSE(markup.Timers[1].step_valid) << "a counter with a bad step must not step";
   EXPECT_EQ(markup.Timers[1].Name, "b");
-  EXPECT_EQ(markup.Timers[1].Start, "7");
+  EXPECT_EQ(markup.Timers[1].Start, 7);
   EXPECT_DOUBLE_EQ(markup.Timers[1].Value, 7) << "its start value is still shown";
   EXPECT_TRUE(markup.Timers[2].step_valid);
   EXPECT_EQ(markup.current_timer, 2u);

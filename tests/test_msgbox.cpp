@@ -145,12 +145,15 @@ TEST_P(ButtonSetTest, EnterAndEscGiveTheResultsOfTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ButtonSetTest,
-    ::testing::Values(KeyCase{cMIOKOnly, 0, 0, cMIOK, cMIOK}, KeyCase{cMIOKOnly, 512, 256, cMIOK, cMIOK},
-                      KeyCase{cMIOKCancel, 0, 0, cMIOK, cMIOK}, KeyCase{cMIOKCancel, 256, 256, cMICancel, cMICancel},
-                      KeyCase{cMIYesNoCancel, 512, 1, cMICancel, 0}, KeyCase{cMIYesNo, 512, 512, cMIYes, cMIYes},
-                      KeyCase{cMICancelRetryIgnore, 256, 512, cMIRetry, cMIIgnore},
-                      KeyCase{cMIRetryCancel, 7, 256, cMIRetry, cMICancel},
-                      KeyCase{9, 0, 0, cMIOK, cMIOK}));
+    ::testing::Values(KeyCase{cMIOKOnly, cMIDefFirst, cMIEscFirst, cMIOK, cMIOK},
+                      KeyCase{cMIOKOnly, cMIDefThird, cMIEscSecond, cMIOK, cMIOK},
+                      KeyCase{cMIOKCancel, cMIDefFirst, cMIEscFirst, cMIOK, cMIOK},
+                      KeyCase{cMIOKCancel, cMIDefSecond, cMIEscSecond, cMICancel, cMICancel},
+                      KeyCase{cMIYesNoCancel, cMIDefThird, 1, cMICancel, 0},
+                      KeyCase{cMIYesNo, cMIDefThird, cMIEscThird, cMIYes, cMIYes},
+                      KeyCase{cMICancelRetryIgnore, cMIDefSecond, cMIEscThird, cMIRetry, cMIIgnore},
+                      KeyCase{cMIRetryCancel, 7, cMIEscSecond, cMIRetry, cMICancel},
+                      KeyCase{9, cMIDefFirst, cMIEscFirst, cMIOK, cMIOK}));
 
 struct ClickCase {
   std::int32_t set;
@@ -532,3 +535,140 @@ TEST_F(MsgBoxTest, ATextFieldLargerThanAnyScreenIsReportedAndLeftOut) {
     EXPECT_EQ(ctl->GetTextValue("riesig"), "") << "a field that was never shown has no value";
   }
 }
+
+namespace {
+
+// ---------------------------------------------------------------- faults that once slipped through
+
+TEST_F(MsgBoxTest, TheWindowIsCentredByItsOuterSize) {
+  // A frame of its own makes outer and client size differ, so centring by the client height
+  // would put the box lower than the middle.
+  struct Case {
+    int screen_w, screen_h;
+    const char* text;
+  };
+  for (const Case& c : {Case{1024, 768, "x"}, Case{801, 601, "zwei\r\nZeilen\r\nund drei"}}) {
+    h->set_screen(c.screen_w, c.screen_h);
+    int left = 0, top = 0, outer_w = 0, outer_h = 0, client_h = 0;
+    then([&](frmBox& b) {
+      left = int(b.FormLeft()) / 15;
+      top = int(b.FormTop()) / 15;
+      outer_w = int(b.FormWidth()) / 15;
+      outer_h = int(b.FormHeight()) / 15;
+      client_h = b.client_height();
+    });
+    press_key(vl::host::vk::Return);
+    ctl->Show({.sText = c.text});
+    ASSERT_GT(outer_h, client_h) << "the test needs a frame";
+    EXPECT_LE(std::abs(2 * left - (c.screen_w - outer_w)), 1) << c.text;
+    EXPECT_LE(std::abs(2 * top - (c.screen_h - outer_h)), 1) << c.text;
+  }
+}
+
+TEST_F(MsgBoxTest, TwoButtonsStandEightPixelsApartAroundTheMiddle) {
+  for (std::int32_t set : {cMIOKCancel, cMIYesNo, cMIRetryCancel}) {
+    Probe p;
+    then([&](frmBox& b) { p.read(b); });
+    press_key(vl::host::vk::Return);
+    ctl->Show({.sText = std::string(90, 'W'), .eButtons = set});
+    ASSERT_TRUE(p.shown[1]);
+    EXPECT_FALSE(p.shown[2]);
+    EXPECT_EQ(p.buttons[1].left - p.buttons[0].right, 8) << "button set " << set;
+    const int middle = p.layout.client_width / 2;
+    EXPECT_EQ(p.buttons[0].right, middle - 4) << "button set " << set;
+    EXPECT_EQ(p.buttons[1].left, middle + 4) << "button set " << set;
+  }
+}
+
+TEST_F(MsgBoxTest, FinishingCopiesTheShownElementsOnlyNotTheHiddenTemplates) {
+  then([&](frmBox& b) { b.FinishBox(); });
+  ctl->Show({.sText = "<Obj Check Name='c' Value='1'><Obj Option Name='o' Value='1'>"
+                      "<Obj Text Name='t' Value='Anna' Width='80' Height='0' Align='0'>"});
+  const BoxLibraryState& st = box_state();
+  ASSERT_EQ(st.CheckValues.size(), 1u) << "the check box template must not be copied";
+  ASSERT_EQ(st.OptionValues.size(), 1u) << "the option button template must not be copied";
+  ASSERT_EQ(st.TextValues.size(), 1u) << "the text field template must not be copied";
+  EXPECT_EQ(st.CheckValues[0].Name, "c");
+  EXPECT_EQ(st.OptionValues[0].Name, "o");
+  EXPECT_EQ(st.TextValues[0].Name, "t");
+  EXPECT_EQ(ctl->GetTextValue("t"), "Anna");
+}
+
+// Every property of the control: a new control has its default, a changed value survives a
+// save and a load, and a control loaded from a store without the key gets the default back.
+struct PropertyCase {
+  const char* key;
+  std::function<void(vlMsgInput&)> change;
+  std::function<bool(const vlMsgInput&)> is_changed;
+  std::function<bool(const vlMsgInput&)> is_default;
+};
+
+std::vector<PropertyCase> property_cases() {
+  return {
+      {"BackColor", [](vlMsgInput& c) { c.SetBackColor(vl::RGB(1, 2, 3)); },
+       [](const vlMsgInput& c) { return c.BackColor() == vl::RGB(1, 2, 3); },
+       [](const vlMsgInput& c) { return c.BackColor() == 0x8000000Fu; }},
+      {"ColorStyle", [](vlMsgInput& c) { c.SetColorStyle(vorlane::cXPOlive); },
+       [](const vlMsgInput& c) { return c.ColorStyle() == vorlane::cXPOlive; },
+       [](const vlMsgInput& c) { return c.ColorStyle() == vorlane::cXPBlue; }},
+      {"Font", [](vlMsgInput& c) { c.SetFont(make_font("Verdana", 9.75)); },
+       [](const vlMsgInput& c) { return c.Font()->Name == "Verdana" && c.Font()->Size == 9.75f; },
+       [](const vlMsgInput& c) { return c.Font()->Name == "Tahoma" && c.Font()->Size == 8.25f; }},
+      {"ForeColor", [](vlMsgInput& c) { c.SetForeColor(vl::RGB(200, 0, 0)); },
+       [](const vlMsgInput& c) { return c.ForeColor() == vl::RGB(200, 0, 0); },
+       [](const vlMsgInput& c) { return c.ForeColor() == 0; }},
+      {"Icon", [](vlMsgInput& c) { c.SetIcon(std::make_shared<Picture>(32, 32, vl::RGB(0, 200, 0))); },
+       [](const vlMsgInput& c) { return c.Icon() && c.Icon()->Width() == 32; },
+       [](const vlMsgInput& c) { return !c.Icon(); }},
+      {"Text", [](vlMsgInput& c) { c.SetText("Meldung"); },
+       [](const vlMsgInput& c) { return c.Text() == "Meldung"; }, [](const vlMsgInput& c) { return c.Text().empty(); }},
+      {"Title", [](vlMsgInput& c) { c.SetTitle("Titel"); },
+       [](const vlMsgInput& c) { return c.Title() == "Titel"; }, [](const vlMsgInput& c) { return c.Title().empty(); }},
+      {"AllowClose", [](vlMsgInput& c) { c.SetAllowClose(false); },
+       [](const vlMsgInput& c) { return !c.AllowClose(); }, [](const vlMsgInput& c) { return c.AllowClose(); }},
+      {"PlaySound", [](vlMsgInput& c) { c.SetPlaySound(false); },
+       [](const vlMsgInput& c) { return !c.PlaySound(); }, [](const vlMsgInput& c) { return c.PlaySound(); }},
+      {"Sound", [](vlMsgInput& c) { c.SetSound("/tmp/ding.wav"); },
+       [](const vlMsgInput& c) { return c.Sound() == "/tmp/ding.wav"; },
+       [](const vlMsgInput& c) { return c.Sound().empty(); }},
+      {"ShowModal", [](vlMsgInput& c) { c.SetShowModal(false); },
+       [](const vlMsgInput& c) { return !c.ShowModal(); }, [](const vlMsgInput& c) { return c.ShowModal(); }},
+  };
+}
+
+TEST_F(MsgBoxTest, EachPropertyStartsAtItsDefaultAndSurvivesSaveAndLoad) {
+  const auto path = (std::filesystem::temp_directory_path() / "vl_test_box_properties.json").string();
+  for (const PropertyCase& c : property_cases()) {
+    SCOPED_TRACE(c.key);
+    vlMsgInput fresh;
+    EXPECT_TRUE(c.is_default(fresh)) << "a control placed new";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(fresh.SaveProperties(path, "box"));
+    std::ifstream in(path);
+    const std::string stored((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(stored.find(std::string("\"") + c.key + "\""), std::string::npos) << "a default is stored:\n" << stored;
+
+    vlMsgInput changed;
+    c.change(changed);
+    ASSERT_TRUE(c.is_changed(changed));
+    std::filesystem::remove(path);
+    ASSERT_TRUE(changed.SaveProperties(path, "box"));
+    vlMsgInput loaded;
+    ASSERT_TRUE(loaded.LoadProperties(path, "box"));
+    EXPECT_TRUE(c.is_changed(loaded)) << "the value did not come back";
+    for (const PropertyCase& other : property_cases()) {
+      if (other.key != c.key) {
+        EXPECT_TRUE(other.is_default(loaded)) << other.key << " changed with " << c.key;
+      }
+    }
+
+    // Loading a store that lacks the key brings the default back.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(fresh.SaveProperties(path, "box"));
+    ASSERT_TRUE(loaded.LoadProperties(path, "box"));
+    EXPECT_TRUE(c.is_default(loaded)) << "a missing key must give the default";
+  }
+  std::filesystem::remove(path);
+}
+
+}  // namespace

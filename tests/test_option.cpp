@@ -14,6 +14,8 @@
 #include "controls/option_glyphs.h"
 #include "host/headless/headless_host.h"
 #include "host/system/property_bag.h"
+#include "support/glyph_looks.h"
+#include "support/property_rows.h"
 
 using namespace vl;
 
@@ -110,20 +112,7 @@ TEST(OptionLook, GlyphAndMaskFollowTheTable) {
 }
 
 TEST(OptionLook, DisabledFirstThenPressedOnlyWhileOverOrKeyHeld) {
-  struct Row { bool enabled, hover, mouse_down, key; GlyphLook look; };
-  const Row rows[] = {
-      {false, true, true, true, GlyphLook::Disabled}, {true, false, false, false, GlyphLook::Normal},
-      {true, false, true, false, GlyphLook::Normal},  {true, true, false, false, GlyphLook::Hot},
-      {true, true, true, false, GlyphLook::Pressed},  {true, false, false, true, GlyphLook::Pressed},
-  };
-  for (const Row& r : rows) {
-    GlyphInput in;
-    in.hover = r.hover;
-    in.mouse_state = r.mouse_down ? "down" : "";
-    in.key_down = r.key;
-    EXPECT_EQ(option_look(r.enabled, in), r.look)
-        << "enabled " << r.enabled << " hover " << r.hover << " down " << r.mouse_down << " key " << r.key;
-  }
+  for (const vl::testing::LookCase& c : vl::testing::kLookCases) EXPECT_EQ(option_look(c.enabled, c.input()), c.look) << c;
 }
 
 TEST_F(OptionButton, BackColorShowsInTheCornersOfEveryEnabledLook) {
@@ -309,24 +298,31 @@ TEST_F(OptionButton, ResizeSnapsBackToThirteenPixels) {
 }
 
 TEST_F(OptionButton, PropertiesRoundTripThroughTheBag) {
-  ctlOption& o = add_option("opt1");
-  o.InitProperties();
-  host::PropertyBag defaults;
-  o.WriteProperties(defaults);
-  EXPECT_TRUE(defaults.values().empty());
-  o.SetValue(true);
-  o.SetBackColor(kBack);
-  o.SetOptionGroup(3);
-  o.SetAllowUnValue(true);
+  using Row = vl::testing::PropertyRow<ctlOption>;
+  const std::vector<Row> rows = {
+      {"Value", [](ctlOption& o) { o.SetValue(true); }, [](const ctlOption& o) { return o.Value(); },
+       [](const ctlOption& o) { return !o.Value(); }},
+      {"BackColor", [](ctlOption& o) { o.SetBackColor(kBack); }, [](const ctlOption& o) { return o.BackColor() == kBack; },
+       [](const ctlOption& o) { return o.BackColor() == 0x8000000Fu; }},
+      {"OptionGroup", [](ctlOption& o) { o.SetOptionGroup(3); }, [](const ctlOption& o) { return o.OptionGroup() == 3; },
+       [](const ctlOption& o) { return o.OptionGroup() == 0; }},
+      {"AllowUnValue", [](ctlOption& o) { o.SetAllowUnValue(true); }, [](const ctlOption& o) { return o.AllowUnValue(); },
+       [](const ctlOption& o) { return !o.AllowUnValue(); }},
+  };
+  int n = 0;
+  vl::testing::check_property_rows<ctlOption>(rows, [&]() -> ctlOption& {
+    // Each in a group of its own, so that setting one does not clear another.
+    ++n;
+    ctlOption& o = add_option("opt" + std::to_string(n), 100 + n);
+    o.InitProperties();
+    return o;
+  });
+
+  ctlOption& copy = add_option("shown");
   host::PropertyBag bag;
-  o.WriteProperties(bag);
-  EXPECT_EQ(bag.values().size(), 4u);
-  ctlOption& copy = add_option("opt2");
+  bag.WriteProperty("Value", true, false);
+  bag.WriteProperty("BackColor", std::int32_t(kBack), std::int32_t(0x8000000F));
   copy.ReadProperties(bag);
-  EXPECT_TRUE(copy.Value());
-  EXPECT_EQ(copy.BackColor(), kBack);
-  EXPECT_EQ(copy.OptionGroup(), 3);
-  EXPECT_TRUE(copy.AllowUnValue());
   EXPECT_TRUE(shows(copy, option_glyph_index(true, GlyphLook::Normal), kBack));
   host::PropertyBag numeric;
   numeric.WriteProperty("Value", -1, 0);  // stored as a number, read as a Boolean

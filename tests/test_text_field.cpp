@@ -9,6 +9,7 @@
 #include "controls/ctl_text.h"
 #include "host/headless/headless_host.h"
 #include "host/system/property_bag.h"
+#include "support/property_rows.h"
 
 using namespace vl;
 
@@ -182,36 +183,27 @@ TEST_F(TextField, WritingTheStoredValueAgainIsNoChange) {
 }
 
 TEST_F(TextField, PropertiesRoundTripThroughTheBag) {
-  host::PropertyBag defaults;
-  field->WriteProperties(defaults);
-  EXPECT_TRUE(defaults.values().empty()) << "a new field stores nothing but defaults";
-
-  const int changes = field->property_changes();
-  field->SetAlignment(2);
-  field->SetFont(make_font("Tahoma", 8.25, 700));
-  field->SetForeColor(RGB(1, 2, 3));
-  field->SetBackColor(RGB(4, 5, 6));
-  field->SetText("Hallo");
-  field->SetColorStyle(2);
-  EXPECT_EQ(field->property_changes(), changes + 6);
-  host::PropertyBag bag;
-  field->WriteProperties(bag);
-  EXPECT_EQ(bag.values().size(), 6u);
-
-  ctlText& copy = form->add(std::make_unique<ctlText>());
-  copy.Move(0, 0, 1500, 300);
-  copy.ReadProperties(bag);
-  EXPECT_EQ(copy.Alignment(), 2);
-  EXPECT_EQ(copy.Font()->Name, "Tahoma");
-  EXPECT_EQ(copy.Font()->Weight, 700);
-  EXPECT_EQ(copy.ForeColor(), RGB(1, 2, 3));
-  EXPECT_EQ(copy.BackColor(), RGB(4, 5, 6));
-  EXPECT_EQ(copy.Text(), "Hallo");
-  EXPECT_EQ(copy.ColorStyle(), 2);
-  EXPECT_EQ(copy.pBord(0).BackColor, kOlive);
-  copy.ReadProperties(defaults);
-  EXPECT_EQ(copy.Text(), "");
-  EXPECT_EQ(copy.BackColor(), RGB(255, 255, 255));
-  EXPECT_EQ(copy.Font()->Name, "Verdana");
-  EXPECT_EQ(copy.pBord(0).BackColor, kBlue);
+  using Row = vl::testing::PropertyRow<ctlText>;
+  const std::vector<Row> rows = {
+      {"Alignment", [](ctlText& t) { t.SetAlignment(2); }, [](const ctlText& t) { return t.Alignment() == 2; },
+       [](const ctlText& t) { return t.Alignment() == 0; }},
+      {"Font", [](ctlText& t) { t.SetFont(make_font("Tahoma", 8.25, 700)); },
+       [](const ctlText& t) { return t.Font()->Name == "Tahoma" && t.Font()->Weight == 700; },
+       [](const ctlText& t) { return t.Font()->Name == "Verdana"; }},
+      {"ForeColor", [](ctlText& t) { t.SetForeColor(RGB(1, 2, 3)); },
+       [](const ctlText& t) { return t.ForeColor() == RGB(1, 2, 3); }, [](const ctlText& t) { return t.ForeColor() == 0; }},
+      {"BackColor", [](ctlText& t) { t.SetBackColor(RGB(4, 5, 6)); },
+       [](const ctlText& t) { return t.BackColor() == RGB(4, 5, 6); },
+       [](const ctlText& t) { return t.BackColor() == RGB(255, 255, 255); }},
+      {"Text", [](ctlText& t) { t.SetText("Hallo"); }, [](const ctlText& t) { return t.Text() == "Hallo"; },
+       [](const ctlText& t) { return t.Text().empty(); }},
+      {"ColorStyle", [](ctlText& t) { t.SetColorStyle(2); },
+       [](ctlText& t) { return t.ColorStyle() == 2 && t.pBord(0).BackColor == kOlive; },
+       [](ctlText& t) { return t.ColorStyle() == 0 && t.pBord(0).BackColor == kBlue; }},
+  };
+  vl::testing::check_property_rows<ctlText>(rows, [&]() -> ctlText& {
+    ctlText& t = form->add(std::make_unique<ctlText>());
+    t.Move(0, 0, 1500, 300);
+    return t;
+  });
 }

@@ -5,15 +5,19 @@
 
 #include "host/host.h"
 #include "host/system/numbers.h"
+#include "host/system/utf8.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
+#include "vorlane/msg_input.h"
 
 namespace vl {
 
 namespace {
 constexpr std::string_view kObject = "frmBox";
+
+using namespace vorlane;
 
 // Button sets: the captions and results of CB1..CB3; an empty caption hides the button.
 struct ButtonSpec {
@@ -21,30 +25,43 @@ struct ButtonSpec {
   std::int32_t result;
 };
 constexpr ButtonSpec kButtonSets[6][3] = {
-    /* cMIOKOnly            */ {{"OK", 1}, {"", 0}, {"", 0}},
-    /* cMIOKCancel          */ {{"OK", 1}, {"Abbrechen", 2}, {"", 0}},
-    /* cMICancelRetryIgnore */ {{"Abbrechen", 2}, {"Wiederholen", 4}, {"Ignorieren", 5}},
-    /* cMIYesNoCancel       */ {{"Ja", 6}, {"Nein", 7}, {"Abbrechen", 2}},
-    /* cMIYesNo             */ {{"Ja", 6}, {"Nein", 7}, {"", 0}},
-    /* cMIRetryCancel       */ {{"Wiederholen", 4}, {"Abbrechen", 2}, {"", 0}},
+    /* cMIOKOnly            */ {{"OK", cMIOK}, {"", 0}, {"", 0}},
+    /* cMIOKCancel          */ {{"OK", cMIOK}, {"Abbrechen", cMICancel}, {"", 0}},
+    /* cMICancelRetryIgnore */ {{"Abbrechen", cMICancel}, {"Wiederholen", cMIRetry}, {"Ignorieren", cMIIgnore}},
+    /* cMIYesNoCancel       */ {{"Ja", cMIYes}, {"Nein", cMINo}, {"Abbrechen", cMICancel}},
+    /* cMIYesNo             */ {{"Ja", cMIYes}, {"Nein", cMINo}, {"", 0}},
+    /* cMIRetryCancel       */ {{"Wiederholen", cMIRetry}, {"Abbrechen", cMICancel}, {"", 0}},
 };
 constexpr int kShownButtons[6] = {1, 2, 3, 3, 2, 2};
 
-// The button (1 to 3, 0 for none) that a default or escape value picks in a button set.
+// The button (1 to 3, 0 for none) that a default or escape value picks in a button set. The
+// default and escape values share their numbers (cMIDefSecond is cMIEscSecond).
 int pick_button(std::int32_t set, std::int32_t value) {
   const int shown = kShownButtons[set];
   if (shown == 1) return 1;
-  if (value == 0) return 1;
-  if (value == 256) return 2;
-  if (value == 512) return shown == 3 ? 3 : 1;
+  if (value == cMIDefFirst) return 1;
+  if (value == cMIDefSecond) return 2;
+  if (value == cMIDefThird) return shown == 3 ? 3 : 1;
   return shown == 3 ? 0 : 1;
 }
 
+// The built-in pictures by icon: index into the picture arrays, 0 for none.
+int builtin_picture_index(std::int32_t icon) {
+  switch (icon) {
+    case cMICritical: return 1;
+    case cMIQuestion: return 2;
+    case cMIExclamation: return 3;
+    case cMIInformation: return 4;
+    default: return 0;
+  }
+}
+
+// The icons that have a built-in sound: the question has none.
+bool icon_has_sound(std::int32_t icon) {
+  return icon == cMINone || icon == cMICritical || icon == cMIExclamation || icon == cMIInformation;
+}
+
 constexpr const char* kClickNames[] = {"CB1_Click", "CB2_Click", "CB3_Click"};
-
-frmBox* g_open_box = nullptr;
-
-float as_float(const std::string& s) { return float(parse_number(s).value_or(0.0)); }
 
 // A caption as the button draws it: "&" marks the next character and is not drawn, "&&" is one "&".
 std::string caption_text(std::string_view caption) {
@@ -56,6 +73,9 @@ std::string caption_text(std::string_view caption) {
   }
   return out;
 }
+
+frmBox* g_open_box = nullptr;
+
 }  // namespace
 
 frmBox* open_box() { return g_open_box; }
@@ -252,27 +272,25 @@ void frmBox::Form_Activate() {
     });
   }
   t([&] {
-    m_pass = {};
-    m_pass.wrap_limit = float(host::host().screen_width()) - (FormWidth() / TwipsPerPixel - ScaleWidth()) - float(Margin);
-    if (m_wrap_width > 0) m_pass.wrap_limit = std::min(m_pass.wrap_limit, m_wrap_width - float(Margin));
+    m_screen_client_width = float(host::host().screen_width()) - (FormWidth() / TwipsPerPixel - ScaleWidth());
   });
   Trap::ignore([&] { draw_icon(); });
   t([&] {
-    m_pass.text_left = (m_own_picture || m_icon_id != 0) ? float(kTextLeftWithIcon) : float(Margin);
-    m_pass.x = m_pass.text_left;
-    m_pass.y = float(Margin);
-    m_pass.height_a = surface().TextHeight("A");
+    m_height_a = surface().TextHeight("A");
     box_state().reset_counts();
     m_markup.current_element = 0;
     m_markup.current_timer = 0;
   });
-  t([&] { scan_text(first); });
+  t([&] { read_tags(first); });
+  t([&] { lay_out(); });
+  t([&] { paint_text(); });
+  if (first) t([&] { place_elements(); });
   t([&] { host::host().DoEvents(); });
   if (first && loaded()) {
     t([&] { setup_buttons(); });
     t([&] {
-      SetWindowWidth(m_pass.widest + float(Margin));
-      SetWindowHeight(float(m_cb[0]->rect().height()) + m_pass.bottom + float(Margin) / 2);
+      SetWindowWidth(float(m_plan.client_width));
+      SetWindowHeight(float(m_plan.client_height));
     });
     t([&] { focus_default_button(); });
     t([&] { place_buttons(); });
@@ -282,7 +300,14 @@ void frmBox::Form_Activate() {
     t([&] { Activated = true; });
     if (!Activated && loaded()) rescue_layout();
   }
-  m_layout = {client_width(), client_height(), m_pass.text_left, m_pass.bottom};
+  m_layout = {client_width(), client_height(), m_plan.text_left, m_plan.button_top};
+  // Asking an unloaded window for its place would load it again.
+  if (loaded()) {
+    m_layout.window_left = int(FormLeft()) / TwipsPerPixel;
+    m_layout.window_top = int(FormTop()) / TwipsPerPixel;
+    m_layout.window_width = int(FormWidth()) / TwipsPerPixel;
+    m_layout.window_height = int(FormHeight()) / TwipsPerPixel;
+  }
   invalidate();
   m_composing = false;
   if (first && m_owner && loaded()) Trap::ignore([&] { m_owner->box_composed(*this); });
@@ -295,51 +320,46 @@ bool frmBox::draw_icon() {
     if (m_image) s.PaintPicture(*m_image, m, m, size, size);
     return true;
   }
-  int index = m_icon_id == 16 ? 1 : m_icon_id == 32 ? 2 : m_icon_id == 48 ? 3 : m_icon_id == 64 ? 4 : 0;
+  const int index = builtin_picture_index(m_icon_id);
   if (index == 0) return false;
   s.PaintPicture(*builtin_icon_mask(index), m, m, size, size, RasterOp::MergePaint);
   s.PaintPicture(*builtin_icon(index), m, m, size, size, RasterOp::SrcAnd);
   return true;
 }
 
-void frmBox::scan_text(bool first_pass) {
+// Walks the tags of the text: every pass counts the elements by kind; the first pass also reads
+// the records and makes an element or timer for each tag, in text order, not yet placed.
+void frmBox::read_tags(bool first_pass) {
   if (first_pass) m_scan = MarkupText(m_text);
+  if (m_plain) return;  // a plain text has no tags
   std::size_t pos = 0;
   const std::size_t end = m_scan.size();
   while (pos < end && loaded()) {
-    MarkupItem item = m_plain ? plain_item(pos) : m_scan.next_item(pos);
+    MarkupItem item = m_scan.next_item(pos);
     if (item.length == 0) break;
-    switch (item.kind) {
-      case ItemKind::ElementTag: scan_element(pos, first_pass); break;
-      case ItemKind::CounterTag: scan_counter(pos, first_pass); break;
-      case ItemKind::LineBreak:
-      case ItemKind::Character: scan_character(item); break;
-    }
+    if (item.kind == ItemKind::ElementTag) read_element(pos, first_pass);
+    if (item.kind == ItemKind::CounterTag && first_pass) read_counter(pos);
     pos = item.start + item.length;
   }
 }
 
-// Plain text: every code point is a character of its own, but CR LF still breaks the line.
-MarkupItem frmBox::plain_item(std::size_t pos) const {
-  if (pos >= m_scan.size()) return {ItemKind::Character, pos, 0};
-  if (m_scan[pos] == U'\r' && pos + 1 < m_scan.size() && m_scan[pos + 1] == U'\n') return {ItemKind::LineBreak, pos, 2};
-  return {ItemKind::Character, pos, 1};
-}
-
-void frmBox::scan_element(std::size_t pos, bool first_pass) {
-  auto height_a = [this] { return int(m_pass.height_a); };
+void frmBox::read_element(std::size_t pos, bool first_pass) {
+  auto height_a = [this] { return int(m_height_a); };
   m_markup.SplitObj(m_scan, pos, first_pass, height_a);
   std::size_t idx = m_markup.current_element;
   if (idx >= m_markup.Objs.size()) return;
   BoxElement& rec = m_markup.Objs[idx];
   m_markup.current_element = idx + 1;
-  if (rec.Kind.empty()) return;  // a tag of no known kind shows as nothing
-  if (first_pass && tag_allowed()) rec.Control = ObjectAdd(m_pass.x, m_pass.y, rec);
-  host::Widget* w = rec.Control;
-  if (!w) return;
-  m_pass.x += float(w->rect().width());
-  m_pass.widest = std::max(m_pass.widest, m_pass.x);
-  m_pass.line_extra = std::max(m_pass.line_extra, float(w->rect().height()) - m_pass.height_a);
+  if (rec.Kind == ElementKind::None) return;  // a tag of no known kind shows as nothing
+  if (first_pass && tag_allowed()) rec.Control = ObjectAdd(rec);
+}
+
+void frmBox::read_counter(std::size_t pos) {
+  m_markup.SplitTimer(m_scan, pos);
+  if (!m_markup.Timers.empty() && tag_allowed()) {
+    BoxTimer& rec = m_markup.Timers.back();
+    rec.Control = ObjectAdd(rec);
+  }
 }
 
 bool frmBox::tag_allowed() {
@@ -358,88 +378,97 @@ bool frmBox::tag_allowed() {
   return false;
 }
 
-void frmBox::scan_counter(std::size_t pos, bool first_pass) {
-  if (first_pass) {
-    m_markup.SplitTimer(m_scan, pos);
-    if (!m_markup.Timers.empty() && tag_allowed()) {
-      BoxTimer& rec = m_markup.Timers.back();
-      rec.Control = ObjectAdd(rec);
-    }
+namespace {
+// The box font as the layout measures it.
+class SurfaceMetrics final : public TextMetrics {
+ public:
+  explicit SurfaceMetrics(const Surface& s) : m_s(s) {}
+  float run_width(std::u32string_view run) const override { return m_s.TextWidth(utf8::encode(run)); }
+  float line_height() const override { return m_s.TextHeight("A"); }
+
+ private:
+  const Surface& m_s;
+};
+}  // namespace
+
+LayoutRequest frmBox::layout_request() const {
+  LayoutRequest r;
+  r.text = &m_scan;
+  for (const BoxElement& e : m_markup.Objs) {
+    ElementBox box;
+    if (e.Control) box = std::pair{float(e.Control->rect().width()), float(e.Control->rect().height())};
+    r.elements.push_back(box);
   }
-  std::size_t idx = m_markup.current_timer;
-  if (idx >= m_markup.Timers.size()) return;
-  m_markup.current_timer = idx + 1;
-  std::string shown = counter_text(m_markup.Timers[idx]);
-  Surface& s = surface();
-  s.CurrentX = m_pass.x;
-  s.CurrentY = m_pass.y;
-  s.Print(shown);
-  m_pass.x += s.TextWidth(shown);
-  m_pass.widest = std::max(m_pass.widest, m_pass.x);
+  for (const BoxTimer& c : m_markup.Timers) r.counters.push_back(utf8::decode(counter_text(c)));
+  r.icon = m_own_picture || m_icon_id != 0;
+  r.buttons = shown_buttons();
+  r.limits.screen_client_width = m_screen_client_width;
+  r.limits.wrap_width = m_wrap_width;
+  r.plain = m_plain;
+  if (!m_captions.empty())
+    for (int i = 1; i <= r.buttons; ++i) r.button_captions.push_back(utf8::decode(caption_text(caption_of(i))));
+  return r;
 }
 
-void frmBox::new_line() {
-  m_pass.x = m_pass.text_left;
-  m_pass.y = m_pass.y + m_pass.height_a + m_pass.line_extra;
-  m_pass.bottom = m_pass.y + m_pass.height_a + float(Margin);
-  m_pass.line_extra = 0;
+void frmBox::lay_out() { m_plan = plan_box(layout_request(), SurfaceMetrics(surface())); }
+
+void frmBox::paint_text() {
+  Surface& s = surface();
+  for (const TextRun& run : m_plan.runs) {
+    s.CurrentX = run.x;
+    s.CurrentY = run.y;
+    s.Print(utf8::encode(run.text));
+  }
 }
 
-void frmBox::scan_character(const MarkupItem& item) {
-  if (item.kind == ItemKind::LineBreak) {
-    new_line();
-    return;
+// Elements stand where the first plan put them, also when a counter before them grows.
+void frmBox::place_elements() {
+  for (std::size_t i = 0; i < m_markup.Objs.size() && i < m_plan.elements.size(); ++i) {
+    host::Widget* w = m_markup.Objs[i].Control;
+    const std::optional<PlanRect>& r = m_plan.elements[i];
+    if (!w || !r) continue;
+    Trap t{kObject, Kind::Form, "ObjectAdd"};
+    t([&] {
+      w->Move(r->left, r->top);
+      w->SetVisible(true);
+    });
   }
-  // One new line at most: a screen narrower than the text's left edge must not loop.
-  if (m_pass.x > m_pass.wrap_limit) new_line();
-  std::string ch = m_scan.utf8(item.start, 1);
-  Surface& s = surface();
-  s.CurrentX = m_pass.x;
-  s.CurrentY = m_pass.y;
-  s.Print(ch);
-  m_pass.x += s.TextWidth(ch);
-  m_pass.widest = std::max(m_pass.widest, m_pass.x);
 }
 
 // ---------------------------------------------------------------- elements and counters
 
-host::Widget* frmBox::ObjectAdd(float x, float y, const BoxElement& rec) {
+host::Widget* frmBox::ObjectAdd(const BoxElement& rec) {
   Trap t{kObject, Kind::Form, "ObjectAdd"};
   host::Widget* made = nullptr;
   t([&] {
     const Color back = BackColor();
-    if (rec.Kind == "CHECK") {
+    if (rec.Kind == ElementKind::Check) {
       ctlCheck& c = CC.Load(CC.UBound() + 1);
       c.Tag = rec.Name;
-      c.SetValue(round_half_even(parse_number(rec.Value).value_or(0)));
+      c.SetValue(round_half_even(rec.State));
       c.SetBackColor(back);
       made = &c;
-    } else if (rec.Kind == "OPTION") {
+    } else if (rec.Kind == ElementKind::Option) {
       ctlOption& o = CO.Load(CO.UBound() + 1);
       o.Tag = rec.Name;
-      o.SetValue(parse_number(rec.Value).value_or(0) != 0);
+      o.SetValue(rec.State != 0);
       o.SetBackColor(back);
       made = &o;
-    } else if (rec.Kind == "TEXT") {
+    } else if (rec.Kind == ElementKind::Text) {
       ctlText& x = CT.Load(CT.UBound() + 1);
       x.Tag = rec.Name;
-      const float w = as_float(rec.Width), h = as_float(rec.Height);
+      const auto w = float(rec.Width), h = float(rec.Height);
       if (!(w <= kMaxElementSide && h <= kMaxElementSide))  // also infinities and NaN
         raise(err::InvalidPropertyValue, "Das Textfeld '" + rec.Name + "' ist zu groß: höchstens " +
                                              std::to_string(int(kMaxElementSide)) + " Pixel breit und hoch");
       x.Move(x.Left(), x.Top(), w, h);
       x.SetText(rec.Value);
       x.SetForeColor(ForeColor());
-      x.SetAlignment(std::int16_t(round_half_even(parse_number(rec.Align).value_or(0))));
+      x.SetAlignment(std::int16_t(round_half_even(rec.Align)));
       x.SetFont(Font());
       x.SetColorStyle(ColorStyle);
       made = &x;
     }
-  });
-  t([&] {
-    if (!made) return;
-    made->Move(x, y);
-    made->SetVisible(true);
   });
   return made;
 }
@@ -453,7 +482,7 @@ host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
     timer->Tick = [this](int index) { Timer1_Timer(index); };
   });
   t([&] {
-    double interval = std::fabs(parse_number(rec.Interval).value_or(0));
+    double interval = std::fabs(rec.Interval);
     if (interval > 65535) raise(err::InvalidPropertyValue);
     timer->SetInterval(round_half_even(interval));
     timer->SetTimerEnabled(rec.step_valid);
@@ -494,7 +523,7 @@ void frmBox::setup_buttons() {
   Trap::ignore([&] {
     int w = int(surface().TextWidth(kButtonSizeSample)) + kButtonAllowanceW;
     int h = int(surface().TextHeight(kButtonSizeSample)) + kButtonAllowanceH;
-    // Own captions longer than the sample widen all buttons alike, so the row stays even.
+    // Own captions longer than the sample widen all buttons alike, as the plan does.
     if (!m_captions.empty())
       for (int i = 0; i < shown; ++i)
         w = std::max(w, int(surface().TextWidth(caption_text(caption_of(i + 1)))) + kButtonAllowanceW);
@@ -525,50 +554,12 @@ std::string frmBox::caption_of(int position) const {
 }
 
 void frmBox::place_buttons() {
-  // Each placement may widen or heighten the window; then it starts again.
-  for (int round = 0; round < 8; ++round) {
-    host::host().DoEvents();
-    if (!loaded() || place_buttons_once()) return;
+  host::host().DoEvents();
+  if (!loaded()) return;
+  for (std::size_t i = 0; i < m_plan.buttons.size() && i < 3; ++i) {
+    const PlanRect& r = m_plan.buttons[i];
+    m_cb[i]->Move(r.left, r.top);
   }
-}
-
-bool frmBox::place_buttons_once() {
-  const int shown = shown_buttons();
-  ctlButton& b1 = *m_cb[0];
-  ctlButton& b2 = *m_cb[1];
-  ctlButton& b3 = *m_cb[2];
-  const float top = m_pass.bottom;
-  for (int i = 0; i < shown; ++i) m_cb[i]->SetTop(top);
-  const float cw = ScaleWidth();
-  const float bw = b1.Width();
-  if (shown == 1) {
-    b1.SetLeft((cw - bw) / 2);
-    if (b1.Left() < kButtonEdge) {
-      SetWindowWidth(bw + 2 * kButtonEdge);
-      return false;
-    }
-  } else if (shown == 2) {
-    b1.SetLeft(cw / 2 - kButtonGap / 2 - bw);
-    b2.SetLeft(cw / 2 + kButtonGap / 2);
-    if (b1.Left() < kButtonEdge) {
-      SetWindowWidth(bw + b2.Width() + 2 * kButtonGap);
-      return false;
-    }
-  } else {
-    b1.SetLeft(cw / 3 - kButtonGap / 2 - bw);
-    b2.SetLeft(b1.Left() + bw + kButtonGap);
-    b3.SetLeft(b2.Left() + b2.Width() + kButtonGap);
-    if (b1.Left() < kButtonEdge) {
-      SetWindowWidth(bw + b2.Width() + b3.Width() + 3 * kButtonGap);
-      return false;
-    }
-  }
-  if (top < kIconBand) {
-    SetWindowHeight(b1.Height() + float(kIconBand + Margin));
-    m_pass.bottom = float(kIconBand);
-    return false;
-  }
-  return true;
 }
 
 void frmBox::focus_default_button() {
@@ -581,10 +572,10 @@ void frmBox::focus_default_button() {
 }
 
 void frmBox::centre() {
-  const float sw = float(host::host().screen_width() * TwipsPerPixel);
-  const float sh = float(host::host().screen_height() * TwipsPerPixel);
-  SetFormLeft((sw - FormWidth()) / 2);
-  SetFormTop((sh - FormHeight()) / 2);
+  const ScreenPoint at = centred_on_screen(host::host().screen_width(), host::host().screen_height(),
+                                           int(FormWidth()) / TwipsPerPixel, int(FormHeight()) / TwipsPerPixel);
+  SetFormLeft(float(at.x * TwipsPerPixel));
+  SetFormTop(float(at.y * TwipsPerPixel));
 }
 
 void frmBox::play_box_sound() {
@@ -593,8 +584,8 @@ void frmBox::play_box_sound() {
     PlayMusic(Sound);
     return;
   }
-  const std::int32_t id = m_icon_id;
-  if (!m_own_picture && (id == 0 || id == 16 || id == 48 || id == 64)) PlayResSound(id + 1);
+  // The sound resources are numbered icon + 1.
+  if (!m_own_picture && icon_has_sound(m_icon_id)) PlayResSound(m_icon_id + 1);
 }
 
 // A first pass that failed must still leave a box the user can see and close: it gets its
@@ -604,9 +595,18 @@ void frmBox::rescue_layout() {
     if (!m_cb[0]->Visible()) setup_buttons();
   });
   Trap::ignore([&] {
-    m_pass.bottom = std::max(m_pass.bottom, float(kIconBand));
-    SetWindowWidth(std::max(m_pass.widest + float(Margin), 3 * m_cb[0]->Width() + 4 * kButtonGap));
-    SetWindowHeight(m_cb[0]->Height() + m_pass.bottom + float(Margin));
+    ButtonRowRequest row;
+    row.shown = shown_buttons();
+    row.button_width = m_cb[0]->Width();
+    row.button_height = m_cb[0]->Height();
+    row.top = std::max(m_plan.button_top, float(kIconBand));
+    row.client_width = std::max(m_plan.widest + float(Margin), 3 * m_cb[0]->Width() + 4 * kButtonGap);
+    row.client_height = m_cb[0]->Height() + row.top + float(Margin);
+    const ButtonRow placed = place_button_row(row, Spacing{});
+    m_plan.buttons = placed.buttons;
+    m_plan.button_top = placed.top;
+    SetWindowWidth(float(placed.client_width));
+    SetWindowHeight(float(placed.client_height));
     place_buttons();
   });
   Trap::ignore([&] { focus_default_button(); });

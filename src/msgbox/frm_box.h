@@ -15,6 +15,7 @@
 #include "host/control_array.h"
 #include "host/form.h"
 #include "msgbox/builtin_icons.h"
+#include "msgbox/layout.h"
 #include "msgbox/markup.h"
 
 namespace vl {
@@ -56,6 +57,8 @@ struct BoxLayout {
   int client_width = 0, client_height = 0;
   float text_left = 0;
   float bottom = 0;
+  // The window on the screen, frame included, in screen pixels.
+  int window_left = 0, window_top = 0, window_width = 0, window_height = 0;
 };
 
 class frmBox : public host::Form {
@@ -76,7 +79,7 @@ class frmBox : public host::Form {
   void SetCaptions(std::vector<std::string> c) { ensure_loaded(); m_captions = std::move(c); }
   // The text as it is: no tag is read.
   void SetPlain(bool p) { ensure_loaded(); m_plain = p; }
-  // Lines wrap at this client width (pixels) when it is narrower than the screen; 0: the screen.
+  // Lines wrap at this client width (pixels) when it is narrower than the screen's; 0: the screen's.
   void SetWrapWidth(float w) { ensure_loaded(); m_wrap_width = w; }
   void SetIconID(std::int32_t i);
   void SetImage(PictureRef img);
@@ -109,6 +112,8 @@ class frmBox : public host::Form {
   const BoxMarkup& markup() const { return m_markup; }
   BoxMarkup& markup() { return m_markup; }
   const BoxLayout& layout() const { return m_layout; }
+  // The plan of the last composition pass.
+  const BoxPlan& plan() const { return m_plan; }
   // The caption of the button that closed the box, or empty.
   const std::string& closed_by() const { return m_closed_by; }
   std::int32_t buttons() const { return m_buttons; }
@@ -116,19 +121,19 @@ class frmBox : public host::Form {
  private:
   void create_constituents();
   bool draw_icon();
-  void scan_text(bool first_pass);
-  void scan_element(std::size_t pos, bool first_pass);
-  void scan_counter(std::size_t pos, bool first_pass);
-  void scan_character(const MarkupItem& item);
-  MarkupItem plain_item(std::size_t pos) const;
+  void read_tags(bool first_pass);
   std::string caption_of(int position) const;
-  void new_line();
-  host::Widget* ObjectAdd(float x, float y, const BoxElement& rec);
+  void read_element(std::size_t pos, bool first_pass);
+  void read_counter(std::size_t pos);
+  LayoutRequest layout_request() const;
+  void lay_out();
+  void paint_text();
+  void place_elements();
+  host::Widget* ObjectAdd(const BoxElement& rec);
   host::Timer* ObjectAdd(const BoxTimer& rec);
   bool tag_allowed();
   void setup_buttons();
   void place_buttons();
-  bool place_buttons_once();
   void focus_default_button();
   void centre();
   void play_box_sound();
@@ -166,9 +171,9 @@ class frmBox : public host::Form {
   bool m_composing = false;
   int m_tags_made = 0;
   bool m_tag_limit_reported = false;
-  struct PassState {
-    float x = 0, y = 0, line_extra = 0, widest = 0, bottom = 0, wrap_limit = 0, text_left = 0, height_a = 0;
-  } m_pass;
+  float m_screen_client_width = 0;  // the client width a screen-wide window has
+  float m_height_a = 0;             // text height of "A" in the box font
+  BoxPlan m_plan;
   BoxLayout m_layout;
   std::string m_closed_by;
 };

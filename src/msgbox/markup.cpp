@@ -34,13 +34,16 @@ constexpr std::size_t kToEvent = 8;        // "'Event='"
 // kind's word and "Name='".
 struct ElementKindRule {
   std::u32string_view word;
-  std::string_view kind;
+  ElementKind kind;
 };
 constexpr ElementKindRule kElementKinds[] = {
-    {U"CHECK", "CHECK"},
-    {U"OPTION", "OPTION"},
-    {U"TEXT", "TEXT"},
+    {U"CHECK", ElementKind::Check},
+    {U"OPTION", ElementKind::Option},
+    {U"TEXT", ElementKind::Text},
 };
+
+// The state of a check box or option button whose Value is no number from 0 to 1.
+constexpr std::string_view kNoState = "0";
 
 // Text-field height "0" asks for the text height of "A" plus this.
 constexpr int kMinimumHeightAllowance = 4;
@@ -98,17 +101,16 @@ Field read_field(std::u32string_view body, std::size_t pos) {
   return {utf8::encode(body.substr(pos, end - pos)), end};
 }
 
-std::string number_in_range(const std::string& text, double low, double high, std::string_view fallback) {
+// A number checked against its range; the fallback when it is none or out of range.
+double number_in_range(const std::string& text, double low, double high, double fallback) {
   const auto n = parse_number(text);
-  return (n && *n >= low && *n <= high) ? text : std::string(fallback);
+  return (n && *n >= low && *n <= high) ? *n : fallback;
 }
 
-std::string number_at_least(const std::string& text, double low, std::string_view fallback) {
+double number_at_least(const std::string& text, double low, double fallback) {
   const auto n = parse_number(text);
-  return (n && *n >= low) ? text : std::string(fallback);
+  return (n && *n >= low) ? *n : fallback;
 }
-
-std::string number_or_zero(const std::string& text) { return is_number(text) ? text : "0"; }
 
 const ElementKindRule* element_kind(std::u32string_view body) {
   for (const ElementKindRule& rule : kElementKinds) {
@@ -122,11 +124,11 @@ void read_text_field(BoxElement& e, std::u32string_view body, std::size_t value_
   const Field width = read_field(body, value_end + kToWidth);
   const Field height = read_field(body, width.end + kToHeight);
   const Field align = read_field(body, height.end + kToAlign);
-  e.Width = number_at_least(width.text, 50, "50");
-  e.Height = height.text;
-  if (e.Height == "0") e.Height = std::to_string((text_height_of_A ? text_height_of_A() : 0) + kMinimumHeightAllowance);
-  e.Height = number_at_least(e.Height, 8, "8");
-  e.Align = number_in_range(align.text, 0, 2, "0");
+  e.Width = number_at_least(width.text, 50, 50);
+  if (height.text == "0") e.Height = (text_height_of_A ? text_height_of_A() : 0) + kMinimumHeightAllowance;
+  else e.Height = parse_number(height.text).value_or(0);
+  if (!(e.Height >= 8)) e.Height = 8;
+  e.Align = number_in_range(align.text, 0, 2, 0);
 }
 
 BoxElement read_element(std::u32string_view body, const std::function<int()>& text_height_of_A) {
@@ -137,12 +139,14 @@ BoxElement read_element(std::u32string_view body, const std::function<int()>& te
   const Field name = read_field(body, rule->word.size() + kAfterName);
   const Field value = read_field(body, name.end + kToValue);
   e.Name = name.text;
-  e.Value = value.text;
-  if (e.Kind == "TEXT") {
+  if (e.Kind == ElementKind::Text) {
+    e.Value = value.text;
     read_text_field(e, body, value.end, text_height_of_A);
   } else {
-    e.Align = "0";
-    e.Value = number_in_range(e.Value, 0, 1, "0");
+    const auto state = parse_number(value.text);
+    const bool valid = state && *state >= 0 && *state <= 1;
+    e.State = valid ? *state : 0;
+    e.Value = valid ? value.text : std::string(kNoState);
   }
   return e;
 }
@@ -150,8 +154,8 @@ BoxElement read_element(std::u32string_view body, const std::function<int()>& te
 void count_element(const ElementKindRule* rule) {
   if (rule == nullptr) return;
   BoxLibraryState& state = box_state();
-  if (rule->kind == "CHECK") ++state.CheckCount;
-  else if (rule->kind == "OPTION") ++state.OptionCount;
+  if (rule->kind == ElementKind::Check) ++state.CheckCount;
+  else if (rule->kind == ElementKind::Option) ++state.OptionCount;
   else ++state.TextCount;
 }
 
@@ -163,6 +167,16 @@ std::u32string_view tag_at(const MarkupText& text, std::size_t start) {
 }
 
 }  // namespace
+
+std::string_view kind_word(ElementKind kind) {
+  switch (kind) {
+    case ElementKind::Check: return "CHECK";
+    case ElementKind::Option: return "OPTION";
+    case ElementKind::Text: return "TEXT";
+    case ElementKind::None: break;
+  }
+  return {};
+}
 
 MarkupText::MarkupText(std::string_view utf8_text) : m_text(utf8::decode(utf8_text)) {
   for (std::size_t i = 0; i < m_text.size(); ++i) {
@@ -212,11 +226,10 @@ BoxTimer parse_counter_tag(std::u32string_view tag) {
   const Field interval = read_field(body, start.end + kToInterval);
   const Field event = read_field(body, interval.end + kToEvent);
   BoxTimer t;
-  t.Kind = "TIMER";
   t.Name = name.text;
-  t.Value = parse_number(start.text).value_or(0.0);
-  t.Start = number_or_zero(start.text);
-  t.Interval = number_or_zero(interval.text);
+  t.Start = parse_number(start.text).value_or(0.0);
+  t.Value = t.Start;
+  t.Interval = parse_number(interval.text).value_or(0.0);
   const auto step = parse_number(event.text);
   t.step_valid = step.has_value();
   t.Step = step.value_or(0.0);
@@ -226,8 +239,7 @@ BoxTimer parse_counter_tag(std::u32string_view tag) {
 BoxTimer parse_counter_tag(std::string_view utf8_tag) { return parse_counter_tag(utf8::decode(utf8_tag)); }
 
 std::string counter_text(const BoxTimer& timer) {
-  const double start = parse_number(timer.Start).value_or(0.0);
-  return format_number(timer.Value, std::max(decimal_places(start), decimal_places(timer.Step)));
+  return format_number(timer.Value, std::max(decimal_places(timer.Start), decimal_places(timer.Step)));
 }
 
 void BoxMarkup::SplitObj(const MarkupText& text, std::size_t start, bool first_pass,

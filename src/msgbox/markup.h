@@ -26,23 +26,32 @@ class Timer;
 
 namespace vl {
 
-// One element tag. All fields are text as read, after the checks and defaults.
+// The kind of an element tag.
+enum class ElementKind { None, Check, Option, Text };
+
+// The upper-case word of a kind as the markup names it: "CHECK", "OPTION", "TEXT"; empty for
+// None.
+std::string_view kind_word(ElementKind kind);
+
+// One element tag, read once: numbers as numbers, after the checks and defaults.
 struct BoxElement {
-  std::string Kind;    // "CHECK", "OPTION", "TEXT"; empty for a tag of no known kind
+  ElementKind Kind = ElementKind::None;  // None for a tag of no known kind
   std::string Name;
+  // Text fields: the initial text. Check boxes and option buttons: the state as written, after
+  // its check ("0" when it is no number from 0 to 1).
   std::string Value;
-  std::string Width;   // text fields only
-  std::string Height;  // text fields only
+  double State = 0;   // check boxes and option buttons: Value as a number, 0 to 1
+  double Width = 0;   // text fields only: at least 50
+  double Height = 0;  // text fields only: at least 8; "0" asks for the text height of "A" + 4
+  double Align = 0;   // text fields only: 0 left, 1 right, 2 centred (as written, 0 to 2)
   host::Widget* Control = nullptr;  // the element made from the record; owned by the box window
-  std::string Align;   // "0" for check boxes and option buttons
 };
 
 // One counter tag.
 struct BoxTimer {
-  std::string Kind;  // "TIMER"
-  std::string Name;  // blanks removed
-  std::string Start;
-  std::string Interval;
+  std::string Name;     // blanks removed
+  double Start = 0;     // 0 when the tag's start value is no number
+  double Interval = 0;  // milliseconds; 0 when it is no number (the counter never steps)
   host::Timer* Control = nullptr;  // the timer that drives the counter; owned by the box window
   double Value = 0;                // current value, starts at Start
   double Step = 0;                 // added at every step
@@ -97,7 +106,7 @@ class MarkupText {
 };
 
 // Reads one element tag: `tag` starts at its "<" and is cut after its first ">" (without one it
-// runs to its end). A tag of no known kind gives a record with every field empty.
+// runs to its end). A tag of no known kind gives a record of kind None with every field empty.
 // `text_height_of_A` gives the text height of "A" in the box font, asked only for the height
 // "0" of a text field; an empty function counts as 0.
 BoxElement parse_element_tag(std::u32string_view tag, const std::function<int()>& text_height_of_A);
@@ -130,8 +139,8 @@ class BoxMarkup {
 
   // The element tag at 0-based position `start` of `text`. Every pass adds one to the per-kind
   // count of the tag's kind (box_state()); the first pass also appends the record and makes it
-  // the current element. A tag of no known kind counts for no kind, and its record's empty
-  // Kind tells the composition to create no element for it.
+  // the current element. A tag of no known kind counts for no kind, and its record's Kind None
+  // tells the composition to create no element for it.
   void SplitObj(const MarkupText& text, std::size_t start, bool first_pass,
                 const std::function<int()>& text_height_of_A);
 

@@ -364,6 +364,37 @@ class Output(ToolCase):
             self.assertLessEqual(e["left"] + e["width"] + 12, lay["client_width"], "an element sticks out of the box")
         self.assertNotIn("layout", self.closed("--input", "key Enter"), "layout given without --layout")
 
+    def test_the_button_row_stands_below_a_tall_element_on_the_last_or_only_line(self):
+        field = "<Obj Text Name='t' Value='x' Width='150' Height='%d' Align='0'>"
+        for text, height in (("Adresse:\n" + field % 40, 40), (field % 100, 100)):
+            with self.subTest(height=height):
+                lay = self.layout("--buttons", "okcancel", "--text", text)
+                element = lay["elements"][0]
+                for b in lay["buttons"]:
+                    self.assertGreaterEqual(b["top"], element["top"] + element["height"] + 12,
+                                            "a button lies under the field")
+                    self.assertLessEqual(b["top"] + b["height"], lay["client_height"], "a button is cut off")
+                self.assertEqual(lay["client_height"], lay["buttons"][0]["top"] + lay["buttons"][0]["height"] + 6)
+        last_line = self.layout("--buttons", "okcancel", "--text", "Adresse:\n" + field % 40)
+        self.assertEqual((last_line["elements"][0]["top"], last_line["buttons"][0]["top"]), (25, 77))
+
+    def test_the_window_is_centred_and_stays_on_the_screen(self):
+        cases = (("x", "1024x768"), ("Wort " * 300, "640x480"),
+                 ("Langeswortohnepause <Obj Text Name='t' Value='x' Width='400' Height='0' Align='0'>", "300x300"))
+        for text, screen in cases:
+            with self.subTest(screen=screen):
+                sw, sh = (int(n) for n in screen.split("x"))
+                lay = self.layout("--text", text, "--screen", screen)
+                self.assertEqual((lay["window_width"], lay["window_height"]),
+                                 (lay["client_width"] + FRAME_LEFT + FRAME_RIGHT,
+                                  lay["client_height"] + FRAME_TOP + FRAME_BOTTOM))
+                for pos, screen_side, side in ((lay["window_left"], sw, lay["window_width"]),
+                                               (lay["window_top"], sh, lay["window_height"])):
+                    if side <= screen_side:
+                        self.assertLessEqual(abs(2 * pos - (screen_side - side)), 1, "the box is not centred")
+                    else:
+                        self.assertEqual(pos, 0, "a box larger than the screen must keep its edge on it")
+
     def test_render_writes_the_framed_box(self):
         png = self.path("box.png")
         data = self.closed("--text", "hallo", "--render", png, "--layout", "--input", "key Enter")

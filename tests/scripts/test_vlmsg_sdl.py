@@ -38,6 +38,15 @@ COUNTDOWN = "Noch <Timer Name='n' Start='5' Interval='100' Event='-1'> Schritte"
 # ------------------------------------------------------------------ a run of the tool
 
 
+# Where the window stands and how large its frame is belong to the back end (a window manager
+# draws the frame of a real window); the client area must be the same on every back end.
+WINDOW_FIELDS = ("window_left", "window_top", "window_width", "window_height")
+
+
+def client_layout(layout):
+    return {k: v for k, v in layout.items() if k not in WINDOW_FIELDS}
+
+
 def headless_layout(args):
     """The layout of the box in client pixels, from the tool run headless with no input."""
     env = dict(os.environ, VL_BACKEND="headless")
@@ -47,7 +56,7 @@ def headless_layout(args):
     out = p.stdout.decode("utf-8")
     assert out.strip().startswith("{"), "the headless run printed no JSON (status %d): %s" % (
         p.returncode, p.stderr.decode("utf-8", "replace")[-300:])
-    return json.loads(out)["layout"]
+    return client_layout(json.loads(out)["layout"])
 
 
 def find_window(title, proc):
@@ -359,7 +368,7 @@ def check_report(case, status, report, layout, lifetime):
             "the tool ran %.0f ms, less than %d steps of %d ms" % (lifetime * 1000, len(expected), interval)
     assert report["open"] is False, "the report says the box is still open"
     assert report["errors"] == [], "the box showed error reports: %r" % report["errors"]
-    assert report["layout"] == layout, "the window's layout %r differs from the headless one %r" % (
+    assert client_layout(report["layout"]) == layout, "the window's layout %r differs from the headless one %r" % (
         report["layout"], layout)
 
 

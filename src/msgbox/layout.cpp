@@ -1,0 +1,227 @@
+// The layout plan of a box: the message walked item by item, then the button row.
+#include "msgbox/layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+// Where the walk through the message stands.
+struct Walk {
+  float x = 0, y = 0;
+  float line_extra = 0;  // how far the tallest element of the line reaches below a text line
+  float bottom = 0;      // top of the button row as the text so far asks for
+  float line_height = 0;
+  float lowest_element = 0;  // bottom of the lowest element so far; 0 for none
+  std::size_t element = 0, counter = 0;
+  bool run_open = false;  // the last run may take the next character
+};
+
+bool is_line_end(char32_t c) { return c == U'\r' || c == U'\n'; }
+
+// Plain text: every code point is a character of its own, but CR LF still breaks the line.
+MarkupItem plain_item(const MarkupText& text, std::size_t pos) {
+  if (pos >= text.size()) return {ItemKind::Character, pos, 0};
+  if (text[pos] == U'\r' && pos + 1 < text.size() && text[pos + 1] == U'\n')
+    return {ItemKind::LineBreak, pos, 2};
+  return {ItemKind::Character, pos, 1};
+}
+
+float wrap_limit_of(const LayoutRequest& r) {
+  float width = r.limits.screen_client_width;
+  if (r.limits.wrap_width > 0) width = std::min(width, r.limits.wrap_width);
+  return width - r.spacing.margin;
+}
+
+class Planner {
+ public:
+  Planner(const LayoutRequest& r, const TextMetrics& m) : m_r(r), m_m(m) {}
+
+  BoxPlan run() {
+    m_plan.text_left = m_r.icon ? m_r.spacing.text_left_with_icon : m_r.spacing.margin;
+    m_plan.wrap_limit = wrap_limit_of(m_r);
+    m_w.x = m_plan.text_left;
+    m_w.y = m_r.spacing.margin;
+    m_w.line_height = m_m.line_height();
+    m_plan.elements.assign(m_r.elements.size(), std::nullopt);
+    m_plan.counters.assign(m_r.counters.size(), PlanRect{});
+    if (m_r.text) walk_text(*m_r.text);
+    place_buttons();
+    return std::move(m_plan);
+  }
+
+ private:
+  void walk_text(const MarkupText& text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const MarkupItem item = m_r.plain ? plain_item(text, pos) : text.next_item(pos);
+      if (item.length == 0) break;
+      switch (item.kind) {
+        case ItemKind::ElementTag: element(); break;
+        case ItemKind::CounterTag: counter(); break;
+        case ItemKind::LineBreak: new_line(); break;
+        case ItemKind::Character: character(text[item.start]); break;
+      }
+      pos = item.start + item.length;
+    }
+  }
+
+  void new_line() {
+    m_w.x = m_plan.text_left;
+    m_w.y = m_w.y + m_w.line_height + m_w.line_extra;
+    m_w.bottom = m_w.y + m_w.line_height + m_r.spacing.margin;
+    m_w.line_extra = 0;
+    m_w.run_open = false;
+  }
+
+  void advance(float width) {
+    m_w.x += width;
+    m_plan.widest = std::max(m_plan.widest, m_w.x);
+  }
+
+  void element() {
+    const std::size_t i = m_w.element++;
+    m_w.run_open = false;
+    if (i >= m_r.elements.size() || !m_r.elements[i]) return;
+    const auto [width, height] = *m_r.elements[i];
+    m_plan.elements[i] = PlanRect{m_w.x, m_w.y, width, height};
+    m_w.lowest_element = std::max(m_w.lowest_element, m_w.y + height);
+    advance(width);
+    m_w.line_extra = std::max(m_w.line_extra, height - m_w.line_height);
+  }
+
+  void counter() {
+    const std::size_t i = m_w.counter++;
+    m_w.run_open = false;
+    if (i >= m_r.counters.size()) return;
+    const std::u32string& shown = m_r.counters[i];
+    const float width = m_m.run_width(shown);
+    m_plan.counters[i] = PlanRect{m_w.x, m_w.y, width, m_w.line_height};
+    m_plan.runs.push_back(TextRun{shown, m_w.x, m_w.y, width, int(i)});
+    advance(width);
+  }
+
+  void character(char32_t c) {
+    // One new line at most: a limit left of the text's start must not loop.
+    if (m_w.x > m_plan.wrap_limit) new_line();
+    // A lone CR or LF is an ordinary character that shows as nothing and takes no room.
+    if (is_line_end(c)) {
+      m_w.run_open = false;
+      return;
+    }
+    const float width = m_m.run_width(std::u32string_view(&c, 1));
+    if (m_w.run_open) {
+      TextRun& run = m_plan.runs.back();
+      run.text.push_back(c);
+      run.width += width;
+    } else {
+      m_plan.runs.push_back(TextRun{std::u32string(1, c), m_w.x, m_w.y, width, -1});
+      m_w.run_open = true;
+    }
+    advance(width);
+  }
+
+  void place_buttons();
+
+  const LayoutRequest& m_r;
+  const TextMetrics& m_m;
+  BoxPlan m_plan;
+  Walk m_w;
+};
+
+// Whole units, as the window rounds its client size and its controls' places.
+float whole(float v) { return float(std::lround(v)); }
+
+// The lefts of the shown buttons for a client width; the first left below the edge asks for
+// a wider client area.
+struct Row {
+  float lefts[3] = {};
+};
+
+Row row_for(int shown, float cw, float bw, const Spacing& s) {
+  Row row;
+  if (shown == 1) {
+    row.lefts[0] = whole((cw - bw) / 2);
+  } else if (shown == 2) {
+    row.lefts[0] = whole(cw / 2 - std::floor(s.button_gap / 2) - bw);
+    row.lefts[1] = whole(cw / 2 + std::floor(s.button_gap / 2));
+  } else {
+    row.lefts[0] = whole(cw / 3 - std::floor(s.button_gap / 2) - bw);
+    row.lefts[1] = whole(row.lefts[0] + bw + s.button_gap);
+    row.lefts[2] = whole(row.lefts[1] + bw + s.button_gap);
+  }
+  return row;
+}
+
+// The least client width that holds the row at the edge.
+float row_width(int shown, float bw, const Spacing& s) {
+  if (shown == 1) return bw + 2 * s.button_edge;
+  return float(shown) * bw + float(shown) * s.button_gap;
+}
+
+void Planner::place_buttons() {
+  const Spacing& s = m_r.spacing;
+  ButtonRowRequest row;
+  row.shown = m_r.buttons;
+  float sample = std::trunc(m_m.run_width(m_r.button_sample));
+  for (const std::u32string& caption : m_r.button_captions)
+    sample = std::max(sample, std::trunc(m_m.run_width(caption)));
+  row.button_width = sample + s.button_allowance_w;
+  row.button_height = std::trunc(m_m.line_height()) + s.button_allowance_h;
+  row.client_width = m_plan.widest + s.margin;
+  // An element of the last line may reach below the line: the row keeps clear of it. Earlier
+  // lines already push the lines after them down.
+  row.top =
+      m_w.lowest_element > 0 ? std::max(m_w.bottom, m_w.lowest_element + s.margin) : m_w.bottom;
+  row.client_height = row.button_height + row.top + s.margin / 2;
+  const ButtonRow placed = place_button_row(row, s);
+  m_plan.buttons = placed.buttons;
+  m_plan.button_top = placed.top;
+  m_plan.client_width = placed.client_width;
+  m_plan.client_height = placed.client_height;
+}
+
+}  // namespace
+
+BoxPlan plan_box(const LayoutRequest& request, const TextMetrics& metrics) {
+  return Planner(request, metrics).run();
+}
+
+ButtonRow place_button_row(const ButtonRowRequest& r, const Spacing& s) {
+  const int shown = std::clamp(r.shown, 1, 3);
+  const float bw = whole(r.button_width), bh = whole(r.button_height);
+  float cw = whole(r.client_width), ch = whole(r.client_height), top = r.top;
+  Row row;
+  // Each change of the client size places the row again from the start.
+  for (int round = 0; round < 8; ++round) {
+    row = row_for(shown, cw, bw, s);
+    if (row.lefts[0] < s.button_edge) {
+      cw = whole(row_width(shown, bw, s));
+      continue;
+    }
+    if (top < s.icon_band) {
+      ch = whole(bh + s.icon_band + s.margin);
+      top = s.icon_band;
+      continue;
+    }
+    break;
+  }
+  ButtonRow out;
+  for (int i = 0; i < shown; ++i) out.buttons.push_back(PlanRect{row.lefts[i], top, bw, bh});
+  out.top = top;
+  out.client_width = int(cw);
+  out.client_height = int(ch);
+  return out;
+}
+
+ScreenPoint centred_on_screen(int screen_width, int screen_height, int window_width,
+                              int window_height) {
+  const auto centre = [](int screen, int window) {
+    return std::max(0, int(std::lround((double(screen) - window) / 2)));
+  };
+  return {centre(screen_width, window_width), centre(screen_height, window_height)};
+}
+
+}  // namespace vl
