@@ -523,10 +523,8 @@ void frmBox::setup_buttons() {
   Trap::ignore([&] {
     int w = int(surface().TextWidth(kButtonSizeSample)) + kButtonAllowanceW;
     int h = int(surface().TextHeight(kButtonSizeSample)) + kButtonAllowanceH;
-    // Own captions longer than the sample widen all buttons alike, as the plan does.
-    if (!m_captions.empty())
-      for (int i = 0; i < shown; ++i)
-        w = std::max(w, int(surface().TextWidth(caption_text(caption_of(i + 1)))) + kButtonAllowanceW);
+    // Own captions longer than the sample widen all buttons alike: the plan knows by how much.
+    if (!m_captions.empty() && !m_plan.buttons.empty()) w = int(m_plan.buttons[0].width);
     for (ctlButton* b : m_cb) b->Move(b->Left(), b->Top(), float(w), float(h));
   });
   Trap::ignore([&] {
