@@ -8,6 +8,7 @@
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
+#include "vorlane/headless_c.h"
 #include "vorlane/vorlane_c.h"
 
 using namespace vl;

@@ -406,7 +406,7 @@ class Output(ToolCase):
     def test_json_fields(self):
         data = self.closed("--input", "key Enter")
         self.assertEqual(list(data), ["result", "button", "reason", "check", "option", "text", "timers", "events",
-                                      "errors", "sounds", "open"])
+                                      "events_dropped", "errors", "sounds", "open"])
 
 
 class ExitStatus(ToolCase):
