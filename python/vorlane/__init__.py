@@ -61,7 +61,7 @@ __all__ = [
     "Event", "Result", "MsgInput", "TimerEvent", "LibraryNotFoundError", "VorlaneError",
     "show", "use_backend", "set_silent_errors", "library_version", "last_error",
     "set_idle_handler", "event_fd", "dispatch",
-    "headless_wait", "headless_key",
+    "headless_wait", "headless_key", "headless_post_wait", "headless_post_key",
 ]
 
 # Results of a box (what Show returns).
@@ -246,6 +246,8 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_version": ([], s),
         "vl_headless_queue_wait": ([ctypes.c_int32], None),
         "vl_headless_queue_key": ([s], None),
+        "vl_headless_post_wait": ([ctypes.c_int32], None),
+        "vl_headless_post_key": ([s], None),
     }
     for name, (argtypes, restype) in signatures.items():
         fn = getattr(lib, name)
@@ -922,23 +924,44 @@ def library_version() -> str:
     return _library().vl_version().decode()
 
 
-def headless_wait(milliseconds: int) -> None:
-    """Headless back end: the next box advances its virtual clock by this much (one queued
-    step; steps run in order, one per round of the box's loop, and the box returns when none
-    is left)."""
+def _milliseconds(milliseconds: int) -> int:
     if isinstance(milliseconds, bool) or not isinstance(milliseconds, int):
         raise TypeError(f"milliseconds must be an int, not {milliseconds!r}")
     if not 0 <= milliseconds < 2**31:
         raise ValueError(f"milliseconds must be from 0 to 2**31-1, not {milliseconds}")
-    _library().vl_headless_queue_wait(milliseconds)
+    return milliseconds
+
+
+def _key_name(key: str) -> bytes:
+    if key not in _HEADLESS_KEYS:
+        raise ValueError(f"key must be one of {', '.join(_HEADLESS_KEYS)}, not {key!r}")
+    return key.encode()
+
+
+def headless_post_wait(milliseconds: int) -> None:
+    """Headless back end, for boxes shown with modal=False: advances the virtual clock by this
+    much at the next :func:`dispatch` (the step is posted to the library's work, which also
+    makes :func:`event_fd` readable)."""
+    _library().vl_headless_post_wait(_milliseconds(milliseconds))
+
+
+def headless_post_key(key: str) -> None:
+    """Headless back end, for boxes shown with modal=False: the open box gets this key press
+    ("Enter", "Escape", "Space", "Tab") at the next :func:`dispatch`."""
+    _library().vl_headless_post_key(_key_name(key))
+
+
+def headless_wait(milliseconds: int) -> None:
+    """Headless back end: the next box advances its virtual clock by this much (one queued
+    step; steps run in order, one per round of the box's loop, and the box returns when none
+    is left)."""
+    _library().vl_headless_queue_wait(_milliseconds(milliseconds))
 
 
 def headless_key(key: str) -> None:
     """Headless back end: the next box gets a key press ("Enter", "Escape", "Space", "Tab") as
     a queued step."""
-    if key not in _HEADLESS_KEYS:
-        raise ValueError(f"key must be one of {', '.join(_HEADLESS_KEYS)}, not {key!r}")
-    _library().vl_headless_queue_key(key.encode())
+    _library().vl_headless_queue_key(_key_name(key))
 
 
 def __getattr__(name: str) -> str:
