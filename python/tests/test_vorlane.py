@@ -472,3 +472,50 @@ def test_a_call_from_another_thread_raises_error_5_there():
     assert seen == [(5, "Unzulässiger Prozeduraufruf oder ungültiges Argument")]
     keys("Enter")  # this thread goes on as before
     assert vorlane.show("hier", sound=False).result == vorlane.OK
+
+
+def test_a_second_box_of_a_control_replaces_the_one_still_open():
+    first, second = [], []
+    box = vorlane.MsgInput(sound=False)
+    box.show("eins", modal=False, on_finished=first.append)
+    box.show("zwei", buttons="yesno", modal=False, on_finished=second.append)
+    assert [r.button for r in first] == [None]  # it finished when the second came
+    assert second == []
+    vorlane.headless_post_key("Enter")
+    vorlane.dispatch()
+    assert [r.button for r in first] == [None]
+    assert [(r.result, r.button) for r in second] == [(vorlane.YES, "Ja")]
+    box.close()
+
+
+def test_a_control_made_on_another_thread_raises_error_5():
+    import threading
+    seen = []
+
+    def other():
+        try:
+            vorlane.MsgInput()
+        except vorlane.VorlaneError as e:
+            seen.append(e.number)
+
+    t = threading.Thread(target=other)
+    t.start()
+    t.join()
+    assert seen == [5]
+
+
+def test_on_finished_may_close_its_own_control():
+    finished = []
+    box = vorlane.MsgInput(sound=False)
+
+    def done(result):
+        finished.append(result.result)
+        box.close()
+
+    box.show("x", modal=False, on_finished=done)
+    vorlane.headless_post_key("Enter")
+    vorlane.dispatch()
+    vorlane.dispatch()  # the control is released here, after its callback has returned
+    assert finished == [vorlane.OK]
+    with pytest.raises(ValueError, match="closed"):
+        box.show("danach")

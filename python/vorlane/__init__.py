@@ -52,6 +52,7 @@ import ctypes.util
 import math
 import os
 import threading
+import weakref
 from dataclasses import dataclass, field
 from typing import Callable, Dict, List, NamedTuple, Optional, Sequence, Tuple, Union
 
@@ -189,6 +190,8 @@ _error_callback = None
 _retired: List["_Session"] = []
 # The modal boxes being shown, innermost last (the idle handler's exception closes the last).
 _showing: List["MsgInput"] = []
+# Controls released inside a callback of the library, freed after it: (handle, callbacks).
+_to_free: List[Tuple[int, object]] = []
 # Boxes shown with modal=False and not finished yet.
 _open: List["_Session"] = []
 
@@ -331,6 +334,9 @@ def _calling_back():
 def _release_retired() -> None:
     if _callback_depth == 0:
         _retired.clear()
+        while _to_free and _lib is not None:
+            box, _callbacks = _to_free.pop()
+            _lib.vl_msg_input_free(box)
 
 
 def _raise_deferred() -> None:
@@ -490,8 +496,7 @@ def _element_names(text: str) -> List[Tuple[str, str]]:
 
 
 class _Session:
-    """One box shown by a control: what its callbacks collect, and the ctypes callbacks the
-    library calls while it is open (kept here so that they are not collected meanwhile)."""
+    """One box shown by a control: what the library's callbacks collect while it is open."""
 
     def __init__(self, control: "MsgInput", text: str, plain: bool, captions: List[str],
                  set_no: int, on_finished: Optional[Callable[["Result"], None]]) -> None:
@@ -499,10 +504,8 @@ class _Session:
         self.captions, self.set_no, self.on_finished = captions, set_no, on_finished
         self.events: List[Event] = []
         self.error: Optional[BaseException] = None
-        self.on_step = _TIMER_FN(self._step)
-        self.on_done = _FINISHED_FN(self._finished)
 
-    def _step(self, _user: Optional[int], name_b: bytes, value: float) -> None:
+    def step(self, name_b: bytes, value: float) -> None:
         with _calling_back():
             name = name_b.decode("utf-8", "replace")
             self.events.append(Event(name, value))
@@ -520,8 +523,9 @@ class _Session:
                 except BaseException:
                     pass
 
-    def _finished(self, _user: Optional[int], result: int) -> None:
-        # A box that did not wait has finished (inside dispatch or another box's loop).
+    def finished(self, result: int) -> None:
+        # A box that did not wait has finished (inside dispatch, another box's loop, or the
+        # Show that replaced it).
         with _calling_back():
             try:
                 outcome = self.result(result)
@@ -568,7 +572,9 @@ class MsgInput:
         self._text_property = text
         lib = _library()
         self._lib = lib
+        _clear_reported()
         self._box = lib.vl_msg_input_new()
+        _raise_reported()
         if not self._box:
             raise MemoryError("the library could not make a message box")
         if text_b is not None:
@@ -585,7 +591,24 @@ class MsgInput:
         if back is not None:
             lib.vl_msg_input_set_back_color(self._box, back)
         self._closed_by_call = False
-        self._session: Optional[_Session] = None
+        self._session: Optional[_Session] = None  # the box that gets the counter steps
+        self._waiting: List[_Session] = []  # boxes shown with modal=False, oldest first
+        me = weakref.ref(self)
+
+        def on_step(_user: Optional[int], name_b: bytes, value: float) -> None:
+            control = me()
+            if control is not None and control._session is not None:
+                control._session.step(name_b, value)
+
+        def on_finished(_user: Optional[int], result: int) -> None:
+            control = me()
+            if control is not None:
+                control._box_finished(result)
+
+        # Kept as long as the C control lives: the library may call them at any time.
+        self._callbacks = (_TIMER_FN(on_step), _FINISHED_FN(on_finished))
+        lib.vl_msg_input_on_timer_event(self._box, self._callbacks[0], None)
+        lib.vl_msg_input_on_box_finished(self._box, self._callbacks[1], None)
 
     @staticmethod
     def _font(font: Optional[Tuple[str, float]]) -> Optional[Tuple[bytes, float]]:
@@ -626,7 +649,8 @@ class MsgInput:
         With ``modal`` False the box stays open and ``show`` returns None at once; the box runs
         from the program's loop (:func:`event_fd`, :func:`dispatch`) or inside other boxes,
         and ``on_finished`` gets its :class:`Result` when it closes. A control shows one such
-        box at a time: a new one replaces the one still open.
+        box at a time: a new box of it replaces the one still open, which finishes then (its
+        ``on_finished`` gets a result with no button).
         """
         global _box_open
         box = self._handle()
@@ -652,21 +676,20 @@ class MsgInput:
         _release_retired()
         _clear_reported()
         session = _Session(self, shown_text or "", bool(plain), shown, set_no, on_finished)
+        others_open = _open_sessions()
         lib.vl_msg_input_set_timeout(box, timeout_ms or 0, position)
-        lib.vl_msg_input_on_timer_event(box, session.on_step, None)
         lib.vl_msg_input_set_show_modal(box, 1 if modal else 0)
-        lib.vl_msg_input_on_box_finished(box, session.on_done if not modal else _FINISHED_FN(), None)
-        if self._session is not None:  # the box still open is replaced
-            self._session_done(self._session)
         self._session = session
         # The last result is shared by all boxes and a title-bar close leaves it as it is, so it
         # is set to 0 first: a box closed from its title bar then gives 0. With a box open that
         # would close it, so then the previous result stays.
-        if not _open_sessions():
+        if not others_open:
             lib.vl_msg_input_close_box(box, 0)
         self._closed_by_call = False
         if not modal:
+            # A box of this control still open is replaced: it finishes inside this Show.
             _open.append(session)
+            self._waiting.append(session)
             lib.vl_msg_input_show(box, ctypes.byref(args))
             _raise_reported()
             return None
@@ -678,7 +701,6 @@ class MsgInput:
             _box_open = False
             _showing.remove(self)
             self._session = None
-            lib.vl_msg_input_on_timer_event(box, _TIMER_FN(), None)
             _retired.append(session)
         outcome = session.result(result)
         if session.error is not None:
@@ -690,17 +712,20 @@ class MsgInput:
     def _session_done(self, session: _Session) -> None:
         if self._session is session:
             self._session = None
-            if self._box:
-                self._lib.vl_msg_input_on_timer_event(self._box, _TIMER_FN(), None)
-                self._lib.vl_msg_input_on_box_finished(self._box, _FINISHED_FN(), None)
+        if session in self._waiting:
+            self._waiting.remove(session)
         if session in _open:
             _open.remove(session)
-        _retired.append(session)
+        _retired.append(session)  # keeps a control of the module's show until outside callbacks
+
+    def _box_finished(self, result: int) -> None:
+        if self._waiting:
+            self._waiting[0].finished(result)
 
     @property
     def is_open(self) -> bool:
         """Whether a box this control showed is still open."""
-        return self._session is not None
+        return bool(self._waiting) or self in _showing
 
     def _show_args(self, text, title, buttons, timeout, default, escape, icon, sound_file) -> _ShowArgs:
         args = _ShowArgs()
@@ -771,10 +796,14 @@ class MsgInput:
     def close(self) -> None:
         """Releases the control (and a box of it still open); it cannot show boxes afterwards."""
         if getattr(self, "_box", None):
-            session = getattr(self, "_session", None)
-            if session is not None:
+            for session in list(self._waiting):
                 self._session_done(session)
-            self._lib.vl_msg_input_free(self._box)
+            if _callback_depth:
+                # Inside one of the library's callbacks, perhaps of this very box: freed once
+                # that has returned.
+                _to_free.append((self._box, self._callbacks))
+            else:
+                self._lib.vl_msg_input_free(self._box)
             self._box = None
             _raise_reported()
 
