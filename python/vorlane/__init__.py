@@ -119,9 +119,10 @@ class Result:
 
     ``result`` is the number ``Show`` returned: one of OK, CANCEL, RETRY, IGNORE, YES, NO, the
     result a ``timer_event`` callable or ``close_box`` gave, or 0 when the user closed the box from
-    its title bar. ``button`` is the caption of the button that closed it ("OK", "Abbrechen",
-    "Ja", ...), also when a timeout pressed the default button; None when the box was closed
-    otherwise. ``values`` holds each element of the text by name: check boxes and option
+    its title bar. ``button`` is the caption of the button that closed it as it reads ("OK",
+    "Abbrechen", "Ja", ..., or the caller's own captions without their "&" and without the
+    seconds a timeout showed), also when a timeout pressed it (then ``timed_out`` is True);
+    None when the box was closed otherwise. ``values`` holds each element of the text by name: check boxes and option
     buttons as bool, text fields as str (an element whose name an earlier one already used is
     left out, as the library reads values by their first name). ``events`` lists the counter
     steps in order.
