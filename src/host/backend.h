@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vl::host {
 
@@ -67,12 +68,20 @@ class Backend {
   // the record as not played.
   virtual void play(SoundRecord& sound) = 0;
 
+  // --- Accessibility ---
+  // Whether the windows are real ones on a desktop, which may have an accessibility bus.
+  virtual bool desktop_windows() const { return false; }
+  // Descriptors that wake wait() as input does (the accessibility bus), set before each wait.
+  void watch_fds(std::vector<int> fds) { m_watched = std::move(fds); }
+  const std::vector<int>& watched_fds() const { return m_watched; }
+
  protected:
   // The host this back end feeds; valid from attach on.
   Host& owner() const { return *m_host; }
 
  private:
   Host* m_host = nullptr;
+  std::vector<int> m_watched;
 };
 
 }  // namespace vl::host

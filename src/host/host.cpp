@@ -49,16 +49,19 @@ void Host::widget_destroyed(Widget& w) {
   if (m_capture == &w) m_capture = nullptr;
   if (m_pressed_on == &w) m_pressed_on = nullptr;
   if (m_hover == &w) m_hover = nullptr;
+  accessible_changed(w, AccessibleChange::Destroyed);
 }
 
 void Host::widget_invalidated(Widget& w) {
   Form* f = w.form();
   if (f && f->is_shown()) m_backend->invalidated(*f);
+  accessible_changed(w, AccessibleChange::Changed);
 }
 
 void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
   if (old_focus) old_focus->on_lost_focus();
   if (new_focus) new_focus->on_got_focus();
+  if (new_focus) accessible_changed(*new_focus, AccessibleChange::Focus);
 }
 
 // ---------------------------------------------------------------- forms on screen
@@ -66,11 +69,15 @@ void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
 void Host::form_shown(Form& f) {
   m_backend->form_shown(f);
   activate(&f);
-  if (f.is_shown()) m_backend->form_revealed(f);
+  if (!f.is_shown()) return;
+  m_backend->form_revealed(f);
+  start_accessibility();
+  accessible_changed(f, AccessibleChange::Shown);
 }
 
 void Host::form_hidden(Form& f) {
   m_backend->form_hidden(f);
+  accessible_changed(f, AccessibleChange::Hidden);
   if (m_active == &f) {
     m_active = nullptr;
     // The form below takes over: the modal form that still waits, else the last one shown.
@@ -387,6 +394,7 @@ void Host::fire_due_timers() {
 void Host::DoEvents() {
   ++m_loop_depth;
   m_backend->pump();
+  dispatch_accessibility();
   run_posted();
   fire_due_timers();
   run_posted();
@@ -398,11 +406,12 @@ void Host::run_modal(Form& form) {
   m_modal_stack.push_back(&form);
   while (form.loaded() && form.is_shown()) {
     m_backend->pump();
+    dispatch_accessibility();
     run_posted();
     fire_due_timers();
     if (!form.loaded()) break;
     m_backend->present();
-    if (!m_backend->wait(next_due())) break;
+    if (!m_backend->wait(before_wait(next_due()))) break;
   }
   m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), &form), m_modal_stack.end());
 }

@@ -110,6 +110,10 @@ class frmBox : public host::Form {
   const std::string& closed_by() const { return m_closed_by; }
   std::int32_t buttons() const { return m_buttons; }
 
+  // The message as a screen reader reads it: its characters and line breaks, each element's
+  // current value and each counter's number where their tags stand.
+  host::AccessibleMessage accessible_message() const override;
+
  private:
   void create_constituents();
   bool draw_icon();

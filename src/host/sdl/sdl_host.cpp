@@ -54,6 +54,8 @@ constexpr std::uint64_t kTimerResolutionMs = 16;
 // SDL's pump also does work of its own (focus changes it holds back, an input method's
 // answers): with no input on the connection it still runs this often.
 constexpr std::uint64_t kPumpAnywayMs = 50;
+// How often the loop looks at the accessibility bus where it cannot sleep on it (Wayland).
+constexpr int kBusPollMs = 20;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
 
 int mouse_button_of(Uint8 sdl_button) {
@@ -95,6 +97,7 @@ class SdlHost final : public Backend {
   void pump() override;
   void present() override;
   void play(SoundRecord& sound) override;
+  bool desktop_windows() const override { return true; }
 
  private:
   struct Window {
@@ -371,12 +374,13 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
   }
   if (!m_native_wait.attached() && !m_windows.empty()) m_native_wait.attach(m_windows.front()->sdl);
   if (m_native_wait.attached()) {
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && m_native_wait.wait(limit))
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && m_native_wait.wait(limit, watched_fds()))
       m_pumped_at = 0;  // input: pump now
     pump();
   } else {
+    // SDL's own wait cannot watch the accessibility bus: with one, it sleeps in short steps.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, limit)) handle(e);
+    if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs))) handle(e);
   }
   if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
   return true;  // a window is open while anyone waits here: never give up the loop
