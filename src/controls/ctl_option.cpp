@@ -210,7 +210,7 @@ void ctlOption::describe(host::AccessibleInfo& info) const {
   host::Form* f = const_cast<ctlOption*>(this)->form();
   if (!f) return;
   for (host::Widget* w : f->Controls())
-    if (auto* o = dynamic_cast<ctlOption*>(w); o && o->m_option_group == m_option_group)
+    if (auto* o = dynamic_cast<ctlOption*>(w); o && o->Visible() && o->m_option_group == m_option_group)
       info.group.push_back(o->hWnd());
 }
 

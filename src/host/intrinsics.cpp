@@ -225,13 +225,14 @@ void TextBox::SetSelStart(std::int32_t s) {
   auto n = std::int32_t(code_points(m_text).size());
   m_sel_start = std::clamp(s, 0, n);
   m_sel_length = 0;
-  m_anchor = m_sel_start;
+  m_anchor = m_caret = m_sel_start;
   invalidate();
 }
 
 void TextBox::SetSelLength(std::int32_t len) {
   auto n = std::int32_t(code_points(m_text).size());
   m_sel_length = std::clamp(len, 0, n - m_sel_start);
+  m_caret = m_sel_start + m_sel_length;  // at the selection's far end, as after a drag
   invalidate();
 }
 
