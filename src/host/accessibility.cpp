@@ -13,7 +13,6 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/sdl/sdl_host.h"
 
 namespace vl::host {
 
@@ -138,7 +137,6 @@ class HostTree final : public AccessibleTree {
     if (auto* form = dynamic_cast<Form*>(&w)) {
       if (m_host.active_form() == form) info.states |= astate::Active;
       if (form->modal()) info.states |= astate::Modal;
-      info.native_window = native_window_id(*form);
     }
   }
 

@@ -57,8 +57,6 @@ struct AccessibleInfo {
   int x = 0, y = 0, width = 0, height = 0;
   // Radio buttons: every member of the group, this one included.
   std::vector<AccessibleId> group;
-  // Windows: the window system's id of the window (X11), 0 when unknown.
-  std::uint64_t native_window = 0;
 };
 
 // What a widget says about itself. The message label of a box is described by its window.

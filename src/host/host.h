@@ -29,7 +29,7 @@ inline constexpr int OKOnly = 0, OKCancel = 1, Critical = 16, Question = 32, Exc
 inline constexpr int IDOK = 1, IDCANCEL = 2;
 }  // namespace mb
 
-// A sound the host was asked to play (recorded by every back end).
+// A sound the host was asked to play (recorded by the headless host only).
 struct SoundRecord {
   std::string path;
   std::vector<std::uint8_t> bytes;  // what was read from the path when playing started
@@ -60,6 +60,19 @@ class Host {
   void activate(Form* f);
   bool design_mode = false;  // Ambient.UserMode is the opposite
 
+  // --- A program with a loop of its own ---
+  // Called by every modal loop at least every kIdleIntervalMs while a modal form is open, so
+  // that the program's own loop (its timers, its repaints) keeps running. Not re-entered.
+  void set_idle_handler(std::function<void()> fn) { m_idle = std::move(fn); }
+  bool has_idle_handler() const { return bool(m_idle); }
+  // A descriptor that becomes readable when the library has work (input for its windows, a
+  // due timer, posted events); -1 when none can be made. dispatch_events() does that work
+  // without waiting and leaves the descriptor unreadable until there is more.
+  int event_fd();
+  void dispatch_events();
+  // Makes the event descriptor readable at once (safe from any thread): the back end has work.
+  void wake_event_fd();
+
   // --- Screen, pointer, keys ---
   int screen_width() const { return m_backend->screen_width(); }  // pixels
   int screen_height() const { return m_backend->screen_height(); }
@@ -82,10 +95,13 @@ class Host {
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
   int MsgBox(const std::string& text, int flags, const std::string& title);
   // Plays a wave file asynchronously; a new sound cuts the current one off; a file that
-  // cannot be played stays silent. The file is read whole before the call returns.
-  void play_sound(const std::string& path);
-  const std::vector<SoundRecord>& sounds() const { return m_sounds; }
-  const std::vector<MsgBoxRecord>& message_boxes() const { return m_msgboxes; }
+  // cannot be played stays silent. The file is read whole before the call returns. Returns
+  // whether the sound plays.
+  bool play_sound(const std::string& path);
+  // Told of every standard message box (with its answer) and every sound asked for, for a
+  // caller that reports them; the host itself keeps none of them.
+  std::function<void(const MsgBoxRecord&)> on_msgbox;
+  std::function<void(const SoundRecord&)> on_sound;
 
   // --- Input from the back end, in screen pixels; dispatched at once ---
   void input_mouse_move(Point screen);
@@ -94,6 +110,10 @@ class Host {
   void input_text(std::string_view utf8);
   // Queues the same events without dispatching; DoEvents or the loop dispatches them.
   void post(std::function<void()> event);
+  // Runs `work` once the timer ticks running now (and those they let run) have all returned;
+  // at once when no tick runs. Work that sums up many ticks (composing a box anew after its
+  // counters stepped) so runs once per round instead of once per tick.
+  void after_ticks(std::function<void()> work);
   int shift_state() const;
 
   // --- Accessibility (host/accessible.h) ---
@@ -120,8 +140,8 @@ class Host {
  protected:
   void fire_due_timers();
   std::optional<std::uint64_t> next_due() const;
-  std::vector<MsgBoxRecord> m_msgboxes;
-  std::vector<SoundRecord> m_sounds;
+  // Every sound asked for, after the back end started it (or not); a host for tests keeps it.
+  virtual void sound_requested(const SoundRecord&) {}
 
  private:
   Widget* hit_test(Point screen) const;
@@ -137,12 +157,18 @@ class Host {
   Form* keyboard_form() const;
   bool route_key(Form& f, int vkey);
   void move_focus(Form& f, int step);
+  bool ticking(Handle h) const;
+
+  // How deep timer ticks may nest through DoEvents inside them.
+  static constexpr std::size_t kMaxTickNesting = 8;
 
   std::unique_ptr<Backend> m_backend;
   std::vector<Widget*> m_handles;  // index = handle
   std::vector<Form*> m_forms;      // in creation order
   std::vector<Form*> m_modal_stack;
   std::vector<Timer*> m_timers;
+  std::vector<Handle> m_ticking;  // timers whose tick runs now, outermost first
+  std::vector<std::function<void()>> m_after_ticks;
   std::vector<std::function<void()>> m_posted;
   Point m_cursor;
   Widget* m_capture = nullptr;
@@ -154,16 +180,27 @@ class Host {
   bool m_key_pressed_since[256] = {};
   bool m_consumed[256] = {};
   int m_loop_depth = 0;
+  std::function<void()> m_idle;
+  bool m_in_idle = false;
+  int m_epoll_fd = -1;  // the event descriptor: the timer below and the back end's connection
+  int m_timer_fd = -1;
+  void run_idle();
+  void arm_event_fd();
   std::unique_ptr<AccessibleTree> m_a11y_tree;
   AccessibilityBridge* m_a11y = nullptr;  // the module's; lives as long as the process
   bool m_a11y_probed = false;
 };
+
+// The longest a modal loop goes without calling the idle handler.
+inline constexpr int kIdleIntervalMs = 16;
 
 // The host of this process. The first call chooses the back end: VL_BACKEND=headless or sdl,
 // else SDL when a display is there and headless otherwise.
 Host& host();
 // Replaces the host (tests start a fresh headless host for every test).
 void set_host(std::unique_ptr<Host> h);
+// The X11 id of a program's SDL window (an SDL_Window*), 0 on other window systems.
+std::uint64_t parent_from_sdl(void* window);
 // Chooses the back end before the first use: "headless", "sdl" or "auto".
 void choose_backend(std::string_view name);
 
