@@ -56,6 +56,9 @@ class HostTree final : public AccessibleTree {
     Widget* w = widget(id);
     if (!w) return false;
     w->describe(info);
+    if (info.name.empty() && (info.role == AccessibleRole::Entry || info.role == AccessibleRole::Text ||
+                              info.role == AccessibleRole::List))
+      info.name = label_beside(*w);
     add_common(*w, info);
     return true;
   }
@@ -121,6 +124,27 @@ class HostTree final : public AccessibleTree {
       else
         out.push_back(c->hWnd());
     }
+  }
+
+  // A field without a name of its own is named by the caption that stands left of it on its
+  // row, or else above it, the nearest one: the form's own way of labelling its fields.
+  std::string label_beside(const Widget& w) const {
+    if (!w.Parent()) return {};
+    const Rect r = m_host.GetWindowRect(w.hWnd());
+    const Label* best = nullptr;
+    int best_distance = 0;
+    for (Widget* s : w.Parent()->children()) {
+      auto* l = dynamic_cast<const Label*>(s);
+      if (!l || !l->Visible() || l->Caption.empty()) continue;
+      const Rect lr = m_host.GetWindowRect(l->hWnd());
+      const bool left = lr.right <= r.left && lr.top < r.bottom && lr.bottom > r.top;
+      const bool above = lr.bottom <= r.top && lr.left < r.right && lr.right > r.left;
+      if (!left && !above) continue;
+      // Left of the field on its row wins over anything above it.
+      const int distance = left ? r.left - lr.right : (1 << 20) + r.top - lr.bottom;
+      if (!best || distance < best_distance) best = l, best_distance = distance;
+    }
+    return best ? spoken_caption(best->Caption) : std::string();
   }
 
   void add_common(Widget& w, AccessibleInfo& info) const {
@@ -205,6 +229,8 @@ void* open_module() {
 }
 
 }  // namespace
+
+std::unique_ptr<AccessibleTree> make_accessible_tree(Host& host) { return std::make_unique<HostTree>(host); }
 
 std::string spoken_caption(std::string_view caption) {
   std::string out;

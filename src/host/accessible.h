@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,10 @@ class AccessibilityBridge {
   // Answers the bus's requests and sends pending events, without waiting.
   virtual void dispatch() = 0;
 };
+
+class Host;
+// The tree of a host's shown windows, as the bridge reads it.
+std::unique_ptr<AccessibleTree> make_accessible_tree(Host& host);
 
 // A caption as it is read: the access key's "&" dropped, "&&" read as one "&".
 std::string spoken_caption(std::string_view caption);

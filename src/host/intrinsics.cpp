@@ -554,6 +554,7 @@ Variant ListBox::get(std::string_view property) {
 namespace vl::host {
 
 void Label::describe(AccessibleInfo& info) const {
+  if (Caption.empty()) return;  // nothing to read: not in the tree
   info.role = AccessibleRole::Label;
   info.name = spoken_caption(Caption);
   info.has_text = true;

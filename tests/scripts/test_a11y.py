@@ -87,12 +87,13 @@ def wait_for(what, check, timeout=TIMEOUT):
 
 
 class Box:
-    """One vlmsg process showing a box, and its dialog in the accessibility tree."""
+    """One vlmsg process showing a box (or another window titled `title`), and its dialog in the
+    accessibility tree."""
 
-    def __init__(self, title, args, env=None):
+    def __init__(self, title, args, env=None, proc=None):
         self.title = title
-        self.proc = subprocess.Popen([TOOL, "--title", title, "--no-sound"] + args, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, env=env)
+        self.proc = proc or subprocess.Popen([TOOL, "--title", title, "--no-sound"] + args,
+                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
 
     def dialog(self):
         import pyatspi
@@ -309,8 +310,37 @@ def case_nothing_loaded_without_a_bus():
         box.close()
 
 
+def case_designer_and_tag_builder():
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        stored = os.path.join(tmp, "form.json")
+        with open(stored, "w") as f:
+            json.dump({"vlMsgInput1": {"Text": "Hallo"}}, f)
+        proc = subprocess.Popen([TOOL, "design", stored], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            page = Box("Eigenschaftenseiten - vlMsgInput1", [], proc=proc).dialog()
+            kids = children_by_role(page)
+            (editor,) = kids["text"]
+            assert editor.name == "Text:" and text_of(editor) == "Hallo", \
+                "the page's editor reads as %r %r" % (editor.name, text_of(editor))
+            assert "multi line" in states(editor), "the editor is multi-line text: %s" % states(editor)
+            buttons = {b.name: b for b in kids["push button"]}
+            assert {"Timer einfügen", "OK", "Übernehmen", "Code in Zwischenablage kopieren"} <= set(buttons), \
+                "the page's buttons read as %s" % sorted(buttons)
+            do_action(buttons["Timer einfügen"])
+            dialog = Box("Timer einfügen", [], proc=proc).dialog()
+            entries = [e.name for e in children_by_role(dialog)["entry"] if "enabled" in states(e)]
+            assert entries == ["Name:", "Start:", "Interval:", "Event:"], \
+                "the tag builder's fields read as %s" % entries
+            names = {b.name for b in children_by_role(dialog)["push button"]}
+            assert names == {"Übernehmen", "Abbrechen"}, "the tag builder's buttons read as %s" % names
+        finally:
+            proc.kill()
+            proc.communicate()
+
+
 CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
-         case_nothing_loaded_without_a_bus]
+         case_designer_and_tag_builder, case_nothing_loaded_without_a_bus]
 
 
 def inside():
