@@ -109,6 +109,8 @@ class AccessibilityBridge {
   virtual int prepare_wait(std::vector<int>& fds) = 0;
   // Answers the bus's requests and sends pending events, without waiting.
   virtual void dispatch() = 0;
+  // The host is going away: from now on the tree is empty.
+  virtual void host_gone() = 0;
 };
 
 class Host;

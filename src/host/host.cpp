@@ -18,7 +18,9 @@ Host::Host(std::unique_ptr<Backend> backend) : m_backend(std::move(backend)) {
   m_handles.push_back(nullptr);  // handle 0 is no window
   m_backend->attach(*this);
 }
-Host::~Host() = default;
+Host::~Host() {
+  if (m_a11y) m_a11y->host_gone();
+}
 
 // ---------------------------------------------------------------- handles and registries
 
@@ -107,6 +109,8 @@ void Host::activate(Form* f) {
   if (m_active == f || !f) return;
   m_active = f;
   f->Form_Activate();
+  accessible_changed(*f, AccessibleChange::Changed);  // active now
+  if (m_active == f && f->focused()) accessible_changed(*f->focused(), AccessibleChange::Focus);
 }
 
 Form* Host::active_form() const { return m_active; }

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <new>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,7 +61,8 @@ struct Node {
 struct VlAccessible {
   AtkObject parent;
   AtkBridge* bridge;
-  Node* node;  // null for the application root
+  Node* node;  // in node_storage; null for the application root
+  alignas(Node) unsigned char node_storage[sizeof(Node)];  // lives and goes with the object
 };
 struct VlAccessibleClass {
   AtkObjectClass parent_class;
@@ -81,6 +83,7 @@ class AtkBridge final : public AccessibilityBridge {
   void dispatch() override;
 
   AccessibleTree& tree() { return *m_tree; }
+  void host_gone() override;
   AtkObject* root() { return m_root; }
   // The object of a node, made when first asked for; null when the node is gone.
   AtkObject* object(AccessibleId id);
@@ -277,7 +280,7 @@ void vl_class_init(gpointer klass, gpointer) {
 GObjectClass* g_parent_class = nullptr;
 
 void vl_finalize(GObject* obj) {
-  delete self(obj)->node;
+  if (Node* n = self(obj)->node) n->~Node();
   self(obj)->node = nullptr;
   g_parent_class->finalize(obj);
 }
@@ -539,7 +542,7 @@ AtkObject* AtkBridge::object(AccessibleId id) {
   AtkObject* o = ATK_OBJECT(g_object_new(type_of(kind_of(info.role)), nullptr));
   VlAccessible* a = self(o);
   a->bridge = this;
-  a->node = new Node{id, info, info.text, Clock::now()};
+  a->node = new (a->node_storage) Node{id, info, info.text, Clock::now()};
   atk_object_initialize(o, nullptr);
   m_objects[id] = o;
   return o;
@@ -556,6 +559,32 @@ void AtkBridge::notify(AccessibleId id, AccessibleChange change) {
     case AccessibleChange::Hidden: window_gone(id); break;
     case AccessibleChange::Destroyed: forget(id); break;
   }
+}
+
+// What is left when the host has gone: nothing.
+class EmptyTree final : public AccessibleTree {
+ public:
+  std::vector<AccessibleId> windows() override { return {}; }
+  std::vector<AccessibleId> children(AccessibleId) override { return {}; }
+  AccessibleId parent(AccessibleId) override { return 0; }
+  bool describe(AccessibleId, AccessibleInfo&) override { return false; }
+  bool do_action(AccessibleId, int) override { return false; }
+  bool grab_focus(AccessibleId) override { return false; }
+  bool set_selection(AccessibleId, int, int) override { return false; }
+  bool set_text(AccessibleId, const std::string&) override { return false; }
+};
+
+void AtkBridge::host_gone() {
+  static EmptyTree empty;
+  m_tree = &empty;
+  m_dirty.clear();
+  m_windows.clear();
+  m_focus = m_told_focus = 0;
+  for (auto& [id, obj] : m_objects) {
+    *self(obj)->node = Node{};  // what it held goes now; the bus may hold the object longer
+    g_object_unref(obj);
+  }
+  m_objects.clear();
 }
 
 void AtkBridge::window_shown(AccessibleId id) {
@@ -606,6 +635,8 @@ void AtkBridge::update(AccessibleId id) {
   AccessibleInfo now;
   if (!m_tree->describe(id, now)) return;
   const std::uint32_t changed = now.states ^ node.told.states;
+  if ((changed & astate::Active) && now.role == AccessibleRole::Dialog)
+    g_signal_emit_by_name(obj, (now.states & astate::Active) ? "activate" : "deactivate");
   for (const StateRow& r : kStates)
     if ((changed & r.bit) && r.atk != ATK_STATE_SENSITIVE && r.atk != ATK_STATE_SHOWING &&
         r.atk != ATK_STATE_FOCUSED)
