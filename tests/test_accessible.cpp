@@ -171,6 +171,25 @@ TEST_F(AccessibleTest, ActionsToggleChooseAndClose) {
   EXPECT_FALSE(ctl->GetOptionValue("o2")) << "choosing o1 cleared o2 of its group";
 }
 
+// The space bar held on the focused button shows it pressed; its release clicks it.
+TEST_F(AccessibleTest, TheFocusedButtonIsPressedWhileTheSpaceBarIsHeld) {
+  std::uint32_t held = 0, before = 0;
+  auto states_of_ja = [&] {
+    for (const Node& n : read_box())
+      if (n.info.role == AccessibleRole::PushButton && n.info.name == "Ja") return n.info.states;
+    return std::uint32_t(0);
+  };
+  then([&] { before = states_of_ja(); });
+  then([&] { h->key_down(vl::host::vk::Space); });
+  then([&] { held = states_of_ja(); });
+  then([&] { h->key_up(vl::host::vk::Space); });
+  const int result = ctl->Show({.sText = "Weiter?", .eButtons = cMIYesNo});
+  EXPECT_TRUE(before & astate::Focused) << "'Ja' has the focus when the box opens";
+  EXPECT_FALSE(before & astate::Pressed) << "'Ja' is told pressed before anything was pressed";
+  EXPECT_TRUE(held & astate::Pressed) << "'Ja' is not told pressed while the space bar holds it down";
+  EXPECT_EQ(result, cMIYes);
+}
+
 TEST(SpokenCaption, DropsTheAccessKeyMark) {
   const std::pair<const char*, const char*> rows[] = {
       {"Ja", "Ja"}, {"&Ja", "Ja"}, {"Wieder&holen", "Wiederholen"}, {"A&&B", "A&B"}, {"&", ""}, {"", ""},
