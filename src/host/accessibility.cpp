@@ -188,16 +188,35 @@ class HostTree final : public AccessibleTree {
 
 bool truthy(const char* v) { return v && *v && std::string_view(v) != "0"; }
 
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether the session bus can start the accessibility bus: its service file is installed in
+// one of the folders the session bus reads them from.
+bool bus_service_installed() {
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+  if (const char* home = std::getenv("XDG_DATA_HOME")) list = std::string(home) + ":" + list;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    if (end > start && exists(list.substr(start, end - start) + "/dbus-1/services/org.a11y.Bus.service")) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // Whether a bus may be there, by the environment alone: the accessibility bus's own address,
-// or a session bus that can tell it (its address, or the standard socket of the user's
-// session). NO_AT_BRIDGE=1 turns the bridge off, as in the desktop's toolkits.
+// or a session bus (its address, or the standard socket of the user's session) that can start
+// one. NO_AT_BRIDGE=1 turns the bridge off, as in the desktop's toolkits.
 bool bus_may_be_there() {
   if (truthy(std::getenv("NO_AT_BRIDGE"))) return false;
   if (std::getenv("AT_SPI_BUS_ADDRESS")) return true;
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  return runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+  const bool session = std::getenv("DBUS_SESSION_BUS_ADDRESS") || (runtime && exists(std::string(runtime) + "/bus"));
+  return session && bus_service_installed();
 }
 
 // The folder of the file this code was loaded from (the program, or the shared library).

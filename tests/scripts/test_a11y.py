@@ -284,23 +284,34 @@ def loaded_libraries(pid):
         return {line.split()[-1] for line in f if "/" in line}
 
 
+def bridge_libraries_of_a_box(title, env):
+    """The bridge's libraries that a box shown with this environment has loaded."""
+    box = Box(title, ["--text", "Kein Bus"], env=env)
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        while not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                 capture_output=True).stdout:
+            assert time.monotonic() < deadline, "the box %r did not appear" % title
+            time.sleep(0.05)
+        time.sleep(0.2)  # the bridge would start right after the first frame
+        libs = loaded_libraries(box.proc.pid)
+        return [l for l in libs if any(w in os.path.basename(l) for w in ("atk", "a11y", "atspi", "glib"))]
+    finally:
+        box.close()
+
+
 def case_nothing_loaded_without_a_bus():
     env = dict(os.environ)
     for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
         env.pop(k, None)
-    box = Box("Ohne", ["--text", "Kein Bus"], env=env)
-    try:
-        found = subprocess.run
-        deadline = time.monotonic() + TIMEOUT
-        while not found(["xdotool", "search", "--onlyvisible", "--name", "^Ohne$"], capture_output=True).stdout:
-            assert time.monotonic() < deadline, "the box without a bus did not appear"
-            time.sleep(0.05)
-        libs = loaded_libraries(box.proc.pid)
-        bridge = [l for l in libs if "atk" in os.path.basename(l) or "a11y" in os.path.basename(l)
-                  or "glib" in os.path.basename(l)]
-        assert not bridge, "without an accessibility bus the box loaded %s" % bridge
-    finally:
-        box.close()
+    loaded = bridge_libraries_of_a_box("Ohne", env)
+    assert not loaded, "without any bus the box loaded %s" % loaded
+    # A session bus that cannot start an accessibility bus (none is installed where it looks).
+    env = dict(os.environ, XDG_DATA_DIRS="/nonexistent")
+    env.pop("XDG_DATA_HOME", None)
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    loaded = bridge_libraries_of_a_box("Sitzung", env)
+    assert not loaded, "with a session bus but no accessibility bus to start the box loaded %s" % loaded
     box = Box("Mit", ["--text", "Mit Bus"])
     try:
         box.dialog()
