@@ -90,9 +90,9 @@ TEST_F(AccessibleTest, TheBoxIsADialogWithItsMessageButtonsAndElements) {
       {AccessibleRole::PushButton, "Ja", astate::Focusable | astate::Enabled, astate::Default | astate::Focused},
       {AccessibleRole::PushButton, "Nein", astate::Default | astate::Focused, 0},
       {AccessibleRole::CheckBox, "c", astate::Checked | astate::Focusable, 0},
-      {AccessibleRole::RadioButton, "o1", astate::Focusable, astate::Checked},
-      {AccessibleRole::RadioButton, "o2", astate::Checked, 0},
-      {AccessibleRole::Entry, "t", astate::Editable | astate::SingleLine | astate::Focusable, astate::MultiLine},
+      {AccessibleRole::RadioButton, "eins", astate::Focusable, astate::Checked},
+      {AccessibleRole::RadioButton, "zwei", astate::Checked, 0},
+      {AccessibleRole::Entry, "Name", astate::Editable | astate::SingleLine | astate::Focusable, astate::MultiLine},
   };
   for (const Row& r : rows) {
     const Node* n = find(nodes, r.role, r.name);
@@ -101,10 +101,10 @@ TEST_F(AccessibleTest, TheBoxIsADialogWithItsMessageButtonsAndElements) {
     EXPECT_EQ(n->info.states & r.clear, 0u) << r.name << " is told in a state it does not show";
     EXPECT_GT(n->info.width, 0) << r.name << " has no place on the screen";
   }
-  const Node* o2 = find(nodes, AccessibleRole::RadioButton, "o2");
+  const Node* o2 = find(nodes, AccessibleRole::RadioButton, "zwei");
   EXPECT_EQ(o2->info.group.size(), 2u) << "the two option buttons are one group, the hidden template no member";
   EXPECT_EQ(find(nodes, AccessibleRole::PushButton, "Ja")->info.actions, std::vector<std::string>{"click"});
-  const Node* entry = find(nodes, AccessibleRole::Entry, "t");
+  const Node* entry = find(nodes, AccessibleRole::Entry, "Name");
   EXPECT_EQ(entry->info.text, "abc") << "the text field reads its text";
 
   const auto labels = std::count_if(nodes.begin(), nodes.end(),
@@ -162,7 +162,7 @@ TEST_F(AccessibleTest, ActionsToggleChooseAndClose) {
     });
   };
   act(AccessibleRole::CheckBox, "c");
-  act(AccessibleRole::RadioButton, "o1");
+  act(AccessibleRole::RadioButton, "eins");
   act(AccessibleRole::PushButton, "Nein");
   const int result = ctl->Show({.sText = kElements, .eButtons = cMIYesNo});
   EXPECT_EQ(result, cMINo) << "the action of 'Nein' closes the box with its result";

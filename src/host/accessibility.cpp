@@ -56,6 +56,7 @@ class HostTree final : public AccessibleTree {
     Widget* w = widget(id);
     if (!w) return false;
     w->describe(info);
+    if (!w->AccessibleName.empty()) info.name = w->AccessibleName;
     if (info.name.empty() && (info.role == AccessibleRole::Entry || info.role == AccessibleRole::Text ||
                               info.role == AccessibleRole::List))
       info.name = label_beside(*w);

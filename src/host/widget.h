@@ -139,6 +139,9 @@ class Widget {
   virtual AccessibleMessage accessible_message() const { return {}; }
   // Does action `index` of those describe() names; false when there is no such action.
   virtual bool accessible_action(int /*index*/) { return false; }
+  // The name read instead of the one describe() gives, when the container knows a better one
+  // (the words beside a box's element); empty: describe()'s.
+  std::string AccessibleName;
 
  protected:
   // The scale unit of this widget's client area, for its children's extender properties.

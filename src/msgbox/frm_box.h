@@ -132,6 +132,7 @@ class frmBox : public host::Form {
   std::string caption_of(int position) const;
   void read_element(std::size_t pos, bool first_pass);
   void read_counter(std::size_t pos);
+  void name_elements();
   LayoutRequest layout_request() const;
   void lay_out();
   void paint_text();

@@ -168,15 +168,15 @@ def case_tree_and_no_button():
         (check,) = kids.get("check box", [])
         assert check.name == "c" and "checked" not in states(check), "check box %r %s" % (check.name, states(check))
         radios = {r.name: r for r in kids.get("radio button", [])}
-        assert sorted(radios) == ["o1", "o2"], "the option buttons read as %s" % sorted(radios)
-        assert "checked" in states(radios["o1"]) and "checked" not in states(radios["o2"]), "o1 starts chosen"
+        assert sorted(radios) == ["eins", "zwei"], "the option buttons read as the words after them: %s" % sorted(radios)
+        assert "checked" in states(radios["eins"]) and "checked" not in states(radios["zwei"]), "o1 starts chosen"
         import pyatspi
-        group = [r for r in radios["o2"].getRelationSet() if r.getRelationType() == pyatspi.RELATION_MEMBER_OF]
+        group = [r for r in radios["zwei"].getRelationSet() if r.getRelationType() == pyatspi.RELATION_MEMBER_OF]
         assert group, "the option buttons are told as no group"
         members = {group[0].getTarget(i).name for i in range(group[0].getNTargets())}
-        assert members == {"o1", "o2"}, "the option group holds %s" % members
+        assert members == {"eins", "zwei"}, "the option group holds %s" % members
         (entry,) = kids.get("entry", [])
-        assert entry.name == "t" and text_of(entry) == "abc", "the text field reads %r %r" % (entry.name, text_of(entry))
+        assert entry.name == "Name" and text_of(entry) == "abc", "the text field reads %r %r" % (entry.name, text_of(entry))
         assert {"editable", "single line", "focusable"} <= states(entry), "the text field's states: %s" % states(entry)
         ext = d.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         assert ext.width > 100 and ext.height > 60, "the dialog's extents: %s" % ext
@@ -201,9 +201,9 @@ def case_check_and_option_actions():
         wait_for("the check box checked after its action", lambda: "checked" in states(check))
         wait_for("the message with the check box's new value",
                  lambda: text_of(label).startswith("Wahl 1 Wahr eins Falsch"))
-        do_action(radios["o2"])
-        wait_for("o2 chosen after its action", lambda: "checked" in states(radios["o2"]))
-        assert "checked" not in states(radios["o1"]), "choosing o2 should clear o1 of the same group"
+        do_action(radios["zwei"])
+        wait_for("o2 chosen after its action", lambda: "checked" in states(radios["zwei"]))
+        assert "checked" not in states(radios["eins"]), "choosing o2 should clear o1 of the same group"
         buttons = {b.name: b for b in kids["push button"]}
         do_action(buttons["Ja"])
         result = box.result()
