@@ -57,22 +57,26 @@ class HostTree final : public AccessibleTree {
     if (!w) return false;
     w->describe(info);
     if (!w->AccessibleName.empty()) info.name = w->AccessibleName;
-    if (info.name.empty() && (info.role == AccessibleRole::Entry || info.role == AccessibleRole::Text ||
-                              info.role == AccessibleRole::List))
+    if (info.name.empty() &&
+        (info.role == AccessibleRole::Entry || info.role == AccessibleRole::Text ||
+         info.role == AccessibleRole::List))
       info.name = label_beside(*w);
     add_common(*w, info);
     return true;
   }
 
+  // Refused, as a click would be, for a control that is hidden, disabled or behind a modal
+  // window.
   bool do_action(AccessibleId id, int index) override {
     AccessibleInfo info;
-    if (id <= 0 || !describe(id, info) || index < 0 || std::size_t(index) >= info.actions.size()) return false;
+    if (id <= 0 || !describe(id, info) || index < 0 || std::size_t(index) >= info.actions.size())
+      return false;
+    if (!usable(*widget(id))) return false;
     // Done from the loop, as input is: a button's action may close its window, which must not
     // happen while the bus is still answering the call.
     const Handle h = Handle(id);
     m_host.post([this, h, index] {
-      Widget* w = m_host.widget(h);
-      if (w && w->effectively_visible() && w->effectively_enabled() && !blocked(*w)) w->accessible_action(index);
+      if (Widget* w = m_host.widget(h); w && usable(*w)) w->accessible_action(index);
     });
     return true;
   }
@@ -111,6 +115,8 @@ class HostTree final : public AccessibleTree {
     return info.role;
   }
 
+  bool usable(Widget& w) const { return w.effectively_visible() && w.effectively_enabled() && !blocked(w); }
+
   // Input of a window that a modal one blocks goes nowhere; neither do its actions.
   bool blocked(Widget& w) const {
     Form* modal = m_host.modal_form();
@@ -120,10 +126,8 @@ class HostTree final : public AccessibleTree {
   void add_children(const Widget& w, std::vector<AccessibleId>& out) const {
     for (Widget* c : w.children()) {
       if (!c->Visible() || !c->has_window()) continue;
-      if (role_of(*c) == AccessibleRole::None)
-        add_children(*c, out);
-      else
-        out.push_back(c->hWnd());
+      if (role_of(*c) == AccessibleRole::None) add_children(*c, out);
+      else out.push_back(c->hWnd());
     }
   }
 
@@ -203,7 +207,9 @@ bool bus_service_installed() {
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t end = std::min(list.find(':', start), list.size());
-    if (end > start && exists(list.substr(start, end - start) + "/dbus-1/services/org.a11y.Bus.service")) return true;
+    if (end > start &&
+        exists(list.substr(start, end - start) + "/dbus-1/services/org.a11y.Bus.service"))
+      return true;
     start = end + 1;
   }
   return false;
@@ -216,7 +222,8 @@ bool bus_may_be_there() {
   if (truthy(std::getenv("NO_AT_BRIDGE"))) return false;
   if (std::getenv("AT_SPI_BUS_ADDRESS")) return true;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const bool session = std::getenv("DBUS_SESSION_BUS_ADDRESS") || (runtime && exists(std::string(runtime) + "/bus"));
+  const bool session =
+      std::getenv("DBUS_SESSION_BUS_ADDRESS") || (runtime && exists(std::string(runtime) + "/bus"));
   return session && bus_service_installed();
 }
 
@@ -250,7 +257,9 @@ void* open_module() {
 
 }  // namespace
 
-std::unique_ptr<AccessibleTree> make_accessible_tree(Host& host) { return std::make_unique<HostTree>(host); }
+std::unique_ptr<AccessibleTree> make_accessible_tree(Host& host) {
+  return std::make_unique<HostTree>(host);
+}
 
 std::string spoken_caption(std::string_view caption) {
   std::string out;

@@ -345,6 +345,13 @@ def case_designer_and_tag_builder():
                 "the tag builder's fields read as %s" % entries
             names = {b.name for b in children_by_role(dialog)["push button"]}
             assert names == {"Übernehmen", "Abbrechen"}, "the tag builder's buttons read as %s" % names
+            # The bus answers an action before it is done; what counts is what it did. The page
+            # behind the tag builder takes no input, so its "OK" must not close it.
+            buttons["OK"].queryAction().doAction(0)
+            pump(0.5)
+            assert page.name == "Eigenschaftenseiten - vlMsgInput1" and "showing" in states(page), \
+                "the page's 'OK' closed the page while the tag builder held it blocked"
+            assert "showing" in states(dialog), "the tag builder went when the page's 'OK' was pressed"
         finally:
             proc.kill()
             proc.communicate()

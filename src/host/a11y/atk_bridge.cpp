@@ -28,8 +28,8 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <new>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,7 +48,7 @@ class AtkBridge;
 // What the bridge keeps of a node: its id, and what assistive technology was last told.
 struct Node {
   AccessibleId id = 0;
-  AccessibleInfo told;   // states, name and caret as last announced
+  AccessibleInfo told;    // states, name and caret as last announced
   std::string announced;  // the text as last announced
   Clock::time_point announced_at{};
   bool announce_pending = false;
@@ -147,14 +147,22 @@ struct StateRow {
   AtkStateType atk;
 };
 constexpr StateRow kStates[] = {
-    {astate::Enabled, ATK_STATE_ENABLED},         {astate::Enabled, ATK_STATE_SENSITIVE},
-    {astate::Visible, ATK_STATE_VISIBLE},         {astate::Visible, ATK_STATE_SHOWING},
-    {astate::Focusable, ATK_STATE_FOCUSABLE},     {astate::Focused, ATK_STATE_FOCUSED},
-    {astate::Checked, ATK_STATE_CHECKED},         {astate::Pressed, ATK_STATE_PRESSED},
-    {astate::Default, ATK_STATE_DEFAULT},         {astate::Editable, ATK_STATE_EDITABLE},
-    {astate::SingleLine, ATK_STATE_SINGLE_LINE},  {astate::MultiLine, ATK_STATE_MULTI_LINE},
-    {astate::Active, ATK_STATE_ACTIVE},           {astate::Modal, ATK_STATE_MODAL},
-    {astate::Indeterminate, ATK_STATE_INDETERMINATE}, {astate::Checkable, ATK_STATE_CHECKABLE},
+    {astate::Enabled, ATK_STATE_ENABLED},
+    {astate::Enabled, ATK_STATE_SENSITIVE},
+    {astate::Visible, ATK_STATE_VISIBLE},
+    {astate::Visible, ATK_STATE_SHOWING},
+    {astate::Focusable, ATK_STATE_FOCUSABLE},
+    {astate::Focused, ATK_STATE_FOCUSED},
+    {astate::Checked, ATK_STATE_CHECKED},
+    {astate::Pressed, ATK_STATE_PRESSED},
+    {astate::Default, ATK_STATE_DEFAULT},
+    {astate::Editable, ATK_STATE_EDITABLE},
+    {astate::SingleLine, ATK_STATE_SINGLE_LINE},
+    {astate::MultiLine, ATK_STATE_MULTI_LINE},
+    {astate::Active, ATK_STATE_ACTIVE},
+    {astate::Modal, ATK_STATE_MODAL},
+    {astate::Indeterminate, ATK_STATE_INDETERMINATE},
+    {astate::Checkable, ATK_STATE_CHECKABLE},
 };
 
 // ---- AtkObject
@@ -326,7 +334,8 @@ gboolean vl_do_action(AtkAction* act, gint i) {
 
 const gchar* vl_action_name(AtkAction* act, gint i) {
   AccessibleInfo info;
-  if (!self(act)->bridge->describe(self(act), info) || i < 0 || std::size_t(i) >= info.actions.size())
+  if (!self(act)->bridge->describe(self(act), info) || i < 0 ||
+      std::size_t(i) >= info.actions.size())
     return nullptr;
   // The action names are few and fixed: kept for good, so the pointer stays valid.
   return g_intern_string(info.actions[std::size_t(i)].c_str());
@@ -394,13 +403,15 @@ gchar* vl_string_at(AtkText* t, gint offset, AtkTextGranularity unit, gint* star
 
 gint vl_n_selections(AtkText* t) {
   AccessibleInfo info;
-  return self(t)->bridge->describe(self(t), info) && info.selection_end > info.selection_start ? 1 : 0;
+  return self(t)->bridge->describe(self(t), info) && info.selection_end > info.selection_start ? 1
+                                                                                               : 0;
 }
 
 gchar* vl_get_selection(AtkText* t, gint i, gint* start, gint* end) {
   AccessibleInfo info;
   *start = *end = 0;
-  if (i != 0 || !self(t)->bridge->describe(self(t), info) || info.selection_end <= info.selection_start)
+  if (i != 0 || !self(t)->bridge->describe(self(t), info) ||
+      info.selection_end <= info.selection_start)
     return nullptr;
   *start = info.selection_start;
   *end = info.selection_end;
@@ -409,10 +420,13 @@ gchar* vl_get_selection(AtkText* t, gint i, gint* start, gint* end) {
 
 gboolean vl_set_selection(AtkText* t, gint i, gint start, gint end) {
   VlAccessible* a = self(t);
-  return i == 0 && a->node && a->bridge->tree().set_selection(a->node->id, std::min(start, end), std::max(start, end));
+  return i == 0 && a->node &&
+         a->bridge->tree().set_selection(a->node->id, std::min(start, end), std::max(start, end));
 }
 
-gboolean vl_add_selection(AtkText* t, gint start, gint end) { return vl_set_selection(t, 0, start, end); }
+gboolean vl_add_selection(AtkText* t, gint start, gint end) {
+  return vl_set_selection(t, 0, start, end);
+}
 
 gboolean vl_remove_selection(AtkText* t, gint i) {
   const gint caret = vl_caret(t);
@@ -451,7 +465,8 @@ void vl_insert_text(AtkEditableText* t, const gchar* s, gint length, gint* posit
   const glong n = char_count(old);
   const gint at = gint(std::clamp<glong>(*position, 0, n));
   const std::size_t byte = std::size_t(g_utf8_offset_to_pointer(old.c_str(), at) - old.c_str());
-  if (replace_text(t, old.substr(0, byte) + piece + old.substr(byte))) *position = at + gint(char_count(piece));
+  if (replace_text(t, old.substr(0, byte) + piece + old.substr(byte)))
+    *position = at + gint(char_count(piece));
 }
 
 void vl_delete_text(AtkEditableText* t, gint start, gint end) {
@@ -475,10 +490,11 @@ void window_init(gpointer, gpointer) {}
 
 // ---- the types
 
-GType register_type(const char* name, GType parent, bool component, bool window, bool action, bool text,
-                    bool editable) {
-  const GTypeInfo info = {sizeof(VlAccessibleClass), nullptr, nullptr, vl_class_init, nullptr, nullptr,
-                          sizeof(VlAccessible), 0, nullptr, nullptr};
+GType register_type(const char* name, GType parent, bool component, bool window, bool action,
+                    bool text, bool editable) {
+  const GTypeInfo info = {
+      sizeof(VlAccessibleClass), nullptr, nullptr, vl_class_init, nullptr, nullptr,
+      sizeof(VlAccessible),      0,       nullptr, nullptr};
   GType t = g_type_register_static(parent, name, &info, GTypeFlags(0));
   auto add = [&](bool want, GType iface, GInterfaceInitFunc init) {
     if (!want) return;
@@ -505,7 +521,8 @@ GType type_of(Kind kind) {
 }
 
 GType root_type() {
-  static const GType t = register_type("VlAccessibleApplication", ATK_TYPE_OBJECT, false, false, false, false, false);
+  static const GType t =
+      register_type("VlAccessibleApplication", ATK_TYPE_OBJECT, false, false, false, false, false);
   return t;
 }
 
@@ -597,7 +614,8 @@ void AtkBridge::window_shown(AccessibleId id) {
   g_signal_emit_by_name(m_root, "children-changed::add", guint(at - all.begin()), w);
   g_signal_emit_by_name(w, "create");
   AccessibleInfo info;
-  if (m_tree->describe(id, info) && (info.states & astate::Active)) g_signal_emit_by_name(w, "activate");
+  if (m_tree->describe(id, info) && (info.states & astate::Active))
+    g_signal_emit_by_name(w, "activate");
 }
 
 void AtkBridge::window_gone(AccessibleId id) {
@@ -643,8 +661,10 @@ void AtkBridge::update(AccessibleId id) {
       atk_object_notify_state_change(obj, r.atk, (now.states & r.bit) != 0);
   if (now.name != node.told.name) g_object_notify(G_OBJECT(obj), "accessible-name");
   if (now.has_text) announce_text(obj, node, now.text);
-  if (now.has_text && (now.caret != node.told.caret)) g_signal_emit_by_name(obj, "text-caret-moved", now.caret);
-  if (now.selection_start != node.told.selection_start || now.selection_end != node.told.selection_end)
+  if (now.has_text && (now.caret != node.told.caret))
+    g_signal_emit_by_name(obj, "text-caret-moved", now.caret);
+  if (now.selection_start != node.told.selection_start ||
+      now.selection_end != node.told.selection_end)
     g_signal_emit_by_name(obj, "text-selection-changed");
   now.states = (now.states & ~astate::Focused) | (node.told.states & astate::Focused);
   node.told = now;
@@ -667,9 +687,11 @@ void AtkBridge::announce_text(AtkObject* obj, Node& node, const std::string& now
   const std::string& old = node.announced;
   std::size_t pre = 0;
   while (pre < old.size() && pre < now.size() && old[pre] == now[pre]) ++pre;
-  while (pre > 0 && (static_cast<unsigned char>(now[pre]) & 0xC0) == 0x80) --pre;  // a whole character
+  while (pre > 0 && (static_cast<unsigned char>(now[pre]) & 0xC0) == 0x80)
+    --pre;  // a whole character
   std::size_t suf = 0;
-  while (suf < old.size() - pre && suf < now.size() - pre && old[old.size() - 1 - suf] == now[now.size() - 1 - suf])
+  while (suf < old.size() - pre && suf < now.size() - pre &&
+         old[old.size() - 1 - suf] == now[now.size() - 1 - suf])
     ++suf;
   while (suf > 0 && (static_cast<unsigned char>(now[now.size() - suf]) & 0xC0) == 0x80) --suf;
   const gint at = gint(g_utf8_strlen(now.c_str(), glong(pre)));
@@ -702,16 +724,17 @@ void AtkBridge::flush() {
     if (self(obj)->node->announce_pending) dirty.insert(id);
   for (AccessibleId id : dirty) update(id);
   if (m_focus != m_told_focus) {
-    if (AtkObject* old = known(m_told_focus)) atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
-    if (AtkObject* now = object(m_focus)) atk_object_notify_state_change(now, ATK_STATE_FOCUSED, TRUE);
+    if (AtkObject* old = known(m_told_focus))
+      atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
+    if (AtkObject* now = object(m_focus))
+      atk_object_notify_state_change(now, ATK_STATE_FOCUSED, TRUE);
     m_told_focus = m_focus;
   }
 }
 
 int AtkBridge::prepare_wait(std::vector<int>& fds) {
   flush();
-  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
-  }
+  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
   GMainContext* ctx = g_main_context_default();
   if (!g_main_context_acquire(ctx)) return 0;  // another thread runs it: look again soon
   gint priority = 0;
@@ -723,7 +746,8 @@ int AtkBridge::prepare_wait(std::vector<int>& fds) {
     polls.resize(std::size_t(n));
     n = g_main_context_query(ctx, priority, &timeout, polls.data(), n);
   }
-  g_main_context_check(ctx, priority, polls.data(), std::min<gint>(n, gint(polls.size())));  // ends the round
+  g_main_context_check(ctx, priority, polls.data(),
+                       std::min<gint>(n, gint(polls.size())));  // ends the round
   g_main_context_release(ctx);
   for (gint i = 0; i < n; ++i)
     if (polls[std::size_t(i)].events & G_IO_IN) fds.push_back(polls[std::size_t(i)].fd);
@@ -731,8 +755,9 @@ int AtkBridge::prepare_wait(std::vector<int>& fds) {
   for (auto& [id, obj] : m_objects) {
     Node& node = *self(obj)->node;
     if (!node.announce_pending) continue;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(node.announced_at + kLiveInterval -
-                                                                            Clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          node.announced_at + kLiveInterval - Clock::now())
+                          .count();
     const gint ms = gint(std::max<long long>(0, left) + 1);
     timeout = timeout < 0 ? ms : std::min(timeout, ms);
   }
@@ -741,16 +766,15 @@ int AtkBridge::prepare_wait(std::vector<int>& fds) {
 
 void AtkBridge::dispatch() {
   // Bounded: a flood on the bus must not keep the windows from their input.
-  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
-  }
+  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
   flush();
 }
 
 }  // namespace
 }  // namespace vl::host
 
-extern "C" __attribute__((visibility("default"))) vl::host::AccessibilityBridge* vl_accessibility_start(
-    vl::host::AccessibleTree* tree) {
+extern "C" __attribute__((visibility("default"))) vl::host::AccessibilityBridge*
+vl_accessibility_start(vl::host::AccessibleTree* tree) {
   if (vl::host::g_bridge) return nullptr;  // one bridge a process
   auto bridge = std::make_unique<vl::host::AtkBridge>(tree);
   if (!bridge->start()) return nullptr;
