@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xdotool xclip x11-apps imagemagick x11-utils libx11-dev
   clang libclang-rt-14-dev valgrind python3 locales
   zenity yad libxdamage-dev
+  pandoc python3-pytest dpkg-dev file man-db zsh fish
 )
 
 missing=()

@@ -64,6 +64,9 @@ int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name);
 /* Copies the text (with a terminating NUL, cut to fit) and returns its full length in bytes. */
 size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer, size_t size);
 
+/* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
+const char* vl_version(void);
+
 /* The global switch of the library's error messages. */
 void vl_set_silent_error(int on);
 

@@ -9,6 +9,7 @@
 #include "host/control_array.h"
 #include "host/form.h"
 #include "host/intrinsics.h"
+#include "vorlane/version.h"
 
 namespace vl::host {
 
@@ -37,7 +38,7 @@ struct SoundRecord {
 struct AppInfo {
   std::string EXEName;  // the library's file name without extension
   std::string Path;     // the folder that holds the library file
-  int Major = 2, Minor = 8, Revision = 0;
+  int Major = VORLANE_VERSION_MAJOR, Minor = VORLANE_VERSION_MINOR, Revision = VORLANE_VERSION_PATCH;
 };
 const AppInfo& App();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The installed package as another project sees it: find_package, pkg-config, and the
 C and Python examples, each showing a headless box with a countdown."""
+import glob
 import os
 import subprocess
 import sys
@@ -50,6 +51,18 @@ def main():
         env["VORLANE_LIBRARY"] = os.path.join(libdir, "libvorlane.so")
         out = run([sys.executable, os.path.join(SOURCE, "examples", "python", "countdown.py")], env=env)
         expect(out, "result 2, immer 1", "Python example result")
+
+        # The module vorlane under the prefix, found without being told where the library is.
+        modules = glob.glob(os.path.join(prefix, "lib", "**", "vorlane", "__init__.py"), recursive=True)
+        if len(modules) != 1:
+            print(f"FAILED: one Python module vorlane under the prefix expected, found {modules}")
+            sys.exit(1)
+        py_env = {k: v for k, v in env.items() if k not in ("VORLANE_LIBRARY", "LD_LIBRARY_PATH")}
+        py_env.update(PYTHONPATH=os.path.dirname(os.path.dirname(modules[0])), PYTHONDONTWRITEBYTECODE="1")
+        out = run([sys.executable, "-c", "import vorlane; vorlane.use_backend('headless');"
+                   "vorlane.headless_key('Escape'); r = vorlane.show('Weiter?', buttons='yesno', escape='second',"
+                   " sound=False); print('module', r.result, r.button, vorlane._library()._name)"], env=py_env, cwd=tmp)
+        expect(out, f"module 7 Nein {prefix}/lib/libvorlane.so.2", "Python module under the prefix")
     print("ok")
 
 

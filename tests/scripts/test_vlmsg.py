@@ -515,7 +515,7 @@ class OtherCommands(ToolCase):
         check = subprocess.run(["bash", "-c", script + '\nCOMP_WORDS=(vlmsg --buttons yes); COMP_CWORD=2; _vlmsg; '
                                 'echo "${COMPREPLY[@]}"'], capture_output=True, text=True)
         self.assertEqual(check.stdout.split(), ["yesnocancel", "yesno"])
-        self.assertEqual(subprocess.run([TOOL, "completion", "zsh"], capture_output=True).returncode, 2)
+        self.assertEqual(subprocess.run([TOOL, "completion", "tcsh"], capture_output=True).returncode, 2)
 
 
 # Runs on a private X server: shows "hi", clicks OK by its client pixels, prints the JSON.
