@@ -12,6 +12,7 @@
 //   button) stops the script: the message names the line, nothing is printed, exit 2.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -271,9 +272,16 @@ int run_request(const Request& req, const RunSettings& settings) {
   require_file(req.sound, "--sound");
   require_folder_of(req.render, "--render");
 
-  if (req.headless) vl::host::choose_backend("headless");
+  // An input script drives the headless back end, also without a display in a terminal.
+  const bool scripted = req.input || req.input_file;
+  if (req.headless || (scripted && !vl::host::display_present())) vl::host::choose_backend("headless");
+  if (req.tty) vl::host::choose_backend("tty");
   vl::host::host();
   HeadlessHost* hs = vl::host::headless();
+  if (req.tty && !vl::host::on_terminal()) throw UsageError("--tty: the process has no terminal (/dev/tty) of a known type");
+  const char* asked = std::getenv("VL_BACKEND");
+  if (hs && !req.headless && !scripted && !(asked && std::string_view(asked) == "headless"))
+    std::fprintf(stderr, "vlmsg: no display and no terminal: nobody can answer the box\n");
   if (!hs && (req.input || req.input_file))
     throw UsageError("--input needs the headless back end: a display is there, so the box is a real window that "
                      "the user drives; add --headless to drive it by script");

@@ -1,10 +1,12 @@
 // Finding the host of the process: the back end is chosen at first use, SDL2 when a display
-// is there, headless otherwise or when asked (VL_BACKEND=headless, or choose_backend).
+// is there, else the terminal when the process has a controlling terminal, else headless; or
+// the one asked for (VL_BACKEND=headless, sdl or tty, or choose_backend).
 #include <cstdlib>
 #include <dlfcn.h>
 
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
+#include "host/tty/tty_host.h"
 
 namespace vl::host {
 
@@ -22,9 +24,12 @@ std::unique_ptr<Host> make_host() {
   std::string want = slot().wanted;
   if (want == "auto")
     if (const char* env = std::getenv("VL_BACKEND")) want = env;
-  bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool display = display_present();
   if (want == "sdl" || (want == "auto" && display))
     if (auto h = make_sdl_host()) return h;
+  // Without a display, a program that runs in a terminal shows its boxes there.
+  if (want == "tty" || (want == "auto" && !display))
+    if (auto h = TtyHost::open()) return h;
   return std::make_unique<HeadlessHost>();
 }
 }  // namespace
@@ -36,6 +41,10 @@ Host& host() {
 }
 
 void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
+
+bool display_present() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+bool on_terminal() { return dynamic_cast<TtyHost*>(slot().host.get()) != nullptr; }
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
 

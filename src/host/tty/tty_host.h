@@ -1,0 +1,80 @@
+// The terminal back end: boxes drawn in character cells on the controlling terminal.
+//
+// Supports:
+//  [x] the box on /dev/tty, so that standard output stays free for what the program prints
+//      (answer=$(vlmsg ...) captures the JSON while the user sees the box)
+//  [x] the box's cell view (Form::cell_box) in the middle of the terminal, laid out again when
+//      the terminal is resized; forms without one show their caption, labels and buttons
+//  [x] keys as a keyboard gives them to a window (Tab, Shift+Tab, Enter, Esc, Space, Alt+letter,
+//      the caret keys with and without Shift, Backspace, Delete, typed text); arrows move the
+//      focus (left and right move the caret inside a text field); a bare letter while a button
+//      has the focus acts as Alt+letter; Ctrl+C is the title bar's close command
+//  [x] mouse clicks where the terminal reports them
+//  [x] the real clock: the loop sleeps in poll until the next due timer or input
+//  [x] the terminal restored on every way out (tty_restore.h)
+//  [ ] sound: the terminal stays silent (sounds are recorded as in every back end)
+//
+// Why curses (ncurses from Debian): it reads the terminal's own description from the system's
+// terminfo database (key sequences, colours, line drawing, alternate screen), decodes keys and
+// mouse reports, and sends only what changed on the screen. newterm() on /dev/tty rather than
+// initscr() on standard input and output, so that redirected streams do not matter.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <termios.h>
+
+#include "host/host.h"
+#include "host/tty/tty_screen.h"
+
+struct screen;
+
+namespace vl::host {
+
+class TtyHost : public Host {
+ public:
+  // The terminal back end on the controlling terminal; nullptr when the process has none or
+  // the terminal's type is unknown to the terminfo database.
+  static std::unique_ptr<TtyHost> open();
+  ~TtyHost() override;
+
+  std::uint64_t now_ms() const override;
+  // A virtual screen in pixels for the box's own composition; the terminal shows its cells.
+  int screen_width() const override { return 1920; }
+  int screen_height() const override { return 1080; }
+
+ protected:
+  void backend_form_shown(Form&) override;
+  void backend_form_revealed(Form&) override { m_dirty = true; }
+  void backend_form_hidden(Form&) override;
+  void backend_form_took_over(Form&) override { m_dirty = true; }
+  void backend_invalidated(Form&) override { m_dirty = true; }
+  bool backend_wait(std::optional<std::uint64_t> next_due) override;
+  void backend_pump() override;
+  void backend_present() override;
+  void backend_play(const SoundRecord&) override {}
+
+ private:
+  TtyHost(std::FILE* terminal, std::string term);
+  void start();
+  void stop();
+  Form* shown_form() const;
+  void key_code(int code);
+  void character(wchar_t c);
+  void press(int vkey, int modifiers = 0, std::string_view typed = {});
+  void click(int row, int column);
+  bool focus_in_text() const;
+  bool focus_on_button() const;
+
+  std::FILE* m_terminal;
+  int m_fd;
+  std::string m_term;
+  ::screen* m_screen = nullptr;
+  termios m_modes{};
+  std::unique_ptr<tty::Palette> m_palette;
+  tty::PaintedBox m_painted;
+  bool m_unicode = false;
+  bool m_dirty = true;
+};
+
+}  // namespace vl::host
