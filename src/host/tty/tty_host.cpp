@@ -23,6 +23,10 @@ constexpr const char* kMouseOff = "\033[?1000l\033[?1002l\033[?1006l";
 // Where the pointer goes after a click: off every form, so hover timers stop at their next tick.
 constexpr Point kNowhere{-100000, -100000};
 
+// Columns the box leaves free of the terminal's width: the frame's two, and two more because
+// a line may end one character (a wide one: two cells) past the wrap limit.
+constexpr int kFrameAndOvershoot = 4;
+
 TtyHost* g_live = nullptr;
 
 std::uint64_t steady_ms() {
@@ -311,7 +315,7 @@ void TtyHost::backend_present() {
   m_dirty = false;
   Form* f = shown_form();
   if (!f) return;
-  std::optional<CellBox> box = f->cell_box(std::max(1, COLS - 2));
+  std::optional<CellBox> box = f->cell_box(std::max(1, COLS - kFrameAndOvershoot));
   // A box is shown before its first composition: the terminal waits for it.
   if (!box && f->kind() == "Form" && f->Controls().empty()) return;
   m_painted = tty::paint_box(box ? *box : plain_cell_box(*f), *m_palette, m_unicode);
