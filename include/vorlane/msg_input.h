@@ -54,8 +54,6 @@ enum cMIResults : std::int32_t {
   cMIYes = 6,
   cMINo = 7,
 };
-// Colour scheme of the box's push buttons and text fields.
-enum cColorStyle : std::int16_t { cXPBlue = 0, cXPSilver = 1, cXPOlive = 2 };
 
 // The optional arguments of Show. An argument left out falls back as the control's
 // properties say: sText and sTitle on Text and Title, oIcon (used only with cMIOwn) on Icon,

@@ -1,6 +1,7 @@
 // The designer window: the property dialog around the page Syntax, and the property file.
 #include "designtime/designer.h"
 
+#include "host/host.h"
 #include "host/system/property_bag.h"
 #include "services/error_trap.h"
 

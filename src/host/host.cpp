@@ -9,7 +9,10 @@
 
 namespace vl::host {
 
-Host::Host() { m_handles.push_back(nullptr); }  // handle 0 is no window
+Host::Host(std::unique_ptr<Backend> backend) : m_backend(std::move(backend)) {
+  m_handles.push_back(nullptr);  // handle 0 is no window
+  m_backend->attach(*this);
+}
 Host::~Host() = default;
 
 // ---------------------------------------------------------------- handles and registries
@@ -50,7 +53,7 @@ void Host::widget_destroyed(Widget& w) {
 
 void Host::widget_invalidated(Widget& w) {
   Form* f = w.form();
-  if (f && f->is_shown()) backend_invalidated(*f);
+  if (f && f->is_shown()) m_backend->invalidated(*f);
 }
 
 void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
@@ -61,13 +64,13 @@ void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
 // ---------------------------------------------------------------- forms on screen
 
 void Host::form_shown(Form& f) {
-  backend_form_shown(f);
+  m_backend->form_shown(f);
   activate(&f);
-  if (f.is_shown()) backend_form_revealed(f);
+  if (f.is_shown()) m_backend->form_revealed(f);
 }
 
 void Host::form_hidden(Form& f) {
-  backend_form_hidden(f);
+  m_backend->form_hidden(f);
   if (m_active == &f) {
     m_active = nullptr;
     // The form below takes over: the modal form that still waits, else the last one shown.
@@ -79,13 +82,13 @@ void Host::form_hidden(Form& f) {
         if (o != &f && o->is_shown()) next = o;
     if (next) {
       activate(next);
-      backend_form_took_over(*next);
+      m_backend->form_took_over(*next);
     }
   }
 }
 
 void Host::form_moved(Form& f) {
-  if (f.is_shown()) backend_form_moved(f);
+  if (f.is_shown()) m_backend->form_moved(f);
 }
 
 void Host::activate(Form* f) {
@@ -114,7 +117,7 @@ Point Host::client_origin(const Widget& w) const {
 
 Rect Host::GetWindowRect(Handle h) const {
   Widget* w = widget(h);
-  if (!w) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+  if (!w) raise(err::InvalidCall);
   if (const Form* f = dynamic_cast<const Form*>(w)) {
     Frame fr = frame();
     return {f->m_pos.x, f->m_pos.y, f->m_pos.x + fr.left + fr.right + f->client_width(),
@@ -128,7 +131,7 @@ Widget* Host::hit_in(Widget& w, Point local) const {
   const auto& order = w.draw_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Widget* c = *it;
-    if (!c->Visible() || c->kind() == "Timer" || !c->rect().contains(local.x, local.y)) continue;
+    if (!c->Visible() || !c->has_window() || !c->rect().contains(local.x, local.y)) continue;
     Widget* deeper = hit_in(*c, {local.x - c->rect().left, local.y - c->rect().top});
     return deeper ? deeper : c;
   }
@@ -305,7 +308,7 @@ bool Host::route_key(Form& f, int vkey) {
     return true;
   }
   if (vkey == vk::Return || vkey == vk::Escape) {
-    if (vkey == vk::Return && focus && (focus->wants_return() || focus->kind() == "CommandButton")) return false;
+    if (vkey == vk::Return && focus && focus->wants_return()) return false;
     Widget* b = vkey == vk::Return ? f.default_button() : f.cancel_button();
     if (!b) return vkey == vk::Escape;
     b->on_access_key_press(vkey);
@@ -383,23 +386,23 @@ void Host::fire_due_timers() {
 
 void Host::DoEvents() {
   ++m_loop_depth;
-  backend_pump();
+  m_backend->pump();
   run_posted();
   fire_due_timers();
   run_posted();
-  backend_present();
+  m_backend->present();
   --m_loop_depth;
 }
 
 void Host::run_modal(Form& form) {
   m_modal_stack.push_back(&form);
   while (form.loaded() && form.is_shown()) {
-    backend_pump();
+    m_backend->pump();
     run_posted();
     fire_due_timers();
     if (!form.loaded()) break;
-    backend_present();
-    if (!backend_wait(next_due())) break;
+    m_backend->present();
+    if (!m_backend->wait(next_due())) break;
   }
   m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), &form), m_modal_stack.end());
 }
@@ -422,7 +425,7 @@ void Host::play_sound(const std::string& path) {
   rec.played = rec.bytes.size() > 44 && std::equal(rec.bytes.begin(), rec.bytes.begin() + 4, "RIFF") &&
                std::equal(rec.bytes.begin() + 8, rec.bytes.begin() + 12, "WAVE");
   m_sounds.push_back(rec);
-  if (rec.played) backend_play(m_sounds.back());
+  if (rec.played) m_backend->play(m_sounds.back());
 }
 
 }  // namespace vl::host

@@ -2,14 +2,16 @@
 // and the platform services the library calls (screen, cursor, key state, clipboard, sound,
 // the standard message box).
 //
-// One Host object serves the process: host() finds it. Back ends (headless, sdl) derive from
-// Host and provide the clock, the raw events and presenting; all dispatch happens here.
+// One Host object serves the process: host() finds it. It holds a back end (backend.h:
+// headless or SDL) that provides the clock, the raw events and presenting; all dispatch
+// happens here.
 #pragma once
 
+#include "host/backend.h"
 #include "host/control_array.h"
 #include "host/form.h"
 #include "host/intrinsics.h"
-#include "vorlane/version.h"
+#include "host/system/app_info.h"
 
 namespace vl::host {
 
@@ -34,21 +36,17 @@ struct SoundRecord {
   bool played = false;              // false when the file could not be read or decoded
 };
 
-// The application object: the library's own file and version.
-struct AppInfo {
-  std::string EXEName;  // the library's file name without extension
-  std::string Path;     // the folder that holds the library file
-  int Major = VORLANE_VERSION_MAJOR, Minor = VORLANE_VERSION_MINOR, Revision = VORLANE_VERSION_PATCH;
-};
-const AppInfo& App();
-
 class Host {
  public:
-  Host();
+  explicit Host(std::unique_ptr<Backend> backend);
   virtual ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  Backend& backend() const { return *m_backend; }
 
   // --- Clock and loop ---
-  virtual std::uint64_t now_ms() const = 0;
+  std::uint64_t now_ms() const { return m_backend->now_ms(); }
   // Runs pending events (input, timers that are due, paints) inside the caller.
   void DoEvents();
   // Waits in a nested loop until the form is unloaded (or, headless, until the input script
@@ -63,8 +61,8 @@ class Host {
   bool design_mode = false;  // Ambient.UserMode is the opposite
 
   // --- Screen, pointer, keys ---
-  virtual int screen_width() const = 0;  // pixels
-  virtual int screen_height() const = 0;
+  int screen_width() const { return m_backend->screen_width(); }  // pixels
+  int screen_height() const { return m_backend->screen_height(); }
   Point GetCursorPos() const { return m_cursor; }
   Handle WindowFromPoint(Point screen) const;
   // Screen rectangle of a window (a form's outer rectangle, a control's own), right/bottom exclusive.
@@ -74,16 +72,15 @@ class Host {
   Widget* widget(Handle h) const;
   const std::vector<Form*>& forms() const { return m_forms; }
   Form* find_form(std::string_view caption) const;
-  // Frame sizes of a fixed dialog border, in pixels.
-  struct Frame { int left = 3, top = 29, right = 3, bottom = 3; };
-  virtual Frame frame() const { return {}; }
+  using Frame = WindowFrame;
+  Frame frame() const { return m_backend->frame(); }
 
   // --- Services ---
-  virtual void clipboard_clear() { m_clipboard.clear(); }
-  virtual void clipboard_set_text(const std::string& text) { m_clipboard = text; }
-  virtual std::string clipboard_get_text() { return m_clipboard; }
+  void clipboard_clear() { m_backend->clipboard_clear(); }
+  void clipboard_set_text(const std::string& text) { m_backend->clipboard_set_text(text); }
+  std::string clipboard_get_text() { return m_backend->clipboard_get_text(); }
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
-  virtual int MsgBox(const std::string& text, int flags, const std::string& title);
+  int MsgBox(const std::string& text, int flags, const std::string& title);
   // Plays a wave file asynchronously; a new sound cuts the current one off; a file that
   // cannot be played stays silent. The file is read whole before the call returns.
   void play_sound(const std::string& path);
@@ -116,24 +113,6 @@ class Host {
   void form_moved(Form& f);
 
  protected:
-  // Back-end hooks.
-  // A shown form gets its window here, still unseen; it appears once its first activation has
-  // composed it (backend_form_revealed), so nobody sees it at a passing size.
-  virtual void backend_form_shown(Form&) {}
-  virtual void backend_form_revealed(Form&) {}
-  virtual void backend_form_hidden(Form&) {}
-  // The form that takes over when the active one goes away (the owner of a closed dialog).
-  virtual void backend_form_took_over(Form&) {}
-  virtual void backend_form_moved(Form&) {}
-  virtual void backend_invalidated(Form&) {}
-  // Waits for raw events or the next due timer; returns false when nothing can happen anymore
-  // (headless: the input script has run out).
-  virtual bool backend_wait(std::optional<std::uint64_t> next_due) = 0;
-  // Pumps raw events into the input_* calls without waiting.
-  virtual void backend_pump() {}
-  // Presents the windows whose pixels changed.
-  virtual void backend_present() {}
-  virtual void backend_play(const SoundRecord& sound) = 0;
   void fire_due_timers();
   std::optional<std::uint64_t> next_due() const;
   std::vector<MsgBoxRecord> m_msgboxes;
@@ -150,12 +129,12 @@ class Host {
   bool route_key(Form& f, int vkey);
   void move_focus(Form& f, int step);
 
+  std::unique_ptr<Backend> m_backend;
   std::vector<Widget*> m_handles;  // index = handle
   std::vector<Form*> m_forms;      // in creation order
   std::vector<Form*> m_modal_stack;
   std::vector<Timer*> m_timers;
   std::vector<std::function<void()>> m_posted;
-  std::string m_clipboard;
   Point m_cursor;
   Widget* m_capture = nullptr;
   Widget* m_pressed_on = nullptr;

@@ -2,7 +2,6 @@
 // is there, else the terminal when the process has a controlling terminal, else headless; or
 // the one asked for (VL_BACKEND=headless, sdl or tty, or choose_backend).
 #include <cstdlib>
-#include <dlfcn.h>
 
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
@@ -47,27 +46,5 @@ bool display_present() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_D
 bool on_terminal() { return dynamic_cast<TtyHost*>(slot().host.get()) != nullptr; }
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
-
-const AppInfo& App() {
-  static const AppInfo info = [] {
-    AppInfo a;
-    // The library's project name; the folder is the one of the file that holds the library
-    // (the shared library, or the program it is linked into).
-    a.EXEName = "vorlane";
-    Dl_info dl{};
-    if (dladdr(reinterpret_cast<void*>(&App), &dl) && dl.dli_fname) {
-      std::string file = dl.dli_fname;
-      char* real = realpath(file.c_str(), nullptr);
-      if (real) {
-        file = real;
-        std::free(real);
-      }
-      auto slash = file.rfind('/');
-      a.Path = slash == std::string::npos ? "." : file.substr(0, slash);
-    }
-    return a;
-  }();
-  return info;
-}
 
 }  // namespace vl::host

@@ -12,6 +12,7 @@ class Timer : public Widget {
   Timer();
   ~Timer() override;
   std::string_view kind() const override { return "Timer"; }
+  bool has_window() const override { return false; }
   std::int32_t Interval() const { return m_interval; }
   // 0 to 65535 ms; anything else raises error 380. 0 never ticks.
   void SetInterval(std::int32_t ms);
@@ -52,6 +53,8 @@ class Label : public Widget {
 class CommandButton : public Widget {
  public:
   std::string_view kind() const override { return "CommandButton"; }
+  // A focused button takes Enter itself: it clicks instead of the default button.
+  bool wants_return() const override { return true; }
   std::string Caption;
   PictureRef Picture;
   std::string ToolTipText;

@@ -61,6 +61,7 @@ class StdMsgBox : public Form {
 }  // namespace
 
 int Host::MsgBox(const std::string& text, int flags, const std::string& title) {
+  if (auto answer = m_backend->message_box(text, flags, title)) return *answer;
   StdMsgBox box(text, flags, title);
   box.SetFormLeft(float((screen_width() - box.FormWidth() / TwipsPerPixel) / 2 * TwipsPerPixel));
   box.SetFormTop(float((screen_height() - box.FormHeight() / TwipsPerPixel) / 2 * TwipsPerPixel));

@@ -2,6 +2,7 @@
 #include "msgbox/about_box.h"
 
 #include "controls/ctl_button.h"
+#include "host/host.h"
 #include "msgbox/builtin_icons.h"
 #include "services/error_trap.h"
 #include "vorlane/version.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/headless/headless_host.h"
+#include "host/host.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
 
@@ -23,14 +23,6 @@ void guarded(F&& f) {
   vl::Trap::ignore(std::forward<F>(f));
 }
 
-int key_code(std::string_view name) {
-  using namespace vl::host;
-  if (name == "Enter") return vk::Return;
-  if (name == "Escape") return vk::Escape;
-  if (name == "Space") return vk::Space;
-  if (name == "Tab") return vk::Tab;
-  return 0;
-}
 }  // namespace
 
 extern "C" {
@@ -125,18 +117,5 @@ size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, ch
 }
 
 void vl_set_silent_error(int on) { vl::SetSilentError(on != 0); }
-
-void vl_headless_queue_wait(int32_t milliseconds) {
-  guarded([&] {
-    if (auto* h = vl::host::headless()) h->script([h, milliseconds] { h->advance(std::uint64_t(std::max(0, milliseconds))); });
-  });
-}
-
-void vl_headless_queue_key(const char* key) {
-  guarded([&] {
-    int code = key_code(text_or_empty(key));
-    if (auto* h = vl::host::headless(); h && code) h->script([h, code] { h->key(code); });
-  });
-}
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "host/host.h"
 #include "host/system/numbers.h"
 #include "host/system/utf8.h"
 #include "msgbox/bas_msg_input.h"
@@ -466,7 +467,7 @@ host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
   });
   t([&] {
     double interval = std::fabs(rec.Interval);
-    if (interval > 65535) raise(err::InvalidPropertyValue, "Ungültiger Eigenschaftswert");
+    if (interval > 65535) raise(err::InvalidPropertyValue);
     timer->SetInterval(round_half_even(interval));
     timer->SetTimerEnabled(rec.step_valid);
   });

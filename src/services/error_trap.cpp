@@ -35,13 +35,13 @@ void describe_failure(std::exception_ptr e, std::int32_t& number, std::string& d
     description = f.description();
   } catch (const std::bad_alloc&) {
     number = err::OutOfMemory;
-    description = "Nicht genügend Speicher";
+    description = error_text(err::OutOfMemory);
   } catch (const std::exception& x) {
     number = err::InvalidCall;
     description = x.what();
   } catch (...) {
     number = err::InvalidCall;
-    description = "Ungültiger Prozeduraufruf oder ungültiges Argument";
+    description = error_text(err::InvalidCall);
   }
 }
 

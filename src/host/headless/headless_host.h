@@ -18,13 +18,11 @@
 
 namespace vl::host {
 
+// The host on the headless back end, with the calls that drive it (clock, input, scripts).
 class HeadlessHost : public Host {
  public:
   explicit HeadlessHost(int screen_width = 1024, int screen_height = 768);
 
-  std::uint64_t now_ms() const override { return m_now; }
-  int screen_width() const override { return m_screen_w; }
-  int screen_height() const override { return m_screen_h; }
   void set_screen(int w, int h) { m_screen_w = w; m_screen_h = h; }
 
   // Moves the clock forward, firing every timer at its due time on the way.
@@ -54,23 +52,23 @@ class HeadlessHost : public Host {
   // Whether the last modal loop returned because the script ran out.
   bool script_ran_out() const { return m_ran_out; }
 
-  int MsgBox(const std::string& text, int flags, const std::string& title) override;
   void set_msgbox_answer(int answer) { m_msgbox_answer = answer; }
   // Called when a standard message box appears (after it was recorded).
   std::function<void(const MsgBoxRecord&)> on_msgbox;
 
   void write_png(Form& f, const std::string& path, bool with_frame = true);
 
- protected:
-  bool backend_wait(std::optional<std::uint64_t> next_due) override;
-  void backend_play(const SoundRecord&) override {}
-
  private:
+  class Screen;  // the back end: answers from this host's clock, screen and script
+  int answer_msgbox(const std::string& text, int flags, const std::string& title);
+  bool run_script_step();
+
   std::uint64_t m_now = 0;
   int m_screen_w, m_screen_h;
   std::deque<std::function<void()>> m_script;
   bool m_ran_out = false;
   int m_msgbox_answer = mb::IDOK;
+  std::string m_clipboard;
 };
 
 // The headless host of this process, or nullptr when another back end serves.

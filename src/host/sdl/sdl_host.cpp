@@ -66,15 +66,18 @@ int mouse_button_of(Uint8 sdl_button) {
 }
 }  // namespace
 
-class SdlHost : public Host {
+// The SDL back end: one SDL window per shown form.
+class SdlHost final : public Backend {
  public:
   SdlHost();
   ~SdlHost() override;
 
+  void attach(Host& host) override;
+
   std::uint64_t now_ms() const override { return SDL_GetTicks64() - m_start; }
   int screen_width() const override { return m_screen_w; }
   int screen_height() const override { return m_screen_h; }
-  Frame frame() const override { return m_frame; }
+  WindowFrame frame() const override { return m_frame; }
 
   void clipboard_clear() override { SDL_SetClipboardText(""); }
   void clipboard_set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
@@ -82,17 +85,16 @@ class SdlHost : public Host {
 
   SDL_Window* sdl_window_of(Handle form) const;
 
- protected:
-  void backend_form_shown(Form& f) override;
-  void backend_form_revealed(Form& f) override;
-  void backend_form_took_over(Form& f) override;
-  void backend_form_hidden(Form& f) override;
-  void backend_form_moved(Form& f) override;
-  void backend_invalidated(Form& f) override;
-  bool backend_wait(std::optional<std::uint64_t> next_due) override;
-  void backend_pump() override;
-  void backend_present() override;
-  void backend_play(const SoundRecord& sound) override;
+  void form_shown(Form& f) override;
+  void form_revealed(Form& f) override;
+  void form_took_over(Form& f) override;
+  void form_hidden(Form& f) override;
+  void form_moved(Form& f) override;
+  void invalidated(Form& f) override;
+  bool wait(std::optional<std::uint64_t> next_due) override;
+  void pump() override;
+  void present() override;
+  void play(SoundRecord& sound) override;
 
  private:
   struct Window {
@@ -125,7 +127,7 @@ class SdlHost : public Host {
 
   std::uint64_t m_start = SDL_GetTicks64();
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
-  Frame m_frame{0, 0, 0, 0};
+  WindowFrame m_frame{0, 0, 0, 0};
   Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together
   std::vector<std::unique_ptr<Window>> m_windows;  // stable addresses across handlers
   SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
@@ -152,11 +154,15 @@ SdlHost::SdlHost() {
     m_desktop = {std::min(m_desktop.left, b.x), std::min(m_desktop.top, b.y), std::max(m_desktop.right, b.x + b.w),
                  std::max(m_desktop.bottom, b.y + b.h)};
   }
+  SDL_StartTextInput();
+}
+
+void SdlHost::attach(Host& host) {
+  Backend::attach(host);
   // Until the first mouse event: the pointer where the window system has it now.
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
-  input_mouse_move({x, y});
-  SDL_StartTextInput();
+  owner().input_mouse_move({x, y});
 }
 
 SdlHost::~SdlHost() {
@@ -192,7 +198,7 @@ SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
   return nullptr;
 }
 
-Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(widget(w.form)); }
+Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(owner().widget(w.form)); }
 
 void SdlHost::destroy(std::size_t index) {
   SDL_DestroyWindow(m_windows[index]->sdl);
@@ -204,19 +210,19 @@ void SdlHost::update_frame(SDL_Window* sdl) {
   if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0) m_frame = {left, top, right, bottom};
 }
 
-void SdlHost::backend_form_shown(Form& f) {
+void SdlHost::form_shown(Form& f) {
   if (window_for(f.hWnd())) return;
-  const Point origin = client_origin(f);
+  const Point origin = owner().client_origin(f);
   SDL_Window* sdl = SDL_CreateWindow(f.Caption().c_str(), origin.x, origin.y, std::max(1, f.client_width()),
                                      std::max(1, f.client_height()), SDL_WINDOW_HIDDEN);
   if (!sdl) return;  // the form stays without a window: it still works, unseen
   if (f.modal())
-    if (Form* owner = active_form(); owner && owner != &f)
-      if (SDL_Window* o = sdl_window_of(owner->hWnd())) SDL_SetWindowModalFor(sdl, o);
+    if (Form* active = owner().active_form(); active && active != &f)
+      if (SDL_Window* o = sdl_window_of(active->hWnd())) SDL_SetWindowModalFor(sdl, o);
   m_windows.emplace_back(std::make_unique<Window>(Window{f.hWnd(), sdl, SDL_GetWindowID(sdl), {}, f.Caption()}));
 }
 
-void SdlHost::backend_form_revealed(Form& f) {
+void SdlHost::form_revealed(Form& f) {
   Window* w = window_for(f.hWnd());
   if (!w) return;
   sync_geometry(*w, f);  // where its first activation put it
@@ -226,7 +232,7 @@ void SdlHost::backend_form_revealed(Form& f) {
   present(*w, f, now_ms());
 }
 
-void SdlHost::backend_form_took_over(Form& f) {
+void SdlHost::form_took_over(Form& f) {
   // Without a window manager nobody hands the keyboard back to the owner of a closed dialog.
   if (Window* w = window_for(f.hWnd())) {
     SDL_RaiseWindow(w->sdl);
@@ -234,12 +240,12 @@ void SdlHost::backend_form_took_over(Form& f) {
   }
 }
 
-void SdlHost::backend_form_hidden(Form& f) {
+void SdlHost::form_hidden(Form& f) {
   for (std::size_t i = 0; i < m_windows.size(); ++i)
     if (m_windows[i]->form == f.hWnd()) return destroy(i);
 }
 
-void SdlHost::backend_form_moved(Form& f) {
+void SdlHost::form_moved(Form& f) {
   if (m_adopting) return;
   Window* w = window_for(f.hWnd());
   if (!w) return;
@@ -247,12 +253,12 @@ void SdlHost::backend_form_moved(Form& f) {
   if (w->off_desktop) w->dirty = true;  // it may have come into sight
 }
 
-void SdlHost::backend_invalidated(Form& f) {
+void SdlHost::invalidated(Form& f) {
   if (Window* w = window_for(f.hWnd())) w->dirty = true;
 }
 
 void SdlHost::sync_geometry(Window& w, Form& f) {
-  const Point origin = client_origin(f);
+  const Point origin = owner().client_origin(f);
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.sdl, &x, &y);
   if (x != origin.x || y != origin.y) SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
@@ -271,7 +277,7 @@ void SdlHost::sync_geometry(Window& w, Form& f) {
 void SdlHost::adopt_position(Window& w, Form& f) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.sdl, &x, &y);
-  const Point origin = client_origin(f);
+  const Point origin = owner().client_origin(f);
   if (x == origin.x && y == origin.y) return;
   m_adopting = true;
   f.SetFormLeft(float((x - m_frame.left) * TwipsPerPixel));
@@ -281,7 +287,7 @@ void SdlHost::adopt_position(Window& w, Form& f) {
 
 // ---------------------------------------------------------------- presenting
 
-void SdlHost::backend_present() {
+void SdlHost::present() {
   const std::uint64_t now = now_ms();
   for (std::size_t i = 0; i < m_windows.size();) {
     Window& w = *m_windows[i];
@@ -333,7 +339,7 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
 }
 
 bool SdlHost::off_desktop(Form& f) const {
-  const Point origin = client_origin(f);
+  const Point origin = owner().client_origin(f);
   const Rect r{origin.x, origin.y, origin.x + f.client_width(), origin.y + f.client_height()};
   return r.right <= m_desktop.left || r.left >= m_desktop.right || r.bottom <= m_desktop.top ||
          r.top >= m_desktop.bottom;
@@ -356,7 +362,7 @@ int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
   return int(limit);
 }
 
-bool SdlHost::backend_wait(std::optional<std::uint64_t> next_due) {
+bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
   m_audio.close_when_idle(now_ms());
   const int limit = wait_limit(next_due);
   if (limit <= 0) {
@@ -367,7 +373,7 @@ bool SdlHost::backend_wait(std::optional<std::uint64_t> next_due) {
   if (m_native_wait.attached()) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && m_native_wait.wait(limit))
       m_pumped_at = 0;  // input: pump now
-    backend_pump();
+    pump();
   } else {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, limit)) handle(e);
@@ -376,7 +382,7 @@ bool SdlHost::backend_wait(std::optional<std::uint64_t> next_due) {
   return true;  // a window is open while anyone waits here: never give up the loop
 }
 
-void SdlHost::backend_pump() {
+void SdlHost::pump() {
   // One read of the connection, then the queue: SDL_PollEvent would read it again per event.
   // Reading costs several system calls even with nothing there, so a loop woken by a timer
   // only looks whether there is input.
@@ -406,19 +412,19 @@ Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
 void SdlHost::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (window_by_id(e.motion.windowID)) input_mouse_move(to_screen(e.motion.windowID, e.motion.x, e.motion.y));
+      if (window_by_id(e.motion.windowID)) owner().input_mouse_move(to_screen(e.motion.windowID, e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int b = mouse_button_of(e.button.button); b && window_by_id(e.button.windowID))
-        input_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN, to_screen(e.button.windowID, e.button.x, e.button.y));
+        owner().input_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN, to_screen(e.button.windowID, e.button.x, e.button.y));
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       handle_key(e.key);
       break;
     case SDL_TEXTINPUT:
-      if (!text_suppressed_by(m_key_mods)) input_text(e.text.text);
+      if (!text_suppressed_by(m_key_mods)) owner().input_text(e.text.text);
       break;
     case SDL_WINDOWEVENT:
       handle_window(e.window);
@@ -432,14 +438,14 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& e) {
   // The text of a key follows its key event; SDL's own modifier state may be ahead by then.
   m_key_mods = SDL_Keymod(e.keysym.mod);
   if (e.repeat && is_modifier_key(e.keysym.sym)) return;
-  if (int vkey = virtual_key_of(e.keysym.sym)) input_key(vkey, e.state == SDL_PRESSED);
+  if (int vkey = virtual_key_of(e.keysym.sym)) owner().input_key(vkey, e.state == SDL_PRESSED);
 }
 
 void SdlHost::handle_window(const SDL_WindowEvent& e) {
   Window* w = window_by_id(e.windowID);
   Form* f = w ? form_of(*w) : nullptr;
   if (!f) return;
-  Form* modal = modal_form();
+  Form* modal = owner().modal_form();
   const bool blocked_form = modal && modal != f;
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -449,7 +455,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
       } else if (e.event == SDL_WINDOWEVENT_CLOSE) {
         f->request_close();  // may destroy the window: w is not used after this
       } else {
-        activate(f);
+        owner().activate(f);
       }
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -467,11 +473,10 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
 
 // ---------------------------------------------------------------- sound
 
-void SdlHost::backend_play(const SoundRecord& sound) {
+void SdlHost::play(SoundRecord& sound) {
   // The record says what the user heard: nothing, when the sound did not decode or no
-  // device opened. Host::play_sound passes the newest record.
-  if (!m_audio.play(sound.bytes, now_ms()) && !m_sounds.empty() && &m_sounds.back() == &sound)
-    m_sounds.back().played = false;
+  // device opened.
+  if (!m_audio.play(sound.bytes, now_ms())) sound.played = false;
 }
 
 // ---------------------------------------------------------------- entry points
@@ -494,11 +499,11 @@ std::unique_ptr<Host> make_sdl_host() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<SdlHost>();
+  return std::make_unique<Host>(std::make_unique<SdlHost>());
 }
 
 std::uint64_t native_window_id(const Form& form) {
-  auto* h = dynamic_cast<SdlHost*>(&host());
+  auto* h = dynamic_cast<SdlHost*>(&host().backend());
   return h ? native_id_of(h->sdl_window_of(form.hWnd())) : 0;
 }
 

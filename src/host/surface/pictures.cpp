@@ -38,7 +38,7 @@ constexpr long long kMaxPixels = 1LL << 26;
 
 int over_white(int channel, int alpha) { return (channel * alpha + kWhite * (255 - alpha) + 127) / 255; }
 
-[[noreturn]] void invalid_picture() { raise(err::InvalidPicture, "Ungültiges Bild"); }
+[[noreturn]] void invalid_picture() { raise(err::InvalidPicture); }
 
 }  // namespace
 
@@ -64,9 +64,9 @@ PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
 
 PictureRef load_picture_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) raise(err::FileNotFound, "Datei nicht gefunden");
+  if (!in) raise(err::FileNotFound);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) raise(err::FileNotFound, "Datei nicht gefunden");  // a folder reads as nothing
+  if (in.bad()) raise(err::FileNotFound);  // a folder reads as nothing
   return load_picture_bytes(bytes);
 }
 
@@ -96,8 +96,8 @@ void write_png(const Picture& picture, const std::string& path) {
   std::vector<std::uint8_t> bytes = encode_png(picture);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) {
-    if (errno == EACCES || errno == EROFS) raise(err::PermissionDenied, "Zugriff verweigert");
-    raise(err::PathNotFound, "Pfad nicht gefunden");
+    if (errno == EACCES || errno == EROFS) raise(err::PermissionDenied);
+    raise(err::PathNotFound);
   }
   // A full disk often shows only when the buffer is flushed, so closing is checked too.
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();

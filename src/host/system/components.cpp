@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "host/host.h"
 #include "host/system/settings.h"
 #include "vorlane/component.h"
 
@@ -17,7 +18,7 @@ constexpr std::string_view kClassesKey = "Software\\Classes\\";
 constexpr std::string_view kLibraryValue = "Library";
 
 [[noreturn]] void cannot_create() {
-  raise(err::CantCreateObject, "Objekterstellung durch ActiveX-Komponente nicht möglich");
+  raise(err::CantCreateObject);
 }
 
 // Identifiers compare without regard to ASCII case, as the platform's do.
