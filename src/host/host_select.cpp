@@ -28,7 +28,7 @@ std::unique_ptr<Host> make_host() {
     if (auto h = make_sdl_host()) return h;
   // Without a display, a program that runs in a terminal shows its boxes there.
   if (want == "tty" || (want == "auto" && !display))
-    if (auto h = TtyHost::open()) return h;
+    if (auto h = make_tty_host()) return h;
   return std::make_unique<HeadlessHost>();
 }
 }  // namespace
@@ -43,7 +43,9 @@ void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
 
 bool display_present() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-bool on_terminal() { return dynamic_cast<TtyHost*>(slot().host.get()) != nullptr; }
+bool on_terminal() {
+  return slot().host && dynamic_cast<TtyBackend*>(&slot().host->backend()) != nullptr;
+}
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
 

@@ -27,7 +27,7 @@ constexpr Point kNowhere{-100000, -100000};
 // a line may end one character (a wide one: two cells) past the wrap limit.
 constexpr int kFrameAndOvershoot = 4;
 
-TtyHost* g_live = nullptr;
+TtyBackend* g_live = nullptr;
 
 std::uint64_t steady_ms() {
   using namespace std::chrono;
@@ -90,7 +90,7 @@ CellBox plain_cell_box(Form& f) {
 
 }  // namespace
 
-std::unique_ptr<TtyHost> TtyHost::open() {
+std::unique_ptr<Host> make_tty_host() {
   std::FILE* terminal = std::fopen("/dev/tty", "r+e");
   if (!terminal) return nullptr;
   const char* term = std::getenv("TERM");
@@ -101,10 +101,10 @@ std::unique_ptr<TtyHost> TtyHost::open() {
   // Wide characters need the user's character set: curses writes and measures them by it.
   const char* ctype = std::setlocale(LC_CTYPE, nullptr);
   if (!ctype || !std::strcmp(ctype, "C") || !std::strcmp(ctype, "POSIX")) std::setlocale(LC_CTYPE, "");
-  return std::unique_ptr<TtyHost>(new TtyHost(terminal, term));
+  return std::make_unique<Host>(std::make_unique<TtyBackend>(terminal, term));
 }
 
-TtyHost::TtyHost(std::FILE* terminal, std::string term)
+TtyBackend::TtyBackend(std::FILE* terminal, std::string term)
     : m_terminal(terminal), m_fd(fileno(terminal)), m_term(std::move(term)) {
   g_live = this;
   static const bool registered = [] {
@@ -117,15 +117,15 @@ TtyHost::TtyHost(std::FILE* terminal, std::string term)
   (void)registered;
 }
 
-TtyHost::~TtyHost() {
+TtyBackend::~TtyBackend() {
   stop();
   if (g_live == this) g_live = nullptr;
   std::fclose(m_terminal);
 }
 
-std::uint64_t TtyHost::now_ms() const { return steady_ms(); }
+std::uint64_t TtyBackend::now_ms() const { return steady_ms(); }
 
-void TtyHost::start() {
+void TtyBackend::start() {
   if (m_screen) return;
   if (::tcgetattr(m_fd, &m_modes) != 0) return;
   // The handlers come first, so that curses keeps its own off these signals.
@@ -152,7 +152,7 @@ void TtyHost::start() {
   m_dirty = true;
 }
 
-void TtyHost::stop() {
+void TtyBackend::stop() {
   if (!m_screen) return;
   endwin();
   delscreen(m_screen);
@@ -162,21 +162,21 @@ void TtyHost::stop() {
   tty::disarm_restore();
 }
 
-Form* TtyHost::shown_form() const {
-  if (Form* m = modal_form()) return m;
-  if (Form* a = active_form()) return a;
-  for (auto it = forms().rbegin(); it != forms().rend(); ++it)
+Form* TtyBackend::shown_form() const {
+  if (Form* m = owner().modal_form()) return m;
+  if (Form* a = owner().active_form()) return a;
+  for (auto it = owner().forms().rbegin(); it != owner().forms().rend(); ++it)
     if ((*it)->is_shown()) return *it;
   return nullptr;
 }
 
-void TtyHost::backend_form_shown(Form&) {
+void TtyBackend::form_shown(Form&) {
   start();
   m_dirty = true;
 }
 
-void TtyHost::backend_form_hidden(Form& f) {
-  for (Form* o : forms())
+void TtyBackend::form_hidden(Form& f) {
+  for (Form* o : owner().forms())
     if (o != &f && o->is_shown()) {
       m_dirty = true;
       return;
@@ -184,7 +184,7 @@ void TtyHost::backend_form_hidden(Form& f) {
   stop();
 }
 
-bool TtyHost::backend_wait(std::optional<std::uint64_t> next_due) {
+bool TtyBackend::wait(std::optional<std::uint64_t> next_due) {
   int timeout = -1;
   if (next_due) {
     const std::uint64_t now = now_ms();
@@ -197,7 +197,7 @@ bool TtyHost::backend_wait(std::optional<std::uint64_t> next_due) {
   return true;
 }
 
-void TtyHost::backend_pump() {
+void TtyBackend::pump() {
   if (!m_screen) return;
   wint_t ch = 0;
   for (int r = wget_wch(stdscr, &ch); r != ERR; r = wget_wch(stdscr, &ch)) {
@@ -217,24 +217,24 @@ void TtyHost::backend_pump() {
   }
 }
 
-void TtyHost::press(int vkey, int modifiers, std::string_view typed) {
-  if (modifiers & shift::Shift) input_key(vk::LShift, true);
-  if (modifiers & shift::Ctrl) input_key(vk::LControl, true);
-  if (modifiers & shift::Alt) input_key(vk::LMenu, true);
-  if (vkey) input_key(vkey, true);
-  if (!typed.empty()) input_text(typed);
-  if (vkey) input_key(vkey, false);
-  if (modifiers & shift::Alt) input_key(vk::LMenu, false);
-  if (modifiers & shift::Ctrl) input_key(vk::LControl, false);
-  if (modifiers & shift::Shift) input_key(vk::LShift, false);
+void TtyBackend::press(int vkey, int modifiers, std::string_view typed) {
+  if (modifiers & shift::Shift) owner().input_key(vk::LShift, true);
+  if (modifiers & shift::Ctrl) owner().input_key(vk::LControl, true);
+  if (modifiers & shift::Alt) owner().input_key(vk::LMenu, true);
+  if (vkey) owner().input_key(vkey, true);
+  if (!typed.empty()) owner().input_text(typed);
+  if (vkey) owner().input_key(vkey, false);
+  if (modifiers & shift::Alt) owner().input_key(vk::LMenu, false);
+  if (modifiers & shift::Ctrl) owner().input_key(vk::LControl, false);
+  if (modifiers & shift::Shift) owner().input_key(vk::LShift, false);
 }
 
-bool TtyHost::focus_in_text() const {
+bool TtyBackend::focus_in_text() const {
   Form* f = shown_form();
   return f && f->focused() && f->focused()->kind() == "TextBox";
 }
 
-bool TtyHost::focus_on_button() const {
+bool TtyBackend::focus_on_button() const {
   Form* f = shown_form();
   if (!f || !f->focused()) return false;
   for (const CellItem& it : m_painted.items)
@@ -242,7 +242,7 @@ bool TtyHost::focus_on_button() const {
   return false;
 }
 
-void TtyHost::character(wchar_t c) {
+void TtyBackend::character(wchar_t c) {
   switch (c) {
     case 3:
       if (Form* f = shown_form()) f->request_close();
@@ -263,7 +263,7 @@ void TtyHost::character(wchar_t c) {
   press(vkey, 0, utf8::encode(one));
 }
 
-void TtyHost::key_code(int code) {
+void TtyBackend::key_code(int code) {
   const bool text = focus_in_text();
   switch (code) {
     case KEY_BTAB: case KEY_UP: press(vk::Tab, shift::Shift); break;
@@ -289,20 +289,20 @@ void TtyHost::key_code(int code) {
   }
 }
 
-void TtyHost::click(int row, int column) {
+void TtyBackend::click(int row, int column) {
   const int i = tty::item_at(m_painted, row, column);
   if (i < 0) return;
   const CellItem item = m_painted.items[std::size_t(i)];
   Widget* w = item.widget;
-  const Point origin = client_origin(*w);
+  const Point origin = owner().client_origin(*w);
   const Point at{origin.x + w->rect().width() / 2, origin.y + w->rect().height() / 2};
-  input_mouse_move(at);
-  input_mouse_button(mouse::Left, true, at);
-  input_mouse_button(mouse::Left, false, at);
-  input_mouse_move(kNowhere);
+  owner().input_mouse_move(at);
+  owner().input_mouse_button(mouse::Left, true, at);
+  owner().input_mouse_button(mouse::Left, false, at);
+  owner().input_mouse_move(kNowhere);
   if (item.kind != CellItem::Kind::Field) return;
   // The caret goes to the character clicked, as the cells show it.
-  if (auto* box = dynamic_cast<TextBox*>(widget(w->hWnd()))) {
+  if (auto* box = dynamic_cast<TextBox*>(owner().widget(w->hWnd()))) {
     const int first = m_painted.first_shown[std::size_t(i)];
     const int at_char = std::clamp(first + column - m_painted.left - item.x, 0, int(item.text.size()));
     box->SetSelStart(at_char);
@@ -310,7 +310,7 @@ void TtyHost::click(int row, int column) {
   }
 }
 
-void TtyHost::backend_present() {
+void TtyBackend::present() {
   if (!m_screen || !m_dirty) return;
   m_dirty = false;
   Form* f = shown_form();

@@ -31,33 +31,39 @@ struct screen;
 
 namespace vl::host {
 
-class TtyHost : public Host {
+// A host on the controlling terminal; nullptr when the process has none or the terminal's
+// type is unknown to the terminfo database.
+std::unique_ptr<Host> make_tty_host();
+
+class TtyBackend final : public Backend {
  public:
-  // The terminal back end on the controlling terminal; nullptr when the process has none or
-  // the terminal's type is unknown to the terminfo database.
-  static std::unique_ptr<TtyHost> open();
-  ~TtyHost() override;
+  TtyBackend(std::FILE* terminal, std::string term);
+  ~TtyBackend() override;
 
   std::uint64_t now_ms() const override;
   // A virtual screen in pixels for the box's own composition; the terminal shows its cells.
   int screen_width() const override { return 1920; }
   int screen_height() const override { return 1080; }
+  // The clipboard of a terminal session is the process's own.
+  void clipboard_clear() override { m_clipboard.clear(); }
+  void clipboard_set_text(const std::string& text) override { m_clipboard = text; }
+  std::string clipboard_get_text() override { return m_clipboard; }
 
- protected:
-  void backend_form_shown(Form&) override;
-  void backend_form_revealed(Form&) override { m_dirty = true; }
-  void backend_form_hidden(Form&) override;
-  void backend_form_took_over(Form&) override { m_dirty = true; }
-  void backend_invalidated(Form&) override { m_dirty = true; }
-  bool backend_wait(std::optional<std::uint64_t> next_due) override;
-  void backend_pump() override;
-  void backend_present() override;
-  void backend_play(const SoundRecord&) override {}
+  void form_shown(Form&) override;
+  void form_revealed(Form&) override { m_dirty = true; }
+  void form_hidden(Form&) override;
+  void form_took_over(Form&) override { m_dirty = true; }
+  void invalidated(Form&) override { m_dirty = true; }
+  bool wait(std::optional<std::uint64_t> next_due) override;
+  void pump() override;
+  void present() override;
+  void play(SoundRecord&) override {}
+
+  // Ends the box's screen and gives the terminal back (also at exit).
+  void stop();
 
  private:
-  TtyHost(std::FILE* terminal, std::string term);
   void start();
-  void stop();
   Form* shown_form() const;
   void key_code(int code);
   void character(wchar_t c);
@@ -75,6 +81,7 @@ class TtyHost : public Host {
   tty::PaintedBox m_painted;
   bool m_unicode = false;
   bool m_dirty = true;
+  std::string m_clipboard;
 };
 
 }  // namespace vl::host
