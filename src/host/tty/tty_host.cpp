@@ -69,7 +69,10 @@ CellBox plain_cell_box(Form& f) {
       pushed.push_back(b);
     }
   }
-  int x = 1;
+  int row = -2;
+  for (CommandButton* b : pushed) row += int(utf8::decode(b->Caption).size()) + 6;
+  box.width = std::max(widest + 2, row + 2);
+  int x = std::max(1, (box.width - row) / 2);
   for (CommandButton* b : pushed) {
     CellItem item;
     item.kind = CellItem::Kind::Button;
@@ -83,7 +86,6 @@ CellBox plain_cell_box(Form& f) {
     x += item.width + 2;
     box.items.push_back(std::move(item));
   }
-  box.width = std::max(widest + 2, x);
   box.height = y + (pushed.empty() ? 1 : 3);
   return box;
 }
