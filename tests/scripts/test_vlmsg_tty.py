@@ -43,7 +43,7 @@ class Pane:
     """One vlmsg run in a private tmux server: the tool's output, status and the terminal's
     modes before and after land in files of a temporary folder."""
 
-    def __init__(self, tmp, args, env=None, width=100, height=30):
+    def __init__(self, tmp, args, env=None, width=100, height=30, program=None):
         self.tmp = tmp
         self.sock = os.path.join(tmp, "tmux.sock")
         self.out, self.rc = os.path.join(tmp, "out.json"), os.path.join(tmp, "rc")
@@ -52,7 +52,7 @@ class Pane:
         settings = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "tmux-256color"}
         settings.update(env or {})
         exports = " ".join(f"{k}={shlex.quote(v)}" for k, v in settings.items())
-        tool = " ".join(shlex.quote(a) for a in [TOOL] + list(args))
+        tool = " ".join(shlex.quote(a) for a in (program or [TOOL]) + list(args))
         # The tool runs in the foreground (a shell that execs it), as typed at a prompt.
         runner = os.path.join(tmp, "run.sh")
         with open(runner, "w") as f:
@@ -107,7 +107,10 @@ class Pane:
             rc = int(f.read().strip())
         with open(self.out) as f:
             out = f.read()
-        return rc, json.loads(out) if out.strip() else None
+        try:
+            return rc, json.loads(out) if out.strip() else None
+        except json.JSONDecodeError:
+            return rc, None
 
     def modes(self):
         with open(self.before) as a, open(self.after) as b:
@@ -281,6 +284,20 @@ class TerminalBox(unittest.TestCase):
         rc, report = p.finish()
         self.assertEqual((rc, report["result"], report["button"]), (0, 7, "Nein"))
         self.assertEqual(report["check"], [{"name": "c", "value": True}])
+
+
+    def test_a_program_gets_the_terminal_box_through_the_library(self):
+        program = ("import vorlane\n"
+                   "r = vorlane.MsgInput().show(\"Weiter? <Obj Check Name='c' Value='0'>\", 'Programm', 'yesno', escape='second')\n"
+                   "print(r.result, r.button, r.values['c'])\n")
+        env = {"VL_BACKEND": "tty", "VORLANE_LIBRARY": os.path.join(BIN, "libvorlane.so"),
+               "PYTHONPATH": os.path.join(SRC, "python"), "PYTHONDONTWRITEBYTECODE": "1"}
+        p = self.pane("-c", program, env=env, program=["python3"])
+        p.wait_for("Programm")
+        p.keys("Tab", "Tab", "Space", "Escape")
+        rc, _ = p.finish()
+        with open(p.out) as f:
+            self.assertEqual((rc, f.read().strip()), (0, "7 Nein True"))
 
 
 class WithoutTerminal(unittest.TestCase):
