@@ -136,6 +136,20 @@ def headless(args, script):
     return p.returncode, json.loads(p.stdout.decode())
 
 
+def sanitizer_preload():
+    """A library built with the sanitizers loads into a plain interpreter only after their run
+    time; the interpreter's own allocations are not the library's leaks."""
+    try:
+        with open(os.path.join(BIN, "CMakeCache.txt")) as f:
+            sanitized = "VL_SANITIZE:BOOL=ON" in f.read()
+    except OSError:
+        sanitized = False
+    if not sanitized:
+        return {}
+    runtime = subprocess.run(["g++", "-print-file-name=libasan.so"], capture_output=True, text=True).stdout.strip()
+    return {"LD_PRELOAD": runtime, "ASAN_OPTIONS": "halt_on_error=1:detect_leaks=0"}
+
+
 def values(report):
     return {kind: report[kind] for kind in ("check", "option", "text")}
 
@@ -292,6 +306,7 @@ class TerminalBox(unittest.TestCase):
                    "print(r.result, r.button, r.values['c'])\n")
         env = {"VL_BACKEND": "tty", "VORLANE_LIBRARY": os.path.join(BIN, "libvorlane.so"),
                "PYTHONPATH": os.path.join(SRC, "python"), "PYTHONDONTWRITEBYTECODE": "1"}
+        env.update(sanitizer_preload())
         p = self.pane("-c", program, env=env, program=["python3"])
         p.wait_for("Programm")
         p.keys("Tab", "Tab", "Space", "Escape")
