@@ -80,7 +80,7 @@ class Form : public Widget {
 
   // The form laid out in cells for a terminal whose client area may be at most this many
   // columns wide; nothing when the form has no cell view of its own (the terminal then shows
-  // its caption, labels and buttons).
+  // its caption, labels and buttons). A view without cells asks the terminal to wait.
   virtual std::optional<CellBox> cell_box(int /*max_columns*/) { return std::nullopt; }
 
   // Composes the whole window (frame, client area, controls) into one picture.

@@ -68,7 +68,8 @@ std::pair<std::u32string, int> caption_cells(const std::string& caption) {
 }  // namespace
 
 std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
-  if (!Activated || !loaded()) return std::nullopt;
+  // Not composed yet: an empty view, so that the terminal waits for the composed box.
+  if (!Activated || !loaded()) return host::CellBox{};
   LayoutRequest r = layout_request();
   const float average = std::max(1.0f, surface().TextWidth("abcdefghijklmnopqrstuvwxyz") / 26);
   for (std::size_t i = 0; i < m_markup.Objs.size() && i < r.elements.size(); ++i) {

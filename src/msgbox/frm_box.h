@@ -107,7 +107,7 @@ class frmBox : public host::Form {
   // The plan of the last composition pass.
   const BoxPlan& plan() const { return m_plan; }
   // The box laid out in character cells (one cell a character, two for a wide one), from the
-  // same plan as in a window; nothing before the first composition pass.
+  // same plan as in a window; an empty view (no cells) before the first composition pass.
   std::optional<host::CellBox> cell_box(int max_columns) override;
   // The caption of the button that closed the box, or empty.
   const std::string& closed_by() const { return m_closed_by; }

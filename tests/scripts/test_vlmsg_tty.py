@@ -286,6 +286,21 @@ class TerminalBox(unittest.TestCase):
             p.keys("Enter")
             p.finish()
 
+    def test_a_dumb_terminal_gets_the_box_as_plain_lines(self):
+        p = self.pane("--buttons", "okcancel", "--text", "Weiter? <Obj Check Name='c' Value='0'>",
+                      env={"TERM": "dumb"})
+        s = p.wait_for("Abbrechen")
+        self.assertIn("| Weiter? [ ]", s)
+        self.assertRegex(s, r"\+- vorlane -+\+")
+        self.assertNotIn("\x1b[", p.screen(escapes=True).replace("\x1b[39m", "").replace("\x1b[49m", ""))
+        p.keys("Tab", "Tab", "Space")
+        p.wait_for("| Weiter? [x]")
+        p.keys("Enter")
+        rc, report = p.finish()
+        self.assertEqual((rc, report["result"], report["check"]), (0, 1, [{"name": "c", "value": True}]))
+        before, after = p.modes()
+        self.assertEqual(before, after)
+
     def test_mouse_clicks_toggle_and_press(self):
         args = ["--buttons", "yesno", "--text", "A <Obj Check Name='c' Value='0'> B"]
         p = self.pane(*args)

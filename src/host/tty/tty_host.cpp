@@ -96,18 +96,19 @@ std::unique_ptr<Host> make_tty_host() {
   std::FILE* terminal = std::fopen("/dev/tty", "r+e");
   if (!terminal) return nullptr;
   const char* term = std::getenv("TERM");
-  if (!term || !tty::known_terminal(term, fileno(terminal))) {
+  const tty::TerminalKind kind = term ? tty::terminal_kind(term, fileno(terminal)) : tty::TerminalKind{};
+  if (!kind.known) {
     std::fclose(terminal);
     return nullptr;
   }
   // Wide characters need the user's character set: curses writes and measures them by it.
   const char* ctype = std::setlocale(LC_CTYPE, nullptr);
   if (!ctype || !std::strcmp(ctype, "C") || !std::strcmp(ctype, "POSIX")) std::setlocale(LC_CTYPE, "");
-  return std::make_unique<Host>(std::make_unique<TtyBackend>(terminal, term));
+  return std::make_unique<Host>(std::make_unique<TtyBackend>(terminal, term, kind));
 }
 
-TtyBackend::TtyBackend(std::FILE* terminal, std::string term)
-    : m_terminal(terminal), m_fd(fileno(terminal)), m_term(std::move(term)) {
+TtyBackend::TtyBackend(std::FILE* terminal, std::string term, tty::TerminalKind kind)
+    : m_terminal(terminal), m_fd(fileno(terminal)), m_term(std::move(term)), m_kind(kind) {
   g_live = this;
   static const bool registered = [] {
     // A program that exits while a box is on the terminal gets its terminal back.
@@ -128,8 +129,12 @@ TtyBackend::~TtyBackend() {
 std::uint64_t TtyBackend::now_ms() const { return steady_ms(); }
 
 void TtyBackend::start() {
-  if (m_screen) return;
+  if (m_screen || m_lines_on) return;
   if (::tcgetattr(m_fd, &m_modes) != 0) return;
+  if (!m_kind.addressable) {
+    start_lines();
+    return;
+  }
   // The handlers come first, so that curses keeps its own off these signals.
   tty::arm_restore(m_fd, m_modes, {});
   m_screen = newterm(m_term.c_str(), m_terminal, m_terminal);
@@ -154,7 +159,29 @@ void TtyBackend::start() {
   m_dirty = true;
 }
 
+// Keys one by one without echo, Ctrl+C as a key; output as it was (line ends and all).
+void TtyBackend::start_lines() {
+  tty::arm_restore(m_fd, m_modes, {});
+  termios raw_modes = m_modes;
+  raw_modes.c_lflag &= tcflag_t(~(ICANON | ECHO | ISIG | IEXTEN));
+  raw_modes.c_iflag &= tcflag_t(~(ICRNL | IXON));
+  raw_modes.c_cc[VMIN] = 1;
+  raw_modes.c_cc[VTIME] = 0;
+  ::tcsetattr(m_fd, TCSANOW, &raw_modes);
+  m_palette = std::make_unique<tty::Palette>(tty::ColorDepth::None);
+  m_unicode = MB_CUR_MAX > 1;
+  m_lines_on = true;
+  m_printed.clear();
+  m_dirty = true;
+}
+
 void TtyBackend::stop() {
+  if (m_lines_on) {
+    m_lines_on = false;
+    ::tcsetattr(m_fd, TCSANOW, &m_modes);
+    tty::disarm_restore();
+    return;
+  }
   if (!m_screen) return;
   endwin();
   delscreen(m_screen);
@@ -200,6 +227,7 @@ bool TtyBackend::wait(std::optional<std::uint64_t> next_due) {
 }
 
 void TtyBackend::pump() {
+  if (m_lines_on) pump_lines();
   if (!m_screen) return;
   wint_t ch = 0;
   for (int r = wget_wch(stdscr, &ch); r != ERR; r = wget_wch(stdscr, &ch)) {
@@ -313,15 +341,59 @@ void TtyBackend::click(int row, int column) {
 }
 
 void TtyBackend::present() {
-  if (!m_screen || !m_dirty) return;
+  if ((!m_screen && !m_lines_on) || !m_dirty) return;
   m_dirty = false;
   Form* f = shown_form();
   if (!f) return;
+  if (m_lines_on) {
+    present_lines(*f);
+    return;
+  }
   std::optional<CellBox> box = f->cell_box(std::max(1, COLS - kFrameAndOvershoot));
   // A box is shown before its first composition: the terminal waits for it.
-  if (!box && f->kind() == "Form" && f->Controls().empty()) return;
-  m_painted = tty::paint_box(box ? *box : plain_cell_box(*f), *m_palette, m_unicode);
+  if (box && box->width == 0) return;
+  tty::CursesCanvas canvas;
+  m_painted = tty::paint_box(canvas, box ? *box : plain_cell_box(*f), *m_palette, m_unicode);
   refresh();
+}
+
+void TtyBackend::present_lines(Form& f) {
+  std::optional<CellBox> box = f.cell_box(std::max(1, m_kind.width - kFrameAndOvershoot));
+  if (box && box->width == 0) return;
+  const CellBox shown = box ? *box : plain_cell_box(f);
+  tty::TextCanvas canvas(shown.height + 2, m_kind.width);
+  m_painted = tty::paint_box(canvas, shown, *m_palette, m_unicode);
+  std::vector<std::string> lines = canvas.text();
+  if (lines == m_printed) return;
+  std::string out = "\n";
+  for (const std::string& l : lines) out += l + "\n";
+  for (std::size_t done = 0; done < out.size();) {
+    const ssize_t n = ::write(m_fd, out.data() + done, out.size() - done);
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  m_printed = std::move(lines);
+}
+
+// Bytes as a terminal without key sequences sends them: Esc alone, or before a letter (Alt).
+void TtyBackend::pump_lines() {
+  pollfd p{m_fd, POLLIN, 0};
+  while (m_lines_on && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    unsigned char bytes[64];
+    const ssize_t n = ::read(m_fd, bytes, sizeof bytes);
+    if (n <= 0) return;
+    std::string text(reinterpret_cast<char*>(bytes), std::size_t(n));
+    const std::u32string chars = utf8::decode(text);
+    for (std::size_t i = 0; i < chars.size() && shown_form(); ++i) {
+      if (chars[i] == 27 && i + 1 < chars.size() && virtual_key_of(wchar_t(chars[i + 1]))) {
+        press(virtual_key_of(wchar_t(chars[++i])), shift::Alt);
+      } else if (chars[i] == 27) {
+        press(vk::Escape);
+      } else {
+        character(wchar_t(chars[i]));
+      }
+    }
+  }
 }
 
 }  // namespace vl::host

@@ -12,6 +12,8 @@
 //  [x] mouse clicks where the terminal reports them
 //  [x] the real clock: the loop sleeps in poll until the next due timer or input
 //  [x] the terminal restored on every way out (tty_restore.h)
+//  [x] a terminal that cannot place its cursor (TERM=dumb): the box printed as plain lines,
+//      again whenever it changes (a counter step prints it anew), keys read one by one
 //  [ ] sound: the terminal stays silent (sounds are recorded as in every back end)
 //
 // Why curses (ncurses from Debian): it reads the terminal's own description from the system's
@@ -26,6 +28,7 @@
 
 #include "host/host.h"
 #include "host/tty/tty_screen.h"
+#include "host/tty/tty_terminfo.h"
 
 struct screen;
 
@@ -37,7 +40,7 @@ std::unique_ptr<Host> make_tty_host();
 
 class TtyBackend final : public Backend {
  public:
-  TtyBackend(std::FILE* terminal, std::string term);
+  TtyBackend(std::FILE* terminal, std::string term, tty::TerminalKind kind);
   ~TtyBackend() override;
 
   std::uint64_t now_ms() const override;
@@ -64,6 +67,9 @@ class TtyBackend final : public Backend {
 
  private:
   void start();
+  void start_lines();
+  void present_lines(Form& f);
+  void pump_lines();
   Form* shown_form() const;
   void key_code(int code);
   void character(wchar_t c);
@@ -75,6 +81,9 @@ class TtyBackend final : public Backend {
   std::FILE* m_terminal;
   int m_fd;
   std::string m_term;
+  tty::TerminalKind m_kind;
+  bool m_lines_on = false;             // a dumb terminal: the box as lines of text
+  std::vector<std::string> m_printed;  // what was printed last there
   ::screen* m_screen = nullptr;
   termios m_modes{};
   std::unique_ptr<tty::Palette> m_palette;

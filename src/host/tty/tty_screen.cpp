@@ -28,16 +28,16 @@ constexpr Sign kSigns[] = {
 
 class Painter {
  public:
-  Painter(const CellBox& box, const Palette& palette, bool unicode)
-      : m_box(box), m_palette(palette), m_unicode(unicode) {}
+  Painter(Canvas& canvas, const CellBox& box, const Palette& palette, bool unicode)
+      : m_canvas(canvas), m_box(box), m_palette(palette), m_unicode(unicode) {}
 
   PaintedBox run() {
     const int outer_w = m_box.width + 2, outer_h = m_box.height + 2;
-    m_left = std::max(0, (COLS - outer_w) / 2);
-    m_top = std::max(0, (LINES - outer_h) / 2);
+    m_left = std::max(0, (m_canvas.columns() - outer_w) / 2);
+    m_top = std::max(0, (m_canvas.rows() - outer_h) / 2);
     m_ground = m_palette.pair(m_box.fore, m_box.back);
     m_frame = m_palette.pair(kFrameColors[std::clamp(m_box.color_style, 0, 2)], m_box.back);
-    erase();
+    m_canvas.wipe();
     fill();
     frame(outer_w, outer_h);
     sign();
@@ -49,15 +49,14 @@ class Painter {
 
  private:
   // One character at a terminal cell, if the cell is on the screen.
-  void put(int row, int col, wchar_t c, attr_t attrs, int pair) {
-    if (row < 0 || row >= LINES || col < 0 || col >= COLS) return;
-    wchar_t text[2] = {c, L'\0'};
-    cchar_t cc;
-    setcchar(&cc, text, attrs, 0, &pair);
-    mvadd_wch(row, col, &cc);
+  void put(int row, int col, wchar_t c, unsigned looks, int pair) {
+    if (on_canvas(row, col)) m_canvas.glyph(row, col, c, looks, pair);
+  }
+  bool on_canvas(int row, int col) const {
+    return row >= 0 && row < m_canvas.rows() && col >= 0 && col < m_canvas.columns();
   }
   // Text at a cell of the client area; returns the cells it took.
-  int text(int y, int x, std::u32string_view s, attr_t attrs, int pair) {
+  int text(int y, int x, std::u32string_view s, unsigned attrs, int pair) {
     int col = x;
     for (char32_t c : s) {
       const int w = ::wcwidth(wchar_t(c));
@@ -67,34 +66,31 @@ class Painter {
     }
     return col - x;
   }
-  void ascii(int y, int x, const wchar_t* s, attr_t attrs, int pair) {
+  void ascii(int y, int x, const wchar_t* s, unsigned attrs, int pair) {
     for (int i = 0; s[i]; ++i) put(m_top + 1 + y, m_left + 1 + x + i, s[i], attrs, pair);
   }
 
   void fill() {
     for (int r = 0; r < m_box.height + 2; ++r)
-      for (int c = 0; c < m_box.width + 2; ++c) put(m_top + r, m_left + c, L' ', A_NORMAL, m_ground);
+      for (int c = 0; c < m_box.width + 2; ++c) put(m_top + r, m_left + c, L' ', look::Normal, m_ground);
   }
 
   void frame(int w, int h) {
-    // Line glyphs take the window's colour pair: the frame's while it is drawn.
-    attr_set(A_NORMAL, 0, &m_frame);
-    const auto line = [&](int row, int col, const cchar_t* glyph) {
-      if (row >= 0 && row < LINES && col >= 0 && col < COLS) mvadd_wch(row, col, glyph);
+    const auto line = [&](int row, int col, Edge e) {
+      if (on_canvas(row, col)) m_canvas.edge(row, col, e, m_frame);
     };
     for (int c = 1; c < w - 1; ++c) {
-      line(m_top, m_left + c, WACS_HLINE);
-      line(m_top + h - 1, m_left + c, WACS_HLINE);
+      line(m_top, m_left + c, Edge::Horizontal);
+      line(m_top + h - 1, m_left + c, Edge::Horizontal);
     }
     for (int r = 1; r < h - 1; ++r) {
-      line(m_top + r, m_left, WACS_VLINE);
-      line(m_top + r, m_left + w - 1, WACS_VLINE);
+      line(m_top + r, m_left, Edge::Vertical);
+      line(m_top + r, m_left + w - 1, Edge::Vertical);
     }
-    line(m_top, m_left, WACS_ULCORNER);
-    line(m_top, m_left + w - 1, WACS_URCORNER);
-    line(m_top + h - 1, m_left, WACS_LLCORNER);
-    line(m_top + h - 1, m_left + w - 1, WACS_LRCORNER);
-    attr_set(A_NORMAL, 0, &m_ground);
+    line(m_top, m_left, Edge::TopLeft);
+    line(m_top, m_left + w - 1, Edge::TopRight);
+    line(m_top + h - 1, m_left, Edge::BottomLeft);
+    line(m_top + h - 1, m_left + w - 1, Edge::BottomRight);
     title(w);
   }
 
@@ -116,22 +112,22 @@ class Painter {
     for (char32_t c : shown) {
       const int cw = ::wcwidth(wchar_t(c));
       if (cw <= 0) continue;
-      put(m_top, col, wchar_t(c), A_BOLD, m_frame);
+      put(m_top, col, wchar_t(c), look::Bold, m_frame);
       col += cw;
     }
   }
 
   void sign() {
     for (const Sign& s : kSigns)
-      if (s.icon == m_box.icon) ascii(1, 1, s.text, A_BOLD, m_palette.pair(s.color ? s.color : m_box.fore, m_box.back));
+      if (s.icon == m_box.icon) ascii(1, 1, s.text, look::Bold, m_palette.pair(s.color ? s.color : m_box.fore, m_box.back));
   }
 
   int paint(const CellItem& item) {
-    const attr_t focus = item.focused ? A_REVERSE : A_NORMAL;
-    const attr_t dim = item.enabled ? A_NORMAL : A_DIM;
+    const unsigned focus = item.focused ? look::Reverse : look::Normal;
+    const unsigned dim = item.enabled ? look::Normal : look::Dim;
     switch (item.kind) {
       case CellItem::Kind::Text:
-      case CellItem::Kind::Counter: text(item.y, item.x, item.text, A_NORMAL, m_ground); break;
+      case CellItem::Kind::Counter: text(item.y, item.x, item.text, look::Normal, m_ground); break;
       case CellItem::Kind::Check:
         ascii(item.y, item.x, item.on ? L"[x]" : L"[ ]", focus | dim, m_ground);
         break;
@@ -158,7 +154,7 @@ class Painter {
       const bool has = i >= offset && ch < len;
       const bool selected = has && ch >= f.sel_start && ch < f.sel_start + f.sel_length && f.focused;
       const wchar_t c = has ? wchar_t(f.text[std::size_t(ch)]) : L'_';
-      put(m_top + 1 + f.y, m_left + 1 + f.x + i, c, selected ? A_REVERSE : A_NORMAL, pair);
+      put(m_top + 1 + f.y, m_left + 1 + f.x + i, c, selected ? look::Reverse : look::Normal, pair);
     }
     if (f.focused) {
       m_cursor_row = m_top + 1 + f.y;
@@ -168,7 +164,7 @@ class Painter {
   }
 
   void button(const CellItem& b) {
-    attr_t attrs = (b.is_default ? A_BOLD : A_NORMAL) | (b.focused ? A_REVERSE : A_NORMAL) | (b.enabled ? 0 : A_DIM);
+    unsigned attrs = (b.is_default ? look::Bold : look::Normal) | (b.focused ? look::Reverse : look::Normal) | (b.enabled ? 0 : look::Dim);
     const int cells = int(b.text.size());
     const int start = std::max(1, (b.width - cells) / 2);
     for (int i = 0; i < b.width; ++i) put(m_top + 1 + b.y, m_left + 1 + b.x + i, L' ', attrs, m_ground);
@@ -176,18 +172,15 @@ class Painter {
     put(m_top + 1 + b.y, m_left + b.x + b.width, b.focused ? L'>' : L']', attrs, m_ground);
     for (int i = 0; i < cells && start + i < b.width - 1; ++i)
       put(m_top + 1 + b.y, m_left + 1 + b.x + start + i, wchar_t(b.text[std::size_t(i)]),
-          attrs | (i == b.access ? A_UNDERLINE : A_NORMAL), m_ground);
+          attrs | (i == b.access ? look::Underline : look::Normal), m_ground);
   }
 
   void place_cursor() {
-    if (m_cursor_row >= 0 && m_cursor_row < LINES && m_cursor_col >= 0 && m_cursor_col < COLS) {
-      move(m_cursor_row, m_cursor_col);
-      curs_set(1);
-    } else {
-      curs_set(0);
-    }
+    if (on_canvas(m_cursor_row, m_cursor_col)) m_canvas.show_cursor(m_cursor_row, m_cursor_col);
+    else m_canvas.show_cursor(-1, -1);
   }
 
+  Canvas& m_canvas;
   const CellBox& m_box;
   const Palette& m_palette;
   bool m_unicode;
@@ -198,8 +191,81 @@ class Painter {
 
 }  // namespace
 
-PaintedBox paint_box(const CellBox& box, const Palette& palette, bool unicode) {
-  return Painter(box, palette, unicode).run();
+PaintedBox paint_box(Canvas& canvas, const CellBox& box, const Palette& palette, bool unicode) {
+  return Painter(canvas, box, palette, unicode).run();
+}
+
+// ---------------------------------------------------------------- curses
+
+int CursesCanvas::rows() const { return LINES; }
+int CursesCanvas::columns() const { return COLS; }
+void CursesCanvas::wipe() { erase(); }
+
+namespace {
+attr_t curses_attrs(unsigned looks) {
+  attr_t a = A_NORMAL;
+  if (looks & look::Bold) a |= A_BOLD;
+  if (looks & look::Reverse) a |= A_REVERSE;
+  if (looks & look::Underline) a |= A_UNDERLINE;
+  if (looks & look::Dim) a |= A_DIM;
+  return a;
+}
+}  // namespace
+
+void CursesCanvas::glyph(int row, int col, wchar_t c, unsigned looks, int pair) {
+  wchar_t text[2] = {c, L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, curses_attrs(looks), 0, &pair);
+  mvadd_wch(row, col, &cc);
+}
+
+void CursesCanvas::edge(int row, int col, Edge e, int pair) {
+  const cchar_t* glyphs[] = {WACS_HLINE, WACS_VLINE, WACS_ULCORNER, WACS_URCORNER, WACS_LLCORNER, WACS_LRCORNER};
+  // Line glyphs take the window's colour pair: the frame's while it is drawn.
+  attr_set(A_NORMAL, 0, &pair);
+  mvadd_wch(row, col, glyphs[int(e)]);
+  attr_set(A_NORMAL, 0, nullptr);
+}
+
+void CursesCanvas::show_cursor(int row, int col) {
+  if (row < 0) {
+    curs_set(0);
+    return;
+  }
+  move(row, col);
+  curs_set(1);
+}
+
+// ---------------------------------------------------------------- plain text
+
+TextCanvas::TextCanvas(int rows, int columns) : m_columns(columns), m_lines(std::size_t(std::max(0, rows))) { wipe(); }
+
+void TextCanvas::wipe() {
+  for (std::u32string& l : m_lines) l.assign(std::size_t(m_columns), U' ');
+}
+
+void TextCanvas::glyph(int row, int col, wchar_t c, unsigned, int) {
+  std::u32string& l = m_lines[std::size_t(row)];
+  l[std::size_t(col)] = char32_t(c);
+  // A wide character covers the next cell too.
+  if (::wcwidth(c) == 2 && col + 1 < m_columns) l[std::size_t(col) + 1] = 0;
+}
+
+void TextCanvas::edge(int row, int col, Edge e, int) {
+  constexpr char32_t kEdges[] = {U'-', U'|', U'+', U'+', U'+', U'+'};
+  m_lines[std::size_t(row)][std::size_t(col)] = kEdges[int(e)];
+}
+
+std::vector<std::string> TextCanvas::text() const {
+  std::vector<std::string> out;
+  for (const std::u32string& l : m_lines) {
+    std::u32string shown;
+    for (char32_t c : l)
+      if (c) shown.push_back(c);
+    while (!shown.empty() && shown.back() == U' ') shown.pop_back();
+    if (!shown.empty()) out.push_back(utf8::encode(shown));
+  }
+  return out;
 }
 
 int first_shown_of(const CellItem& field) {

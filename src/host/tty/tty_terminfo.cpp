@@ -6,14 +6,19 @@
 
 namespace vl::host::tty {
 
-bool known_terminal(const std::string& term, int fd) {
-  if (term.empty()) return false;
+TerminalKind terminal_kind(const std::string& term, int fd) {
+  TerminalKind kind;
+  if (term.empty()) return kind;
   int err = 0;
   TERMINAL* before = cur_term;
-  if (setupterm(term.c_str(), fd, &err) != OK) return false;
+  if (setupterm(term.c_str(), fd, &err) != OK) return kind;
+  kind.known = true;
+  kind.addressable = !capability("cup").empty();
+  std::string cols = "cols";
+  if (const int n = tigetnum(cols.data()); n > 0) kind.width = n;
   del_curterm(cur_term);
   set_curterm(before);
-  return true;
+  return kind;
 }
 
 std::string capability(const char* name) {

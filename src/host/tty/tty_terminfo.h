@@ -5,8 +5,13 @@
 
 namespace vl::host::tty {
 
-// The terminal type is one the database knows (fd: the terminal it describes).
-bool known_terminal(const std::string& term, int fd);
+// What the database says of a terminal type (fd: the terminal it describes).
+struct TerminalKind {
+  bool known = false;
+  bool addressable = false;  // it can place its cursor anywhere (a dumb terminal cannot)
+  int width = 80;            // its width where the terminal cannot tell it
+};
+TerminalKind terminal_kind(const std::string& term, int fd);
 // A string capability of the running terminal (curses started), empty when it has none.
 std::string capability(const char* name);
 // A Boolean capability of the running terminal.
