@@ -308,6 +308,7 @@ int run_request(const Request& req, const RunSettings& settings) {
     if (!args.oIcon) return not_shown(failed, "--icon: '" + *req.icon_file + "' is no picture that can be read");
   }
   if (req.sound) args.eSound = *req.sound;
+  args.parent = req.attach;
 
   Session session(req, settings, std::move(script), box, hs);
   auto* control = static_cast<vl::vlMsgInputControl*>(box.native_control());

@@ -7,7 +7,7 @@ _vlmsg() {
   }
   local commands="show sample tag code gallery render design completion"
   local show_opts="--help --text --text-file --title --buttons --default --escape --icon --scheme --font
-    --fore-color --back-color --sound --no-sound --no-close --properties --control --close-on --headless --tty
+    --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --headless --tty
     --screen --input --input-file --render --layout --exit-result"
   case "$prev" in
     --buttons) COMPREPLY=($(compgen -W "ok okcancel cancelretryignore yesnocancel yesno retrycancel" -- "$cur")); return ;;

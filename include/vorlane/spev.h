@@ -12,6 +12,10 @@
 // reported by the library's error handler (object "SpEv", kind "Klassenmodul", the function's
 // name) and the function returns what it has so far; with Error::SilentError on, the failing
 // step is skipped instead. No failure reaches the caller as an exception.
+//
+// Threads: like every call of the library, these belong to the thread that used the library
+// first; from another thread a call does nothing, reports error 5 and returns empty text,
+// false, styleClassic or mouseNone.
 #pragma once
 
 #include <string>

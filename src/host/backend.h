@@ -7,6 +7,7 @@
 // is chosen in host_select.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,6 +67,17 @@ class Backend {
   // Starts a sound the host has read and found playable; a back end that cannot play it marks
   // the record as not played.
   virtual void play(SoundRecord& sound) = 0;
+
+  // --- A program's own loop (the host's event descriptor) ---
+  // The window system's connection, watched by the event descriptor (-1: none).
+  virtual int native_fd() { return -1; }
+  // Milliseconds until the back end has work even without new input (0: now, -1: never);
+  // `next_due` is the host's next timer on this back end's clock.
+  virtual int work_in_ms(std::optional<std::uint64_t> next_due) {
+    if (!next_due) return -1;
+    const std::uint64_t now = now_ms();
+    return *next_due <= now ? 0 : int(std::min<std::uint64_t>(*next_due - now, 60000));
+  }
 
  protected:
   // The host this back end feeds; valid from attach on.

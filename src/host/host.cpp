@@ -344,7 +344,10 @@ void Host::input_text(std::string_view utf8) {
   }
 }
 
-void Host::post(std::function<void()> event) { m_posted.push_back(std::move(event)); }
+void Host::post(std::function<void()> event) {
+  m_posted.push_back(std::move(event));
+  wake_event_fd();
+}
 
 void Host::run_posted() {
   while (!m_posted.empty()) {
@@ -402,6 +405,8 @@ void Host::run_modal(Form& form) {
     fire_due_timers();
     if (!form.loaded()) break;
     m_backend->present();
+    run_idle();
+    if (!form.loaded() || !form.is_shown()) break;
     if (!m_backend->wait(next_due())) break;
   }
   m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), &form), m_modal_stack.end());

@@ -60,6 +60,19 @@ class Host {
   void activate(Form* f);
   bool design_mode = false;  // Ambient.UserMode is the opposite
 
+  // --- A program with a loop of its own ---
+  // Called by every modal loop at least every kIdleIntervalMs while a modal form is open, so
+  // that the program's own loop (its timers, its repaints) keeps running. Not re-entered.
+  void set_idle_handler(std::function<void()> fn) { m_idle = std::move(fn); }
+  bool has_idle_handler() const { return bool(m_idle); }
+  // A descriptor that becomes readable when the library has work (input for its windows, a
+  // due timer, posted events); -1 when none can be made. dispatch_events() does that work
+  // without waiting and leaves the descriptor unreadable until there is more.
+  int event_fd();
+  void dispatch_events();
+  // Makes the event descriptor readable at once (safe from any thread): the back end has work.
+  void wake_event_fd();
+
   // --- Screen, pointer, keys ---
   int screen_width() const { return m_backend->screen_width(); }  // pixels
   int screen_height() const { return m_backend->screen_height(); }
@@ -145,7 +158,16 @@ class Host {
   bool m_key_pressed_since[256] = {};
   bool m_consumed[256] = {};
   int m_loop_depth = 0;
+  std::function<void()> m_idle;
+  bool m_in_idle = false;
+  int m_epoll_fd = -1;  // the event descriptor: the timer below and the back end's connection
+  int m_timer_fd = -1;
+  void run_idle();
+  void arm_event_fd();
 };
+
+// The longest a modal loop goes without calling the idle handler.
+inline constexpr int kIdleIntervalMs = 16;
 
 // The host of this process. The first call chooses the back end: VL_BACKEND=headless, sdl or
 // tty, else SDL when a display is there, the terminal when the process has a controlling
@@ -153,6 +175,8 @@ class Host {
 Host& host();
 // Replaces the host (tests start a fresh headless host for every test).
 void set_host(std::unique_ptr<Host> h);
+// The X11 id of a program's SDL window (an SDL_Window*), 0 on other window systems.
+std::uint64_t parent_from_sdl(void* window);
 // A display (X11 or Wayland) is named in the environment.
 bool display_present();
 // The host of this process is the terminal back end.

@@ -23,6 +23,9 @@ std::unique_ptr<Host> make_host() {
   std::string want = slot().wanted;
   if (want == "auto")
     if (const char* env = std::getenv("VL_BACKEND")) want = env;
+  // A program that shows its own SDL windows gets the boxes as its windows' peers.
+  if (want == "auto" && sdl_video_in_use())
+    if (auto h = make_sdl_host()) return h;
   const bool display = display_present();
   if (want == "sdl" || (want == "auto" && display))
     if (auto h = make_sdl_host()) return h;

@@ -162,6 +162,7 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetFormLeft(float(host::host().screen_width() * TwipsPerPixel));
     box.SetFormTop(float(host::host().screen_height() * TwipsPerPixel));
   });
+  t([&] { box.native_parent = args.parent; });
   if (!t) raise(err::InvalidCall, "");  // the report is out; Show returns 0
 }
 

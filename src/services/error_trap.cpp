@@ -2,6 +2,7 @@
 // (or, with silent errors on, into a skipped statement).
 #include "services/error_trap.h"
 
+#include <atomic>
 #include <new>
 #include <string>
 
@@ -10,7 +11,8 @@
 namespace vl {
 
 namespace {
-bool g_silent_error = false;
+// Atomic: a call from a foreign thread reads it before it is turned away.
+std::atomic<bool> g_silent_error{false};
 }
 
 bool SilentError() { return g_silent_error; }

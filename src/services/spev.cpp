@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "services/error_log.h"
 #include "services/error_trap.h"
+#include "services/ui_thread.h"
 
 namespace vorlane {
 
@@ -143,6 +144,7 @@ bool any_entry_matches(const std::string& folder, const std::string& name) {
 }  // namespace
 
 std::string SpEv::TextRead(const std::string& Filename) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "TextRead")) return {};
   std::string text;
   Trap t{kObject, Kind::ClassModule, "TextRead"};
   t([&] { text = read_file(Filename); });
@@ -150,11 +152,13 @@ std::string SpEv::TextRead(const std::string& Filename) {
 }
 
 void SpEv::TextSave(const std::string& Filename, const std::string& Text) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "TextSave")) return;
   Trap t{kObject, Kind::ClassModule, "TextSave"};
   t([&] { write_file(Filename, Text); });
 }
 
 void SpEv::PlayMusic(const std::string& Filename) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "PlayMusic")) return;
   Trap t{kObject, Kind::ClassModule, "PlayMusic"};
   t([&] { vl::host::host().play_sound(Filename); });
 }
@@ -164,6 +168,7 @@ void SpEv::PlayMusic(const std::string& Filename) {
 // file as it was instead of emptied.
 void SpEv::ListSave(const List& list, const std::string& Filename, const std::string& TextBeforeListText,
                     const std::string& TextAfterListText) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "ListSave")) return;
   Trap t{kObject, Kind::ClassModule, "ListSave"};
   int count = 0;
   if (!t([&] { count = list.ListCount(); })) return;
@@ -182,6 +187,7 @@ void SpEv::ListSave(const List& list, const std::string& Filename, const std::st
 
 // A file that cannot be opened ends the function in both trap modes, with nothing added.
 void SpEv::ListRead(List& list, const std::string& Filename) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "ListRead")) return;
   Trap t{kObject, Kind::ClassModule, "ListRead"};
   std::string content;
   if (!t([&] { content = read_file(Filename); })) return;
@@ -194,6 +200,7 @@ void SpEv::ListRead(List& list, const std::string& Filename) {
 // As a directory search: only the last part of the path may hold wildcards, and an entry of
 // any kind (file, folder, even a dangling link) counts.
 bool SpEv::FileExists(const std::string& sFile) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "FileExists")) return false;
   try {
     if (sFile.empty()) return false;
     std::size_t slash = sFile.rfind('/');
@@ -212,6 +219,7 @@ bool SpEv::FileExists(const std::string& sFile) {
 
 // The platform has no visual styles of its own: the scheme is the user's setting.
 cActiveXPTheme SpEv::ActiveXPTheme() {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "ActiveXPTheme")) return styleClassic;
   cActiveXPTheme style = styleClassic;
   Trap t{kObject, Kind::ClassModule, "ActiveXPTheme"};
   std::string scheme;
@@ -222,6 +230,7 @@ cActiveXPTheme SpEv::ActiveXPTheme() {
 }
 
 cMouseButton SpEv::MouseButtonPressed() {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "MouseButtonPressed")) return mouseNone;
   cMouseButton pressed = mouseNone;
   Trap t{kObject, Kind::ClassModule, "MouseButtonPressed"};
   t([&] {

@@ -35,15 +35,23 @@ def main():
         env.pop("DISPLAY", None)
 
         consumer = os.path.join(tmp, "consumer")
+        private = os.path.join(SOURCE, "include_private")
+        # The headless scripting calls are exported but their header is not installed, and the
+        # installed C header declares none of them.
+        assert not os.path.exists(os.path.join(prefix, "include", "vorlane", "headless_c.h")), \
+            "the headless scripting header was installed"
+        with open(os.path.join(prefix, "include", "vorlane", "vorlane_c.h")) as f:
+            assert "vl_headless" not in f.read(), "the installed C header declares headless scripting calls"
         run(["cmake", "-S", os.path.join(SOURCE, "examples", "cmake_consumer"), "-B", consumer,
-             f"-DCMAKE_PREFIX_PATH={prefix}"], env=env)
+             f"-DCMAKE_PREFIX_PATH={prefix}", f"-DVL_PRIVATE_INCLUDE={private}"], env=env)
         run(["cmake", "--build", consumer], env=env)
         out = run([os.path.join(consumer, "consumer")], env=env)
         expect(out, "result 4 text Hallo", "find_package consumer")
 
         flags = run(["pkg-config", "--cflags", "--libs", "vorlane"], env=env).split()
         exe = os.path.join(tmp, "countdown")
-        run(["cc", os.path.join(SOURCE, "examples", "c", "countdown.c"), *flags, "-o", exe], env=env)
+        run(["cc", os.path.join(SOURCE, "examples", "c", "countdown.c"), *flags, "-DVL_EXAMPLE_SCRIPTED",
+             "-I" + private, "-o", exe], env=env)
         out = run([exe], env=env)
         expect(out, "timer t = 0", "C example counts down")
         expect(out, "result 2, immer 1", "C example result")

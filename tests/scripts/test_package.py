@@ -25,6 +25,8 @@ target_link_libraries(outside PRIVATE Vorlane::vorlane)
 CONSUMER_MAIN = r"""#include <cstdio>
 #include <vorlane/version.h>
 #include <vorlane/vorlane_c.h>
+// Exported for tests, but not declared by the installed headers.
+extern "C" void vl_headless_queue_key(const char* key);
 int main() {
   std::printf("compiled %s runs %s c %s\n", VORLANE_VERSION_STRING, vorlane::Version(), vl_version());
   vl_choose_backend("headless");

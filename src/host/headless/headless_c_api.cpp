@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/headless/headless_host.h"
-#include "vorlane/vorlane_c.h"
+#include "vorlane/headless_c.h"
 
 namespace {
 

@@ -61,6 +61,8 @@ class TtyBackend final : public Backend {
   void pump() override;
   void present() override;
   void play(SoundRecord&) override {}
+  // A program's own loop wakes up for the terminal's keys.
+  int native_fd() override { return m_fd; }
 
   // Ends the box's screen and gives the terminal back (also at exit).
   void stop();
