@@ -19,8 +19,8 @@ class Widget;
 struct CellItem {
   enum class Kind { Text, Counter, Check, Option, Field, Button };
   Kind kind = Kind::Text;
-  int x = 0, y = 0;  // in cells of the client area
-  int width = 0;     // cells taken on the line
+  int x = 0, y = 0;     // in cells of the client area
+  int width = 0;        // cells taken on the line
   std::u32string text;  // characters, counter text, the field's text, the button's caption
   int access = -1;      // button: index into text of the access letter, -1 for none
   bool on = false;      // check box ticked, option button chosen
@@ -29,14 +29,14 @@ struct CellItem {
   bool enabled = true;
   // Field: caret and selection in characters of text.
   int caret = 0, sel_start = 0, sel_length = 0;
-  int alignment = 0;  // field: 0 left, 1 right, 2 centred
+  int alignment = 0;         // field: 0 left, 1 right, 2 centred
   Widget* widget = nullptr;  // what a click on the item reaches
 };
 
 struct CellBox {
   std::string title;
   int icon = 0;  // 16 stop, 32 question, 48 exclamation, 64 information, -1 an own picture, 0 none
-  int width = 0, height = 0;  // client area in cells
+  int width = 0, height = 0;        // client area in cells
   Color fore = 0, back = 0xFFFFFF;  // resolved RGB (&H00BBGGRR)
   int color_style = 0;              // 0 blue, 1 silver, 2 olive
   std::vector<CellItem> items;

@@ -67,22 +67,29 @@ std::pair<std::u32string, int> caption_cells(const std::string& caption) {
 
 }  // namespace
 
-std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
-  // Not composed yet: an empty view, so that the terminal waits for the composed box.
-  if (!Activated || !loaded()) return host::CellBox{};
+// The plan's request in cells: the same message, counters and buttons, elements measured in
+// cells, the terminal's width as the screen.
+LayoutRequest frmBox::cell_request(int max_columns) {
   LayoutRequest r = layout_request();
   const float average = std::max(1.0f, surface().TextWidth("abcdefghijklmnopqrstuvwxyz") / 26);
   for (std::size_t i = 0; i < m_markup.Objs.size() && i < r.elements.size(); ++i) {
     host::Widget* w = m_markup.Objs[i].Control;
     if (!w) continue;
     const bool field = dynamic_cast<ctlText*>(w) != nullptr;
-    const float cells = field ? std::max(kLeastFieldCells, std::round(float(w->rect().width()) / average)) : kGlyphCells;
+    const float cells =
+        field ? std::max(kLeastFieldCells, std::round(float(w->rect().width()) / average))
+              : kGlyphCells;
     r.elements[i] = std::pair{cells, 1.0f};
   }
   r.spacing = kCellSpacing;
   r.limits.screen_client_width = float(max_columns);
-  const BoxPlan plan = plan_box(r, CellMetrics());
+  return r;
+}
 
+std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
+  // Not composed yet: an empty view, so that the terminal waits for the composed box.
+  if (!Activated || !loaded()) return host::CellBox{};
+  const BoxPlan plan = plan_box(cell_request(max_columns), CellMetrics());
   host::CellBox box;
   box.title = Caption();
   box.icon = m_own_picture ? -1 : m_icon_id;
@@ -91,7 +98,6 @@ std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
   box.fore = resolve_color(ForeColor());
   box.back = resolve_color(BackColor());
   box.color_style = ColorStyle;
-  host::Widget* focus = focused();
   for (const TextRun& run : plan.runs) {
     host::CellItem item;
     item.kind = run.counter < 0 ? host::CellItem::Kind::Text : host::CellItem::Kind::Counter;
@@ -101,52 +107,58 @@ std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
     item.text = run.text;
     box.items.push_back(std::move(item));
   }
-  for (std::size_t i = 0; i < m_markup.Objs.size() && i < plan.elements.size(); ++i) {
-    host::Widget* w = m_markup.Objs[i].Control;
-    if (!w || !plan.elements[i]) continue;
-    host::CellItem item;
-    item.x = whole(plan.elements[i]->left);
-    item.y = whole(plan.elements[i]->top);
-    item.width = whole(plan.elements[i]->width);
-    item.widget = w;
-    item.focused = focus == w;
-    item.enabled = w->Enabled();
-    if (auto* c = dynamic_cast<ctlCheck*>(w)) {
-      item.kind = host::CellItem::Kind::Check;
-      item.on = c->Value() != 0;
-    } else if (auto* o = dynamic_cast<ctlOption*>(w)) {
-      item.kind = host::CellItem::Kind::Option;
-      item.on = o->Value();
-    } else if (auto* x = dynamic_cast<ctlText*>(w)) {
-      item.kind = host::CellItem::Kind::Field;
-      item.text = utf8::decode(x->Text());
-      item.caret = x->Text1.caret();
-      item.sel_start = x->Text1.SelStart();
-      item.sel_length = x->Text1.SelLength();
-      item.alignment = x->Alignment();
-      item.widget = &x->Text1;
-      item.focused = focus == &x->Text1;
-    } else {
-      continue;
-    }
-    box.items.push_back(std::move(item));
-  }
-  for (std::size_t i = 0; i < plan.buttons.size() && i < 3; ++i) {
-    ctlButton* b = m_cb[i];
-    if (!b->Visible()) continue;
-    host::CellItem item;
-    item.kind = host::CellItem::Kind::Button;
-    item.x = whole(plan.buttons[i].left);
-    item.y = whole(plan.buttons[i].top);
-    item.width = whole(plan.buttons[i].width);
-    std::tie(item.text, item.access) = caption_cells(b->Caption());
-    item.is_default = b->Default();
-    item.focused = focus == b;
-    item.enabled = b->Enabled();
-    item.widget = b;
-    box.items.push_back(std::move(item));
-  }
+  for (std::size_t i = 0; i < m_markup.Objs.size() && i < plan.elements.size(); ++i)
+    if (m_markup.Objs[i].Control && plan.elements[i])
+      if (auto item = element_cells(*m_markup.Objs[i].Control, *plan.elements[i]))
+        box.items.push_back(*item);
+  for (std::size_t i = 0; i < plan.buttons.size() && i < 3; ++i)
+    if (m_cb[i]->Visible()) box.items.push_back(button_cells(*m_cb[i], plan.buttons[i]));
   return box;
+}
+
+// An element where the plan puts it, in the state its control holds now.
+std::optional<host::CellItem> frmBox::element_cells(host::Widget& w, const PlanRect& at) {
+  host::CellItem item;
+  item.x = whole(at.left);
+  item.y = whole(at.top);
+  item.width = whole(at.width);
+  item.widget = &w;
+  item.focused = focused() == &w;
+  item.enabled = w.Enabled();
+  if (auto* c = dynamic_cast<ctlCheck*>(&w)) {
+    item.kind = host::CellItem::Kind::Check;
+    item.on = c->Value() != 0;
+  } else if (auto* o = dynamic_cast<ctlOption*>(&w)) {
+    item.kind = host::CellItem::Kind::Option;
+    item.on = o->Value();
+  } else if (auto* x = dynamic_cast<ctlText*>(&w)) {
+    // The field's keys and clicks go to its inner text box, which holds caret and selection.
+    item.kind = host::CellItem::Kind::Field;
+    item.text = utf8::decode(x->Text());
+    item.caret = x->Text1.caret();
+    item.sel_start = x->Text1.SelStart();
+    item.sel_length = x->Text1.SelLength();
+    item.alignment = x->Alignment();
+    item.widget = &x->Text1;
+    item.focused = focused() == &x->Text1;
+  } else {
+    return std::nullopt;
+  }
+  return item;
+}
+
+host::CellItem frmBox::button_cells(ctlButton& b, const PlanRect& at) {
+  host::CellItem item;
+  item.kind = host::CellItem::Kind::Button;
+  item.x = whole(at.left);
+  item.y = whole(at.top);
+  item.width = whole(at.width);
+  std::tie(item.text, item.access) = caption_cells(b.Caption());
+  item.is_default = b.Default();
+  item.focused = focused() == &b;
+  item.enabled = b.Enabled();
+  item.widget = &b;
+  return item;
 }
 
 }  // namespace vl

@@ -120,6 +120,9 @@ class frmBox : public host::Form {
   void read_element(std::size_t pos, bool first_pass);
   void read_counter(std::size_t pos);
   LayoutRequest layout_request() const;
+  LayoutRequest cell_request(int max_columns);
+  std::optional<host::CellItem> element_cells(host::Widget& w, const PlanRect& at);
+  host::CellItem button_cells(ctlButton& b, const PlanRect& at);
   void lay_out();
   void paint_text();
   void place_elements();

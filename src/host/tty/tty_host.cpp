@@ -1,14 +1,14 @@
 // The terminal back end; see tty_host.h.
 #include "host/tty/tty_host.h"
 
-#include <chrono>
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 
 #include "host/system/utf8.h"
 #include "host/tty/tty_restore.h"
@@ -56,7 +56,8 @@ CellBox plain_cell_box(Form& f) {
       while (start <= text.size()) {
         std::size_t end = text.find(U"\r\n", start);
         CellItem line;
-        line.text = text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        line.text =
+            text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
         line.x = 1;
         line.y = y++;
         line.width = int(line.text.size());
@@ -96,14 +97,16 @@ std::unique_ptr<Host> make_tty_host() {
   std::FILE* terminal = std::fopen("/dev/tty", "r+e");
   if (!terminal) return nullptr;
   const char* term = std::getenv("TERM");
-  const tty::TerminalKind kind = term ? tty::terminal_kind(term, fileno(terminal)) : tty::TerminalKind{};
+  const tty::TerminalKind kind =
+      term ? tty::terminal_kind(term, fileno(terminal)) : tty::TerminalKind{};
   if (!kind.known) {
     std::fclose(terminal);
     return nullptr;
   }
   // Wide characters need the user's character set: curses writes and measures them by it.
   const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-  if (!ctype || !std::strcmp(ctype, "C") || !std::strcmp(ctype, "POSIX")) std::setlocale(LC_CTYPE, "");
+  if (!ctype || !std::strcmp(ctype, "C") || !std::strcmp(ctype, "POSIX"))
+    std::setlocale(LC_CTYPE, "");
   return std::make_unique<Host>(std::make_unique<TtyBackend>(terminal, term, kind));
 }
 
@@ -237,7 +240,8 @@ void TtyBackend::pump() {
       // Alt+key comes as Esc and the key at once; Esc alone is followed by nothing.
       wint_t next = 0;
       const int r2 = wget_wch(stdscr, &next);
-      if (r2 == OK && next != 27 && virtual_key_of(wchar_t(next))) press(virtual_key_of(wchar_t(next)), shift::Alt);
+      if (r2 == OK && next != 27 && virtual_key_of(wchar_t(next)))
+        press(virtual_key_of(wchar_t(next)), shift::Alt);
       else press(vk::Escape);
       if (r2 == KEY_CODE_YES) key_code(int(next));
     } else {
@@ -277,9 +281,11 @@ void TtyBackend::character(wchar_t c) {
     case 3:
       if (Form* f = shown_form()) f->request_close();
       return;
-    case L'\r': case L'\n': press(vk::Return); return;
+    case L'\r':
+    case L'\n': press(vk::Return); return;
     case L'\t': press(vk::Tab); return;
-    case 8: case 127: press(vk::Back); return;
+    case 8:
+    case 127: press(vk::Back); return;
     case L' ': press(vk::Space, 0, " "); return;
     default: break;
   }
@@ -296,7 +302,8 @@ void TtyBackend::character(wchar_t c) {
 void TtyBackend::key_code(int code) {
   const bool text = focus_in_text();
   switch (code) {
-    case KEY_BTAB: case KEY_UP: press(vk::Tab, shift::Shift); break;
+    case KEY_BTAB:
+    case KEY_UP: press(vk::Tab, shift::Shift); break;
     case KEY_DOWN: press(vk::Tab); break;
     case KEY_LEFT: text ? press(vk::Left) : press(vk::Tab, shift::Shift); break;
     case KEY_RIGHT: text ? press(vk::Right) : press(vk::Tab); break;
@@ -312,7 +319,8 @@ void TtyBackend::key_code(int code) {
     case KEY_RESIZE: m_dirty = true; break;
     case KEY_MOUSE: {
       MEVENT ev{};
-      if (getmouse(&ev) == OK && (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) click(ev.y, ev.x);
+      if (getmouse(&ev) == OK && (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)))
+        click(ev.y, ev.x);
       break;
     }
     default: break;
@@ -334,7 +342,8 @@ void TtyBackend::click(int row, int column) {
   // The caret goes to the character clicked, as the cells show it.
   if (auto* box = dynamic_cast<TextBox*>(owner().widget(w->hWnd()))) {
     const int first = m_painted.first_shown[std::size_t(i)];
-    const int at_char = std::clamp(first + column - m_painted.left - item.x, 0, int(item.text.size()));
+    const int at_char =
+        std::clamp(first + column - m_painted.left - item.x, 0, int(item.text.size()));
     box->SetSelStart(at_char);
     box->SetSelLength(0);
   }

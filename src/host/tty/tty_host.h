@@ -22,9 +22,9 @@
 // initscr() on standard input and output, so that redirected streams do not matter.
 #pragma once
 
+#include <termios.h>
 #include <cstdio>
 #include <memory>
-#include <termios.h>
 
 #include "host/host.h"
 #include "host/tty/tty_screen.h"

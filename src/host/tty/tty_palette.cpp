@@ -1,8 +1,8 @@
 // Colours on a terminal; see tty_palette.h.
 #include "host/tty/tty_palette.h"
 
-#include <cstdlib>
 #include <curses.h>
+#include <cstdlib>
 
 #include "host/tty/tty_terminfo.h"
 
@@ -21,8 +21,8 @@ int distance(Rgb a, Rgb b) {
 }
 
 // The eight basic colours as terminals commonly show them, in curses' numbering.
-constexpr Rgb kBasic[8] = {{0, 0, 0},     {205, 0, 0},   {0, 205, 0},   {205, 205, 0},
-                           {0, 0, 238},   {205, 0, 205}, {0, 205, 205}, {229, 229, 229}};
+constexpr Rgb kBasic[8] = {{0, 0, 0},   {205, 0, 0},   {0, 205, 0},   {205, 205, 0},
+                           {0, 0, 238}, {205, 0, 205}, {0, 205, 205}, {229, 229, 229}};
 
 int nearest_basic(Rgb c) {
   int best = 0;

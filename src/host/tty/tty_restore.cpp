@@ -1,9 +1,9 @@
 // Signal handlers that restore the terminal; see tty_restore.h.
 #include "host/tty/tty_restore.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 
 namespace vl::host::tty {
 

@@ -9,8 +9,8 @@
 // it did before (the earlier handler, or the default action: the process ends by the signal).
 #pragma once
 
-#include <string>
 #include <termios.h>
+#include <string>
 
 namespace vl::host::tty {
 

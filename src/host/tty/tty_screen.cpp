@@ -1,8 +1,8 @@
 // Painting a cell view with curses; see tty_screen.h.
 #include "host/tty/tty_screen.h"
 
-#include <algorithm>
 #include <curses.h>
+#include <algorithm>
 #include <cwchar>
 
 #include "host/system/utf8.h"
@@ -22,8 +22,9 @@ struct Sign {
   Color color;
 };
 constexpr Sign kSigns[] = {
-    {16, L"(X)", kStopColor}, {32, L"(?)", kQuestionColor}, {48, L"/!\\", kWarnColor},
-    {64, L"(i)", kQuestionColor}, {-1, L"[*]", 0},
+    {16, L"(X)", kStopColor},  {32, L"(?)", kQuestionColor},
+    {48, L"/!\\", kWarnColor}, {64, L"(i)", kQuestionColor},
+    {-1, L"[*]", 0},
 };
 
 class Painter {
@@ -72,7 +73,8 @@ class Painter {
 
   void fill() {
     for (int r = 0; r < m_box.height + 2; ++r)
-      for (int c = 0; c < m_box.width + 2; ++c) put(m_top + r, m_left + c, L' ', look::Normal, m_ground);
+      for (int c = 0; c < m_box.width + 2; ++c)
+        put(m_top + r, m_left + c, L' ', look::Normal, m_ground);
   }
 
   void frame(int w, int h) {
@@ -119,7 +121,8 @@ class Painter {
 
   void sign() {
     for (const Sign& s : kSigns)
-      if (s.icon == m_box.icon) ascii(1, 1, s.text, look::Bold, m_palette.pair(s.color ? s.color : m_box.fore, m_box.back));
+      if (s.icon == m_box.icon)
+        ascii(1, 1, s.text, look::Bold, m_palette.pair(s.color ? s.color : m_box.fore, m_box.back));
   }
 
   int paint(const CellItem& item) {
@@ -152,7 +155,8 @@ class Painter {
     for (int i = 0; i < f.width; ++i) {
       const int ch = first + i - offset;
       const bool has = i >= offset && ch < len;
-      const bool selected = has && ch >= f.sel_start && ch < f.sel_start + f.sel_length && f.focused;
+      const bool selected =
+          has && ch >= f.sel_start && ch < f.sel_start + f.sel_length && f.focused;
       const wchar_t c = has ? wchar_t(f.text[std::size_t(ch)]) : L'_';
       put(m_top + 1 + f.y, m_left + 1 + f.x + i, c, selected ? look::Reverse : look::Normal, pair);
     }
@@ -164,10 +168,12 @@ class Painter {
   }
 
   void button(const CellItem& b) {
-    unsigned attrs = (b.is_default ? look::Bold : look::Normal) | (b.focused ? look::Reverse : look::Normal) | (b.enabled ? 0 : look::Dim);
+    unsigned attrs = (b.is_default ? look::Bold : look::Normal) |
+                     (b.focused ? look::Reverse : look::Normal) | (b.enabled ? 0 : look::Dim);
     const int cells = int(b.text.size());
     const int start = std::max(1, (b.width - cells) / 2);
-    for (int i = 0; i < b.width; ++i) put(m_top + 1 + b.y, m_left + 1 + b.x + i, L' ', attrs, m_ground);
+    for (int i = 0; i < b.width; ++i)
+      put(m_top + 1 + b.y, m_left + 1 + b.x + i, L' ', attrs, m_ground);
     put(m_top + 1 + b.y, m_left + 1 + b.x, b.focused ? L'<' : L'[', attrs, m_ground);
     put(m_top + 1 + b.y, m_left + b.x + b.width, b.focused ? L'>' : L']', attrs, m_ground);
     for (int i = 0; i < cells && start + i < b.width - 1; ++i)
@@ -220,7 +226,8 @@ void CursesCanvas::glyph(int row, int col, wchar_t c, unsigned looks, int pair) 
 }
 
 void CursesCanvas::edge(int row, int col, Edge e, int pair) {
-  const cchar_t* glyphs[] = {WACS_HLINE, WACS_VLINE, WACS_ULCORNER, WACS_URCORNER, WACS_LLCORNER, WACS_LRCORNER};
+  const cchar_t* glyphs[] = {WACS_HLINE,    WACS_VLINE,    WACS_ULCORNER,
+                             WACS_URCORNER, WACS_LLCORNER, WACS_LRCORNER};
   // Line glyphs take the window's colour pair: the frame's while it is drawn.
   attr_set(A_NORMAL, 0, &pair);
   mvadd_wch(row, col, glyphs[int(e)]);
@@ -238,7 +245,10 @@ void CursesCanvas::show_cursor(int row, int col) {
 
 // ---------------------------------------------------------------- plain text
 
-TextCanvas::TextCanvas(int rows, int columns) : m_columns(columns), m_lines(std::size_t(std::max(0, rows))) { wipe(); }
+TextCanvas::TextCanvas(int rows, int columns)
+    : m_columns(columns), m_lines(std::size_t(std::max(0, rows))) {
+  wipe();
+}
 
 void TextCanvas::wipe() {
   for (std::u32string& l : m_lines) l.assign(std::size_t(m_columns), U' ');
