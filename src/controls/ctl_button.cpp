@@ -16,6 +16,8 @@
 #include "controls/ctl_button.h"
 
 #include "host/host.h"
+#include "host/system/utf8.h"
+
 #include "msgbox/bas_msg_input.h"
 #include "services/error_trap.h"
 
@@ -36,15 +38,6 @@ Trap trap(std::string_view procedure) { return Trap{kObject, Kind::UserControl, 
 std::int16_t to_int16(std::int32_t v) {
   if (v < INT16_MIN || v > INT16_MAX) raise(err::Overflow);
   return static_cast<std::int16_t>(v);
-}
-
-// Length of the UTF-8 sequence that starts with this byte.
-std::size_t utf8_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 6) return 2;
-  if ((lead >> 4) == 14) return 3;
-  if ((lead >> 3) == 30) return 4;
-  return 1;
 }
 
 }  // namespace
@@ -131,7 +124,10 @@ std::string ctlButton::GetAccessKey(std::string_view caption) {
     if (text.empty()) return {};
     std::size_t amp = text.rfind('&');
     std::size_t at = amp == std::string::npos ? 0 : amp + 1;
-    return text.substr(at, utf8_length(static_cast<unsigned char>(text[at])));
+    if (at >= text.size()) return {};
+    std::size_t end = at;
+    utf8::next(text, end);  // one character, as the one decoder splits the text
+    return text.substr(at, end - at);
   } catch (...) {
     return {};  // no access key
   }

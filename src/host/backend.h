@@ -67,6 +67,8 @@ class Backend {
   // Starts a sound the host has read and found playable; a back end that cannot play it marks
   // the record as not played.
   virtual void play(SoundRecord& sound) = 0;
+  // The platform's clock tick: no timer fires more often than this.
+  virtual std::uint64_t timer_tick_ms() const { return 1; }
 
   // --- A program's own loop (the host's event descriptor) ---
   // The window system's connection, watched by the event descriptor (-1: none).

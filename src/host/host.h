@@ -29,7 +29,7 @@ inline constexpr int OKOnly = 0, OKCancel = 1, Critical = 16, Question = 32, Exc
 inline constexpr int IDOK = 1, IDCANCEL = 2;
 }  // namespace mb
 
-// A sound the host was asked to play (recorded by every back end).
+// A sound the host was asked to play (recorded by the headless host only).
 struct SoundRecord {
   std::string path;
   std::vector<std::uint8_t> bytes;  // what was read from the path when playing started
@@ -95,10 +95,13 @@ class Host {
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
   int MsgBox(const std::string& text, int flags, const std::string& title);
   // Plays a wave file asynchronously; a new sound cuts the current one off; a file that
-  // cannot be played stays silent. The file is read whole before the call returns.
-  void play_sound(const std::string& path);
-  const std::vector<SoundRecord>& sounds() const { return m_sounds; }
-  const std::vector<MsgBoxRecord>& message_boxes() const { return m_msgboxes; }
+  // cannot be played stays silent. The file is read whole before the call returns. Returns
+  // whether the sound plays.
+  bool play_sound(const std::string& path);
+  // Told of every standard message box (with its answer) and every sound asked for, for a
+  // caller that reports them; the host itself keeps none of them.
+  std::function<void(const MsgBoxRecord&)> on_msgbox;
+  std::function<void(const SoundRecord&)> on_sound;
 
   // --- Input from the back end, in screen pixels; dispatched at once ---
   void input_mouse_move(Point screen);
@@ -107,6 +110,10 @@ class Host {
   void input_text(std::string_view utf8);
   // Queues the same events without dispatching; DoEvents or the loop dispatches them.
   void post(std::function<void()> event);
+  // Runs `work` once the timer ticks running now (and those they let run) have all returned;
+  // at once when no tick runs. Work that sums up many ticks (composing a box anew after its
+  // counters stepped) so runs once per round instead of once per tick.
+  void after_ticks(std::function<void()> work);
   int shift_state() const;
 
   // --- For widgets ---
@@ -128,8 +135,8 @@ class Host {
  protected:
   void fire_due_timers();
   std::optional<std::uint64_t> next_due() const;
-  std::vector<MsgBoxRecord> m_msgboxes;
-  std::vector<SoundRecord> m_sounds;
+  // Every sound asked for, after the back end started it (or not); a host for tests keeps it.
+  virtual void sound_requested(const SoundRecord&) {}
 
  private:
   Widget* hit_test(Point screen) const;
@@ -141,12 +148,18 @@ class Host {
   Form* keyboard_form() const;
   bool route_key(Form& f, int vkey);
   void move_focus(Form& f, int step);
+  bool ticking(Handle h) const;
+
+  // How deep timer ticks may nest through DoEvents inside them.
+  static constexpr std::size_t kMaxTickNesting = 8;
 
   std::unique_ptr<Backend> m_backend;
   std::vector<Widget*> m_handles;  // index = handle
   std::vector<Form*> m_forms;      // in creation order
   std::vector<Form*> m_modal_stack;
   std::vector<Timer*> m_timers;
+  std::vector<Handle> m_ticking;  // timers whose tick runs now, outermost first
+  std::vector<std::function<void()>> m_after_ticks;
   std::vector<std::function<void()>> m_posted;
   Point m_cursor;
   Widget* m_capture = nullptr;

@@ -140,6 +140,14 @@ class TextBox : public Widget {
   void paint_scroll_bars(int w, int h, int sb);
   std::string m_text;
   std::int32_t m_sel_start = 0, m_sel_length = 0, m_anchor = 0, m_caret = 0;
+  std::int32_t m_length = 0;  // characters (code points) of m_text
+  // A character index and the byte where it starts, from the last edit or lookup.
+  struct Position {
+    std::int32_t index = 0;
+    std::size_t byte = 0;
+  };
+  mutable Position m_cached;
+  std::size_t byte_at(std::int32_t index) const;
   int m_scroll_x = 0, m_scroll_y = 0;
 };
 

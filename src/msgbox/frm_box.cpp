@@ -487,8 +487,24 @@ void frmBox::Timer1_Timer(int index) {
   });
   if (!t) return;
   t([&] { host::host().DoEvents(); });
-  t([&] {
-    if (Activated && loaded()) Form_Activate();
+  t([&] { recompose_soon(); });
+}
+
+// Every counter due in one loop round steps first; the box is then composed once with all the
+// new values, not once per counter (a thousand 1 ms counters would compose it a thousand times
+// a round).
+void frmBox::recompose_soon() {
+  if (m_recompose_posted || !Activated || !loaded()) return;
+  m_recompose_posted = true;
+  const host::Handle self = hWnd();
+  host::host().after_ticks([self] {
+    auto* box = dynamic_cast<frmBox*>(host::host().widget(self));
+    if (!box) return;
+    box->m_recompose_posted = false;
+    Trap t{kObject, Kind::Form, "Timer1_Timer"};
+    t([&] {
+      if (box->Activated && box->loaded()) box->Form_Activate();
+    });
   });
 }
 

@@ -1,4 +1,5 @@
 // The public vorlane::vlMsgInput: a vlMsgInputControl on an invisible owner form.
+#include "host/system/files.h"
 #include "host/system/property_bag.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
@@ -185,7 +186,9 @@ bool vlMsgInput::SaveProperties(const std::string& path, const std::string& cont
   VL_ON_UI_THREAD("UserControl_WriteProperties", false);
   vl::Trap t{"vlMsgInput", vl::Kind::UserControl, "UserControl_WriteProperties"};
   return t([&] {
-    // The file's other controls stay; a file that cannot be read is not overwritten.
+    // The file's other controls stay; a file that cannot be read is not overwritten. The lock
+    // keeps two savers from both reading the old file and one losing the other's control.
+    vl::host::files::Fd lock = vl::host::files::lock_beside(path);
     vl::host::PropertyFile file;
     if (std::filesystem::exists(path)) file = vl::host::PropertyFile::load(path);
     vl::host::PropertyBag& bag = file.bag(control);

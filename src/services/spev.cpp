@@ -3,15 +3,14 @@
 #include "vorlane/spev.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
-#include <utility>
 
+#include "host/system/files.h"
 #include "host/system/process.h"
 #include "host/host.h"
 #include "services/error_log.h"
@@ -24,7 +23,6 @@ namespace {
 
 using vl::Kind;
 using vl::Trap;
-using vl::host::FileAccess;
 
 constexpr std::string_view kObject = "SpEv";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -55,49 +53,16 @@ constexpr ButtonKey kButtonKeys[] = {
     {vl::host::vk::MButton, mouseMiddle},
 };
 
-class File {
- public:
-  File(const std::string& path, int flags, FileAccess access) : m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
-    if (m_fd < 0) vl::host::raise_file_error(errno, access);
-  }
-  ~File() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  int fd() const { return m_fd; }
-  void close() {
-    int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0) vl::host::raise_file_error(errno, FileAccess::Write);
-  }
-
- private:
-  int m_fd;
-};
+// Larger text and list files are refused rather than read into memory.
+constexpr std::size_t kMaxFileSize = std::size_t(256) << 20;
 
 std::string read_file(const std::string& path) {
-  File f(path, O_RDONLY, FileAccess::Read);
-  std::string data;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(f.fd(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) vl::host::raise_file_error(errno, FileAccess::Read);
-    if (n == 0) return data;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
+  return vl::host::files::read(path, kMaxFileSize, vl::host::files::Detail::None);
 }
 
-// Creates or empties the file and writes the bytes.
+// Replaces the file whole: a crash or a full disk leaves the old file or the new one.
 void write_file(const std::string& path, std::string_view data) {
-  File f(path, O_WRONLY | O_CREAT | O_TRUNC, FileAccess::Write);
-  while (!data.empty()) {
-    ssize_t n = ::write(f.fd(), data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) vl::host::raise_file_error(errno, FileAccess::Write);
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  f.close();
+  vl::host::files::replace(path, data, vl::host::files::Detail::None);
 }
 
 // Calls `take` for each line: a line ends at CR LF or at a lone CR; a last line without an

@@ -405,7 +405,7 @@ class Output(ToolCase):
 
     def test_json_fields(self):
         data = self.closed("--input", "key Enter")
-        self.assertEqual(list(data), ["result", "button", "check", "option", "text", "timers", "events", "errors",
+        self.assertEqual(list(data), ["result", "button", "check", "option", "text", "timers", "events", "events_dropped", "errors",
                                       "sounds", "open"])
 
 

@@ -96,8 +96,7 @@ class DemoForm : public vl::host::Form {
     for (vl::host::Widget* w : Controls())
       if (w->has_window()) shown["controls"][w->Name] = rect_json(host().GetWindowRect(w->hWnd()));
     if (!m_opt.wav.empty()) {
-      host().play_sound(m_opt.wav);
-      shown["sound_played"] = host().sounds().back().played;
+      shown["sound_played"] = host().play_sound(m_opt.wav);
     }
     queue(shown);
   }

@@ -19,6 +19,7 @@ class HeadlessHost::Screen final : public Backend {
   }
   bool wait(std::optional<std::uint64_t>) override { return m_h.run_script_step(); }
   void play(SoundRecord&) override {}
+  std::uint64_t timer_tick_ms() const override { return m_h.m_timer_tick_ms; }
 
  private:
   HeadlessHost& m_h;
@@ -35,7 +36,7 @@ void HeadlessHost::advance(std::uint64_t ms) {
     auto due = next_due();
     if (!due || *due > target) break;
     m_now = std::max(m_now, *due);
-    fire_due_timers();
+    DoEvents();  // a loop round at the due time: timers, then what they posted
   }
   m_now = target;
   DoEvents();
@@ -90,7 +91,6 @@ bool HeadlessHost::run_script_step() {
 
 int HeadlessHost::answer_msgbox(const std::string& text, int flags, const std::string& title) {
   m_msgboxes.push_back({text, title, flags, m_msgbox_answer});
-  if (on_msgbox) on_msgbox(m_msgboxes.back());
   return m_msgbox_answer;
 }
 

@@ -114,6 +114,7 @@ class SdlHost final : public Backend {
   void play(SoundRecord& sound) override;
   int native_fd() override;
   int work_in_ms(std::optional<std::uint64_t> next_due) override;
+  std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
 
  private:
   struct Window {
