@@ -286,7 +286,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   if (req.tty && !vl::host::on_terminal()) throw UsageError("--tty: the process has no terminal (/dev/tty) of a known type");
   const char* asked = std::getenv("VL_BACKEND");
   if (hs && !req.headless && !scripted && !(asked && std::string_view(asked) == "headless"))
-    std::fprintf(stderr, "vlmsg: no display and no terminal: nobody can answer the box\n");
+    std::fprintf(stderr, "vlmsg: no display and no terminal: the box is on the virtual screen only, nobody can answer it\n");
   if (!hs && (req.input || req.input_file))
     throw UsageError("--input needs the headless back end: a display is there, so the box is a real window that "
                      "the user drives; add --headless to drive it by script");
