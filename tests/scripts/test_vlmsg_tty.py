@@ -136,6 +136,14 @@ def headless(args, script):
     return p.returncode, json.loads(p.stdout.decode())
 
 
+def tool_knows(option):
+    try:
+        p = subprocess.run([TOOL, "show", "--help"], capture_output=True, text=True, timeout=60)
+    except OSError:
+        return False
+    return option in p.stdout
+
+
 def sanitizer_preload():
     """A library built with the sanitizers loads into a plain interpreter only after their run
     time; the interpreter's own allocations are not the library's leaks."""
@@ -300,6 +308,27 @@ class TerminalBox(unittest.TestCase):
         self.assertEqual((rc, report["result"], report["check"]), (0, 1, [{"name": "c", "value": True}]))
         before, after = p.modes()
         self.assertEqual(before, after)
+
+    @unittest.skipUnless(tool_knows("--timeout"), "the tool has no --timeout")
+    def test_a_timeout_counts_down_on_its_button_and_presses_it(self):
+        p = self.pane("--buttons", "okcancel", "--timeout", "2:second", "--text", "Weiter")
+        p.wait_for("Abbrechen (2)")
+        p.wait_for("Abbrechen (1)")
+        rc, report = p.finish()
+        self.assertEqual((rc, report["result"], report["button"]), (0, 2, "Abbrechen"))
+        self.assertEqual(report.get("reason"), "timeout")
+
+    @unittest.skipUnless(tool_knows("--captions"), "the tool has no --captions")
+    def test_access_letters_are_marked_and_press_their_button(self):
+        # (keys, button): Alt+letter anywhere; the bare letter while a button has the focus.
+        for keys, button in (("M-v", "Verwerfen"), ("v", "Verwerfen"), ("s", "Speichern")):
+            with self.subTest(keys=keys):
+                p = self.pane("--buttons", "okcancel", "--captions", "&Speichern|&Verwerfen", "--text", "Weiter")
+                p.wait_for("Verwerfen")
+                self.assertRegex(p.screen(escapes=True), r"\x1b\[[0-9;]*\b4m(\x1b\[[0-9;]*m)*V")
+                p.keys(keys)
+                rc, report = p.finish()
+                self.assertEqual((rc, report["button"]), (0, button))
 
     def test_mouse_clicks_toggle_and_press(self):
         args = ["--buttons", "yesno", "--text", "A <Obj Check Name='c' Value='0'> B"]
