@@ -2,6 +2,8 @@
 #include "host/tty/tty_restore.h"
 
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
