@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -254,6 +256,15 @@ void apply_properties(const Request& req, vorlane::vlMsgInput& box) {
   if (req.no_close) box.SetAllowClose(false);
 }
 
+// Why the box has neither a display nor a terminal to go to.
+std::string no_terminal_reason() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return "no display and no terminal";
+  ::close(fd);
+  const char* term = std::getenv("TERM");
+  return "no display, and the terminal's type (TERM=" + std::string(term ? term : "") + ") is unknown";
+}
+
 int not_shown(Report& report, const std::string& why) {
   std::fprintf(stderr, "vlmsg: %s\n", why.c_str());
   report.errors = errors_shown();
@@ -286,7 +297,8 @@ int run_request(const Request& req, const RunSettings& settings) {
   if (req.tty && !vl::host::on_terminal()) throw UsageError("--tty: the process has no terminal (/dev/tty) of a known type");
   const char* asked = std::getenv("VL_BACKEND");
   if (hs && !req.headless && !scripted && !(asked && std::string_view(asked) == "headless"))
-    std::fprintf(stderr, "vlmsg: no display and no terminal: the box is on the virtual screen only, nobody can answer it\n");
+    std::fprintf(stderr, "vlmsg: %s: the box is on the virtual screen only, nobody can answer it\n",
+                 no_terminal_reason().c_str());
   if (!hs && (req.input || req.input_file))
     throw UsageError("--input needs the headless back end: a display is there, so the box is a real window that "
                      "the user drives; add --headless to drive it by script");

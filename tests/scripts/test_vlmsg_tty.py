@@ -330,6 +330,11 @@ class TerminalBox(unittest.TestCase):
                 rc, report = p.finish()
                 self.assertEqual((rc, report["button"]), (0, button))
 
+    def test_a_terminal_of_unknown_type_leaves_the_box_open_as_without_one(self):
+        p = self.pane("--text", "Weiter?", env={"TERM": "no-such-terminal"})
+        rc, report = p.finish()
+        self.assertEqual((rc, report["open"]), (3, True))
+
     def test_mouse_clicks_toggle_and_press(self):
         args = ["--buttons", "yesno", "--text", "A <Obj Check Name='c' Value='0'> B"]
         p = self.pane(*args)
