@@ -256,14 +256,15 @@ class TerminalBox(unittest.TestCase):
                 self.assertIn("icanon", before)
                 self.assertNotIn("Weiter?", p.screen())
 
-    def test_a_signal_that_ends_the_tool_restores_the_terminal(self):
-        for sig, status in (("TERM", 143), ("HUP", 129)):
+    def test_a_signal_or_a_crash_that_ends_the_tool_restores_the_terminal(self):
+        # A crash (SIGSEGV) ends by the signal, or through the sanitizers' report where they run.
+        for sig, statuses in (("TERM", {143}), ("HUP", {129}), ("SEGV", {139, 1})):
             with self.subTest(signal=sig):
                 p = self.pane("--text", "Warten")
                 p.wait_for("Warten")
                 subprocess.run(["kill", "-" + sig, str(p.tool_pid())], check=True)
                 rc, _ = p.finish()
-                self.assertEqual(rc, status)
+                self.assertIn(rc, statuses)
                 before, after = p.modes()
                 self.assertEqual(before, after)
                 self.assertNotIn("Warten", p.screen(), "the normal screen is back")
