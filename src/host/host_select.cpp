@@ -1,7 +1,11 @@
 // Finding the host of the process: the back end is chosen at first use, SDL2 when a display
 // is there, else the terminal when the process has a controlling terminal, else headless; or
 // the one asked for (VL_BACKEND=headless, sdl or tty, or choose_backend).
+// A display that is named but cannot be opened, or SDL asked for without a display, is an
+// error (std::runtime_error, one line naming the display), not a silent fall back to a host
+// whose windows nobody sees.
 #include <cstdlib>
+#include <stdexcept>
 
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
@@ -27,8 +31,11 @@ std::unique_ptr<Host> make_host() {
   if (want == "auto" && sdl_video_in_use())
     if (auto h = make_sdl_host()) return h;
   const bool display = display_present();
-  if (want == "sdl" || (want == "auto" && display))
-    if (auto h = make_sdl_host()) return h;
+  if (want == "sdl" || (want == "auto" && display)) {
+    std::string why;
+    if (auto h = make_sdl_host(&why)) return h;
+    throw std::runtime_error(why);
+  }
   // Without a display, a program that runs in a terminal shows its boxes there.
   if (want == "tty" || (want == "auto" && !display))
     if (auto h = make_tty_host()) return h;
