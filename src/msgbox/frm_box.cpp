@@ -70,6 +70,17 @@ std::vector<frmBox*> g_open_boxes;
 
 void forget_open_box(const frmBox* box) { std::erase(g_open_boxes, box); }
 
+// A caption as the button draws it: "&" marks the next character and is not drawn, "&&" is one "&".
+std::string caption_text(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 frmBox* open_box() { return g_open_boxes.empty() ? nullptr : g_open_boxes.back(); }
@@ -178,7 +189,7 @@ void frmBox::button_clicked(int position) {
   t([&] {
     const ButtonSpec& entry = kButtonSets[effective_buttons()][position - 1];
     box_state().BoxResult = entry.result;
-    m_closed_by = entry.caption;
+    m_closed_by = caption_of(position);
   });
   t([&] { FinishBox(); });
 }
@@ -336,6 +347,7 @@ bool frmBox::draw_icon() {
 // the records and makes an element or timer for each tag, in text order, not yet placed.
 void frmBox::read_tags(bool first_pass) {
   if (first_pass) m_scan = MarkupText(m_text);
+  if (m_plain) return;  // a plain text has no tags
   std::size_t pos = 0;
   const std::size_t end = m_scan.size();
   while (pos < end && loaded()) {
@@ -407,6 +419,10 @@ LayoutRequest frmBox::layout_request() const {
   r.icon = m_own_picture || m_icon_id != 0;
   r.buttons = shown_buttons();
   r.limits.screen_client_width = m_screen_client_width;
+  r.limits.wrap_width = m_wrap_width;
+  r.plain = m_plain;
+  if (!m_captions.empty())
+    for (int i = 1; i <= r.buttons; ++i) r.button_captions.push_back(utf8::decode(caption_text(caption_of(i))));
   return r;
 }
 
@@ -540,6 +556,8 @@ void frmBox::setup_buttons() {
   Trap::ignore([&] {
     int w = int(surface().TextWidth(kButtonSizeSample)) + kButtonAllowanceW;
     int h = int(surface().TextHeight(kButtonSizeSample)) + kButtonAllowanceH;
+    // Own captions longer than the sample widen all buttons alike: the plan knows by how much.
+    if (!m_captions.empty() && !m_plan.buttons.empty()) w = int(m_plan.buttons[0].width);
     for (ctlButton* b : m_cb) b->Move(b->Left(), b->Top(), float(w), float(h));
   });
   Trap::ignore([&] {
@@ -555,9 +573,15 @@ void frmBox::setup_buttons() {
     b->SetCancel(false);
   }
   const std::int32_t set = effective_buttons();
-  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(kButtonSets[set][i].caption);
+  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(caption_of(i + 1));
   if (int d = pick_button(set, m_default)) m_cb[d - 1]->SetDefault(true);
   if (int e = pick_button(set, m_escape)) m_cb[e - 1]->SetCancel(true);
+}
+
+std::string frmBox::caption_of(int position) const {
+  const std::size_t i = std::size_t(position - 1);
+  if (i < m_captions.size() && !m_captions[i].empty()) return m_captions[i];
+  return kButtonSets[effective_buttons()][i].caption;
 }
 
 void frmBox::place_buttons() {

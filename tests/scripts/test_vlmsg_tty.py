@@ -244,13 +244,14 @@ class TerminalBox(unittest.TestCase):
 
     def test_esc_and_ctrl_c_give_their_results_and_restore_the_terminal(self):
         # (keys, result, button): Esc presses the escape button, Ctrl+C is the title bar's close.
-        for keys, result, button in (("Escape", 2, "Abbrechen"), ("C-c", 0, None)):
+        for keys, result, button, reason in (("Escape", 2, "Abbrechen", "key"), ("C-c", 0, None, "title-bar")):
             with self.subTest(keys=keys):
                 p = self.pane("--buttons", "okcancel", "--escape", "second", "--text", "Weiter?")
                 p.wait_for("Abbrechen")
                 p.keys(keys)
                 rc, report = p.finish()
                 self.assertEqual((rc, report["result"], report["button"]), (0, result, button))
+                self.assertEqual(report["reason"], reason)
                 before, after = p.modes()
                 self.assertEqual(before, after)
                 self.assertIn("icanon", before)
