@@ -79,9 +79,16 @@ std::vector<TextCluster> text_clusters(const Font& font, std::u32string_view lin
 // before it in logical order, and the line's width last: size + 1 values. A cluster of
 // several code points shares its width out among them.
 std::vector<int> text_advances(const Font& font, std::u32string_view line);
-// The file of the face that draws cp in this font: the font's own, a fallback's, or the
-// font's own when no installed face has it (for diagnostics and tests).
-std::string font_file_for(const Font& font, char32_t cp);
+// The face that draws cp in this font: the font's own, a fallback's, or the font's own when
+// no installed face has it (for diagnostics and tests).
+struct FaceFile {
+  std::string file;
+  int index = 0;  // the face's index in a collection file
+};
+FaceFile font_face_for(const Font& font, char32_t cp);
+// True when the line is drawn shaped (a script that joins or combines, right-to-left
+// characters, or characters from a fallback face) rather than glyph by glyph.
+bool text_needs_shaping(const Font& font, std::u32string_view line);
 // True when the text's first strong character (Hebrew, Arabic, ...) runs right to left.
 bool starts_right_to_left(std::u32string_view text);
 // Where the grapheme clusters of the text start (what a reader takes for one character: a

@@ -126,8 +126,12 @@ class TextBox : public Widget {
 
  private:
   std::int32_t char_at(float x, float y) const;
+  std::int32_t cluster_before(std::int32_t pos) const;
+  std::int32_t cluster_after(std::int32_t pos) const;
+  void paint_shaped_line(int row, int x, int y, int lh, Color fore);
   void select_to(std::int32_t pos, bool extend);
   int line_offset(int row) const;
+  int alignment() const;  // Alignment as it shows for the current text
   std::int32_t line_start(std::int32_t pos) const;
   std::int32_t line_end(std::int32_t pos) const;
   void move_line(int dir, bool extend);

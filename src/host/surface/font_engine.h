@@ -48,7 +48,7 @@ hb_font_t* face_shaper(SizedFace& face);
 // Shaped positions of a face come in 26.6 pixels times this (colour strikes are scaled down).
 double face_scale(SizedFace& face);
 int face_advance(SizedFace& face, char32_t cp);
-const std::string& face_file(SizedFace& face);
+FaceFile face_file(SizedFace& face);
 
 // ---- shaping (text_shaper.cpp)
 

@@ -625,7 +625,7 @@ bool face_has(SizedFace& face, char32_t cp) { return face.has(cp); }
 hb_font_t* face_shaper(SizedFace& face) { return face.shaper(); }
 double face_scale(SizedFace& face) { return face.scale(); }
 int face_advance(SizedFace& face, char32_t cp) { return face.glyph(cp).advance; }
-const std::string& face_file(SizedFace& face) { return face.face().file; }
+FaceFile face_file(SizedFace& face) { return FaceFile{face.face().file, face.face().index}; }
 
 int advance_of(const Font& font, char32_t cp) { return engine().sized(font).glyph(cp).advance; }
 

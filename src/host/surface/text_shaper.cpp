@@ -261,11 +261,14 @@ std::vector<int> text_advances(const Font& font, std::u32string_view line) {
   return out;
 }
 
-std::string font_file_for(const Font& font, char32_t cp) {
+bool text_needs_shaping(const Font& font, std::u32string_view line) {
+  return !host::plain_text(host::primary_face(font), line);
+}
+
+FaceFile font_face_for(const Font& font, char32_t cp) {
   host::SizedFace& own = host::primary_face(font);
-  if (host::face_has(own, cp)) return host::face_file(own);
-  host::SizedFace* other = host::fallback_face(font, cp);
-  return host::face_file(other ? *other : own);
+  host::SizedFace* face = host::face_has(own, cp) ? &own : host::fallback_face(font, cp);
+  return host::face_file(face ? *face : own);
 }
 
 bool starts_right_to_left(std::u32string_view text) {
