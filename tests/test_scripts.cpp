@@ -215,6 +215,18 @@ TEST(Scripts, AnArabicWordIsDrawnInJoinedForms) {
   EXPECT_EQ(gaps, 0) << "the joined word's ink has no gap along its baseline";
 }
 
+// A Greek word with a combining accent, written as letter and mark: the fallback face draws
+// the pair as its own accented letter, the one FreeType renders for the precomposed character.
+TEST(Scripts, ALetterWithACombiningMarkIsTheFallbackFacesAccentedLetter) {
+  const FaceFile face = font_face_for(*tahoma(), U'\u03B1');
+  ASSERT_NE(face.file, kTahomaFile);
+  const Reference accented = freetype_glyph(face, kTahomaPixels, U'\u03AC');  // alpha with tonos
+  ASSERT_TRUE(accented.found) << face.file;
+  const Surface s = drawn(U"\u03B1\u0301");
+  expect_glyph_at(s, accented, 10, 5 + font_metrics(*tahoma()).ascent, "alpha with a combining acute");
+  EXPECT_EQ(text_width(*tahoma(), "\u03B1\u0301"), accented.advance);
+}
+
 // A combining mark takes no room of its own and sits over its base letter.
 TEST(Scripts, ACombiningMarkSitsOnItsBase) {
   const std::u32string decomposed = U"xa\u0303x";  // a with a combining tilde
