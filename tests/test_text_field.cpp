@@ -280,3 +280,26 @@ TEST_F(TextField, ARightToLeftValueIsShownRightToLeftFromTheRightEdge) {
       shin_differ += shown.pixel(x, y) != shin.pixel(x, y);
   EXPECT_EQ(shin_differ, 0);
 }
+
+// A focused field selects its text; a right-to-left value is then shown in the selection's
+// colours, light letters on the highlight, like any other.
+TEST_F(TextField, ASelectedRightToLeftValueShowsInTheSelectionColours) {
+  field->SetText("\u05E9\u05DC\u05D5\u05DD");
+  h().key(host::vk::Tab);
+  ASSERT_TRUE(field->Text1.has_focus());
+  ASSERT_EQ(field->Text1.SelLength(), 4);
+  form->render(false);
+  const Surface& shown = field->Text1.surface();
+  const Color highlight = resolve_color(0x8000000D), light = resolve_color(0x8000000E);
+  int on_highlight = 0, light_ink = 0, dark_ink = 0;
+  for (int y = 1; y < shown.ScaleHeight() - 1; ++y)
+    for (int x = 1; x < shown.ScaleWidth() - 1; ++x) {
+      const Color c = shown.pixel(x, y);
+      on_highlight += c == highlight;
+      light_ink += c == light;
+      dark_ink += c == resolve_color(field->ForeColor());
+    }
+  EXPECT_GT(on_highlight, 20);
+  EXPECT_GT(light_ink, 5) << "the letters in the selection's text colour";
+  EXPECT_EQ(dark_ink, 0) << "no letter in the field's own colour";
+}

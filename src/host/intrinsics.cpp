@@ -515,7 +515,8 @@ void TextBox::on_paint() {
 }
 
 // A line that is shaped or reordered is drawn whole; the selection is marked cluster by
-// cluster where the clusters show, and the caret stands at the edge where its cluster's
+// cluster where the clusters show (a joined letter keeps its joined form when only part of its
+// word is selected), and the caret stands at the edge where its cluster's
 // reading starts (the right edge in a right-to-left run).
 void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
   Surface& s = surface();
@@ -527,11 +528,19 @@ void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
   const std::vector<TextCluster> clusters = text_clusters(f, wide);
   const std::int32_t start = tl.starts[std::size_t(row)];
   const std::int32_t sel_from = m_sel_start - start, sel_to = m_sel_start + m_sel_length - start;
-  if (has_focus() && m_sel_length > 0)
-    for (const TextCluster& c : clusters)
-      if (std::int32_t(c.begin) >= sel_from && std::int32_t(c.begin) < sel_to)
-        s.fill_rect({x + c.x, y, x + c.x + c.width, y + lh}, resolve_color(kHighlight));
-  s.draw_text(x, y, join(line, 0, line.size()), f, fore);
+  const std::string text = join(line, 0, line.size());
+  s.draw_text(x, y, text, f, fore);
+  if (has_focus() && m_sel_length > 0) {
+    // The selected clusters from the line drawn once more in the selection's colours.
+    Surface selected(s.ScaleWidth(), lh);
+    selected.SetBackColor(kHighlight);
+    selected.draw_text(x, 0, text, f, kHighlightText);
+    for (const TextCluster& c : clusters) {
+      if (std::int32_t(c.begin) < sel_from || std::int32_t(c.begin) >= sel_to) continue;
+      const Rect part{x + c.x, y, x + c.x + c.width, y + lh};
+      s.blit(selected, 0, y, &part);
+    }
+  }
   if (!has_focus() || m_sel_length != 0 || m_caret < start || m_caret > start + std::int32_t(line.size())) return;
   const auto at = std::size_t(m_caret - start);
   int cx = 0;
