@@ -45,7 +45,7 @@ std::string form_name(vl::host::Form& f) {
 
 void collect(vl::host::Widget& w, Json& out) {
   for (vl::host::Widget* c : w.children()) {
-    if (c->kind() == "Timer") continue;
+    if (!c->has_window()) continue;
     std::string key = c->Name;
     if (c->in_array()) key += "(" + std::to_string(c->Index()) + ")";
     out[key] = rect_json(vl::host::host().GetWindowRect(c->hWnd()));

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "host/host.h"
+#include "host/variant.h"
 
 namespace vlcli {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "vorlane/version.h"
 
 namespace {
 
@@ -24,55 +25,30 @@ constexpr Command kCommands[] = {
     {"gallery", vlcli::cmd_gallery, "render every control in every scheme and look on one sheet"},
     {"render", vlcli::cmd_render, "render one control alone to a PNG file"},
     {"design", vlcli::cmd_design, "edit the text of a stored control in the designer window"},
-    {"completion", cmd_completion, "print a shell completion script ('vlmsg completion bash')"},
+    {"completion", cmd_completion, "print a shell completion script ('vlmsg completion bash|zsh|fish')"},
 };
 
-// `vlmsg completion bash`: a completion script for bash, printed for the user to source
-// (eval "$(vlmsg completion bash)") or to copy into their completion folder.
-constexpr const char* kBashCompletion = R"(# bash completion for vlmsg
-_vlmsg() {
-  local cur prev words cword
-  _init_completion 2>/dev/null || {
-    cur="${COMP_WORDS[COMP_CWORD]}"; prev="${COMP_WORDS[COMP_CWORD-1]}"
-    words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD
-  }
-  local commands="show sample tag code gallery render design completion"
-  local show_opts="--help --text --text-file --title --buttons --default --escape --icon --scheme --font
-    --fore-color --back-color --sound --no-sound --no-close --properties --control --close-on --headless
-    --screen --input --input-file --render --layout --exit-result"
-  case "$prev" in
-    --buttons) COMPREPLY=($(compgen -W "ok okcancel cancelretryignore yesnocancel yesno retrycancel" -- "$cur")); return ;;
-    --default|--escape) COMPREPLY=($(compgen -W "first second third" -- "$cur")); return ;;
-    --scheme) COMPREPLY=($(compgen -W "blue silver olive" -- "$cur")); return ;;
-    --icon) COMPREPLY=($(compgen -W "none critical question exclamation information" -- "$cur") $(compgen -f -- "$cur")); return ;;
-    --text-file|--sound|--properties|--input-file|--render) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    completion) COMPREPLY=($(compgen -W "bash" -- "$cur")); return ;;
-  esac
-  local cmd="${words[1]}"
-  if [[ $cword -eq 1 && "$cur" != -* ]]; then
-    COMPREPLY=($(compgen -W "$commands" -- "$cur"))
-  elif [[ "$cmd" == "show" || "$cmd" == "sample" || "$cmd" == -* ]]; then
-    COMPREPLY=($(compgen -W "$show_opts" -- "$cur"))
-  elif [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "--help" -- "$cur"))
-  else
-    COMPREPLY=($(compgen -f -- "$cur"))
-  fi
-}
-complete -F _vlmsg vlmsg
-)";
+// `vlmsg completion SHELL`: the completion script of completions/ for that shell (built into
+// the tool), printed for the user to load (eval "$(vlmsg completion bash)",
+// vlmsg completion fish | source) or to copy into their completion folder. The package installs
+// the same scripts where bash, zsh and fish look for them.
+#include "completions.inc"
 
 int cmd_completion(const vlcli::Args& args) {
-  if (args.size() == 1 && args[0] == "bash") {
-    std::fputs(kBashCompletion, stdout);
-    return vlcli::kExitOk;
-  }
+  if (args.size() == 1)
+    for (const auto& c : kCompletions)
+      if (args[0] == c.shell) {
+        std::fputs(c.script, stdout);
+        return vlcli::kExitOk;
+      }
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("Usage: vlmsg completion bash\n\nPrints a bash completion script; load it with\n"
-                "  eval \"$(vlmsg completion bash)\"\n");
+    std::printf("Usage: vlmsg completion bash|zsh|fish\n\nPrints a completion script; load it with\n"
+                "  eval \"$(vlmsg completion bash)\"            (bash)\n"
+                "  source <(vlmsg completion zsh)               (zsh, after compinit)\n"
+                "  vlmsg completion fish | source              (fish)\n");
     return vlcli::kExitOk;
   }
-  std::fprintf(stderr, "vlmsg: completion: the one shell supported is bash ('vlmsg completion bash')\n");
+  std::fprintf(stderr, "vlmsg: completion: the shells supported are bash, zsh and fish ('vlmsg completion bash')\n");
   return vlcli::kExitUsage;
 }
 
@@ -90,7 +66,7 @@ int main(int argc, char** argv) {
   vlcli::Args args(argv + 1, argv + argc);
   const std::string_view first = args.empty() ? std::string_view{} : std::string_view{args.front()};
   if (first == "--version") {
-    std::printf("vlmsg 2.8.0\n");
+    std::printf("vlmsg %s\n", vorlane::Version());
     return vlcli::kExitOk;
   }
   if (first == "--help" || first == "-h" || first == "help") {

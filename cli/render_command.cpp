@@ -222,7 +222,7 @@ bool write_picture(std::string_view command, const vl::Picture& picture, const s
 // each report is passed on once.
 void pass_on_reports(std::string_view command) {
   std::vector<std::string> seen;
-  for (const vl::host::MsgBoxRecord& r : vl::host::host().message_boxes()) {
+  for (const vl::host::MsgBoxRecord& r : vl::host::headless()->message_boxes()) {
     if (std::find(seen.begin(), seen.end(), r.text) != seen.end()) continue;
     seen.push_back(r.text);
     std::string text = r.text;

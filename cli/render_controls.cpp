@@ -11,7 +11,7 @@
 #include "controls/ctl_text.h"
 #include "controls/glyph_control.h"
 #include "controls/option_glyphs.h"
-#include "host/host.h"
+#include "host/form.h"
 
 namespace vlcli {
 

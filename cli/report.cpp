@@ -68,6 +68,7 @@ Json to_json(const Report& r) {
   j["timers"] = named_list(r.timers);
   j["events"] = Json::array();
   for (const auto& e : r.events) j["events"].push_back({{"name", e.name}, {"value", number_json(e.value)}, {"t", e.t}});
+  j["events_dropped"] = r.events_dropped;
   j["errors"] = r.errors;
   j["sounds"] = r.sounds;
   if (r.layout) j["layout"] = *r.layout;
@@ -131,19 +132,22 @@ ElementValues values_of_finished_box() {
   return v;
 }
 
-Json sounds_played() {
-  Json out = Json::array();
-  for (const auto& s : vl::host::host().sounds()) {
-    if (int n = builtin_resource(s)) out.push_back({{"resource", n}});
-    else out.push_back({{"file", s.path}});
-  }
-  return out;
+namespace {
+// What the host was told while the box ran: the host keeps none of it itself.
+Json g_sounds = Json::array();
+std::vector<std::string> g_errors;
+}  // namespace
+
+void listen_for_reports() {
+  vl::host::host().on_sound = [](const vl::host::SoundRecord& s) {
+    if (int n = builtin_resource(s)) g_sounds.push_back({{"resource", n}});
+    else g_sounds.push_back({{"file", s.path}});
+  };
+  vl::host::host().on_msgbox = [](const vl::host::MsgBoxRecord& m) { g_errors.push_back(m.text); };
 }
 
-std::vector<std::string> errors_shown() {
-  std::vector<std::string> out;
-  for (const auto& m : vl::host::host().message_boxes()) out.push_back(m.text);
-  return out;
-}
+Json sounds_played() { return g_sounds; }
+
+std::vector<std::string> errors_shown() { return g_errors; }
 
 }  // namespace vlcli

@@ -37,7 +37,8 @@ struct Report {
   std::optional<std::string> button;  // caption of the button that closed the box
   ElementValues values;
   std::vector<NamedValue> timers;     // each counter's last value, in tag order
-  std::vector<CounterEvent> events;
+  std::vector<CounterEvent> events;  // the first 100,000
+  std::uint64_t events_dropped = 0;  // counter events past those
   std::vector<std::string> errors;    // texts of the error reports shown, in order
   Json sounds = Json::array();
   std::optional<Json> layout;
@@ -58,6 +59,8 @@ ElementValues values_of_open_box(const vl::frmBox& box);
 // The values that the last finished box handed over (the library's value lists).
 ElementValues values_of_finished_box();
 // The sounds that the host was asked to play, in order: built-in ones by resource number.
+// Starts listening to the host for sounds and error reports (the two lists below).
+void listen_for_reports();
 Json sounds_played();
 // The texts of the error reports the host showed, in order.
 std::vector<std::string> errors_shown();

@@ -1,7 +1,9 @@
 // Reading the options of `vlmsg show` into a Request. Pure: no files, no windows.
 #include "request.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -155,8 +157,19 @@ void parse_icon(std::string_view value, Request& r) {
 
 enum class Opt {
   Help, Text, TextFile, Title, Buttons, Default, Escape, Icon, Scheme, Font, Fore, Back, Sound, NoSound,
-  NoClose, Properties, Control, CloseOn, Headless, Screen, Input, InputFile, Render, Layout, ExitResult
+  NoClose, Properties, Control, CloseOn, Headless, Screen, Input, InputFile, Render, Layout, ExitResult, Attach
 };
+
+// An X11 window id as xdotool (decimal) or xwininfo (0x hex) prints it.
+std::uint64_t parse_window_id(std::string_view v) {
+  const std::string s(v);
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long id = s.empty() || s.front() == '-' ? 0 : std::strtoull(s.c_str(), &end, 0);
+  if (errno != 0 || id == 0 || !end || *end != '\0')
+    throw UsageError("--attach: " + quoted(v) + " is no window id (decimal or 0x hex, e.g. from xdotool or xwininfo)");
+  return std::uint64_t(id);
+}
 
 struct OptionInfo {
   Opt opt;
@@ -178,6 +191,7 @@ const std::map<std::string_view, OptionInfo>& option_table() {
       {"--screen", {Opt::Screen, true}},      {"--input", {Opt::Input, true}},
       {"--input-file", {Opt::InputFile, true}}, {"--render", {Opt::Render, true}},
       {"--layout", {Opt::Layout, false}},     {"--exit-result", {Opt::ExitResult, false}},
+      {"--attach", {Opt::Attach, true}},
   };
   return table;
 }
@@ -218,6 +232,7 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
     case Opt::Render: r.render = non_empty("file name"); break;
     case Opt::Layout: r.layout = true; break;
     case Opt::ExitResult: r.exit_result = true; break;
+    case Opt::Attach: r.attach = parse_window_id(v); break;
   }
 }
 
@@ -301,6 +316,8 @@ The box:
   --sound FILE            play this wave file instead of the built-in sound
   --no-sound              play no sound
   --no-close              the title bar's close button does not close the box
+  --attach WINDOWID       the box belongs to this window (an X11 id, decimal or 0x hex):
+                          it stays above it, centred over it
   --properties FILE.json  start from a stored control
   --control NAME          which control of that file (default: the first)
   --close-on NAME=VALUE:RESULT

@@ -50,6 +50,7 @@ struct Request {
   std::optional<std::string> sound;
   bool no_sound = false;
   bool no_close = false;
+  std::uint64_t attach = 0;  // the X11 window the box belongs to; 0: none
   std::optional<std::string> properties;
   std::optional<std::string> control;
   std::vector<CloseRule> close_on;

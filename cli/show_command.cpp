@@ -36,6 +36,8 @@ namespace fs = std::filesystem;
 using vl::host::HeadlessHost;
 
 constexpr std::uint64_t kIdleStepMs = 1000;
+// Counter events kept for the report; later ones are only counted (events_dropped).
+constexpr std::size_t kMaxEvents = 100000;
 constexpr std::uint64_t kIdleLimitMs = 3600 * 1000;
 
 std::string read_input(const std::string& path, const char* option) {
@@ -102,7 +104,9 @@ class Session {
   }
 
   void on_timer_event(const std::string& name, double value) {
-    m_report.events.push_back({name, value, vl::host::host().now_ms() - m_t0});
+    // The first events are kept; a counter running for hours only counts the rest.
+    if (m_report.events.size() < kMaxEvents) m_report.events.push_back({name, value, vl::host::host().now_ms() - m_t0});
+    else ++m_report.events_dropped;
     if (box_open()) {
       const auto& timers = m_box->markup().Timers;
       for (std::size_t k = 0; k < timers.size() && k < m_report.timers.size(); ++k)
@@ -118,6 +122,8 @@ class Session {
 
   bool composed() const { return m_composed; }
   const std::optional<std::string>& script_error() const { return m_script_error; }
+  // A picture that could not be written (nothing of it is left on the disk).
+  const std::optional<std::string>& write_error() const { return m_write_error; }
   Report& report() { return m_report; }
 
  private:
@@ -135,7 +141,7 @@ class Session {
     try {
       vl::write_png(m_box->render(true), path);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "vlmsg: %s: cannot write '%s': %s\n", what, path.c_str(), e.what());
+      m_write_error = std::string(what) + ": cannot write '" + path + "': " + e.what();
     }
   }
 
@@ -189,11 +195,8 @@ class Session {
         std::error_code ec;
         if (!parent.empty() && !fs::is_directory(parent, ec))
           throw ScriptRunError("no folder '" + parent.string() + "' to write into");
-        try {
-          vl::write_png(m_box->render(true), c.text);
-        } catch (const std::exception& e) {
-          throw ScriptRunError(std::string("cannot write the picture: ") + e.what());
-        }
+        write_box(c.text, ("input line " + std::to_string(c.line) + ": render").c_str());
+        if (m_write_error) m_stopped = true;
         break;
       }
     }
@@ -223,6 +226,7 @@ class Session {
   std::uint64_t m_t0 = 0;
   std::uint64_t m_idle_ms = 0;
   std::optional<std::string> m_script_error;
+  std::optional<std::string> m_write_error;
   Report m_report;
 };
 
@@ -273,6 +277,7 @@ int run_request(const Request& req, const RunSettings& settings) {
 
   if (req.headless) vl::host::choose_backend("headless");
   vl::host::host();
+  listen_for_reports();
   HeadlessHost* hs = vl::host::headless();
   if (!hs && (req.input || req.input_file))
     throw UsageError("--input needs the headless back end: a display is there, so the box is a real window that "
@@ -300,6 +305,7 @@ int run_request(const Request& req, const RunSettings& settings) {
     if (!args.oIcon) return not_shown(failed, "--icon: '" + *req.icon_file + "' is no picture that can be read");
   }
   if (req.sound) args.eSound = *req.sound;
+  args.parent = req.attach;
 
   Session session(req, settings, std::move(script), box, hs);
   auto* control = static_cast<vl::vlMsgInputControl*>(box.native_control());
@@ -314,6 +320,10 @@ int run_request(const Request& req, const RunSettings& settings) {
     std::fprintf(stderr, "vlmsg: %s\n", session.script_error()->c_str());
     return kExitUsage;
   }
+  if (session.write_error()) {
+    std::fprintf(stderr, "vlmsg: %s\n", session.write_error()->c_str());
+    return kExitNotShown;
+  }
   Report& report = session.report();
   report.result = result;
   if (!session.composed()) return not_shown(report, "the box could not be shown");
@@ -322,7 +332,9 @@ int run_request(const Request& req, const RunSettings& settings) {
   report.sounds = sounds_played();
   print_report(report);
   if (report.open) return kExitStillOpen;
-  return req.exit_result ? result : kExitOk;
+  // An exit status holds 0 to 255: any other result exits 255.
+  if (req.exit_result) return result >= 0 && result <= 255 ? result : 255;
+  return kExitOk;
 }
 
 int report_usage_errors(const std::function<int()>& body) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,10 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorlane::vlMsgInput box;
     box.SetPlaySound(false);
     box.SetShowModal(modal);
-    int events = 0;
-    box.TimerEvent = [&](const std::string&, double) {
-      // A counter that reaches its tenth step ends the box, as a countdown would.
-      if (++events == 10) box.CloseBox(vorlane::cMIRetry);
+    std::map<std::string, int> steps;
+    box.TimerEvent = [&](const std::string& name, double) {
+      // A counter that reaches its tenth step ends the box, as a countdown would; until then
+      // all the box's counters run (through DoEvents, as in a window).
+      if (++steps[name] == 10) box.CloseBox(vorlane::cMIRetry);
     };
     if (modal) {
       h.script([&] {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "host/headless/headless_host.h"
 #include "services/error_trap.h"
 #include "vorlane/spev.h"
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   vl::SetSilentError(false);
-  const std::size_t reports = vl::host::host().message_boxes().size();
+  const std::size_t reports = vl::host::headless()->message_boxes().size();
   put(bytes);
 
   Items first;
@@ -101,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Items second;
   vorlane::SpEv::ListRead(second, g_path);
   require(second.items == first.items);
-  require(vl::host::host().message_boxes().size() == reports);  // nothing to report
+  require(vl::host::headless()->message_boxes().size() == reports);  // nothing to report
   return 0;
 }

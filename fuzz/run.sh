@@ -48,8 +48,9 @@ declare -A SOURCES=(
   [request]="library cli/request.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
 )
-# Longest input per target (bytes); a whole box is composed, so its messages are kept shorter.
-declare -A MAX_LEN=([compose]=4096)
+# Longest input per target (bytes): long enough for a thousand counters in one box, a property
+# file nested 60,000 deep and settings files of thousands of keys.
+declare -A MAX_LEN=([compose]=65536 [property]=262144 [settings]=262144)
 # Dictionary per target when it is not fuzz/<name>.dict: the box life reads the same markup.
 declare -A DICT=([compose]=markup)
 # Seconds one input may take before it counts as a hang.

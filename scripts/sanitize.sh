@@ -18,10 +18,10 @@ supp="$PWD/scripts/lsan.supp"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_invalid_pointer_pairs=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
-# Two script tests build programs of their own against the library with plain compiler flags
-# (the installed package's consumer, the SDL demo); a sanitized library does not link into an
-# unsanitized program, so they run in the normal build only.
-skip='^(test_install|test_sdl_backend)$'
+# Three script tests build programs of their own against the library with plain compiler flags
+# (the installed package's consumer, the Debian package's, the SDL demo); a sanitized library
+# does not link into an unsanitized program, so they run in the normal build only.
+skip='^(test_install|test_package|test_sdl_backend)$'
 if [ -x scripts/with-xvfb.sh ] && command -v Xvfb >/dev/null 2>&1; then
   scripts/with-xvfb.sh ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -E "$skip"
 else

@@ -11,7 +11,8 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xdotool xclip x11-apps imagemagick x11-utils libx11-dev
   clang libclang-rt-14-dev valgrind python3 locales
-  zenity yad libxdamage-dev
+  zenity yad libxdamage-dev libgtk-3-dev openbox
+  pandoc python3-pytest dpkg-dev file man-db zsh fish
 )
 
 missing=()

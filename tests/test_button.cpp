@@ -731,6 +731,34 @@ TEST_F(Button, SavedPropertiesComeBackAndDefaultsAreLeftOut) {
   EXPECT_EQ(copy.image_height(), 5);
 }
 
+TEST_F(Button, WritingTheStoredValueAgainNeitherRepaintsNorReports) {
+  const PictureRef picture = std::make_shared<Picture>(2, 2);
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"Caption", [&] { btn->SetCaption("Ja"); }},
+      {"Font", [&] { btn->SetFont(make_font("Tahoma", 10)); }},
+      {"ForeColor", [&] { btn->SetForeColor(RGB(1, 2, 3)); }},
+      {"Picture", [&] { btn->SetPicture(picture); }},
+      {"ColorStyle", [&] { btn->SetColorStyle(cXPOlive); }},
+      {"CornerColor", [&] { btn->SetCornerColor(RGB(4, 5, 6)); }},
+      {"MoveCaptionAtDown", [&] { btn->SetMoveCaptionAtDown(true); }},
+  };
+  for (const auto& [name, write] : writes) {
+    write();
+    const int repaints = btn->redraw_count(), changes = btn->property_changes();
+    write();
+    EXPECT_EQ(btn->redraw_count(), repaints) << name << ": an unchanged value should not repaint";
+    EXPECT_EQ(btn->property_changes(), changes) << name << ": an unchanged value is no change";
+  }
+}
+
+TEST_F(Button, LoadingDefaultsStillReportsEveryProperty) {
+  btn->InitProperties();
+  const int changes = btn->property_changes();
+  btn->InitProperties();
+  EXPECT_EQ(btn->property_changes(), changes + 7)
+      << "every loaded property goes through its setter and reports, equal to the stored value or not";
+}
+
 TEST_F(Button, EachPropertyStoresReportsAndRepaintsAsItShould) {
   struct Case {
     const char* name;

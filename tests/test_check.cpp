@@ -233,6 +233,19 @@ TEST_F(CheckBox, IntermediateSwitchDoesNotRepaint) {
   EXPECT_EQ(check->surface().BackColor(), RGB(9, 9, 9));
 }
 
+TEST_F(CheckBox, RewritingAPropertyReportsOnlyWhenItRepaints) {
+  check->SetDo_cZwischenzustand(true);
+  int changes = check->property_changes();
+  check->SetDo_cZwischenzustand(true);
+  EXPECT_EQ(check->property_changes(), changes) << "an unchanged switch is no change";
+  check->SetValue(1);
+  check->surface().set_pixel(6, 6, RGB(1, 2, 3));
+  changes = check->property_changes();
+  check->SetValue(1);
+  EXPECT_EQ(check->property_changes(), changes + 1) << "writing Value always reports";
+  EXPECT_EQ(shown_glyph(*check), 1) << "writing Value always repaints, the same value too";
+}
+
 TEST_F(CheckBox, ResizeSnapsBackToThirteenPixels) {
   const Rect sizes[] = {{20, 30, 120, 80}, {20, 30, 21, 31}, {5, 6, 5, 6}, {20, 30, 33, 90}};
   for (const Rect& r : sizes) {

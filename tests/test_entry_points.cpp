@@ -5,7 +5,6 @@
 #include "fixtures/temp_folder.h"
 #include "host/system/process.h"
 #include "host/system/settings.h"
-#include "host/host.h"
 #include "services/class_registry.h"
 #include "vorlane/entry_points.h"
 

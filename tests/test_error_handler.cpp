@@ -2,6 +2,7 @@
 // error log switch and records, the external error-handling component (in process and as a
 // shared library), records of two processes at once, GetRegValue and GetProcessPath.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +53,7 @@ class ErrorHandlerTest : public ::testing::Test {
     SetSilentError(false);
     host::unregister_factory(kHandlerProgId);
   }
-  const std::vector<host::MsgBoxRecord>& boxes() const { return host::host().message_boxes(); }
+  const std::vector<host::MsgBoxRecord>& boxes() const { return host::headless()->message_boxes(); }
   void set_log(const std::string& setting) {
     st::write_value(Root::CurrentUser, "Software\\Vorlane", "ErrorLog", Value::text(setting));
   }
@@ -307,6 +308,38 @@ TEST_F(ComponentLibraryTest, ASucceedingLibraryGetsTheEightArgumentsAndNoBoxIsSh
                                "long 0\n"
                                "text Klassenmodul\n"
                                "text SpEv\n");
+}
+
+// The settings file names a library to load: one that others may write, or that belongs to
+// somebody else, names none.
+TEST_F(ComponentLibraryTest, ASettingsFileOthersCanChangeLoadsNoLibrary) {
+  if (!have_c_compiler()) GTEST_SKIP() << "no C compiler (cc) to build the test component";
+  std::string lib = build_component("component_ok", libs.path());
+  ASSERT_FALSE(lib.empty()) << "the test component did not compile";
+  register_library(lib);
+  const std::string file = host::settings::settings_file();
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    bool loads;
+  };
+  const uid_t me = ::geteuid();
+  std::vector<Case> cases = {{0644, me, true}, {0666, me, false}, {0664, me, false}, {0600, me, true}};
+  if (me == 0) cases.push_back({0644, 12345, false});  // only root can give a file away
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " owner " + std::to_string(c.owner));
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(file.c_str(), c.owner, gid_t(-1)), 0);
+    std::string calls = libs.file("calls.txt");
+    std::remove(calls.c_str());
+    ::setenv("VL_TEST_COMPONENT_LOG", calls.c_str(), 1);
+    const std::size_t before = boxes().size();
+    fail_once();
+    ::unsetenv("VL_TEST_COMPONENT_LOG");
+    EXPECT_EQ(std::filesystem::exists(calls), c.loads);
+    EXPECT_EQ(boxes().size(), before + (c.loads ? 0 : 1)) << "the report goes to the message box instead";
+  }
+  ::chown(file.c_str(), me, gid_t(-1));
 }
 
 TEST_F(ComponentLibraryTest, AFailingOrMissingLibraryLeavesTheMessageBox) {

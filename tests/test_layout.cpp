@@ -86,7 +86,8 @@ const WrapCase kWrapCases[] = {
     {"abWWcd", 70, 0, U"abWW|cd|", 72, "wide characters take their own width"},
     {"ab\r\ncd", 1000, 0, U"ab|cd|", 32, "CR LF starts a new line and shows as nothing"},
     {"ab\rcd\nef", 1000, 0, U"ab|cd|ef|", 72, "a lone CR or LF takes no room and draws nothing"},
-    {"abcdef", 10, 0, U"a|b|c|d|e|f|", 22, "a limit left of the text wraps once a character, never loops"},
+    {"abcdef", 10, 0, U"a|b|c|d|e|f|", 22,
+     "a limit left of the text wraps once a character, never loops"},
 };
 
 TEST(LayoutPlan, WrapsBeforeTheFirstCharacterBeyondTheLimit) {
@@ -136,7 +137,9 @@ TEST(LayoutPlan, CountersNeverWrap) {
 }
 
 TEST(LayoutPlan, ATallElementPushesTheNextLineDown) {
-  Box box("ab<Obj Text Name='t' Value='' Width='60' Height='40' Align='0'><Obj Check Name='c' Value='0'>\r\nz");
+  Box box(
+      "ab<Obj Text Name='t' Value='' Width='60' Height='40' Align='0'><Obj Check Name='c' "
+      "Value='0'>\r\nz");
   box.request.elements = {std::pair{60.f, 40.f}, std::pair{13.f, 13.f}};
   const BoxPlan p = box.plan();
   EXPECT_EQ(p.elements[0], (PlanRect{32, 12, 60, 40}));
@@ -155,14 +158,14 @@ struct TallCase {
   const char* why;
 };
 const TallCase kTallCases[] = {
-    {"Adresse:\r\n<Obj Text Name='t' Value='x' Width='150' Height='40' Align='0'>", 40, 25 + 40 + 12,
-     "a field on the last line"},
+    {"Adresse:\r\n<Obj Text Name='t' Value='x' Width='150' Height='40' Align='0'>", 40,
+     25 + 40 + 12, "a field on the last line"},
     {"<Obj Text Name='t' Value='x' Width='150' Height='100' Align='0'>", 100, 12 + 100 + 12,
      "a field on the only line"},
     {"<Obj Text Name='t' Value='x' Width='150' Height='20' Align='0'>", 20, 56,
      "a field on the only line that ends above the icon band"},
-    {"<Obj Text Name='t' Value='x' Width='150' Height='40' Align='0'>\r\nzwei", 40, 12 + 40 + 13 + 12,
-     "a field above the last line: the lines below it keep the row clear"},
+    {"<Obj Text Name='t' Value='x' Width='150' Height='40' Align='0'>\r\nzwei", 40,
+     12 + 40 + 13 + 12, "a field above the last line: the lines below it keep the row clear"},
 };
 
 TEST(LayoutPlan, TheButtonRowStandsBelowEveryElement) {
@@ -235,7 +238,8 @@ TEST(LayoutPlan, ButtonRowsOfOneTwoAndThree) {
     const vl::ButtonRow row = vl::place_button_row(r, vl::Spacing{});
     ASSERT_EQ(row.buttons.size(), std::size_t(c.shown));
     for (int i = 0; i < c.shown; ++i) {
-      EXPECT_EQ(row.buttons[i], (PlanRect{c.lefts[i], c.top, kButtonW, kButtonH})) << "button " << i + 1;
+      EXPECT_EQ(row.buttons[i], (PlanRect{c.lefts[i], c.top, kButtonW, kButtonH}))
+          << "button " << i + 1;
     }
     EXPECT_EQ(row.client_width, c.want_width);
     EXPECT_EQ(row.client_height, 200) << "a row below the icon band keeps the height";
@@ -278,9 +282,10 @@ TEST(LayoutPlan, AWindowIsCentredAndNeverLeavesTheScreensTopLeft) {
     vl::ScreenPoint want;
     const char* why;
   };
-  for (const Case& c : {Case{300, 200, {362, 284}, "centred"}, Case{301, 201, {362, 284}, "half a pixel rounds up"},
-                        Case{1422, 200, {0, 284}, "wider than the screen: the left edge stays on it"},
-                        Case{300, 900, {362, 0}, "taller than the screen: the title bar stays on it"}}) {
+  for (const Case& c :
+       {Case{300, 200, {362, 284}, "centred"}, Case{301, 201, {362, 284}, "half a pixel rounds up"},
+        Case{1422, 200, {0, 284}, "wider than the screen: the left edge stays on it"},
+        Case{300, 900, {362, 0}, "taller than the screen: the title bar stays on it"}}) {
     const vl::ScreenPoint at = vl::centred_on_screen(1024, 768, c.window_w, c.window_h);
     EXPECT_EQ(at.x, c.want.x) << c.why;
     EXPECT_EQ(at.y, c.want.y) << c.why;

@@ -10,7 +10,7 @@
 
 #include "host/system/numbers.h"
 #include "host/system/utf8.h"
-#include "host/host.h"
+#include "host/headless/headless_host.h"
 #include "msgbox/library_state.h"
 #include "msgbox/markup.h"
 #include "services/error_trap.h"
@@ -463,7 +463,7 @@ TEST_F(Markup, NonNumericEventIsReportedAndTheCounterDoesNotStep) {
 TEST_F(Markup, NonNumericEventIsReportedOnceUnderSplitTimer) {
   // No error-log switch: the report shows in the standard message box only.
   setenv("VL_SETTINGS_FILE", (testing::TempDir() + "h2_markup_settings.json").c_str(), 1);
-  const auto& boxes = vl::host::host().message_boxes();
+  const auto& boxes = vl::host::headless()->message_boxes();
   const std::size_t before = boxes.size();
   const vl::MarkupText text("<Timer Name='a' Start='1' Interval='100' Event='1'>"
                             "<Timer Name='b' Start='7' Interval='100' Event='viel'>");

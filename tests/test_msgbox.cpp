@@ -10,6 +10,7 @@
 #include "msgbox/builtin_sounds.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
+#include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
 
@@ -271,7 +272,7 @@ TEST_F(MsgBoxTest, ValuesOfEveryElementKindAfterClicksAndTyping) {
     auto* field = static_cast<ctlText*>(texts[0]);
     auto* inner = field->children().empty() ? nullptr : field->children()[0];
     for (auto* c : field->children())
-      if (c->kind() == "TextBox") inner = c;
+      if (dynamic_cast<vl::host::TextBox*>(c)) inner = c;
     ASSERT_NE(inner, nullptr);
     h->click(h->to_screen(*inner, {inner->rect().width() - 2, 2}));
     h->key(vl::host::vk::End);
@@ -383,6 +384,19 @@ TEST_F(MsgBoxTest, NonModalBoxStaysOpenAndReportsItsEnd) {
   h->click_on(b->button(2));
   EXPECT_EQ(finished, cMICancel);
   EXPECT_FALSE(ctl->GetCheckValue("c"));
+}
+
+TEST_F(MsgBoxTest, ControlPropertiesReportOnlyChanges) {
+  vl::vlMsgInputControl control;
+  control.SetTitle("Frage");
+  control.SetFont(make_font("Verdana", 9.75));
+  const int changes = control.property_changes();
+  control.SetTitle("Frage");
+  control.SetFont(make_font("Verdana", 9.75));
+  EXPECT_EQ(control.property_changes(), changes) << "writing the stored title or font is no change";
+  control.SetTitle("Antwort");
+  EXPECT_EQ(control.property_changes(), changes + 1);
+  EXPECT_EQ(control.Title(), "Antwort");
 }
 
 TEST_F(MsgBoxTest, PropertiesAreSavedWithoutDefaultsAndRestored) {

@@ -164,6 +164,22 @@ TEST_F(OptionButton, ThreeButtonsOfOneGroup) {
   EXPECT_TRUE(h().message_boxes().empty());
 }
 
+TEST_F(OptionButton, AClickClearsTheClearButtonsOfItsGroupAgain) {
+  ctlOption& a = add_option("optA");
+  ctlOption& b = add_option("optB");
+  click(b);
+  ASSERT_FALSE(a.Value());
+  a.surface().set_pixel(6, 6, RGB(1, 2, 3));
+  const int changes = a.property_changes();
+  click(b);
+  EXPECT_EQ(a.property_changes(), changes + 1) << "the clear button is cleared through its property again";
+  EXPECT_TRUE(shows(a, option_glyph_index(false, GlyphLook::Normal), 0xD8E9EC)) << "and repaints";
+  const int group_changes = a.property_changes();
+  a.SetOptionGroup(0);
+  a.SetAllowUnValue(false);
+  EXPECT_EQ(a.property_changes(), group_changes) << "writing the stored group or switch is no change";
+}
+
 TEST_F(OptionButton, AllowUnValueLetsASecondClickClearTheGroup) {
   ctlOption& a = add_option("optA");
   ctlOption& b = add_option("optB");

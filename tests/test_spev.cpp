@@ -31,7 +31,7 @@ class SpEvTest : public ::testing::Test {
   void SetUp() override { SetSilentError(false); }
   void TearDown() override { SetSilentError(false); }
   host::HeadlessHost& headless() { return *host::headless(); }
-  const std::vector<host::MsgBoxRecord>& boxes() { return host::host().message_boxes(); }
+  const std::vector<host::MsgBoxRecord>& boxes() { return host::headless()->message_boxes(); }
   // The report of a failure of SpEv's function `procedure`.
   static std::string report(std::int32_t number, const std::string& description, const std::string& procedure) {
     return build_report(number, description, procedure, 0, "Klassenmodul", "SpEv");
@@ -278,9 +278,9 @@ TEST_F(SpEvTest, PlayMusicHandsTheFileToTheHost) {
   write_bytes(file, "hello");
   SpEv::PlayMusic(file);
   SpEv::PlayMusic(dir.file("missing.wav"));
-  ASSERT_EQ(host::host().sounds().size(), 2u);
-  EXPECT_EQ(host::host().sounds()[0].path, file);
-  EXPECT_FALSE(host::host().sounds()[0].played) << "a file that is not a wave must stay silent";
+  ASSERT_EQ(host::headless()->sounds().size(), 2u);
+  EXPECT_EQ(host::headless()->sounds()[0].path, file);
+  EXPECT_FALSE(host::headless()->sounds()[0].played) << "a file that is not a wave must stay silent";
   EXPECT_TRUE(boxes().empty()) << "a sound that cannot be played is skipped in silence";
 }
 

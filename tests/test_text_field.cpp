@@ -164,6 +164,25 @@ TEST_F(TextField, ForeColorAndAlignmentReachTheTextBox) {
   EXPECT_TRUE(field->Text1.MultiLine == false && field->Text1.BorderStyle == false);
 }
 
+TEST_F(TextField, WritingTheStoredValueAgainIsNoChange) {
+  field->SetText("Hallo");
+  field->SetAlignment(1);
+  field->SetFont(make_font("Tahoma", 9));
+  field->SetForeColor(RGB(1, 2, 3));
+  field->SetBackColor(RGB(4, 5, 6));
+  field->SetColorStyle(2);
+  const int changes = field->property_changes();
+  field->SetText("Hallo");
+  field->SetAlignment(1);
+  field->SetFont(make_font("Tahoma", 9));
+  field->SetForeColor(RGB(1, 2, 3));
+  field->SetBackColor(RGB(4, 5, 6));
+  field->SetColorStyle(2);
+  EXPECT_EQ(field->property_changes(), changes) << "equal values should report no change";
+  field->SetFont(make_font("Tahoma", 10));
+  EXPECT_EQ(field->property_changes(), changes + 1) << "a font of another size is a change";
+}
+
 TEST_F(TextField, PropertiesRoundTripThroughTheBag) {
   using Row = vl::testing::PropertyRow<ctlText>;
   const std::vector<Row> rows = {

@@ -3,12 +3,17 @@
 #include <cstdlib>
 #include <vorlane/msg_input.h>
 #include <vorlane/vorlane_c.h>
+#ifdef VL_EXAMPLE_SCRIPTED
+#include <vorlane/headless_c.h>  // the library's tests only: scripted answers, no display
+#endif
 
 int main() {
+#ifdef VL_EXAMPLE_SCRIPTED
   if (std::getenv("VL_EXAMPLE_HEADLESS")) {
     vl_choose_backend("headless");
     vl_headless_queue_wait(3000);
   }
+#endif
   vorlane::vlMsgInput box;
   box.SetPlaySound(false);
   box.TimerEvent = [&](const std::string& name, double value) {

@@ -12,7 +12,7 @@ import sys
 class ShowArgs(ctypes.Structure):
     _fields_ = [("text", ctypes.c_char_p), ("title", ctypes.c_char_p), ("buttons", ctypes.c_int32),
                 ("button_def", ctypes.c_int32), ("button_esc", ctypes.c_int32), ("icons", ctypes.c_int32),
-                ("icon_file", ctypes.c_char_p), ("sound", ctypes.c_char_p)]
+                ("icon_file", ctypes.c_char_p), ("sound", ctypes.c_char_p), ("parent", ctypes.c_uint64)]
 
 
 TIMER_FN = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_double)
@@ -46,12 +46,12 @@ def main():
     def on_timer(_user, name, value):
         print(f"timer {name.decode()} = {value:g}")
         if name == b"t" and value <= 0:
-            lib.vl_msg_input_close_box(box, 2)  # cMICancel
+            lib.vl_msg_input_close_box(box, 2)  # VL_CANCEL
 
     lib.vl_msg_input_on_timer_event(box, on_timer, None)
     args = ShowArgs(text="Speichern? <Obj Check Name='immer' Value='1'> immer\r\n"
                          "Abbruch in <Timer Name='t' Start='3' Interval='1000' Event='-1'> s".encode(),
-                    title="Frage".encode(), buttons=1)
+                    title="Frage".encode(), buttons=1)  # VL_OK_CANCEL
     result = lib.vl_msg_input_show(box, ctypes.byref(args))
     print(f"result {result}, immer {lib.vl_msg_input_get_check_value(box, b'immer')}")
     lib.vl_msg_input_free(box)

@@ -15,6 +15,18 @@
 //                <Obj Text Name='n' Value='text' Width='px' Height='px|0' Align='0|1|2'>
 // Counter tags:  <Timer Name='n' Start='10' Interval='ms' Event='step'>
 // CR LF breaks a line.
+//
+// In a program with its own window and loop, the box belongs to the program's window and the
+// program's loop runs on while the box waits (see vorlane/events.h):
+//
+//   vorlane::SetIdleHandler([] { while (g_main_context_iteration(nullptr, FALSE)) {} });
+//   box.Show({.sText = "Speichern?", .eButtons = vorlane::cMIYesNo,
+//             .parent = GDK_WINDOW_XID(gtk_widget_get_window(window))});
+//
+// Threads: a vlMsgInput and every call of the library belong to the thread that used the
+// library first (the program's user-interface thread). A call from another thread changes
+// nothing, reports error 5 ("Unzulässiger Prozeduraufruf oder ungültiges Argument") through
+// the error handler and returns 0, false or empty text.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +35,7 @@
 #include <optional>
 #include <string>
 
+#include "vorlane/events.h"
 #include "vorlane/types.h"
 
 namespace vorlane {
@@ -54,8 +67,6 @@ enum cMIResults : std::int32_t {
   cMIYes = 6,
   cMINo = 7,
 };
-// Colour scheme of the box's push buttons and text fields.
-enum cColorStyle : std::int16_t { cXPBlue = 0, cXPSilver = 1, cXPOlive = 2 };
 
 // The optional arguments of Show. An argument left out falls back as the control's
 // properties say: sText and sTitle on Text and Title, oIcon (used only with cMIOwn) on Icon,
@@ -69,6 +80,9 @@ struct ShowArgs {
   std::int32_t eIcons = cMINone;
   PictureRef oIcon;
   std::string eSound;
+  // The program's window the box belongs to: an X11 window id, or ParentFromSdl(window). The
+  // box stays above it and is centred over it. 0: none (centred on the screen).
+  std::uint64_t parent = 0;
 };
 
 // Loads a picture file (PNG, BMP, GIF, JPEG) for Icon or oIcon; nothing when it cannot be read.

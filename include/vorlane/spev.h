@@ -12,6 +12,10 @@
 // reported by the library's error handler (object "SpEv", kind "Klassenmodul", the function's
 // name) and the function returns what it has so far; with Error::SilentError on, the failing
 // step is skipped instead. No failure reaches the caller as an exception.
+//
+// Threads: like every call of the library, these belong to the thread that used the library
+// first; from another thread a call does nothing, reports error 5 and returns empty text,
+// false, styleClassic or mouseNone.
 #pragma once
 
 #include <string>
@@ -46,7 +50,8 @@ class SpEv {
  public:
   // The whole file; empty text when it cannot be read (after a report).
   static std::string TextRead(const std::string& Filename);
-  // Creates or empties the file and writes the text without a line end.
+  // Replaces the file (or creates it) with the text, without a line end: a crash or a full
+  // disk leaves the old file or the new one, whole.
   static void TextSave(const std::string& Filename, const std::string& Text);
   // Starts playing a wave file and returns at once; a new sound cuts off the one playing; a
   // file that cannot be played stays silent.

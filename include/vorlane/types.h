@@ -1,4 +1,5 @@
-// Types shared by the library and its hosts: colours, font objects and picture objects.
+// Types shared by the library and its hosts: colour schemes, colours, font objects and
+// picture objects.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,10 @@
 #include <vector>
 
 namespace vorlane {
+
+// Colour scheme of the box's push buttons and text fields; stored as a signed 16-bit value.
+// No control checks the range: each painter says what it draws for another value.
+enum cColorStyle : std::int16_t { cXPBlue = 0, cXPSilver = 1, cXPOlive = 2 };
 
 // A colour &H00BBGGRR (red in the lowest byte). A value with the highest bit set names a
 // system colour (&H8000000F is the face colour of buttons).

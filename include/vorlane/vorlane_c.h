@@ -1,14 +1,26 @@
 /* The C interface of the Vorlane message box, for C programs and other languages (Python's
  * ctypes, for one). Every function is safe to call with the object it creates; strings are
- * UTF-8. Failures inside the library go to its error handler, never to the caller.
+ * UTF-8. Failures inside the library go to its error handler (and to the program's handler,
+ * vl_set_error_handler), never to the caller as a crash; the call returns 0, NULL or nothing.
  *
  *   vl_msg_input* box = vl_msg_input_new();
  *   vl_show_args args = {0};
  *   args.text = "Weiter? <Obj Check Name='nie' Value='0'> nicht mehr fragen";
- *   args.buttons = 4;  // cMIYesNo
- *   int32_t result = vl_msg_input_show(box, &args);
+ *   args.buttons = VL_YES_NO;
+ *   args.button_def = VL_DEF_SECOND;
+ *   args.icons = VL_ICON_QUESTION;
+ *   if (vl_msg_input_show(box, &args) == VL_YES) ...
  *   int never = vl_msg_input_get_check_value(box, "nie");
  *   vl_msg_input_free(box);
+ *
+ * A program with a loop of its own keeps it running while a box waits (vl_set_idle_handler),
+ * or runs boxes that do not wait from it (vl_event_fd, vl_dispatch, vl_msg_input_set_show_modal
+ * with 0 and vl_msg_input_on_box_finished).
+ *
+ * Threads: every call belongs to the thread that used the library first (the program's
+ * user-interface thread). A call from another thread changes nothing, reports error 5
+ * ("Unzulässiger Prozeduraufruf oder ungültiges Argument") through the error handler and
+ * returns 0 or NULL.
  */
 #ifndef VORLANE_VORLANE_C_H
 #define VORLANE_VORLANE_C_H
@@ -20,21 +32,77 @@
 extern "C" {
 #endif
 
+/* Results of a box. */
+#define VL_OK 1
+#define VL_CANCEL 2
+#define VL_ABORT 3
+#define VL_RETRY 4
+#define VL_IGNORE 5
+#define VL_YES 6
+#define VL_NO 7
+
+/* Button sets. */
+#define VL_OK_ONLY 0
+#define VL_OK_CANCEL 1
+#define VL_CANCEL_RETRY_IGNORE 2
+#define VL_YES_NO_CANCEL 3
+#define VL_YES_NO 4
+#define VL_RETRY_CANCEL 5
+
+/* The default button (Enter) and the escape button (Esc). */
+#define VL_DEF_FIRST 0
+#define VL_DEF_SECOND 256
+#define VL_DEF_THIRD 512
+#define VL_ESC_FIRST 0
+#define VL_ESC_SECOND 256
+#define VL_ESC_THIRD 512
+
+/* Icons; VL_ICON_OWN draws the picture file of icon_file. */
+#define VL_ICON_NONE 0
+#define VL_ICON_CRITICAL 16
+#define VL_ICON_QUESTION 32
+#define VL_ICON_EXCLAMATION 48
+#define VL_ICON_INFORMATION 64
+#define VL_ICON_OWN 128
+
+/* Colour schemes of the push buttons and text fields. */
+#define VL_STYLE_BLUE 0
+#define VL_STYLE_SILVER 1
+#define VL_STYLE_OLIVE 2
+
 typedef struct vl_msg_input vl_msg_input;
 
 /* The optional arguments of a box; NULL strings and zero numbers fall back as in Show. */
 typedef struct vl_show_args {
   const char* text;      /* NULL: the control's Text */
   const char* title;     /* NULL: the control's Title */
-  int32_t buttons;       /* cMIButtons */
-  int32_t button_def;    /* cMIButtonDef: 0, 256, 512 */
-  int32_t button_esc;    /* cMIButtonEsc: 0, 256, 512 */
-  int32_t icons;         /* cMIIcons: 0, 16, 32, 48, 64, 128 */
-  const char* icon_file; /* a picture file, used with icons = 128 */
+  int32_t buttons;       /* VL_OK_ONLY, VL_OK_CANCEL, ... */
+  int32_t button_def;    /* VL_DEF_FIRST, VL_DEF_SECOND, VL_DEF_THIRD */
+  int32_t button_esc;    /* VL_ESC_FIRST, VL_ESC_SECOND, VL_ESC_THIRD */
+  int32_t icons;         /* VL_ICON_NONE, VL_ICON_QUESTION, ... */
+  const char* icon_file; /* a picture file, used with VL_ICON_OWN */
   const char* sound;     /* a sound file instead of the built-in sound */
+  uint64_t parent;       /* the program's window (an X11 window id, or vl_parent_from_sdl);
+                            the box stays above it, centred over it. 0: none */
 } vl_show_args;
 
 typedef void (*vl_timer_event_fn)(void* user, const char* name, double value);
+typedef void (*vl_box_finished_fn)(void* user, int32_t result);
+typedef void (*vl_idle_fn)(void* user);
+
+/* One failure as the error handler reports it; the strings live until the next failure on
+ * the same thread. */
+typedef struct vl_error_info {
+  int32_t number;          /* the run time's error number (5: invalid call, 53: file not found) */
+  const char* description;
+  const char* object;      /* "vlMsgInput", "frmBox", "SpEv", ... */
+  const char* kind;        /* "Benutzersteuerelement", "Formular", ... */
+  const char* procedure;   /* "Show", "Form_Activate", ... */
+  int32_t line;
+  const char* report;      /* the six-line report a report window shows */
+} vl_error_info;
+/* Returns non-zero when it took the error: then no report window is shown. */
+typedef int (*vl_error_fn)(void* user, const vl_error_info* error);
 
 /* Chooses the back end before the first box: "headless", "sdl" or "auto" (the default). */
 void vl_choose_backend(const char* name);
@@ -51,12 +119,18 @@ void vl_msg_input_set_back_color(vl_msg_input* box, uint32_t color);
 void vl_msg_input_set_fore_color(vl_msg_input* box, uint32_t color);
 void vl_msg_input_set_font(vl_msg_input* box, const char* name, double size_pt);
 
-/* Shows a box and waits until it is closed; returns its result (cMIResults, 0 for none). */
+/* 1 (the default): vl_msg_input_show waits until the box is closed. 0: it returns 0 at once,
+ * the box stays open and its result comes through vl_msg_input_on_box_finished. */
+void vl_msg_input_set_show_modal(vl_msg_input* box, int on);
+
+/* Shows a box and waits until it is closed; returns its result (VL_OK ... VL_NO, 0 for none). */
 int32_t vl_msg_input_show(vl_msg_input* box, const vl_show_args* args);
 /* Ends the open box with this result (from a timer event, say). */
 void vl_msg_input_close_box(vl_msg_input* box, int32_t result);
 /* Called each time a counter of the open box changes. */
 void vl_msg_input_on_timer_event(vl_msg_input* box, vl_timer_event_fn fn, void* user);
+/* Called when a box shown with show_modal 0 finishes, with its result. */
+void vl_msg_input_on_box_finished(vl_msg_input* box, vl_box_finished_fn fn, void* user);
 
 /* Values of the last finished box by name. */
 int vl_msg_input_get_check_value(const vl_msg_input* box, const char* name);
@@ -64,13 +138,27 @@ int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name);
 /* Copies the text (with a terminating NUL, cut to fit) and returns its full length in bytes. */
 size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer, size_t size);
 
+/* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
+const char* vl_version(void);
+
 /* The global switch of the library's error messages. */
 void vl_set_silent_error(int on);
+/* The program's error handler, called for every reported failure before any report window
+ * (NULL removes it). */
+void vl_set_error_handler(vl_error_fn fn, void* user);
+/* The failure reported last on the calling thread (number 0 when none); never NULL. */
+const vl_error_info* vl_last_error(void);
 
-/* Headless screens only: steps a waiting box runs, in order, one per loop round.
- * wait advances the virtual clock; key presses a key ("Enter", "Escape", "Space", "Tab"). */
-void vl_headless_queue_wait(int32_t milliseconds);
-void vl_headless_queue_key(const char* key);
+/* While a modal box is open, its loop calls fn at least every 16 ms, so that the program's own
+ * loop keeps running (g_main_context_iteration(NULL, FALSE), the program's SDL events).
+ * The program's windows get no input meanwhile. NULL removes it. */
+void vl_set_idle_handler(vl_idle_fn fn, void* user);
+/* A descriptor that becomes readable when the library has work; -1 when none can be made. */
+int vl_event_fd(void);
+/* Does the library's pending work without waiting (boxes that do not wait, their counters). */
+void vl_dispatch(void);
+/* The parent value of a program's SDL window (an SDL_Window*), for vl_show_args.parent. */
+uint64_t vl_parent_from_sdl(void* sdl_window);
 
 #ifdef __cplusplus
 }

@@ -141,7 +141,7 @@ const CheckGlyphSet& glyph_set() {
 }  // namespace
 
 const Picture& check_glyph(int index) {
-  if (index < 0 || index >= kCheckGlyphCount) raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+  if (index < 0 || index >= kCheckGlyphCount) raise(err::SubscriptOutOfRange);
   return glyph_set().at(index);
 }
 

@@ -6,12 +6,15 @@
 #include <cstdint>
 
 #include "host/drawing_surface.h"
+#include "vorlane/types.h"
 
 namespace vl {
 
-// Colour scheme of the box's push buttons and text fields; stored as a signed 16-bit value.
-// No control checks the range: each painter says what it draws for another value.
-enum cColorStyle : std::int16_t { cXPBlue = 0, cXPSilver = 1, cXPOlive = 2 };
+// The public colour scheme enumeration (vorlane/types.h).
+using vorlane::cColorStyle;
+using vorlane::cXPBlue;
+using vorlane::cXPOlive;
+using vorlane::cXPSilver;
 
 inline constexpr int kSchemeCount = 3;
 

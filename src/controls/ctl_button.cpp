@@ -15,6 +15,9 @@
 //   hover tick       —                          M while the pointer is strictly inside
 #include "controls/ctl_button.h"
 
+#include "host/host.h"
+#include "host/system/utf8.h"
+
 #include "msgbox/bas_msg_input.h"
 #include "services/error_trap.h"
 
@@ -33,17 +36,8 @@ Trap trap(std::string_view procedure) { return Trap{kObject, Kind::UserControl, 
 
 // A number stored for a signed 16-bit property: out of range is an overflow, as the run time has it.
 std::int16_t to_int16(std::int32_t v) {
-  if (v < INT16_MIN || v > INT16_MAX) raise(err::Overflow, "Überlauf");
+  if (v < INT16_MIN || v > INT16_MAX) raise(err::Overflow);
   return static_cast<std::int16_t>(v);
-}
-
-// Length of the UTF-8 sequence that starts with this byte.
-std::size_t utf8_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 6) return 2;
-  if ((lead >> 4) == 14) return 3;
-  if ((lead >> 3) == 30) return 4;
-  return 1;
 }
 
 }  // namespace
@@ -60,61 +54,56 @@ ctlButton::~ctlButton() { tmrMouseIn.Tick = nullptr; }
 
 // ---------------------------------------------------------------- properties
 
+// Every value read while loading goes through its setter and reports its change, equal to
+// the stored one or not; the repaints it asks for do nothing until loading ends.
+WriteSteps ctlButton::steps(Then then, std::function<void()> apply) {
+  return {then, [this] { Redraw(); }, std::move(apply), m_flags.loading};
+}
+
 void ctlButton::SetCaption(std::string caption) {
   Trap t = trap("Caption");
-  t([&] { m_caption = std::move(caption); });
-  t([&] { Label1.caption = m_caption; });
-  t([&] { AccessKeys = GetAccessKey(m_caption); });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("Caption"); });
+  write_property(t, *this, "Caption", m_caption, std::move(caption),
+                 steps(Then::RepaintReport, [this] {
+                   Label1.caption = m_caption;
+                   AccessKeys = GetAccessKey(m_caption);
+                 }));
 }
 
 void ctlButton::SetFont(FontRef font) {
   Trap t = trap("Font");
-  t([&] { m_font = CloneFont(font); });
-  t([&] { SetUCFont(surface(), m_font); });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("Font"); });
+  write_property(t, *this, "Font", m_font, CloneFont(font),
+                 steps(Then::RepaintReport, [this] { SetUCFont(surface(), m_font); }));
 }
 
 void ctlButton::SetForeColor(Color color) {
   Trap t = trap("ForeColor");
-  t([&] { m_fore_color = color; });
-  t([&] { PropertyChanged("ForeColor"); });
-  t([&] { Redraw(); });
+  write_property(t, *this, "ForeColor", m_fore_color, color, steps(Then::ReportRepaint));
 }
 
 void ctlButton::SetPicture(PictureRef picture) {
   Trap t = trap("Picture");
-  t([&] { m_picture = std::move(picture); });
   // Image1 takes the picture only while the button is enabled; it keeps the older size else.
-  if (Enabled())
-    t([&] {
-      Image1.width = m_picture ? m_picture->Width() : 0;
-      Image1.height = m_picture ? m_picture->Height() : 0;
-    });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("Picture"); });
+  write_property(t, *this, "Picture", m_picture, std::move(picture),
+                 steps(Then::RepaintReport, [this] {
+                   if (!Enabled()) return;
+                   Image1.width = m_picture ? m_picture->Width() : 0;
+                   Image1.height = m_picture ? m_picture->Height() : 0;
+                 }));
 }
 
 void ctlButton::SetColorStyle(std::int16_t style) {
   Trap t = trap("ColorStyle");
-  t([&] { m_color_style = style; });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("ColorStyle"); });
+  write_property(t, *this, "ColorStyle", m_color_style, style, steps(Then::RepaintReport));
 }
 
 void ctlButton::SetCornerColor(Color color) {
   Trap t = trap("CornerColor");
-  t([&] { m_corner_color = color; });
-  t([&] { Redraw(); });
-  t([&] { PropertyChanged("CornerColor"); });
+  write_property(t, *this, "CornerColor", m_corner_color, color, steps(Then::RepaintReport));
 }
 
 void ctlButton::SetMoveCaptionAtDown(bool move) {
   Trap t = trap("MoveCaptionAtDown");
-  t([&] { m_move_caption_at_down = move; });
-  t([&] { PropertyChanged("MoveCaptionAtDown"); });
+  write_property(t, *this, "MoveCaptionAtDown", m_move_caption_at_down, move, steps(Then::Report));
 }
 
 std::int32_t ctlButton::hwnd() const {
@@ -135,7 +124,10 @@ std::string ctlButton::GetAccessKey(std::string_view caption) {
     if (text.empty()) return {};
     std::size_t amp = text.rfind('&');
     std::size_t at = amp == std::string::npos ? 0 : amp + 1;
-    return text.substr(at, utf8_length(static_cast<unsigned char>(text[at])));
+    if (at >= text.size()) return {};
+    std::size_t end = at;
+    utf8::next(text, end);  // one character, as the one decoder splits the text
+    return text.substr(at, end - at);
   } catch (...) {
     return {};  // no access key
   }
@@ -170,14 +162,14 @@ void ctlButton::set(std::string_view property, const host::Variant& value) {
 
 FontRef ctlButton::container_font() const {
   Widget* parent = Parent();
-  if (!parent) raise(err::ObjectRequired, "Objekt erforderlich");
+  if (!parent) raise(err::ObjectRequired);
   if (auto* form = dynamic_cast<host::Form*>(parent)) return form->Font();
   return parent->get("Font").as_font();
 }
 
 Color ctlButton::container_back_color() const {
   Widget* parent = Parent();
-  if (!parent) raise(err::ObjectRequired, "Objekt erforderlich");
+  if (!parent) raise(err::ObjectRequired);
   if (auto* form = dynamic_cast<host::Form*>(parent)) return form->BackColor();
   return static_cast<Color>(parent->get("BackColor").as_long());
 }

@@ -11,8 +11,9 @@
 
 #include "controls/button_painter.h"
 #include "controls/color_styles.h"
+#include "controls/property_write.h"
+#include "host/intrinsics.h"
 #include "host/system/property_bag.h"
-#include "host/host.h"
 
 namespace vl {
 
@@ -102,6 +103,8 @@ class ctlButton : public host::UserControl {
   ButtonPaintState paint_state() const;
 
  private:
+  // How this button's property setters go on after storing (property_write.h).
+  WriteSteps steps(Then then, std::function<void()> apply = {});
   // The host events under the names their failures are reported with.
   void UserControl_MouseDown(int button);
   void UserControl_MouseMove(int button);

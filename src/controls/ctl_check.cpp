@@ -51,26 +51,21 @@ std::int32_t ctlCheck::Value() const { return m_value; }
 
 void ctlCheck::SetValue(std::int32_t value) {
   Trap t{kObject, Kind::UserControl, "Value"};
-  t([&] { m_value = value; });
-  t([&] { PropertyChanged("Value"); });
-  t([&] { Redraw(); });
+  write_property(t, *this, "Value", m_value, value, redraw_after_report());
 }
 
 Color ctlCheck::BackColor() const { return m_back_color; }
 
 void ctlCheck::SetBackColor(Color color) {
   Trap t{kObject, Kind::UserControl, "BackColor"};
-  t([&] { m_back_color = color; });
-  t([&] { PropertyChanged("BackColor"); });
-  t([&] { Redraw(); });
+  write_property(t, *this, "BackColor", m_back_color, color, redraw_after_report());
 }
 
 bool ctlCheck::Do_cZwischenzustand() const { return m_intermediate; }
 
 void ctlCheck::SetDo_cZwischenzustand(bool allowed) {
   Trap t{kObject, Kind::UserControl, "Do_cZwischenzustand"};
-  t([&] { m_intermediate = allowed; });
-  t([&] { PropertyChanged("Do_cZwischenzustand"); });
+  write_property(t, *this, "Do_cZwischenzustand", m_intermediate, allowed, {.then = Then::Report});
 }
 
 void ctlCheck::UserControl_Click() {

@@ -3,6 +3,7 @@
 #include "controls/ctl_option.h"
 
 #include "controls/option_glyphs.h"
+#include "host/host.h"
 #include "services/error_trap.h"
 
 namespace vl {
@@ -44,34 +45,30 @@ bool ctlOption::Value() const { return m_value; }
 
 void ctlOption::SetValue(bool value) {
   Trap t{kObject, Kind::UserControl, "Value"};
-  t([&] { m_value = value; });
-  t([&] { PropertyChanged("Value"); });
-  t([&] { Redraw(); });
+  // A click clears the other buttons of its group through here, the clear ones too: each
+  // reports and repaints (see redraw_after_report).
+  write_property(t, *this, "Value", m_value, value, redraw_after_report());
 }
 
 Color ctlOption::BackColor() const { return m_back_color; }
 
 void ctlOption::SetBackColor(Color color) {
   Trap t{kObject, Kind::UserControl, "BackColor"};
-  t([&] { m_back_color = color; });
-  t([&] { PropertyChanged("BackColor"); });
-  t([&] { Redraw(); });
+  write_property(t, *this, "BackColor", m_back_color, color, redraw_after_report());
 }
 
 std::int32_t ctlOption::OptionGroup() const { return m_option_group; }
 
 void ctlOption::SetOptionGroup(std::int32_t group) {
   Trap t{kObject, Kind::UserControl, "OptionGroup"};
-  t([&] { m_option_group = group; });
-  t([&] { PropertyChanged("OptionGroup"); });
+  write_property(t, *this, "OptionGroup", m_option_group, group, {.then = Then::Report});
 }
 
 bool ctlOption::AllowUnValue() const { return m_allow_un_value; }
 
 void ctlOption::SetAllowUnValue(bool allow) {
   Trap t{kObject, Kind::UserControl, "AllowUnValue"};
-  t([&] { m_allow_un_value = allow; });
-  t([&] { PropertyChanged("AllowUnValue"); });
+  write_property(t, *this, "AllowUnValue", m_allow_un_value, allow, {.then = Then::Report});
 }
 
 std::int32_t ctlOption::RegisterAsXPOption(const std::string& SecString) {
@@ -177,7 +174,7 @@ void ctlOption::WriteProperties(host::PropertyBag& bag) {
 
 host::Variant ctlOption::call(std::string_view method, const std::vector<host::Variant>& args) {
   if (method == "RegisterAsXPOption") {
-    if (args.size() != 1) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+    if (args.size() != 1) raise(err::InvalidCall);
     return host::Variant(RegisterAsXPOption(args[0].as_string()));
   }
   return GlyphControl::call(method, args);

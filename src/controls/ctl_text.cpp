@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/color_styles.h"
+#include "controls/property_write.h"
 #include "msgbox/bas_msg_input.h"
 #include "services/error_trap.h"
 
@@ -66,6 +67,7 @@ std::string ctlText::Text() const {
 
 void ctlText::SetText(std::string text) {
   Trap t{kObject, Kind::UserControl, "Text"};
+  if (Text1.Text() == text) return;
   t([&] { Text1.SetText(std::move(text)); });
   t([&] { PropertyChanged("Text"); });
 }
@@ -74,61 +76,55 @@ FontRef ctlText::Font() const { return m_font; }
 
 void ctlText::SetFont(FontRef font) {
   Trap t{kObject, Kind::UserControl, "Font"};
-  t([&] { m_font = CloneFont(font); });
-  t([&] {
-    Text1.Font = m_font;
-    Text1.invalidate();
-  });
-  t([&] { PropertyChanged("Font"); });
+  write_property(t, *this, "Font", m_font, CloneFont(font),
+                 inner_steps([this] { Text1.Font = m_font; }));
 }
 
 std::int16_t ctlText::Alignment() const { return m_alignment; }
 
 void ctlText::SetAlignment(std::int16_t alignment) {
   Trap t{kObject, Kind::UserControl, "Alignment"};
-  t([&] { m_alignment = alignment; });
-  t([&] {
-    Text1.Alignment = alignment;
-    Text1.invalidate();
-  });
-  t([&] { PropertyChanged("Alignment"); });
+  write_property(t, *this, "Alignment", m_alignment, alignment,
+                 inner_steps([this] { Text1.Alignment = m_alignment; }));
 }
 
 Color ctlText::ForeColor() const { return m_fore_color; }
 
 void ctlText::SetForeColor(Color color) {
   Trap t{kObject, Kind::UserControl, "ForeColor"};
-  t([&] { m_fore_color = color; });
-  t([&] {
-    Text1.ForeColor = color;
-    Text1.invalidate();
-  });
-  t([&] { PropertyChanged("ForeColor"); });
+  write_property(t, *this, "ForeColor", m_fore_color, color,
+                 inner_steps([this] { Text1.ForeColor = m_fore_color; }));
 }
 
 Color ctlText::BackColor() const { return m_back_color; }
 
+// The gap between the border and the text box shows the control's own background, which
+// stays the text box's colour.
 void ctlText::SetBackColor(Color color) {
   Trap t{kObject, Kind::UserControl, "BackColor"};
-  t([&] { m_back_color = color; });
-  t([&] {
-    Text1.BackColor = color;
-    Text1.invalidate();
-  });
-  t([&] {
-    surface().SetBackColor(color);
-    invalidate();
-  });
-  t([&] { PropertyChanged("BackColor"); });
+  write_property(t, *this, "BackColor", m_back_color, color,
+                 {.then = Then::Report, .apply = [this] {
+                    Text1.BackColor = m_back_color;
+                    Text1.invalidate();
+                    surface().SetBackColor(m_back_color);
+                    invalidate();
+                  }});
 }
 
 std::int16_t ctlText::ColorStyle() const { return m_color_style; }
 
 void ctlText::SetColorStyle(std::int16_t style) {
   Trap t{kObject, Kind::UserControl, "ColorStyle"};
-  t([&] { m_color_style = style; });
-  t([&] { DrawBorder(); });
-  t([&] { PropertyChanged("ColorStyle"); });
+  write_property(t, *this, "ColorStyle", m_color_style, style,
+                 {.then = Then::RepaintReport, .repaint = [this] { DrawBorder(); }});
+}
+
+// A property of the inner text box: set it there and let the text box repaint, then report.
+WriteSteps ctlText::inner_steps(std::function<void()> set_inner) {
+  return {.then = Then::Report, .apply = [this, set = std::move(set_inner)] {
+            set();
+            Text1.invalidate();
+          }};
 }
 
 // Lays the four pieces around the edge, colours them by the scheme and puts the text box

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "controls/property_write.h"
+#include "host/intrinsics.h"
 #include "host/system/property_bag.h"
-#include "host/host.h"
 
 namespace vl {
 
@@ -73,6 +74,7 @@ class ctlText : public host::UserControl {
 
  private:
   void DrawBorder();
+  WriteSteps inner_steps(std::function<void()> set_inner);
 
   std::array<host::PictureBox*, 4> m_pBord{};
   FontRef m_font;

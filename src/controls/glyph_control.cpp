@@ -2,6 +2,7 @@
 // handler runs under the error trap with the name it is reported by.
 #include "controls/glyph_control.h"
 
+#include "host/host.h"
 #include "services/error_trap.h"
 
 namespace vl {

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/host.h"
+#include "controls/property_write.h"
+#include "host/intrinsics.h"
 
 namespace vl {
 
@@ -60,6 +61,12 @@ class GlyphControl : public host::UserControl {
  protected:
   // `object` names the control in error reports ("ctlCheck"); it must outlive the control.
   GlyphControl(std::string_view object, int glyph_width, int glyph_height);
+
+  // The steps of a write of Value or BackColor: report the change, then repaint the glyph,
+  // even when the value is the stored one. A host shows the current look that way (a box
+  // disabled since its last repaint), and a click clears the buttons of its group that are
+  // clear already, each with its report and repaint.
+  WriteSteps redraw_after_report() { return {Then::ReportRepaint, [this] { Redraw(); }, {}, true}; }
 
   // The click of the control (mouse click or released space bar).
   virtual void UserControl_Click() = 0;

@@ -12,8 +12,6 @@ namespace vl {
 
 namespace {
 
-// The run time's number for a division by zero: a gradient over no rows has no step.
-constexpr std::int32_t kDivisionByZero = 11;
 // A vertical gradient is computed four pixels wide; each column covers a quarter of the width.
 constexpr int kVerticalBitmapWidth = 4;
 constexpr int kBytesPerPixel = 3;
@@ -53,8 +51,8 @@ void write_run(std::uint8_t* out, int count, Channels& acc, const Channels& step
 }
 
 void require_extent(int extent) {
-  if (extent == 0) raise(kDivisionByZero, "Division durch Null");
-  if (extent < 0) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+  if (extent == 0) raise(err::DivisionByZero);  // a gradient over no rows has no step
+  if (extent < 0) raise(err::InvalidCall);
 }
 
 // One row, `width` pixels wide, repeated down the rectangle.

@@ -272,7 +272,7 @@ OptionImageSet& image_set() {
 }  // namespace
 
 const Picture& option_glyph(int index) {
-  if (index < 0 || index >= kOptionImageCount) raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+  if (index < 0 || index >= kOptionImageCount) raise(err::SubscriptOutOfRange);
   return image_set().at(index);
 }
 

@@ -1,6 +1,8 @@
 // The designer window: the property dialog around the page Syntax, and the property file.
 #include "designtime/designer.h"
 
+#include "host/host.h"
+#include "host/system/files.h"
 #include "host/system/property_bag.h"
 #include "services/error_trap.h"
 
@@ -123,6 +125,7 @@ bool Designer::apply() {
 // Only the Text entry of the control changes; the file's other entries and controls stay as
 // they are.
 void Designer::save_text() {
+  host::files::Fd lock = host::files::lock_beside(m_path);  // another saver waits its turn
   host::PropertyFile file = host::PropertyFile::load(m_path);
   file.bag(m_name).WriteProperty("Text", host::Variant(m_control->Text()), host::Variant(""));
   file.save(m_path);

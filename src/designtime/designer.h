@@ -9,7 +9,7 @@
 #include <string>
 
 #include "designtime/syntax_page.h"
-#include "host/host.h"
+#include "host/form.h"
 #include "msgbox/vl_msg_input.h"
 
 namespace vl {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "designtime/tag_text.h"
+#include "host/host.h"
 #include "host/system/numbers.h"
 #include "services/error_trap.h"
 
@@ -70,7 +71,7 @@ KindRows rows_of(int kind) {
 
 FontRef dialog_font() { return make_font("Verdana", 9.75); }
 
-[[noreturn]] void out_of_range() { raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs"); }
+[[noreturn]] void out_of_range() { raise(err::SubscriptOutOfRange); }
 }  // namespace
 
 frmAddControl::frmAddControl() {

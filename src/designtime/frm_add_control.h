@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "host/host.h"
+#include "host/form.h"
 
 namespace vl {
 

@@ -151,7 +151,7 @@ const SymbolSet& symbol_set() {
 }  // namespace
 
 const Picture& choose_symbol(int index) {
-  if (index < 0 || index >= kChooseSymbolCount) raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+  if (index < 0 || index >= kChooseSymbolCount) raise(err::SubscriptOutOfRange);
   return symbol_set().at(index);
 }
 

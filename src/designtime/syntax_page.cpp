@@ -3,6 +3,7 @@
 
 #include "designtime/symbols.h"
 #include "designtime/tag_text.h"
+#include "host/host.h"
 #include "services/error_trap.h"
 
 namespace vl {
@@ -84,7 +85,7 @@ void Syntax::create_elements() {
 }
 
 host::CommandButton& Syntax::cmdChoose(int index) const {
-  if (index < 0 || index > 3) raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+  if (index < 0 || index > 3) raise(err::SubscriptOutOfRange);
   return *m_choose[std::size_t(index)];
 }
 
@@ -96,7 +97,7 @@ void Syntax::SetChanged(bool changed) {
 
 host::Widget& Syntax::first_selected() const {
   if (SelectedControls.empty() || !SelectedControls.front())
-    raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+    raise(err::SubscriptOutOfRange);
   return *SelectedControls.front();
 }
 

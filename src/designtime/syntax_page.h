@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "designtime/frm_add_control.h"
-#include "host/host.h"
+#include "host/intrinsics.h"
 
 namespace vl {
 

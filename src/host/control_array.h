@@ -21,7 +21,7 @@ class ControlArray {
   T& Item(int index) const {
     for (T* t : m_items)
       if (t && t->Index() == index) return *t;
-    raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+    raise(err::SubscriptOutOfRange);
   }
   T& operator()(int index) const { return Item(index); }
   int UBound() const {

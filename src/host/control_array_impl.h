@@ -10,7 +10,7 @@ namespace vl::host {
 template <class T>
 T& ControlArray<T>::Load(int index) {
   for (T* t : m_items)
-    if (t->Index() == index) raise(360, "Objekt bereits geladen");
+    if (t->Index() == index) raise(err::AlreadyLoaded);
   T& first = *m_items.front();
   std::unique_ptr<T> fresh = m_make();
   fresh->Name = first.Name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vorlane/types.h"
+#include "host/failure.h"
 
 namespace vl {
 
@@ -100,6 +101,11 @@ using vorlane::PictureRef;
 
 // Loads PNG, BMP, GIF or JPEG; throws vl::Failure (number 481, "Ungültiges Bild") on bad data
 // and (53, "Datei nicht gefunden") on a missing file.
+// A picture over the size limit raises PictureTooLarge (also 481), naming its size.
+class PictureTooLarge : public Failure {
+ public:
+  using Failure::Failure;
+};
 PictureRef load_picture_file(const std::string& path);
 PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> encode_png(const Picture& picture);

@@ -62,7 +62,7 @@ FontRef Form::Font() {
 }
 void Form::SetFont(FontRef f) {
   ensure_loaded();
-  if (!f) raise(err::ObjectVariableNotSet, "Objektvariable oder With-Blockvariable nicht festgelegt");
+  if (!f) raise(err::ObjectVariableNotSet);
   m_font = f;
   surface().SetFont(f);
 }
@@ -234,7 +234,7 @@ std::vector<Widget*> Form::tab_order() {
 namespace {
 void compose(Widget& w, Surface& target, int ox, int oy, const Rect& clip) {
   for (Widget* c : w.draw_order()) {
-    if (!c->Visible() || c->kind() == "Timer") continue;
+    if (!c->Visible() || !c->has_window()) continue;
     if (c->paints_on_render()) c->on_paint();
     int x = ox + c->rect().left;
     int y = oy + c->rect().top;

@@ -54,6 +54,9 @@ class Form : public Widget {
   // The close command of the title bar or Alt+F4: ignored when the close command was removed.
   void request_close();
   bool modal() const { return m_modal; }
+  // A window of another program this form belongs to (an X11 window id; 0: none): the
+  // window system keeps the form above it as its dialog.
+  std::uint64_t native_parent = 0;
   bool is_shown() const { return m_shown; }
 
   // Every control on the form in creation order (not those inside user controls).

@@ -1,15 +1,23 @@
 // The host's dispatch: handles, the timer queue on the host's clock, the nested loops of
 // DoEvents and modal forms, and input turned into widget events (capture first, then hit
 // test; Enter, Esc, Tab, Alt+key and Alt+F4 decided before a control sees the key).
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "host/host.h"
+#include "host/system/files.h"
+#include "host/system/utf8.h"
 
 namespace vl::host {
 
-Host::Host() { m_handles.push_back(nullptr); }  // handle 0 is no window
+namespace {
+// Longer than any sound a box plays; a larger file stays silent rather than fill the memory.
+constexpr std::size_t kMaxSoundBytes = std::size_t(64) << 20;
+
+std::vector<std::uint8_t> to_bytes(const std::string& s) { return {s.begin(), s.end()}; }
+}  // namespace
+
+Host::Host(std::unique_ptr<Backend> backend) : m_backend(std::move(backend)) {
+  m_handles.push_back(nullptr);  // handle 0 is no window
+  m_backend->attach(*this);
+}
 Host::~Host() = default;
 
 // ---------------------------------------------------------------- handles and registries
@@ -50,7 +58,7 @@ void Host::widget_destroyed(Widget& w) {
 
 void Host::widget_invalidated(Widget& w) {
   Form* f = w.form();
-  if (f && f->is_shown()) backend_invalidated(*f);
+  if (f && f->is_shown()) m_backend->invalidated(*f);
 }
 
 void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
@@ -61,13 +69,13 @@ void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
 // ---------------------------------------------------------------- forms on screen
 
 void Host::form_shown(Form& f) {
-  backend_form_shown(f);
+  m_backend->form_shown(f);
   activate(&f);
-  if (f.is_shown()) backend_form_revealed(f);
+  if (f.is_shown()) m_backend->form_revealed(f);
 }
 
 void Host::form_hidden(Form& f) {
-  backend_form_hidden(f);
+  m_backend->form_hidden(f);
   if (m_active == &f) {
     m_active = nullptr;
     // The form below takes over: the modal form that still waits, else the last one shown.
@@ -79,13 +87,13 @@ void Host::form_hidden(Form& f) {
         if (o != &f && o->is_shown()) next = o;
     if (next) {
       activate(next);
-      backend_form_took_over(*next);
+      m_backend->form_took_over(*next);
     }
   }
 }
 
 void Host::form_moved(Form& f) {
-  if (f.is_shown()) backend_form_moved(f);
+  if (f.is_shown()) m_backend->form_moved(f);
 }
 
 void Host::activate(Form* f) {
@@ -114,7 +122,7 @@ Point Host::client_origin(const Widget& w) const {
 
 Rect Host::GetWindowRect(Handle h) const {
   Widget* w = widget(h);
-  if (!w) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+  if (!w) raise(err::InvalidCall);
   if (const Form* f = dynamic_cast<const Form*>(w)) {
     Frame fr = frame();
     return {f->m_pos.x, f->m_pos.y, f->m_pos.x + fr.left + fr.right + f->client_width(),
@@ -128,7 +136,7 @@ Widget* Host::hit_in(Widget& w, Point local) const {
   const auto& order = w.draw_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Widget* c = *it;
-    if (!c->Visible() || c->kind() == "Timer" || !c->rect().contains(local.x, local.y)) continue;
+    if (!c->Visible() || !c->has_window() || !c->rect().contains(local.x, local.y)) continue;
     Widget* deeper = hit_in(*c, {local.x - c->rect().left, local.y - c->rect().top});
     return deeper ? deeper : c;
   }
@@ -305,7 +313,7 @@ bool Host::route_key(Form& f, int vkey) {
     return true;
   }
   if (vkey == vk::Return || vkey == vk::Escape) {
-    if (vkey == vk::Return && focus && (focus->wants_return() || focus->kind() == "CommandButton")) return false;
+    if (vkey == vk::Return && focus && focus->wants_return()) return false;
     Widget* b = vkey == vk::Return ? f.default_button() : f.cancel_button();
     if (!b) return vkey == vk::Escape;
     b->on_access_key_press(vkey);
@@ -326,22 +334,21 @@ void Host::move_focus(Form& f, int step) {
 void Host::input_text(std::string_view utf8) {
   Form* f = keyboard_form();
   if (!f || !f->focused()) return;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    len = std::min(len, utf8.size() - i);
+  for (std::size_t i = 0; i < utf8.size();) {
     Widget* focus = f->focused();
     if (!focus) return;
-    // The character code is the code point (the ANSI code for Latin-1 letters).
-    int code = c < 0x80 ? c : int(c & (0x7F >> len));
-    for (std::size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    focus->on_key_press(code, utf8.substr(i, len));
-    i += len;
+    // The character code is the code point (the ANSI code for Latin-1 letters); an ill-formed
+    // sequence arrives as U+FFFD with its bytes.
+    const std::size_t start = i;
+    const char32_t code = utf8::next(utf8, i);
+    focus->on_key_press(int(code), utf8.substr(start, i - start));
   }
 }
 
-void Host::post(std::function<void()> event) { m_posted.push_back(std::move(event)); }
+void Host::post(std::function<void()> event) {
+  m_posted.push_back(std::move(event));
+  wake_event_fd();
+}
 
 void Host::run_posted() {
   while (!m_posted.empty()) {
@@ -359,70 +366,100 @@ void Host::schedule(Timer& t) {
 
 void Host::unschedule(Timer& t) { m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &t), m_timers.end()); }
 
+// Timers that cannot fire now (their tick runs, or ticks nest as deep as they may) are not
+// waited for: a loop inside a tick would otherwise spin on them.
 std::optional<std::uint64_t> Host::next_due() const {
   std::optional<std::uint64_t> best;
+  if (m_ticking.size() >= kMaxTickNesting) return best;
   for (Timer* t : m_timers)
-    if (!best || t->m_due < *best) best = t->m_due;
+    if ((!best || t->m_due < *best) && !ticking(t->hWnd())) best = t->m_due;
   return best;
 }
 
+// A timer never fires while its own tick runs, ticks nest through DoEvents at most
+// kMaxTickNesting deep (deeper loops still run input and paints), and a timer fires at most
+// once per platform tick, however short its interval.
 void Host::fire_due_timers() {
+  if (m_ticking.size() >= kMaxTickNesting) return;
   const std::uint64_t now = now_ms();
   // Timers created or re-armed during this round wait for the next one.
   std::vector<std::pair<std::uint64_t, Handle>> due;
   for (Timer* t : m_timers)
-    if (t->m_due <= now) due.emplace_back(t->m_due, t->hWnd());
+    if (t->m_due <= now && !ticking(t->hWnd())) due.emplace_back(t->m_due, t->hWnd());
   std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (auto& [when, h] : due) {
     auto* t = dynamic_cast<Timer*>(widget(h));
-    if (!t || std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end() || t->m_due > now) continue;
-    t->m_due = now + std::uint64_t(t->m_interval);  // like the platform: overdue ticks do not pile up
-    if (t->Tick) t->Tick(t->in_array() ? t->Index() : 0);
+    if (!t || std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end() || t->m_due > now || ticking(h))
+      continue;
+    // Like the platform: overdue ticks do not pile up, and none comes before the next clock tick.
+    const std::uint64_t step = std::max<std::uint64_t>(std::uint64_t(t->m_interval), m_backend->timer_tick_ms());
+    t->m_due = std::max(now, now_ms()) + step;
+    if (!t->Tick) continue;
+    m_ticking.push_back(h);
+    try {
+      t->Tick(t->in_array() ? t->Index() : 0);
+    } catch (...) {
+      m_ticking.pop_back();
+      throw;
+    }
+    m_ticking.pop_back();
+  }
+  while (m_ticking.empty() && !m_after_ticks.empty()) {
+    auto work = std::move(m_after_ticks);
+    m_after_ticks.clear();
+    for (auto& w : work) w();
   }
 }
 
+void Host::after_ticks(std::function<void()> work) {
+  if (m_ticking.empty()) work();
+  else m_after_ticks.push_back(std::move(work));
+}
+
+bool Host::ticking(Handle h) const { return std::find(m_ticking.begin(), m_ticking.end(), h) != m_ticking.end(); }
+
 void Host::DoEvents() {
   ++m_loop_depth;
-  backend_pump();
+  m_backend->pump();
   run_posted();
   fire_due_timers();
   run_posted();
-  backend_present();
+  m_backend->present();
   --m_loop_depth;
 }
 
 void Host::run_modal(Form& form) {
   m_modal_stack.push_back(&form);
   while (form.loaded() && form.is_shown()) {
-    backend_pump();
+    m_backend->pump();
     run_posted();
     fire_due_timers();
     if (!form.loaded()) break;
-    backend_present();
-    if (!backend_wait(next_due())) break;
+    m_backend->present();
+    run_idle();
+    if (!form.loaded() || !form.is_shown()) break;
+    if (!m_backend->wait(next_due())) break;
   }
   m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), &form), m_modal_stack.end());
 }
 
 // ---------------------------------------------------------------- services
 
-void Host::play_sound(const std::string& path) {
+bool Host::play_sound(const std::string& path) {
   SoundRecord rec;
   rec.path = path;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    try {
-      std::ifstream in(path, std::ios::binary);
-      if (in) rec.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-      rec.bytes.clear();  // unreadable: stays silent
-    }
+  try {
+    rec.bytes = to_bytes(files::read(path, kMaxSoundBytes));
+  } catch (const Failure&) {
+    rec.bytes.clear();  // missing, unreadable, no regular file or too large: stays silent
   }
   // A playable sound is a RIFF WAVE file; anything else stays silent.
   rec.played = rec.bytes.size() > 44 && std::equal(rec.bytes.begin(), rec.bytes.begin() + 4, "RIFF") &&
                std::equal(rec.bytes.begin() + 8, rec.bytes.begin() + 12, "WAVE");
-  m_sounds.push_back(rec);
-  if (rec.played) backend_play(m_sounds.back());
+  if (rec.played) m_backend->play(rec);
+  sound_requested(rec);
+  if (on_sound) on_sound(rec);
+  return rec.played;
 }
 
 }  // namespace vl::host

@@ -2,13 +2,16 @@
 // and the platform services the library calls (screen, cursor, key state, clipboard, sound,
 // the standard message box).
 //
-// One Host object serves the process: host() finds it. Back ends (headless, sdl) derive from
-// Host and provide the clock, the raw events and presenting; all dispatch happens here.
+// One Host object serves the process: host() finds it. It holds a back end (backend.h:
+// headless or SDL) that provides the clock, the raw events and presenting; all dispatch
+// happens here.
 #pragma once
 
+#include "host/backend.h"
 #include "host/control_array.h"
 #include "host/form.h"
 #include "host/intrinsics.h"
+#include "host/system/app_info.h"
 
 namespace vl::host {
 
@@ -26,28 +29,24 @@ inline constexpr int OKOnly = 0, OKCancel = 1, Critical = 16, Question = 32, Exc
 inline constexpr int IDOK = 1, IDCANCEL = 2;
 }  // namespace mb
 
-// A sound the host was asked to play (recorded by every back end).
+// A sound the host was asked to play (recorded by the headless host only).
 struct SoundRecord {
   std::string path;
   std::vector<std::uint8_t> bytes;  // what was read from the path when playing started
   bool played = false;              // false when the file could not be read or decoded
 };
 
-// The application object: the library's own file and version.
-struct AppInfo {
-  std::string EXEName;  // the library's file name without extension
-  std::string Path;     // the folder that holds the library file
-  int Major = 2, Minor = 8, Revision = 0;
-};
-const AppInfo& App();
-
 class Host {
  public:
-  Host();
+  explicit Host(std::unique_ptr<Backend> backend);
   virtual ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  Backend& backend() const { return *m_backend; }
 
   // --- Clock and loop ---
-  virtual std::uint64_t now_ms() const = 0;
+  std::uint64_t now_ms() const { return m_backend->now_ms(); }
   // Runs pending events (input, timers that are due, paints) inside the caller.
   void DoEvents();
   // Waits in a nested loop until the form is unloaded (or, headless, until the input script
@@ -61,9 +60,22 @@ class Host {
   void activate(Form* f);
   bool design_mode = false;  // Ambient.UserMode is the opposite
 
+  // --- A program with a loop of its own ---
+  // Called by every modal loop at least every kIdleIntervalMs while a modal form is open, so
+  // that the program's own loop (its timers, its repaints) keeps running. Not re-entered.
+  void set_idle_handler(std::function<void()> fn) { m_idle = std::move(fn); }
+  bool has_idle_handler() const { return bool(m_idle); }
+  // A descriptor that becomes readable when the library has work (input for its windows, a
+  // due timer, posted events); -1 when none can be made. dispatch_events() does that work
+  // without waiting and leaves the descriptor unreadable until there is more.
+  int event_fd();
+  void dispatch_events();
+  // Makes the event descriptor readable at once (safe from any thread): the back end has work.
+  void wake_event_fd();
+
   // --- Screen, pointer, keys ---
-  virtual int screen_width() const = 0;  // pixels
-  virtual int screen_height() const = 0;
+  int screen_width() const { return m_backend->screen_width(); }  // pixels
+  int screen_height() const { return m_backend->screen_height(); }
   Point GetCursorPos() const { return m_cursor; }
   Handle WindowFromPoint(Point screen) const;
   // Screen rectangle of a window (a form's outer rectangle, a control's own), right/bottom exclusive.
@@ -73,21 +85,23 @@ class Host {
   Widget* widget(Handle h) const;
   const std::vector<Form*>& forms() const { return m_forms; }
   Form* find_form(std::string_view caption) const;
-  // Frame sizes of a fixed dialog border, in pixels.
-  struct Frame { int left = 3, top = 29, right = 3, bottom = 3; };
-  virtual Frame frame() const { return {}; }
+  using Frame = WindowFrame;
+  Frame frame() const { return m_backend->frame(); }
 
   // --- Services ---
-  virtual void clipboard_clear() { m_clipboard.clear(); }
-  virtual void clipboard_set_text(const std::string& text) { m_clipboard = text; }
-  virtual std::string clipboard_get_text() { return m_clipboard; }
+  void clipboard_clear() { m_backend->clipboard_clear(); }
+  void clipboard_set_text(const std::string& text) { m_backend->clipboard_set_text(text); }
+  std::string clipboard_get_text() { return m_backend->clipboard_get_text(); }
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
-  virtual int MsgBox(const std::string& text, int flags, const std::string& title);
+  int MsgBox(const std::string& text, int flags, const std::string& title);
   // Plays a wave file asynchronously; a new sound cuts the current one off; a file that
-  // cannot be played stays silent. The file is read whole before the call returns.
-  void play_sound(const std::string& path);
-  const std::vector<SoundRecord>& sounds() const { return m_sounds; }
-  const std::vector<MsgBoxRecord>& message_boxes() const { return m_msgboxes; }
+  // cannot be played stays silent. The file is read whole before the call returns. Returns
+  // whether the sound plays.
+  bool play_sound(const std::string& path);
+  // Told of every standard message box (with its answer) and every sound asked for, for a
+  // caller that reports them; the host itself keeps none of them.
+  std::function<void(const MsgBoxRecord&)> on_msgbox;
+  std::function<void(const SoundRecord&)> on_sound;
 
   // --- Input from the back end, in screen pixels; dispatched at once ---
   void input_mouse_move(Point screen);
@@ -96,6 +110,10 @@ class Host {
   void input_text(std::string_view utf8);
   // Queues the same events without dispatching; DoEvents or the loop dispatches them.
   void post(std::function<void()> event);
+  // Runs `work` once the timer ticks running now (and those they let run) have all returned;
+  // at once when no tick runs. Work that sums up many ticks (composing a box anew after its
+  // counters stepped) so runs once per round instead of once per tick.
+  void after_ticks(std::function<void()> work);
   int shift_state() const;
 
   // --- For widgets ---
@@ -115,28 +133,10 @@ class Host {
   void form_moved(Form& f);
 
  protected:
-  // Back-end hooks.
-  // A shown form gets its window here, still unseen; it appears once its first activation has
-  // composed it (backend_form_revealed), so nobody sees it at a passing size.
-  virtual void backend_form_shown(Form&) {}
-  virtual void backend_form_revealed(Form&) {}
-  virtual void backend_form_hidden(Form&) {}
-  // The form that takes over when the active one goes away (the owner of a closed dialog).
-  virtual void backend_form_took_over(Form&) {}
-  virtual void backend_form_moved(Form&) {}
-  virtual void backend_invalidated(Form&) {}
-  // Waits for raw events or the next due timer; returns false when nothing can happen anymore
-  // (headless: the input script has run out).
-  virtual bool backend_wait(std::optional<std::uint64_t> next_due) = 0;
-  // Pumps raw events into the input_* calls without waiting.
-  virtual void backend_pump() {}
-  // Presents the windows whose pixels changed.
-  virtual void backend_present() {}
-  virtual void backend_play(const SoundRecord& sound) = 0;
   void fire_due_timers();
   std::optional<std::uint64_t> next_due() const;
-  std::vector<MsgBoxRecord> m_msgboxes;
-  std::vector<SoundRecord> m_sounds;
+  // Every sound asked for, after the back end started it (or not); a host for tests keeps it.
+  virtual void sound_requested(const SoundRecord&) {}
 
  private:
   Widget* hit_test(Point screen) const;
@@ -148,13 +148,19 @@ class Host {
   Form* keyboard_form() const;
   bool route_key(Form& f, int vkey);
   void move_focus(Form& f, int step);
+  bool ticking(Handle h) const;
 
+  // How deep timer ticks may nest through DoEvents inside them.
+  static constexpr std::size_t kMaxTickNesting = 8;
+
+  std::unique_ptr<Backend> m_backend;
   std::vector<Widget*> m_handles;  // index = handle
   std::vector<Form*> m_forms;      // in creation order
   std::vector<Form*> m_modal_stack;
   std::vector<Timer*> m_timers;
+  std::vector<Handle> m_ticking;  // timers whose tick runs now, outermost first
+  std::vector<std::function<void()>> m_after_ticks;
   std::vector<std::function<void()>> m_posted;
-  std::string m_clipboard;
   Point m_cursor;
   Widget* m_capture = nullptr;
   Widget* m_pressed_on = nullptr;
@@ -165,13 +171,24 @@ class Host {
   bool m_key_pressed_since[256] = {};
   bool m_consumed[256] = {};
   int m_loop_depth = 0;
+  std::function<void()> m_idle;
+  bool m_in_idle = false;
+  int m_epoll_fd = -1;  // the event descriptor: the timer below and the back end's connection
+  int m_timer_fd = -1;
+  void run_idle();
+  void arm_event_fd();
 };
+
+// The longest a modal loop goes without calling the idle handler.
+inline constexpr int kIdleIntervalMs = 16;
 
 // The host of this process. The first call chooses the back end: VL_BACKEND=headless or sdl,
 // else SDL when a display is there and headless otherwise.
 Host& host();
 // Replaces the host (tests start a fresh headless host for every test).
 void set_host(std::unique_ptr<Host> h);
+// The X11 id of a program's SDL window (an SDL_Window*), 0 on other window systems.
+std::uint64_t parent_from_sdl(void* window);
 // Chooses the back end before the first use: "headless", "sdl" or "auto".
 void choose_backend(std::string_view name);
 

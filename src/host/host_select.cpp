@@ -1,7 +1,6 @@
 // Finding the host of the process: the back end is chosen at first use, SDL2 when a display
 // is there, headless otherwise or when asked (VL_BACKEND=headless, or choose_backend).
 #include <cstdlib>
-#include <dlfcn.h>
 
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
@@ -22,6 +21,9 @@ std::unique_ptr<Host> make_host() {
   std::string want = slot().wanted;
   if (want == "auto")
     if (const char* env = std::getenv("VL_BACKEND")) want = env;
+  // A program that shows its own SDL windows gets the boxes as its windows' peers.
+  if (want == "auto" && sdl_video_in_use())
+    if (auto h = make_sdl_host()) return h;
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (want == "sdl" || (want == "auto" && display))
     if (auto h = make_sdl_host()) return h;
@@ -38,27 +40,5 @@ Host& host() {
 void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
-
-const AppInfo& App() {
-  static const AppInfo info = [] {
-    AppInfo a;
-    // The library's project name; the folder is the one of the file that holds the library
-    // (the shared library, or the program it is linked into).
-    a.EXEName = "vorlane";
-    Dl_info dl{};
-    if (dladdr(reinterpret_cast<void*>(&App), &dl) && dl.dli_fname) {
-      std::string file = dl.dli_fname;
-      char* real = realpath(file.c_str(), nullptr);
-      if (real) {
-        file = real;
-        std::free(real);
-      }
-      auto slash = file.rfind('/');
-      a.Path = slash == std::string::npos ? "." : file.substr(0, slash);
-    }
-    return a;
-  }();
-  return info;
-}
 
 }  // namespace vl::host

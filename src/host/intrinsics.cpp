@@ -26,21 +26,15 @@ const vl::Font& font_or_default(const FontRef& f, FontRef& fallback) {
   return *fallback;
 }
 
-// Splits UTF-8 into code points (a byte that starts no valid sequence stands for itself).
+// Splits UTF-8 into code points as the one decoder does: an ill-formed sequence is one item,
+// kept as its bytes.
 std::vector<std::string> code_points(std::string_view s) {
   std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    for (std::size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-        len = 1;
-        break;
-      }
-    out.emplace_back(s.substr(i, len));
-    i += len;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    vl::utf8::next(s, i);
+    out.emplace_back(s.substr(start, i - start));
   }
   return out;
 }
@@ -224,7 +218,9 @@ TextBox::TextBox() { Font = default_font(); }
 
 void TextBox::SetText(std::string t) {
   m_text = std::move(t);
-  auto n = std::int32_t(code_points(m_text).size());
+  m_length = std::int32_t(vl::utf8::length(m_text));
+  m_cached = {};
+  auto n = m_length;
   m_sel_start = std::min(m_sel_start, n);
   m_sel_length = 0;
   m_anchor = m_sel_start;
@@ -233,7 +229,7 @@ void TextBox::SetText(std::string t) {
 }
 
 void TextBox::SetSelStart(std::int32_t s) {
-  auto n = std::int32_t(code_points(m_text).size());
+  auto n = m_length;
   m_sel_start = std::clamp(s, 0, n);
   m_sel_length = 0;
   m_anchor = m_sel_start;
@@ -241,7 +237,7 @@ void TextBox::SetSelStart(std::int32_t s) {
 }
 
 void TextBox::SetSelLength(std::int32_t len) {
-  auto n = std::int32_t(code_points(m_text).size());
+  auto n = m_length;
   m_sel_length = std::clamp(len, 0, n - m_sel_start);
   invalidate();
 }
@@ -251,12 +247,25 @@ std::string TextBox::SelText() const {
   return join(cps, std::size_t(m_sel_start), std::size_t(m_sel_start + m_sel_length));
 }
 
+// The byte where character `index` starts. Typing moves the caret forward a little at a time,
+// so the walk starts from the last position asked for when it can: typing stays linear.
+std::size_t TextBox::byte_at(std::int32_t index) const {
+  if (index < m_cached.index) m_cached = {};
+  while (m_cached.index < index && m_cached.byte < m_text.size()) {
+    vl::utf8::next(m_text, m_cached.byte);
+    ++m_cached.index;
+  }
+  return m_cached.byte;
+}
+
 void TextBox::SetSelText(std::string_view t) {
-  auto cps = code_points(m_text);
-  std::string out = join(cps, 0, std::size_t(m_sel_start)) + std::string(t) +
-                    join(cps, std::size_t(m_sel_start + m_sel_length), cps.size());
-  std::int32_t caret = m_sel_start + std::int32_t(code_points(t).size());
-  m_text = std::move(out);
+  const std::size_t from = byte_at(m_sel_start);
+  const std::size_t to = byte_at(m_sel_start + m_sel_length);
+  m_text.replace(from, to - from, t);
+  const auto added = std::int32_t(vl::utf8::length(t));
+  m_length += added - m_sel_length;
+  std::int32_t caret = m_sel_start + added;
+  m_cached = {m_sel_start, from};
   m_sel_start = caret;
   m_sel_length = 0;
   m_anchor = caret;
@@ -282,7 +291,7 @@ std::int32_t TextBox::cluster_after(std::int32_t pos) const {
 }
 
 void TextBox::select_to(std::int32_t pos, bool extend) {
-  auto n = std::int32_t(code_points(m_text).size());
+  auto n = m_length;
   pos = std::clamp(pos, 0, n);
   if (!extend) m_anchor = pos;
   m_sel_start = std::min(m_anchor, pos);
@@ -465,7 +474,7 @@ void TextBox::on_key_press(int ascii, std::string_view utf8) {
 void TextBox::on_got_focus() {
   if (!MultiLine) {
     m_anchor = 0;
-    select_to(std::int32_t(code_points(m_text).size()), true);
+    select_to(m_length, true);
   }
   invalidate();
 }

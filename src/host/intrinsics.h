@@ -12,6 +12,7 @@ class Timer : public Widget {
   Timer();
   ~Timer() override;
   std::string_view kind() const override { return "Timer"; }
+  bool has_window() const override { return false; }
   std::int32_t Interval() const { return m_interval; }
   // 0 to 65535 ms; anything else raises error 380. 0 never ticks.
   void SetInterval(std::int32_t ms);
@@ -52,6 +53,8 @@ class Label : public Widget {
 class CommandButton : public Widget {
  public:
   std::string_view kind() const override { return "CommandButton"; }
+  // A focused button takes Enter itself: it clicks instead of the default button.
+  bool wants_return() const override { return true; }
   std::string Caption;
   PictureRef Picture;
   std::string ToolTipText;
@@ -139,6 +142,14 @@ class TextBox : public Widget {
   void paint_shaped_line(int row, int x, int y, int lh, Color fore);
   std::string m_text;
   std::int32_t m_sel_start = 0, m_sel_length = 0, m_anchor = 0, m_caret = 0;
+  std::int32_t m_length = 0;  // characters (code points) of m_text
+  // A character index and the byte where it starts, from the last edit or lookup.
+  struct Position {
+    std::int32_t index = 0;
+    std::size_t byte = 0;
+  };
+  mutable Position m_cached;
+  std::size_t byte_at(std::int32_t index) const;
   int m_scroll_x = 0, m_scroll_y = 0;
 };
 

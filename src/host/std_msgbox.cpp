@@ -61,14 +61,17 @@ class StdMsgBox : public Form {
 }  // namespace
 
 int Host::MsgBox(const std::string& text, int flags, const std::string& title) {
-  StdMsgBox box(text, flags, title);
-  box.SetFormLeft(float((screen_width() - box.FormWidth() / TwipsPerPixel) / 2 * TwipsPerPixel));
-  box.SetFormTop(float((screen_height() - box.FormHeight() / TwipsPerPixel) / 2 * TwipsPerPixel));
-  box.Show(true);
-  int answer = box.answer;
-  box.Unload();
-  m_msgboxes.push_back({text, title, flags, answer});
-  return answer;
+  std::optional<int> answer = m_backend->message_box(text, flags, title);
+  if (!answer) {
+    StdMsgBox box(text, flags, title);
+    box.SetFormLeft(float((screen_width() - box.FormWidth() / TwipsPerPixel) / 2 * TwipsPerPixel));
+    box.SetFormTop(float((screen_height() - box.FormHeight() / TwipsPerPixel) / 2 * TwipsPerPixel));
+    box.Show(true);
+    answer = box.answer;
+    box.Unload();
+  }
+  if (on_msgbox) on_msgbox({text, title, flags, *answer});
+  return *answer;
 }
 
 }  // namespace vl::host

@@ -9,7 +9,7 @@ namespace vl::host {
 // ---------------------------------------------------------------- Variant
 
 namespace {
-[[noreturn]] void type_mismatch() { raise(err::TypeMismatch, "Typen unverträglich"); }
+[[noreturn]] void type_mismatch() { raise(err::TypeMismatch); }
 
 std::optional<double> parse_plain_number(const std::string& s) {
   std::size_t i = 0;
@@ -40,7 +40,7 @@ bool Variant::as_bool() const {
 
 std::int32_t Variant::as_long() const {
   double d = as_double();
-  if (d < -2147483648.5 || d > 2147483647.5) raise(err::Overflow, "Überlauf");
+  if (d < -2147483648.5 || d > 2147483647.5) raise(err::Overflow);
   return static_cast<std::int32_t>(std::nearbyint(d));  // halves to even
 }
 
@@ -102,7 +102,7 @@ Widget::~Widget() {
 }
 
 std::int32_t Widget::Index() const {
-  if (m_index < 0) raise(err::NotAnArray, "Objekt ist kein Array");
+  if (m_index < 0) raise(err::NotAnArray);
   return m_index;
 }
 
@@ -121,7 +121,7 @@ void Widget::Move(float left, std::optional<float> top, std::optional<float> wid
   Rect r = m_rect;
   int w = width ? from_unit(*width, m) : r.width();
   int h = height ? from_unit(*height, m) : r.height();
-  if (w < 0 || h < 0) raise(err::InvalidPropertyValue, "Ungültiger Eigenschaftswert");
+  if (w < 0 || h < 0) raise(err::InvalidPropertyValue);
   r.left = from_unit(left, m);
   if (top) r.top = from_unit(*top, m);
   r.right = r.left + w;
@@ -186,7 +186,7 @@ void Widget::SetDefault(bool d) {
 
 void Widget::SetFocus() {
   Form* f = form();
-  if (!f || !accepts_focus()) raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument");
+  if (!f || !accepts_focus()) raise(err::InvalidCall);
   f->set_focus_to(this);
 }
 
@@ -245,7 +245,7 @@ void Widget::remove_child(Widget& child) {
 void Widget::invalidate() { host().widget_invalidated(*this); }
 
 Variant Widget::call(std::string_view, const std::vector<Variant>&) {
-  raise(err::NotSupported, "Objekt unterstützt diese Eigenschaft oder Methode nicht");
+  raise(err::NotSupported);
 }
 
 Variant Widget::get(std::string_view property) {
@@ -258,7 +258,7 @@ Variant Widget::get(std::string_view property) {
   if (property == "Top") return Variant(double(Top()));
   if (property == "Width") return Variant(double(Width()));
   if (property == "Height") return Variant(double(Height()));
-  raise(err::NotSupported, "Objekt unterstützt diese Eigenschaft oder Methode nicht");
+  raise(err::NotSupported);
 }
 
 void Widget::set(std::string_view property, const Variant& value) {
@@ -269,7 +269,7 @@ void Widget::set(std::string_view property, const Variant& value) {
   else if (property == "Top") SetTop(float(value.as_double()));
   else if (property == "Width") SetWidth(float(value.as_double()));
   else if (property == "Height") SetHeight(float(value.as_double()));
-  else raise(err::NotSupported, "Objekt unterstützt diese Eigenschaft oder Methode nicht");
+  else raise(err::NotSupported);
 }
 
 // ---------------------------------------------------------------- UserControl
@@ -285,7 +285,7 @@ Timer::Timer() { SetVisible(false); }
 Timer::~Timer() { host().unschedule(*this); }
 
 void Timer::SetInterval(std::int32_t ms) {
-  if (ms < 0 || ms > 65535) raise(err::InvalidPropertyValue, "Ungültiger Eigenschaftswert");
+  if (ms < 0 || ms > 65535) raise(err::InvalidPropertyValue);
   m_interval = ms;
   reschedule();
 }

@@ -118,8 +118,11 @@ class Widget {
   virtual bool accepts_focus() const { return false; }
   // Letters (upper case) that Alt presses on this widget.
   virtual std::string access_keys() const { return {}; }
-  // Whether Enter and Esc go to this widget instead of the default and cancel buttons.
+  // Whether Enter goes to this widget instead of the default button.
   virtual bool wants_return() const { return false; }
+  // False for a control without a window of its own (the timer): never drawn, never hit,
+  // not part of a layout.
+  virtual bool has_window() const { return true; }
   // A mouse click on this widget sends the focus to it.
   virtual bool focus_on_click() const { return accepts_focus(); }
 

@@ -2,15 +2,17 @@
 #include "msgbox/about_box.h"
 
 #include "controls/ctl_button.h"
+#include "host/host.h"
 #include "msgbox/builtin_icons.h"
 #include "services/error_trap.h"
+#include "vorlane/version.h"
 
 namespace vl {
 
 namespace {
 constexpr int kWidth = 280;
 constexpr int kHeight = 132;
-constexpr const char* kLines[] = {"vlMsgInput", "Vorlane-Komponenten", "Version 2.8.0"};
+constexpr const char* kLines[] = {"vlMsgInput", "Vorlane-Komponenten", "Version " VORLANE_VERSION_STRING};
 
 class VorlaneAbout : public host::Form {
  public:

@@ -21,7 +21,7 @@ constexpr std::string_view kModule = "basMsgInput";
 std::vector<std::uint8_t> LoadResData(std::int32_t id, std::string_view type) {
   std::vector<std::uint8_t> bytes;
   if (type == "WAV") bytes = builtin_sound(id);
-  if (bytes.empty()) raise(326, "Ressource mit ID " + std::to_string(id) + " nicht gefunden");
+  if (bytes.empty()) raise(err::ResourceNotFound, "Ressource mit ID " + std::to_string(id) + " nicht gefunden");
   return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <numbers>
 #include <optional>
 #include <span>
 
@@ -14,8 +15,6 @@ namespace vl {
 namespace {
 
 // ---- Compile-time arithmetic -------------------------------------------------------------
-
-constexpr double kPi = 3.14159265358979323846;
 
 // e^x for the small |x| the envelopes need (|x| well below 1).
 constexpr double const_exp(double x) {
@@ -29,8 +28,8 @@ constexpr double const_exp(double x) {
 
 // sin(x) for x in [-pi, pi]: folded to [-pi/2, pi/2], then its Taylor series.
 constexpr double const_sin(double x) {
-  if (x > kPi / 2) x = kPi - x;
-  if (x < -kPi / 2) x = -kPi - x;
+  if (x > std::numbers::pi / 2) x = std::numbers::pi - x;
+  if (x < -std::numbers::pi / 2) x = -std::numbers::pi - x;
   double term = x, sum = x;
   for (int k = 1; k < 15; ++k) {
     term *= -x * x / ((2 * k) * (2 * k + 1));
@@ -52,8 +51,8 @@ constexpr std::int32_t kFullScale = 32767;
 constexpr std::array<std::int32_t, kSineSize + 1> kSineTable = [] {
   std::array<std::int32_t, kSineSize + 1> table{};
   for (int i = 0; i <= kSineSize; ++i) {
-    double angle = 2.0 * kPi * i / kSineSize;
-    if (angle > kPi) angle -= 2.0 * kPi;
+    double angle = 2.0 * std::numbers::pi * i / kSineSize;
+    if (angle > std::numbers::pi) angle -= 2.0 * std::numbers::pi;
     table[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(round_to_integer(kFullScale * const_sin(angle)));
   }
   return table;

@@ -4,14 +4,19 @@
 #include <cstring>
 #include <string>
 
-#include "host/headless/headless_host.h"
+#include "host/host.h"
 #include "services/error_trap.h"
+#include "services/ui_thread.h"
+#include "vorlane/error.h"
+#include "vorlane/events.h"
 #include "vorlane/msg_input.h"
 
 struct vl_msg_input {
   vorlane::vlMsgInput box;
   vl_timer_event_fn timer_fn = nullptr;
   void* timer_user = nullptr;
+  vl_box_finished_fn finished_fn = nullptr;
+  void* finished_user = nullptr;
 };
 
 namespace {
@@ -23,32 +28,54 @@ void guarded(F&& f) {
   vl::Trap::ignore(std::forward<F>(f));
 }
 
-int key_code(std::string_view name) {
-  using namespace vl::host;
-  if (name == "Enter") return vk::Return;
-  if (name == "Escape") return vk::Escape;
-  if (name == "Space") return vk::Space;
-  if (name == "Tab") return vk::Tab;
-  return 0;
-}
+constexpr std::string_view kObject = "vlMsgInput";
+
+// Calls that touch the library's state directly (not through vorlane::vlMsgInput, which
+// checks by itself) check the thread here.
+bool ui_thread(std::string_view procedure) { return vl::on_ui_thread(kObject, vl::Kind::UserControl, procedure); }
+
+// The last failure in the C form: the strings point into the thread's own copy.
+struct CErrorInfo {
+  vorlane::ErrorInfo info;
+  vl_error_info c{};
+  void set(vorlane::ErrorInfo from) {
+    info = std::move(from);
+    c = {info.number,           info.description.c_str(), info.object.c_str(), info.kind.c_str(),
+         info.procedure.c_str(), info.line,               info.report.c_str()};
+  }
+};
+thread_local CErrorInfo t_c_error;
+
 }  // namespace
 
 extern "C" {
 
-void vl_choose_backend(const char* name) { guarded([&] { vl::host::choose_backend(text_or_empty(name)); }); }
+void vl_choose_backend(const char* name) {
+  if (ui_thread("vl_choose_backend")) guarded([&] { vl::host::choose_backend(text_or_empty(name)); });
+}
 
 vl_msg_input* vl_msg_input_new(void) {
+  if (!ui_thread("UserControl_Initialize")) return nullptr;
   vl_msg_input* box = nullptr;
   guarded([&] {
     box = new vl_msg_input;
     box->box.TimerEvent = [box](const std::string& name, double value) {
       if (box->timer_fn) box->timer_fn(box->timer_user, name.c_str(), value);
     };
+    box->box.BoxFinished = [box](std::int32_t result) {
+      if (box->finished_fn) box->finished_fn(box->finished_user, result);
+    };
   });
   return box;
 }
 
-void vl_msg_input_free(vl_msg_input* box) { delete box; }
+void vl_msg_input_free(vl_msg_input* box) {
+  if (box && ui_thread("UserControl_Terminate")) delete box;
+}
+
+void vl_msg_input_set_show_modal(vl_msg_input* box, int on) {
+  if (box) guarded([&] { box->box.SetShowModal(on != 0); });
+}
 
 void vl_msg_input_set_text(vl_msg_input* box, const char* text) {
   if (box) guarded([&] { box->box.SetText(text_or_empty(text)); });
@@ -89,6 +116,7 @@ int32_t vl_msg_input_show(vl_msg_input* box, const vl_show_args* args) {
       a.eIcons = args->icons;
       if (args->icon_file) a.oIcon = vorlane::LoadPicture(args->icon_file);
       a.eSound = text_or_empty(args->sound);
+      a.parent = args->parent;
     }
     result = box->box.Show(a);
   });
@@ -100,9 +128,15 @@ void vl_msg_input_close_box(vl_msg_input* box, int32_t result) {
 }
 
 void vl_msg_input_on_timer_event(vl_msg_input* box, vl_timer_event_fn fn, void* user) {
-  if (!box) return;
+  if (!box || !ui_thread("TimerEvent")) return;
   box->timer_fn = fn;
   box->timer_user = user;
+}
+
+void vl_msg_input_on_box_finished(vl_msg_input* box, vl_box_finished_fn fn, void* user) {
+  if (!box || !ui_thread("BoxFinished")) return;
+  box->finished_fn = fn;
+  box->finished_user = user;
 }
 
 int vl_msg_input_get_check_value(const vl_msg_input* box, const char* name) {
@@ -124,19 +158,31 @@ size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, ch
   return text.size();
 }
 
-void vl_set_silent_error(int on) { vl::SetSilentError(on != 0); }
+void vl_set_silent_error(int on) { vorlane::Error::SetSilentError(on != 0); }
 
-void vl_headless_queue_wait(int32_t milliseconds) {
-  guarded([&] {
-    if (auto* h = vl::host::headless()) h->script([h, milliseconds] { h->advance(std::uint64_t(std::max(0, milliseconds))); });
+void vl_set_error_handler(vl_error_fn fn, void* user) {
+  if (!fn) return vorlane::Error::SetHandler({});
+  vorlane::Error::SetHandler([fn, user](const vorlane::ErrorInfo& e) {
+    CErrorInfo copy;
+    copy.set(e);
+    return fn(user, &copy.c) != 0;
   });
 }
 
-void vl_headless_queue_key(const char* key) {
-  guarded([&] {
-    int code = key_code(text_or_empty(key));
-    if (auto* h = vl::host::headless(); h && code) h->script([h, code] { h->key(code); });
-  });
+const vl_error_info* vl_last_error(void) {
+  t_c_error.set(vorlane::Error::LastError());
+  return &t_c_error.c;
 }
+
+void vl_set_idle_handler(vl_idle_fn fn, void* user) {
+  if (!fn) return vorlane::SetIdleHandler({});
+  vorlane::SetIdleHandler([fn, user] { fn(user); });
+}
+
+int vl_event_fd(void) { return vorlane::EventFd(); }
+
+void vl_dispatch(void) { vorlane::DispatchEvents(); }
+
+uint64_t vl_parent_from_sdl(void* sdl_window) { return vorlane::ParentFromSdl(static_cast<SDL_Window*>(sdl_window)); }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "host/host.h"
 #include "host/system/numbers.h"
 #include "host/system/utf8.h"
 #include "msgbox/bas_msg_input.h"
@@ -468,7 +469,7 @@ host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
   });
   t([&] {
     double interval = std::fabs(rec.Interval);
-    if (interval > 65535) raise(err::InvalidPropertyValue, "Ungültiger Eigenschaftswert");
+    if (interval > 65535) raise(err::InvalidPropertyValue);
     timer->SetInterval(round_half_even(interval));
     timer->SetTimerEnabled(rec.step_valid);
   });
@@ -488,8 +489,24 @@ void frmBox::Timer1_Timer(int index) {
   });
   if (!t) return;
   t([&] { host::host().DoEvents(); });
-  t([&] {
-    if (Activated && loaded()) Form_Activate();
+  t([&] { recompose_soon(); });
+}
+
+// Every counter due in one loop round steps first; the box is then composed once with all the
+// new values, not once per counter (a thousand 1 ms counters would compose it a thousand times
+// a round).
+void frmBox::recompose_soon() {
+  if (m_recompose_posted || !Activated || !loaded()) return;
+  m_recompose_posted = true;
+  const host::Handle self = hWnd();
+  host::host().after_ticks([self] {
+    auto* box = dynamic_cast<frmBox*>(host::host().widget(self));
+    if (!box) return;
+    box->m_recompose_posted = false;
+    Trap t{kObject, Kind::Form, "Timer1_Timer"};
+    t([&] {
+      if (box->Activated && box->loaded()) box->Form_Activate();
+    });
   });
 }
 

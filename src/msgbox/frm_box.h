@@ -11,7 +11,8 @@
 #include "controls/ctl_check.h"
 #include "controls/ctl_option.h"
 #include "controls/ctl_text.h"
-#include "host/host.h"
+#include "host/control_array.h"
+#include "host/form.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/layout.h"
 #include "msgbox/markup.h"
@@ -156,6 +157,8 @@ class frmBox : public host::Form {
   MarkupText m_scan;
   int Margin = kMargin;
   bool m_composing = false;
+  bool m_recompose_posted = false;  // a composition after counter steps waits in the loop
+  void recompose_soon();
   int m_tags_made = 0;
   bool m_tag_limit_reported = false;
   float m_screen_client_width = 0;  // the client width a screen-wide window has

@@ -225,7 +225,8 @@ void Planner::place_buttons() {
   row.client_width = m_plan.widest + s.margin;
   // An element of the last line may reach below the line: the row keeps clear of it. Earlier
   // lines already push the lines after them down.
-  row.top = m_w.lowest_element > 0 ? std::max(m_w.bottom, m_w.lowest_element + s.margin) : m_w.bottom;
+  row.top =
+      m_w.lowest_element > 0 ? std::max(m_w.bottom, m_w.lowest_element + s.margin) : m_w.bottom;
   row.client_height = row.button_height + row.top + s.margin / 2;
   const ButtonRow placed = place_button_row(row, s);
   m_plan.buttons = placed.buttons;
@@ -275,7 +276,8 @@ ButtonRow place_button_row(const ButtonRowRequest& r, const Spacing& s) {
   return out;
 }
 
-ScreenPoint centred_on_screen(int screen_width, int screen_height, int window_width, int window_height) {
+ScreenPoint centred_on_screen(int screen_width, int screen_height, int window_width,
+                              int window_height) {
   const auto centre = [](int screen, int window) {
     return std::max(0, int(std::lround((double(screen) - window) / 2)));
   };

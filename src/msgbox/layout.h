@@ -66,8 +66,8 @@ struct Spacing {
   float icon_band = 56;            // least top of the button row
   float button_allowance_w = 12;   // added to the measured button sample
   float button_allowance_h = 9;
-  float button_gap = 8;            // between neighbouring buttons
-  float button_edge = 4;           // least distance of the button row from the left edge
+  float button_gap = 8;   // between neighbouring buttons
+  float button_edge = 4;  // least distance of the button row from the left edge
 };
 
 // How far the message may reach to the right.
@@ -94,11 +94,11 @@ struct PlanRect {
 
 // Everything the plan is made from.
 struct LayoutRequest {
-  const MarkupText* text = nullptr;   // the scanned message
-  std::vector<ElementBox> elements;   // one per element tag, in tag order
+  const MarkupText* text = nullptr;      // the scanned message
+  std::vector<ElementBox> elements;      // one per element tag, in tag order
   std::vector<std::u32string> counters;  // the shown text of each counter tag, in tag order
-  bool icon = false;                  // an icon or own picture stands at the top left
-  int buttons = 1;                    // shown buttons, 1 to 3
+  bool icon = false;                     // an icon or own picture stands at the top left
+  int buttons = 1;                       // shown buttons, 1 to 3
   // Every button is as wide as this sample plus the allowance, whatever its caption, so that
   // the buttons of all sets look alike.
   std::u32string button_sample = U"Wiederholen";
@@ -117,12 +117,12 @@ struct TextRun {
 struct BoxPlan {
   bool right_to_left = false;  // lines aligned right, their pieces from the right leftwards
   float text_left = 0;
-  float wrap_limit = 0;  // a character starting beyond this x starts a new line
-  float widest = 0;      // right end of the widest line
-  std::vector<TextRun> runs;               // in text order
+  float wrap_limit = 0;       // a character starting beyond this x starts a new line
+  float widest = 0;           // right end of the widest line
+  std::vector<TextRun> runs;  // in text order
   std::vector<std::optional<PlanRect>> elements;  // per element tag; none when it takes no room
-  std::vector<PlanRect> counters;          // per counter tag: its text's box
-  std::vector<PlanRect> buttons;           // the shown buttons, CB1 first
+  std::vector<PlanRect> counters;                 // per counter tag: its text's box
+  std::vector<PlanRect> buttons;                  // the shown buttons, CB1 first
   float button_top = 0;
   // The client area, in whole units (the window's client area is whole pixels).
   int client_width = 0, client_height = 0;
@@ -139,7 +139,7 @@ struct ButtonRowRequest {
   int shown = 1;  // 1 to 3
   float button_width = 0, button_height = 0;
   float client_width = 0, client_height = 0;  // before the row is placed
-  float top = 0;                               // where the message asks the row to stand
+  float top = 0;                              // where the message asks the row to stand
 };
 struct ButtonRow {
   std::vector<PlanRect> buttons;  // CB1 first
@@ -154,6 +154,7 @@ ButtonRow place_button_row(const ButtonRowRequest& request, const Spacing& spaci
 struct ScreenPoint {
   int x = 0, y = 0;
 };
-ScreenPoint centred_on_screen(int screen_width, int screen_height, int window_width, int window_height);
+ScreenPoint centred_on_screen(int screen_width, int screen_height, int window_width,
+                              int window_height);
 
 }  // namespace vl

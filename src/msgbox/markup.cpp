@@ -265,7 +265,7 @@ void BoxMarkup::SplitTimer(const MarkupText& text, std::size_t start) {
   });
   // Reported after the record is complete, so the counter still shows its start value.
   t([&] {
-    if (!step_valid) raise(err::TypeMismatch, "Typen unverträglich");
+    if (!step_valid) raise(err::TypeMismatch);
   });
 }
 

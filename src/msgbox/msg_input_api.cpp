@@ -1,12 +1,23 @@
 // The public vorlane::vlMsgInput: a vlMsgInputControl on an invisible owner form.
+#include "host/system/files.h"
 #include "host/system/property_bag.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
+#include "services/ui_thread.h"
 #include "vorlane/msg_input.h"
 
 #include <filesystem>
 
 namespace vorlane {
+
+namespace {
+constexpr std::string_view kObject = "vlMsgInput";
+}
+
+// Every member belongs to the user-interface thread; elsewhere it reports error 5 and returns
+// the failure value.
+#define VL_ON_UI_THREAD(procedure, ...) \
+  if (!m->control || !vl::on_ui_thread(kObject, vl::Kind::UserControl, procedure)) return __VA_ARGS__
 
 struct vlMsgInput::Impl {
   std::unique_ptr<vl::host::Form> owner;
@@ -20,6 +31,8 @@ PictureRef LoadPicture(const std::string& path) {
 }
 
 vlMsgInput::vlMsgInput() : m(std::make_unique<Impl>()) {
+  // Made on another thread, the control stays empty: every call on it is turned away.
+  if (!vl::on_ui_thread(kObject, vl::Kind::UserControl, "UserControl_Initialize")) return;
   m->owner = std::make_unique<vl::host::Form>();
   m->owner->Name = "frmOwner";
   m->control = &m->owner->add(std::make_unique<vl::vlMsgInputControl>());
@@ -33,40 +46,131 @@ vlMsgInput::vlMsgInput() : m(std::make_unique<Impl>()) {
   };
 }
 
-vlMsgInput::~vlMsgInput() = default;
+vlMsgInput::~vlMsgInput() {
+  if (m->control && !vl::on_ui_thread(kObject, vl::Kind::UserControl, "UserControl_Terminate"))
+    (void)m.release();  // its windows belong to the other thread: left alone, not freed here
+}
 
-Color vlMsgInput::BackColor() const { return m->control->BackColor(); }
-void vlMsgInput::SetBackColor(Color c) { m->control->SetBackColor(c); }
-bool vlMsgInput::ShowModal() const { return m->control->ShowModal(); }
-void vlMsgInput::SetShowModal(bool b) { m->control->SetShowModal(b); }
-std::int16_t vlMsgInput::ColorStyle() const { return m->control->ColorStyle(); }
-void vlMsgInput::SetColorStyle(std::int16_t s) { m->control->SetColorStyle(s); }
-FontRef vlMsgInput::Font() const { return m->control->Font(); }
-void vlMsgInput::SetFont(const FontRef& f) { m->control->SetFont(f); }
-Color vlMsgInput::ForeColor() const { return m->control->ForeColor(); }
-void vlMsgInput::SetForeColor(Color c) { m->control->SetForeColor(c); }
-PictureRef vlMsgInput::Icon() const { return m->control->Icon(); }
-void vlMsgInput::SetIcon(PictureRef p) { m->control->SetIcon(std::move(p)); }
-std::string vlMsgInput::Title() const { return m->control->Title(); }
-void vlMsgInput::SetTitle(const std::string& s) { m->control->SetTitle(s); }
-std::string vlMsgInput::Text() const { return m->control->Text(); }
-void vlMsgInput::SetText(const std::string& s) { m->control->SetText(s); }
-bool vlMsgInput::AllowClose() const { return m->control->AllowClose(); }
-void vlMsgInput::SetAllowClose(bool b) { m->control->SetAllowClose(b); }
-bool vlMsgInput::PlaySound() const { return m->control->PlaySound(); }
-void vlMsgInput::SetPlaySound(bool b) { m->control->SetPlaySound(b); }
-std::string vlMsgInput::Sound() const { return m->control->Sound(); }
-void vlMsgInput::SetSound(const std::string& s) { m->control->SetSound(s); }
+Color vlMsgInput::BackColor() const {
+  VL_ON_UI_THREAD("BackColor", 0);
+  return m->control->BackColor();
+}
+void vlMsgInput::SetBackColor(Color c) {
+  VL_ON_UI_THREAD("BackColor");
+  m->control->SetBackColor(c);
+}
+bool vlMsgInput::ShowModal() const {
+  VL_ON_UI_THREAD("ShowModal", false);
+  return m->control->ShowModal();
+}
+void vlMsgInput::SetShowModal(bool b) {
+  VL_ON_UI_THREAD("ShowModal");
+  m->control->SetShowModal(b);
+}
+std::int16_t vlMsgInput::ColorStyle() const {
+  VL_ON_UI_THREAD("ColorStyle", 0);
+  return m->control->ColorStyle();
+}
+void vlMsgInput::SetColorStyle(std::int16_t s) {
+  VL_ON_UI_THREAD("ColorStyle");
+  m->control->SetColorStyle(s);
+}
+FontRef vlMsgInput::Font() const {
+  VL_ON_UI_THREAD("Font", FontRef{});
+  return m->control->Font();
+}
+void vlMsgInput::SetFont(const FontRef& f) {
+  VL_ON_UI_THREAD("Font");
+  m->control->SetFont(f);
+}
+Color vlMsgInput::ForeColor() const {
+  VL_ON_UI_THREAD("ForeColor", 0);
+  return m->control->ForeColor();
+}
+void vlMsgInput::SetForeColor(Color c) {
+  VL_ON_UI_THREAD("ForeColor");
+  m->control->SetForeColor(c);
+}
+PictureRef vlMsgInput::Icon() const {
+  VL_ON_UI_THREAD("Icon", PictureRef{});
+  return m->control->Icon();
+}
+void vlMsgInput::SetIcon(PictureRef p) {
+  VL_ON_UI_THREAD("Icon");
+  m->control->SetIcon(std::move(p));
+}
+std::string vlMsgInput::Title() const {
+  VL_ON_UI_THREAD("Title", std::string());
+  return m->control->Title();
+}
+void vlMsgInput::SetTitle(const std::string& s) {
+  VL_ON_UI_THREAD("Title");
+  m->control->SetTitle(s);
+}
+std::string vlMsgInput::Text() const {
+  VL_ON_UI_THREAD("Text", std::string());
+  return m->control->Text();
+}
+void vlMsgInput::SetText(const std::string& s) {
+  VL_ON_UI_THREAD("Text");
+  m->control->SetText(s);
+}
+bool vlMsgInput::AllowClose() const {
+  VL_ON_UI_THREAD("AllowClose", false);
+  return m->control->AllowClose();
+}
+void vlMsgInput::SetAllowClose(bool b) {
+  VL_ON_UI_THREAD("AllowClose");
+  m->control->SetAllowClose(b);
+}
+bool vlMsgInput::PlaySound() const {
+  VL_ON_UI_THREAD("PlaySound", false);
+  return m->control->PlaySound();
+}
+void vlMsgInput::SetPlaySound(bool b) {
+  VL_ON_UI_THREAD("PlaySound");
+  m->control->SetPlaySound(b);
+}
+std::string vlMsgInput::Sound() const {
+  VL_ON_UI_THREAD("Sound", std::string());
+  return m->control->Sound();
+}
+void vlMsgInput::SetSound(const std::string& s) {
+  VL_ON_UI_THREAD("Sound");
+  m->control->SetSound(s);
+}
 
-std::int32_t vlMsgInput::Show(const ShowArgs& args) { return m->control->Show(args); }
-void vlMsgInput::CloseBox(std::int32_t nResult) { m->control->CloseBox(nResult); }
-bool vlMsgInput::GetCheckValue(const std::string& Name) const { return m->control->GetCheckValue(Name); }
-bool vlMsgInput::GetOptionValue(const std::string& Name) const { return m->control->GetOptionValue(Name); }
-std::string vlMsgInput::GetTextValue(const std::string& Name) const { return m->control->GetTextValue(Name); }
-void vlMsgInput::About() { m->control->About(); }
-void* vlMsgInput::native_control() const { return m->control; }
+std::int32_t vlMsgInput::Show(const ShowArgs& args) {
+  VL_ON_UI_THREAD("Show", 0);
+  return m->control->Show(args);
+}
+void vlMsgInput::CloseBox(std::int32_t nResult) {
+  VL_ON_UI_THREAD("CloseBox");
+  m->control->CloseBox(nResult);
+}
+bool vlMsgInput::GetCheckValue(const std::string& Name) const {
+  VL_ON_UI_THREAD("GetCheckValue", false);
+  return m->control->GetCheckValue(Name);
+}
+bool vlMsgInput::GetOptionValue(const std::string& Name) const {
+  VL_ON_UI_THREAD("GetOptionValue", false);
+  return m->control->GetOptionValue(Name);
+}
+std::string vlMsgInput::GetTextValue(const std::string& Name) const {
+  VL_ON_UI_THREAD("GetTextValue", std::string());
+  return m->control->GetTextValue(Name);
+}
+void vlMsgInput::About() {
+  VL_ON_UI_THREAD("About");
+  m->control->About();
+}
+void* vlMsgInput::native_control() const {
+  VL_ON_UI_THREAD("native_control", nullptr);
+  return m->control;
+}
 
 bool vlMsgInput::LoadProperties(const std::string& path, const std::string& control) {
+  VL_ON_UI_THREAD("UserControl_ReadProperties", false);
   vl::Trap t{"vlMsgInput", vl::Kind::UserControl, "UserControl_ReadProperties"};
   return t([&] {
     auto file = vl::host::PropertyFile::load(path);
@@ -79,9 +183,12 @@ bool vlMsgInput::LoadProperties(const std::string& path, const std::string& cont
 }
 
 bool vlMsgInput::SaveProperties(const std::string& path, const std::string& control) {
+  VL_ON_UI_THREAD("UserControl_WriteProperties", false);
   vl::Trap t{"vlMsgInput", vl::Kind::UserControl, "UserControl_WriteProperties"};
   return t([&] {
-    // The file's other controls stay; a file that cannot be read is not overwritten.
+    // The file's other controls stay; a file that cannot be read is not overwritten. The lock
+    // keeps two savers from both reading the old file and one losing the other's control.
+    vl::host::files::Fd lock = vl::host::files::lock_beside(path);
     vl::host::PropertyFile file;
     if (std::filesystem::exists(path)) file = vl::host::PropertyFile::load(path);
     vl::host::PropertyBag& bag = file.bag(control);

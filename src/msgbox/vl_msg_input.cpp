@@ -1,6 +1,8 @@
 // vlMsgInput: properties, persistence, Show and the value queries.
 #include "msgbox/vl_msg_input.h"
 
+#include "controls/property_write.h"
+#include "host/host.h"
 #include "host/system/utf8.h"
 #include "msgbox/about_box.h"
 #include "msgbox/bas_msg_input.h"
@@ -29,13 +31,11 @@ vlMsgInputControl::~vlMsgInputControl() {
 
 // ---------------------------------------------------------------- properties
 
-#define VL_PROPERTY_SETTER(Name, Type, member)          \
-  void vlMsgInputControl::Set##Name(Type v) {           \
-    Trap t{kObject, Kind::UserControl, #Name};          \
-    t([&] {                                             \
-      member = v;                                       \
-      PropertyChanged(#Name);                           \
-    });                                                 \
+// Each setter stores the value and reports the change; an equal value changes nothing.
+#define VL_PROPERTY_SETTER(Name, Type, member)                                 \
+  void vlMsgInputControl::Set##Name(Type v) {                                  \
+    Trap t{kObject, Kind::UserControl, #Name};                                 \
+    write_property(t, *this, #Name, (member), v, {.then = Then::Report});      \
   }
 
 VL_PROPERTY_SETTER(BackColor, Color, m_back_color)
@@ -52,10 +52,7 @@ VL_PROPERTY_SETTER(Sound, const std::string&, m_sound)
 
 void vlMsgInputControl::SetFont(const FontRef& f) {
   Trap t{kObject, Kind::UserControl, "Font"};
-  t([&] {
-    m_font = CloneFont(f);
-    PropertyChanged("Font");
-  });
+  write_property(t, *this, "Font", m_font, CloneFont(f), {.then = Then::Report});
 }
 
 // ---------------------------------------------------------------- persistence
@@ -165,6 +162,7 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetFormLeft(float(host::host().screen_width() * TwipsPerPixel));
     box.SetFormTop(float(host::host().screen_height() * TwipsPerPixel));
   });
+  t([&] { box.native_parent = args.parent; });
   if (!t) raise(err::InvalidCall, "");  // the report is out; Show returns 0
 }
 

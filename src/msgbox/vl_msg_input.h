@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/system/property_bag.h"
-#include "host/host.h"
+#include "host/widget.h"
 #include "msgbox/frm_box.h"
 #include "vorlane/msg_input.h"
 

@@ -111,7 +111,7 @@ void unregister_class_factory(std::string_view name) { registry().remove(name); 
 
 std::shared_ptr<void> create_instance(const vl_class_factory& factory) {
   std::shared_ptr<void> object = factory.fn ? factory.fn() : nullptr;
-  if (!object) raise(err::CantCreateObject, "Objekterstellung durch ActiveX-Komponente nicht möglich");
+  if (!object) raise(err::CantCreateObject);
   return object;
 }
 

@@ -6,6 +6,10 @@
 #include "host/system/process.h"
 #include "host/host.h"
 #include "services/error_log.h"
+#include "services/ui_thread.h"
+
+#include <cstdio>
+#include <mutex>
 
 namespace vl {
 
@@ -48,7 +52,42 @@ void write_log(const std::string& report) noexcept {
   }
 }
 
+struct HostHandler {
+  std::mutex lock;  // a call turned away on another thread reads it there
+  std::function<bool(const vorlane::ErrorInfo&)> fn;
+};
+HostHandler& host_handler() {
+  static HostHandler h;
+  return h;
+}
+
+// Each thread sees its own last failure, as with errno: a call turned away on a foreign
+// thread leaves its error there, not in the user-interface thread's.
+thread_local vorlane::ErrorInfo t_last_error;
+
+// True when the host's handler took the error.
+bool offer_to_host(const vorlane::ErrorInfo& info) noexcept {
+  std::function<bool(const vorlane::ErrorInfo&)> fn;
+  {
+    std::lock_guard<std::mutex> g(host_handler().lock);
+    fn = host_handler().fn;
+  }
+  if (!fn) return false;
+  try {
+    return fn(info);
+  } catch (...) {
+    return false;  // a handler that throws took nothing
+  }
+}
+
 }  // namespace
+
+void set_error_handler(std::function<bool(const vorlane::ErrorInfo&)> fn) {
+  std::lock_guard<std::mutex> g(host_handler().lock);
+  host_handler().fn = std::move(fn);
+}
+
+vorlane::ErrorInfo last_error() { return t_last_error; }
 
 std::string build_report(std::int32_t number, const std::string& description, const std::string& procedure,
                          std::int32_t line, const std::string& kind_word, const std::string& object) {
@@ -74,8 +113,16 @@ void ErrorHandler(std::int32_t number, const std::string& description, const std
   std::shared_ptr<host::Component> component = try_create_handler();
   std::string report = build_report(number, description, procedure, line, kind_word, object);
   write_log(report);
+  t_last_error = vorlane::ErrorInfo{number, description, object, kind_word, procedure, line, report};
+  if (offer_to_host(t_last_error)) return;  // the host took it: no component, no message box
   if (component && offer_to_component(*component, number, description, procedure, line, kind_word, object))
     return;  // the component took the report: no message box
+  if (!is_ui_thread()) {
+    // A window belongs to the user-interface thread: a call from elsewhere is told on
+    // standard error instead.
+    std::fprintf(stderr, "%s: %s\n", std::string(kMessageTitle).c_str(), report.c_str());
+    return;
+  }
   host::host().MsgBox(report, kMessageFlags, std::string(kMessageTitle));
 }
 

@@ -4,12 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "vorlane/error.h"
 
 namespace vl {
 
 void ErrorHandler(std::int32_t number, const std::string& description, const std::string& procedure,
                   std::int32_t line, const std::string& kind_word, const std::string& object);
+
+// The host's own handler (vorlane::Error::SetHandler); an empty function removes it.
+void set_error_handler(std::function<bool(const vorlane::ErrorInfo&)> fn);
+// The failure reported last on the calling thread.
+vorlane::ErrorInfo last_error();
 
 // The six lines joined by CR LF, without a line end after the last one.
 std::string build_report(std::int32_t number, const std::string& description, const std::string& procedure,

@@ -1,14 +1,12 @@
 // The error log switch, the log file's place and its records.
 #include "services/error_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <locale.h>
 
 #include "host/host.h"
+#include "host/system/files.h"
 
 namespace vl {
 
@@ -89,17 +87,11 @@ std::string format_log_record(const std::string& report) {
   return format_log_record(report, local);
 }
 
+// One write for the whole record: with O_APPEND the kernel places it at the end in one piece,
+// so records of two processes never interleave. A FIFO or device in the log's place is not
+// written to.
 bool append_log_record(const std::string& path, const std::string& record) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  // One write for the whole record: with O_APPEND the kernel places it at the end in one
-  // piece, so records of two processes never interleave.
-  ssize_t n;
-  do {
-    n = ::write(fd, record.data(), record.size());
-  } while (n < 0 && errno == EINTR);
-  bool whole = n == static_cast<ssize_t>(record.size());
-  return (::close(fd) == 0) && whole;
+  return host::files::append(path, record);
 }
 
 }  // namespace vl

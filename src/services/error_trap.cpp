@@ -2,6 +2,7 @@
 // (or, with silent errors on, into a skipped statement).
 #include "services/error_trap.h"
 
+#include <atomic>
 #include <new>
 #include <string>
 
@@ -10,7 +11,8 @@
 namespace vl {
 
 namespace {
-bool g_silent_error = false;
+// Atomic: a call from a foreign thread reads it before it is turned away.
+std::atomic<bool> g_silent_error{false};
 }
 
 bool SilentError() { return g_silent_error; }
@@ -35,13 +37,13 @@ void describe_failure(std::exception_ptr e, std::int32_t& number, std::string& d
     description = f.description();
   } catch (const std::bad_alloc&) {
     number = err::OutOfMemory;
-    description = "Nicht genügend Speicher";
+    description = error_text(err::OutOfMemory);
   } catch (const std::exception& x) {
     number = err::InvalidCall;
     description = x.what();
   } catch (...) {
     number = err::InvalidCall;
-    description = "Ungültiger Prozeduraufruf oder ungültiges Argument";
+    description = error_text(err::InvalidCall);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "host/host.h"
+#include "host/widget.h"
 #include "vorlane/spev.h"
 
 namespace vl {

@@ -3,19 +3,19 @@
 #include "vorlane/spev.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
-#include <utility>
 
+#include "host/system/files.h"
 #include "host/system/process.h"
 #include "host/host.h"
 #include "services/error_log.h"
 #include "services/error_trap.h"
+#include "services/ui_thread.h"
 
 namespace vorlane {
 
@@ -23,7 +23,6 @@ namespace {
 
 using vl::Kind;
 using vl::Trap;
-using vl::host::FileAccess;
 
 constexpr std::string_view kObject = "SpEv";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -54,49 +53,16 @@ constexpr ButtonKey kButtonKeys[] = {
     {vl::host::vk::MButton, mouseMiddle},
 };
 
-class File {
- public:
-  File(const std::string& path, int flags, FileAccess access) : m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
-    if (m_fd < 0) vl::host::raise_file_error(errno, access);
-  }
-  ~File() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  int fd() const { return m_fd; }
-  void close() {
-    int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0) vl::host::raise_file_error(errno, FileAccess::Write);
-  }
-
- private:
-  int m_fd;
-};
+// Larger text and list files are refused rather than read into memory.
+constexpr std::size_t kMaxFileSize = std::size_t(256) << 20;
 
 std::string read_file(const std::string& path) {
-  File f(path, O_RDONLY, FileAccess::Read);
-  std::string data;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(f.fd(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) vl::host::raise_file_error(errno, FileAccess::Read);
-    if (n == 0) return data;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
+  return vl::host::files::read(path, kMaxFileSize, vl::host::files::Detail::None);
 }
 
-// Creates or empties the file and writes the bytes.
+// Replaces the file whole: a crash or a full disk leaves the old file or the new one.
 void write_file(const std::string& path, std::string_view data) {
-  File f(path, O_WRONLY | O_CREAT | O_TRUNC, FileAccess::Write);
-  while (!data.empty()) {
-    ssize_t n = ::write(f.fd(), data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) vl::host::raise_file_error(errno, FileAccess::Write);
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  f.close();
+  vl::host::files::replace(path, data, vl::host::files::Detail::None);
 }
 
 // Calls `take` for each line: a line ends at CR LF or at a lone CR; a last line without an
@@ -143,6 +109,7 @@ bool any_entry_matches(const std::string& folder, const std::string& name) {
 }  // namespace
 
 std::string SpEv::TextRead(const std::string& Filename) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "TextRead")) return {};
   std::string text;
   Trap t{kObject, Kind::ClassModule, "TextRead"};
   t([&] { text = read_file(Filename); });
@@ -150,11 +117,13 @@ std::string SpEv::TextRead(const std::string& Filename) {
 }
 
 void SpEv::TextSave(const std::string& Filename, const std::string& Text) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "TextSave")) return;
   Trap t{kObject, Kind::ClassModule, "TextSave"};
   t([&] { write_file(Filename, Text); });
 }
 
 void SpEv::PlayMusic(const std::string& Filename) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "PlayMusic")) return;
   Trap t{kObject, Kind::ClassModule, "PlayMusic"};
   t([&] { vl::host::host().play_sound(Filename); });
 }
@@ -164,6 +133,7 @@ void SpEv::PlayMusic(const std::string& Filename) {
 // file as it was instead of emptied.
 void SpEv::ListSave(const List& list, const std::string& Filename, const std::string& TextBeforeListText,
                     const std::string& TextAfterListText) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "ListSave")) return;
   Trap t{kObject, Kind::ClassModule, "ListSave"};
   int count = 0;
   if (!t([&] { count = list.ListCount(); })) return;
@@ -182,6 +152,7 @@ void SpEv::ListSave(const List& list, const std::string& Filename, const std::st
 
 // A file that cannot be opened ends the function in both trap modes, with nothing added.
 void SpEv::ListRead(List& list, const std::string& Filename) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "ListRead")) return;
   Trap t{kObject, Kind::ClassModule, "ListRead"};
   std::string content;
   if (!t([&] { content = read_file(Filename); })) return;
@@ -194,6 +165,7 @@ void SpEv::ListRead(List& list, const std::string& Filename) {
 // As a directory search: only the last part of the path may hold wildcards, and an entry of
 // any kind (file, folder, even a dangling link) counts.
 bool SpEv::FileExists(const std::string& sFile) {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "FileExists")) return false;
   try {
     if (sFile.empty()) return false;
     std::size_t slash = sFile.rfind('/');
@@ -212,6 +184,7 @@ bool SpEv::FileExists(const std::string& sFile) {
 
 // The platform has no visual styles of its own: the scheme is the user's setting.
 cActiveXPTheme SpEv::ActiveXPTheme() {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "ActiveXPTheme")) return styleClassic;
   cActiveXPTheme style = styleClassic;
   Trap t{kObject, Kind::ClassModule, "ActiveXPTheme"};
   std::string scheme;
@@ -222,6 +195,7 @@ cActiveXPTheme SpEv::ActiveXPTheme() {
 }
 
 cMouseButton SpEv::MouseButtonPressed() {
+  if (!vl::on_ui_thread(kObject, Kind::ClassModule, "MouseButtonPressed")) return mouseNone;
   cMouseButton pressed = mouseNone;
   Trap t{kObject, Kind::ClassModule, "MouseButtonPressed"};
   t([&] {

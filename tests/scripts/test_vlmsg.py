@@ -405,7 +405,7 @@ class Output(ToolCase):
 
     def test_json_fields(self):
         data = self.closed("--input", "key Enter")
-        self.assertEqual(list(data), ["result", "button", "check", "option", "text", "timers", "events", "errors",
+        self.assertEqual(list(data), ["result", "button", "check", "option", "text", "timers", "events", "events_dropped", "errors",
                                       "sounds", "open"])
 
 
@@ -515,7 +515,7 @@ class OtherCommands(ToolCase):
         check = subprocess.run(["bash", "-c", script + '\nCOMP_WORDS=(vlmsg --buttons yes); COMP_CWORD=2; _vlmsg; '
                                 'echo "${COMPREPLY[@]}"'], capture_output=True, text=True)
         self.assertEqual(check.stdout.split(), ["yesnocancel", "yesno"])
-        self.assertEqual(subprocess.run([TOOL, "completion", "zsh"], capture_output=True).returncode, 2)
+        self.assertEqual(subprocess.run([TOOL, "completion", "tcsh"], capture_output=True).returncode, 2)
 
 
 # Runs on a private X server: shows "hi", clicks OK by its client pixels, prints the JSON.

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
-#include "host/sdl/sdl_host.h"
 #include "host/host.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 
@@ -94,10 +94,9 @@ class DemoForm : public vl::host::Form {
     auto fr = host().frame();
     shown["frame"] = {fr.left, fr.top, fr.right, fr.bottom};
     for (vl::host::Widget* w : Controls())
-      if (w->kind() != "Timer") shown["controls"][w->Name] = rect_json(host().GetWindowRect(w->hWnd()));
+      if (w->has_window()) shown["controls"][w->Name] = rect_json(host().GetWindowRect(w->hWnd()));
     if (!m_opt.wav.empty()) {
-      host().play_sound(m_opt.wav);
-      shown["sound_played"] = host().sounds().back().played;
+      shown["sound_played"] = host().play_sound(m_opt.wav);
     }
     queue(shown);
   }

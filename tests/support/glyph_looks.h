@@ -20,18 +20,19 @@ struct LookCase {
     return in;
   }
   friend std::ostream& operator<<(std::ostream& os, const LookCase& c) {
-    return os << "enabled " << c.enabled << " hover " << c.hover << " down " << c.mouse_down << " key " << c.key;
+    return os << "enabled " << c.enabled << " hover " << c.hover << " down " << c.mouse_down
+              << " key " << c.key;
   }
 };
 
 inline constexpr LookCase kLookCases[] = {
-    {false, true, true, true, GlyphLook::Disabled},   // disabled wins over everything
+    {false, true, true, true, GlyphLook::Disabled},  // disabled wins over everything
     {false, false, false, false, GlyphLook::Disabled},
     {true, false, false, false, GlyphLook::Normal},
-    {true, false, true, false, GlyphLook::Normal},    // pressed and moved away
+    {true, false, true, false, GlyphLook::Normal},  // pressed and moved away
     {true, true, false, false, GlyphLook::Hot},
     {true, true, true, false, GlyphLook::Pressed},
-    {true, false, false, true, GlyphLook::Pressed},   // the space bar held
+    {true, false, false, true, GlyphLook::Pressed},  // the space bar held
     {true, true, false, true, GlyphLook::Pressed},
 };
 

@@ -17,7 +17,7 @@ namespace vl::testing {
 template <class C>
 struct PropertyRow {
   const char* key;
-  std::function<void(C&)> change;  // to a value other than the default
+  std::function<void(C&)> change;      // to a value other than the default
   std::function<bool(C&)> is_changed;  // not const: some controls read their parts by name
   std::function<bool(C&)> is_default;
 };

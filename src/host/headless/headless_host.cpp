@@ -3,7 +3,30 @@
 
 namespace vl::host {
 
-HeadlessHost::HeadlessHost(int screen_width, int screen_height) : m_screen_w(screen_width), m_screen_h(screen_height) {}
+// The headless back end keeps no state of its own: the clock, the screen, the script and the
+// clipboard belong to the HeadlessHost that drives it.
+class HeadlessHost::Screen final : public Backend {
+ public:
+  explicit Screen(HeadlessHost& h) : m_h(h) {}
+  std::uint64_t now_ms() const override { return m_h.m_now; }
+  int screen_width() const override { return m_h.m_screen_w; }
+  int screen_height() const override { return m_h.m_screen_h; }
+  void clipboard_clear() override { m_h.m_clipboard.clear(); }
+  void clipboard_set_text(const std::string& text) override { m_h.m_clipboard = text; }
+  std::string clipboard_get_text() override { return m_h.m_clipboard; }
+  std::optional<int> message_box(const std::string& text, int flags, const std::string& title) override {
+    return m_h.answer_msgbox(text, flags, title);
+  }
+  bool wait(std::optional<std::uint64_t>) override { return m_h.run_script_step(); }
+  void play(SoundRecord&) override {}
+  std::uint64_t timer_tick_ms() const override { return m_h.m_timer_tick_ms; }
+
+ private:
+  HeadlessHost& m_h;
+};
+
+HeadlessHost::HeadlessHost(int screen_width, int screen_height)
+    : Host(std::make_unique<Screen>(*this)), m_screen_w(screen_width), m_screen_h(screen_height) {}
 
 HeadlessHost* headless() { return dynamic_cast<HeadlessHost*>(&host()); }
 
@@ -13,7 +36,7 @@ void HeadlessHost::advance(std::uint64_t ms) {
     auto due = next_due();
     if (!due || *due > target) break;
     m_now = std::max(m_now, *due);
-    fire_due_timers();
+    DoEvents();  // a loop round at the due time: timers, then what they posted
   }
   m_now = target;
   DoEvents();
@@ -54,7 +77,7 @@ Point HeadlessHost::center_of(const Widget& w) const {
   return to_screen(w, {w.rect().width() / 2, w.rect().height() / 2});
 }
 
-bool HeadlessHost::backend_wait(std::optional<std::uint64_t>) {
+bool HeadlessHost::run_script_step() {
   if (m_script.empty()) {
     m_ran_out = true;
     return false;
@@ -66,9 +89,8 @@ bool HeadlessHost::backend_wait(std::optional<std::uint64_t>) {
   return true;
 }
 
-int HeadlessHost::MsgBox(const std::string& text, int flags, const std::string& title) {
+int HeadlessHost::answer_msgbox(const std::string& text, int flags, const std::string& title) {
   m_msgboxes.push_back({text, title, flags, m_msgbox_answer});
-  if (on_msgbox) on_msgbox(m_msgboxes.back());
   return m_msgbox_answer;
 }
 

@@ -8,7 +8,7 @@
 //  [x] input scripts for modal loops: a queue of actions that a waiting loop runs one by one;
 //      when the queue runs dry, a modal loop returns with its form still open
 //  [x] in-memory clipboard, a record of every standard message box (answered with a set
-//      answer) and of every sound started
+//      answer) and of every sound asked for (the only back end that keeps them)
 //  [x] rendering of any form, frame included, to a picture or PNG file
 #pragma once
 
@@ -18,14 +18,14 @@
 
 namespace vl::host {
 
+// The host on the headless back end, with the calls that drive it (clock, input, scripts).
 class HeadlessHost : public Host {
  public:
   explicit HeadlessHost(int screen_width = 1024, int screen_height = 768);
 
-  std::uint64_t now_ms() const override { return m_now; }
-  int screen_width() const override { return m_screen_w; }
-  int screen_height() const override { return m_screen_h; }
   void set_screen(int w, int h) { m_screen_w = w; m_screen_h = h; }
+  // The clock tick of the platform it stands in for: 1 ms unless a test asks for a window's.
+  void set_timer_tick_ms(std::uint64_t ms) { m_timer_tick_ms = ms; }
 
   // Moves the clock forward, firing every timer at its due time on the way.
   void advance(std::uint64_t ms);
@@ -54,23 +54,31 @@ class HeadlessHost : public Host {
   // Whether the last modal loop returned because the script ran out.
   bool script_ran_out() const { return m_ran_out; }
 
-  int MsgBox(const std::string& text, int flags, const std::string& title) override;
   void set_msgbox_answer(int answer) { m_msgbox_answer = answer; }
-  // Called when a standard message box appears (after it was recorded).
-  std::function<void(const MsgBoxRecord&)> on_msgbox;
+  // Every standard message box and every sound asked for, for tests (a real back end keeps
+  // none of them).
+  const std::vector<MsgBoxRecord>& message_boxes() const { return m_msgboxes; }
+  const std::vector<SoundRecord>& sounds() const { return m_sounds; }
 
   void write_png(Form& f, const std::string& path, bool with_frame = true);
 
- protected:
-  bool backend_wait(std::optional<std::uint64_t> next_due) override;
-  void backend_play(const SoundRecord&) override {}
-
  private:
+  class Screen;  // the back end: answers from this host's clock, screen and script
+  int answer_msgbox(const std::string& text, int flags, const std::string& title);
+  bool run_script_step();
+
   std::uint64_t m_now = 0;
+  std::uint64_t m_timer_tick_ms = 1;
   int m_screen_w, m_screen_h;
   std::deque<std::function<void()>> m_script;
   bool m_ran_out = false;
   int m_msgbox_answer = mb::IDOK;
+  std::string m_clipboard;
+  std::vector<MsgBoxRecord> m_msgboxes;
+  std::vector<SoundRecord> m_sounds;
+
+ protected:
+  void sound_requested(const SoundRecord& sound) override { m_sounds.push_back(sound); }
 };
 
 // The headless host of this process, or nullptr when another back end serves.

@@ -26,14 +26,24 @@
 //      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
 //  [x] screen size of the desktop, clipboard text, WAVE sounds through SDL audio (dummy driver
 //      when no device opens; silent on anything that does not decode)
+//  [x] a program that already runs SDL's video: the library uses it as it is (no second
+//      start, no hints changed, not stopped at exit); events for the program's windows stay
+//      in SDL's queue for the program, while a modal box is open without their input (the
+//      program's windows get no clicks or keys then, and none replay later); events for the
+//      library's windows never reach the program (an event filter, chained to the program's)
+//  [x] a parent window given by its X11 id: the box is transient for it
+//  [x] the event descriptor watches the window system's connection; events that the program's
+//      own loop read off it for the library's windows make the descriptor readable at once
 //  [ ] mouse wheel, double clicks as such, cursor shapes, high-DPI scaling, minimising
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
@@ -54,6 +64,13 @@ constexpr std::uint64_t kTimerResolutionMs = 16;
 // SDL's pump also does work of its own (focus changes it holds back, an input method's
 // answers): with no input on the connection it still runs this often.
 constexpr std::uint64_t kPumpAnywayMs = 50;
+// How often the library moves a window that SDL made anew back where the form is, against a
+// window manager that places it where the old one started.
+constexpr int kReplaceTries = 5;
+// The box takes the keyboard back from its covered parent at most this often.
+constexpr std::uint64_t kRefocusMs = 100;
+// The longest sleep of a modal loop while the program has an idle handler.
+constexpr std::uint64_t kIdleSleepMs = 4;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
 
 int mouse_button_of(Uint8 sdl_button) {
@@ -66,15 +83,18 @@ int mouse_button_of(Uint8 sdl_button) {
 }
 }  // namespace
 
-class SdlHost : public Host {
+// The SDL back end: one SDL window per shown form.
+class SdlHost final : public Backend {
  public:
-  SdlHost();
+  explicit SdlHost(bool shared);
   ~SdlHost() override;
+
+  void attach(Host& host) override;
 
   std::uint64_t now_ms() const override { return SDL_GetTicks64() - m_start; }
   int screen_width() const override { return m_screen_w; }
   int screen_height() const override { return m_screen_h; }
-  Frame frame() const override { return m_frame; }
+  WindowFrame frame() const override { return m_frame; }
 
   void clipboard_clear() override { SDL_SetClipboardText(""); }
   void clipboard_set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
@@ -82,17 +102,19 @@ class SdlHost : public Host {
 
   SDL_Window* sdl_window_of(Handle form) const;
 
- protected:
-  void backend_form_shown(Form& f) override;
-  void backend_form_revealed(Form& f) override;
-  void backend_form_took_over(Form& f) override;
-  void backend_form_hidden(Form& f) override;
-  void backend_form_moved(Form& f) override;
-  void backend_invalidated(Form& f) override;
-  bool backend_wait(std::optional<std::uint64_t> next_due) override;
-  void backend_pump() override;
-  void backend_present() override;
-  void backend_play(const SoundRecord& sound) override;
+  void form_shown(Form& f) override;
+  void form_revealed(Form& f) override;
+  void form_took_over(Form& f) override;
+  void form_hidden(Form& f) override;
+  void form_moved(Form& f) override;
+  void invalidated(Form& f) override;
+  bool wait(std::optional<std::uint64_t> next_due) override;
+  void pump() override;
+  void present() override;
+  void play(SoundRecord& sound) override;
+  int native_fd() override;
+  int work_in_ms(std::optional<std::uint64_t> next_due) override;
+  std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
 
  private:
   struct Window {
@@ -105,6 +127,11 @@ class SdlHost : public Host {
     bool recheck = false;        // a composition was skipped for being too soon
     bool off_desktop = false;    // not composed: nothing of it could be seen
     std::uint64_t composed_at = 0;
+    std::uint64_t cover = 0;     // laid over the program's parent window while this box is modal
+    std::uint64_t covered = 0;   // that parent window
+    long listened = 0;           // what the library's connection listened for on it before
+    std::uint64_t native = 0;    // the window system's window behind it
+    int replacing = 0;           // moves the library still insists on after SDL made it anew
   };
 
   Window* window_for(Handle form);
@@ -125,7 +152,7 @@ class SdlHost : public Host {
 
   std::uint64_t m_start = SDL_GetTicks64();
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
-  Frame m_frame{0, 0, 0, 0};
+  WindowFrame m_frame{0, 0, 0, 0};
   Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together
   std::vector<std::unique_ptr<Window>> m_windows;  // stable addresses across handlers
   SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
@@ -134,12 +161,31 @@ class SdlHost : public Host {
   std::uint64_t m_timer_round_at = 0;  // when the loop last woke for a due timer
   std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
   void drain_events();
+  void cover_parent(Window& w, std::uint64_t parent);
+  void window_made_anew(Window& w, Form& f, std::uint64_t native);
   SdlAudio m_audio;
+
+  // The event filter: takes the library's events off SDL's queue (and, while a modal box is
+  // open, the program's input), hands the rest to the filter the program had installed.
+  static int SDLCALL filter(void* self, SDL_Event* e);
+  static int SDLCALL drop_ours(void* self, SDL_Event* e);
+  bool ours(const SDL_Event& e);
+  void install_filter();
+  const bool m_shared;           // the program started SDL's video before the library
+  SDL_EventFilter m_prev_filter = nullptr;
+  void* m_prev_filter_data = nullptr;
+  std::mutex m_queue_lock;       // the filter runs on whichever thread pushes an event
+  std::vector<Uint32> m_ids;     // the library's window ids, for the filter
+  std::vector<std::uint64_t> m_covers;  // the input covers over the program's windows, and those windows
+  Uint8 m_syswm_before = SDL_DISABLE;   // the program's choice of SDL_SYSWMEVENT
+  std::uint64_t m_refocused_at = 0;
+  std::vector<SDL_Event> m_taken;
+  std::atomic<bool> m_blocking{false};  // a modal box is open
 };
 
 // ---------------------------------------------------------------- set-up
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost(bool shared) : m_shared(shared) {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
     m_screen_w = mode.w;
@@ -152,17 +198,97 @@ SdlHost::SdlHost() {
     m_desktop = {std::min(m_desktop.left, b.x), std::min(m_desktop.top, b.y), std::max(m_desktop.right, b.x + b.w),
                  std::max(m_desktop.bottom, b.y + b.h)};
   }
+  SDL_StartTextInput();
+}
+
+void SdlHost::attach(Host& host) {
+  Backend::attach(host);
   // Until the first mouse event: the pointer where the window system has it now.
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
-  input_mouse_move({x, y});
-  SDL_StartTextInput();
+  owner().input_mouse_move({x, y});
+  if (!m_shared) SDL_StartTextInput();  // a program's own choice stays
+  install_filter();
 }
 
 SdlHost::~SdlHost() {
   while (!m_windows.empty()) destroy(m_windows.size() - 1);
+  SDL_EventFilter current = nullptr;
+  void* data = nullptr;
+  if (SDL_GetEventFilter(&current, &data) && current == &SdlHost::filter && data == this)
+    SDL_SetEventFilter(m_prev_filter, m_prev_filter_data);
+  if (m_shared) return;  // the program's video: it stops it
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---------------------------------------------------------------- the event filter
+
+namespace {
+Uint32 window_id_of(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN: case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_DROPFILE: case SDL_DROPTEXT: case SDL_DROPBEGIN: case SDL_DROPCOMPLETE: return e.drop.windowID;
+    default: return 0;
+  }
+}
+
+bool is_input(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTEDITING: case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+void SdlHost::install_filter() {
+  SDL_EventFilter current = nullptr;
+  void* data = nullptr;
+  if (!SDL_GetEventFilter(&current, &data)) current = nullptr, data = nullptr;
+  if (current == &SdlHost::filter && data == this) return;
+  // The program set a filter of its own since: it runs after ours from now on.
+  m_prev_filter = current;
+  m_prev_filter_data = data;
+  SDL_SetEventFilter(&SdlHost::filter, this);
+}
+
+bool SdlHost::ours(const SDL_Event& e) {
+  const Uint32 id = window_id_of(e);
+  const std::uint64_t pressed = cover_event_window(e);
+  std::lock_guard<std::mutex> g(m_queue_lock);
+  if (pressed) return std::find(m_covers.begin(), m_covers.end(), pressed) != m_covers.end();
+  return id != 0 && std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
+}
+
+int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
+  auto* h = static_cast<SdlHost*>(self);
+  if (h->ours(*e)) {
+    {
+      std::lock_guard<std::mutex> g(h->m_queue_lock);
+      h->m_taken.push_back(*e);
+    }
+    h->owner().wake_event_fd();
+    // SDL's own watchers (the renderer behind an OpenGL-backed window surface follows the
+    // window's size through them) see only what passes: window events pass, and their queued
+    // copies are taken off again when the library drains its events. A close request never
+    // reaches the program, which might take it for its own.
+    return e->type == SDL_WINDOWEVENT && e->window.event != SDL_WINDOWEVENT_CLOSE ? 1 : 0;
+  }
+  // Nobody else reads the queue, or the program's windows are blocked by a modal box.
+  if (!h->m_shared) return 0;
+  if (h->m_blocking.load() && is_input(*e)) return 0;
+  if (e->type == SDL_SYSWMEVENT && h->m_syswm_before != SDL_ENABLE) return 0;  // turned on for the covers
+  return h->m_prev_filter ? h->m_prev_filter(h->m_prev_filter_data, e) : 1;
 }
 
 std::string SdlHost::clipboard_get_text() {
@@ -192,9 +318,23 @@ SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
   return nullptr;
 }
 
-Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(widget(w.form)); }
+Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(owner().widget(w.form)); }
 
 void SdlHost::destroy(std::size_t index) {
+  Window& w = *m_windows[index];
+  if (w.cover) {
+    uncover_window(w.sdl, w.cover, w.covered, w.listened);
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    for (const std::uint64_t id : {w.cover, w.covered}) {
+      const auto it = std::find(m_covers.begin(), m_covers.end(), id);
+      if (it != m_covers.end()) m_covers.erase(it);
+    }
+    if (m_covers.empty()) SDL_EventState(SDL_SYSWMEVENT, m_syswm_before);
+  }
+  {
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), m_windows[index]->id), m_ids.end());
+  }
   SDL_DestroyWindow(m_windows[index]->sdl);
   m_windows.erase(m_windows.begin() + std::ptrdiff_t(index));
 }
@@ -204,29 +344,53 @@ void SdlHost::update_frame(SDL_Window* sdl) {
   if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0) m_frame = {left, top, right, bottom};
 }
 
-void SdlHost::backend_form_shown(Form& f) {
+void SdlHost::form_shown(Form& f) {
   if (window_for(f.hWnd())) return;
-  const Point origin = client_origin(f);
+  const Point origin = owner().client_origin(f);
   SDL_Window* sdl = SDL_CreateWindow(f.Caption().c_str(), origin.x, origin.y, std::max(1, f.client_width()),
                                      std::max(1, f.client_height()), SDL_WINDOW_HIDDEN);
   if (!sdl) return;  // the form stays without a window: it still works, unseen
+  if (f.native_parent) set_transient_for(sdl, f.native_parent);
   if (f.modal())
-    if (Form* owner = active_form(); owner && owner != &f)
-      if (SDL_Window* o = sdl_window_of(owner->hWnd())) SDL_SetWindowModalFor(sdl, o);
+    if (Form* active = owner().active_form(); active && active != &f)
+      if (SDL_Window* o = sdl_window_of(active->hWnd())) SDL_SetWindowModalFor(sdl, o);
   m_windows.emplace_back(std::make_unique<Window>(Window{f.hWnd(), sdl, SDL_GetWindowID(sdl), {}, f.Caption()}));
+  m_windows.back()->native = native_id_of(sdl);
+  std::lock_guard<std::mutex> g(m_queue_lock);
+  m_ids.push_back(m_windows.back()->id);
 }
 
-void SdlHost::backend_form_revealed(Form& f) {
+void SdlHost::form_revealed(Form& f) {
   Window* w = window_for(f.hWnd());
   if (!w) return;
   sync_geometry(*w, f);  // where its first activation put it
+  // With an OpenGL-backed surface SDL makes the window anew at its first surface: that happens
+  // here, while it is still hidden and has its size, so nobody sees the first one.
+  if (SDL_GetWindowSurface(w->sdl))
+    if (const std::uint64_t native = native_id_of(w->sdl); native != w->native) window_made_anew(*w, f, native);
   SDL_ShowWindow(w->sdl);
   update_frame(w->sdl);
   sync_geometry(*w, f);  // the frame may be known only now
   present(*w, f, now_ms());
+  if (f.modal() && f.native_parent && !w->cover) cover_parent(*w, f.native_parent);
 }
 
-void SdlHost::backend_form_took_over(Form& f) {
+// While the box is modal the program's window gets no clicks: its toolkit would deliver them
+// at once from the idle handler's loop, or all together once the box has closed. A press on
+// the cover brings the box to the front instead.
+void SdlHost::cover_parent(Window& w, std::uint64_t parent) {
+  const Uint8 before = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
+  w.cover = cover_window(w.sdl, parent, w.listened);
+  if (!w.cover) return;
+  w.covered = parent;
+  std::lock_guard<std::mutex> g(m_queue_lock);
+  if (m_covers.empty()) m_syswm_before = before;
+  m_covers.push_back(w.cover);
+  m_covers.push_back(parent);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void SdlHost::form_took_over(Form& f) {
   // Without a window manager nobody hands the keyboard back to the owner of a closed dialog.
   if (Window* w = window_for(f.hWnd())) {
     SDL_RaiseWindow(w->sdl);
@@ -234,12 +398,12 @@ void SdlHost::backend_form_took_over(Form& f) {
   }
 }
 
-void SdlHost::backend_form_hidden(Form& f) {
+void SdlHost::form_hidden(Form& f) {
   for (std::size_t i = 0; i < m_windows.size(); ++i)
     if (m_windows[i]->form == f.hWnd()) return destroy(i);
 }
 
-void SdlHost::backend_form_moved(Form& f) {
+void SdlHost::form_moved(Form& f) {
   if (m_adopting) return;
   Window* w = window_for(f.hWnd());
   if (!w) return;
@@ -247,12 +411,12 @@ void SdlHost::backend_form_moved(Form& f) {
   if (w->off_desktop) w->dirty = true;  // it may have come into sight
 }
 
-void SdlHost::backend_invalidated(Form& f) {
+void SdlHost::invalidated(Form& f) {
   if (Window* w = window_for(f.hWnd())) w->dirty = true;
 }
 
 void SdlHost::sync_geometry(Window& w, Form& f) {
-  const Point origin = client_origin(f);
+  const Point origin = owner().client_origin(f);
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.sdl, &x, &y);
   if (x != origin.x || y != origin.y) SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
@@ -271,7 +435,7 @@ void SdlHost::sync_geometry(Window& w, Form& f) {
 void SdlHost::adopt_position(Window& w, Form& f) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.sdl, &x, &y);
-  const Point origin = client_origin(f);
+  const Point origin = owner().client_origin(f);
   if (x == origin.x && y == origin.y) return;
   m_adopting = true;
   f.SetFormLeft(float((x - m_frame.left) * TwipsPerPixel));
@@ -281,7 +445,7 @@ void SdlHost::adopt_position(Window& w, Form& f) {
 
 // ---------------------------------------------------------------- presenting
 
-void SdlHost::backend_present() {
+void SdlHost::present() {
   const std::uint64_t now = now_ms();
   for (std::size_t i = 0; i < m_windows.size();) {
     Window& w = *m_windows[i];
@@ -323,7 +487,13 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   Picture pic = f.render(false);
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (!surface) return;
-  if (surface->w != w.shown.Width() || surface->h != w.shown.Height()) w.shown = Picture();
+  if (const std::uint64_t native = native_id_of(w.sdl); native != w.native) window_made_anew(w, f, native);
+  if (surface->w != w.shown.Width() || surface->h != w.shown.Height()) {
+    w.shown = Picture();
+    // An OpenGL-backed window surface draws through a renderer that learns of a new size
+    // only from a resize SDL did not start itself: its viewport would stay at the first size.
+    if (SDL_Renderer* r = SDL_GetRenderer(w.sdl)) SDL_RenderSetViewport(r, nullptr);
+  }
   auto box = changed_bounds(w.shown, pic);
   if (!box || box->width() <= 0 || box->height() <= 0) return;
   copy_to_surface(pic, *box, *surface);
@@ -332,8 +502,22 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   w.shown = std::move(pic);
 }
 
+// With an OpenGL-backed window surface (SDL's choice, or a program's, made once per process)
+// SDL makes the window anew at its first surface: the new one starts where SDL last heard the
+// old one was, which may be off the desktop still, and has lost its transient hint.
+void SdlHost::window_made_anew(Window& w, Form& f, std::uint64_t native) {
+  w.native = native;
+  const Point origin = owner().client_origin(f);
+  SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
+  // The window manager may still put the new window where the old one started and tell
+  // SDL so: that move is the manager's, not the user's, and the form does not follow it.
+  w.replacing = kReplaceTries;
+  if (f.native_parent) set_transient_for(w.sdl, f.native_parent);
+  w.shown = Picture();
+}
+
 bool SdlHost::off_desktop(Form& f) const {
-  const Point origin = client_origin(f);
+  const Point origin = owner().client_origin(f);
   const Rect r{origin.x, origin.y, origin.x + f.client_width(), origin.y + f.client_height()};
   return r.right <= m_desktop.left || r.left >= m_desktop.right || r.bottom <= m_desktop.top ||
          r.top >= m_desktop.bottom;
@@ -343,7 +527,14 @@ bool SdlHost::off_desktop(Form& f) const {
 
 int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
   const std::uint64_t now = now_ms();
-  std::uint64_t limit = kMaxWaitMs;
+  // The program's idle handler runs once per round. Its loop's timers fire late by as much
+  // as the library sleeps, and GLib's timeouts count from when they last ran, so lateness adds
+  // up: a short sleep keeps a program's 50 ms ticker within a few per cent.
+  std::uint64_t limit = owner().has_idle_handler() ? kIdleSleepMs : kMaxWaitMs;
+  {
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    if (!m_taken.empty()) return 0;
+  }
   if (next_due) {
     const std::uint64_t due = std::max(*next_due, m_timer_round_at + kTimerResolutionMs);
     limit = due > now ? std::min(limit, due - now) : 0;
@@ -356,7 +547,7 @@ int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
   return int(limit);
 }
 
-bool SdlHost::backend_wait(std::optional<std::uint64_t> next_due) {
+bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
   m_audio.close_when_idle(now_ms());
   const int limit = wait_limit(next_due);
   if (limit <= 0) {
@@ -365,22 +556,28 @@ bool SdlHost::backend_wait(std::optional<std::uint64_t> next_due) {
   }
   if (!m_native_wait.attached() && !m_windows.empty()) m_native_wait.attach(m_windows.front()->sdl);
   if (m_native_wait.attached()) {
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && m_native_wait.wait(limit))
+    // The queue itself holds only the program's events: the filter takes the library's.
+    if (m_native_wait.wait(limit))
       m_pumped_at = 0;  // input: pump now
-    backend_pump();
+    pump();
+  } else if (m_shared) {
+    SDL_Delay(Uint32(std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
+    pump();
   } else {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, limit)) handle(e);
+    SDL_WaitEventTimeout(nullptr, limit);  // the filter took the library's events off the queue
+    pump();
   }
   if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
   return true;  // a window is open while anyone waits here: never give up the loop
 }
 
-void SdlHost::backend_pump() {
+void SdlHost::pump() {
   // One read of the connection, then the queue: SDL_PollEvent would read it again per event.
   // Reading costs several system calls even with nothing there, so a loop woken by a timer
   // only looks whether there is input.
   const std::uint64_t now = now_ms();
+  m_blocking = owner().modal_form() != nullptr;
+  install_filter();
   if (m_native_wait.attached() && now < m_pumped_at + kPumpAnywayMs && !m_native_wait.pending()) {
     drain_events();
     return;
@@ -390,9 +587,19 @@ void SdlHost::backend_pump() {
   drain_events();
 }
 
+int SDLCALL SdlHost::drop_ours(void* self, SDL_Event* e) {
+  auto* h = static_cast<SdlHost*>(self);
+  return h->m_shared && !h->ours(*e) ? 1 : 0;
+}
+
 void SdlHost::drain_events() {
-  SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+  SDL_FilterEvents(&SdlHost::drop_ours, this);  // the copies that passed for SDL's watchers
+  std::vector<SDL_Event> batch;
+  {
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    batch.swap(m_taken);
+  }
+  for (const SDL_Event& e : batch) handle(e);
 }
 
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
@@ -406,22 +613,30 @@ Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
 void SdlHost::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (window_by_id(e.motion.windowID)) input_mouse_move(to_screen(e.motion.windowID, e.motion.x, e.motion.y));
+      if (window_by_id(e.motion.windowID)) owner().input_mouse_move(to_screen(e.motion.windowID, e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int b = mouse_button_of(e.button.button); b && window_by_id(e.button.windowID))
-        input_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN, to_screen(e.button.windowID, e.button.x, e.button.y));
+        owner().input_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN, to_screen(e.button.windowID, e.button.x, e.button.y));
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       handle_key(e.key);
       break;
     case SDL_TEXTINPUT:
-      if (!text_suppressed_by(m_key_mods)) input_text(e.text.text);
+      if (!text_suppressed_by(m_key_mods)) owner().input_text(e.text.text);
       break;
     case SDL_WINDOWEVENT:
       handle_window(e.window);
+      break;
+    case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
+      if (Form* modal = owner().modal_form())
+        if (SDL_Window* m = sdl_window_of(modal->hWnd()); m && now_ms() >= m_refocused_at + kRefocusMs) {
+          m_refocused_at = now_ms();  // a manager that insists on the parent is not fought
+          SDL_RaiseWindow(m);
+          SDL_SetWindowInputFocus(m);
+        }
       break;
     default:
       break;  // SDL_QUIT among them: only the forms decide when the program ends
@@ -432,14 +647,14 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& e) {
   // The text of a key follows its key event; SDL's own modifier state may be ahead by then.
   m_key_mods = SDL_Keymod(e.keysym.mod);
   if (e.repeat && is_modifier_key(e.keysym.sym)) return;
-  if (int vkey = virtual_key_of(e.keysym.sym)) input_key(vkey, e.state == SDL_PRESSED);
+  if (int vkey = virtual_key_of(e.keysym.sym)) owner().input_key(vkey, e.state == SDL_PRESSED);
 }
 
 void SdlHost::handle_window(const SDL_WindowEvent& e) {
   Window* w = window_by_id(e.windowID);
   Form* f = w ? form_of(*w) : nullptr;
   if (!f) return;
-  Form* modal = modal_form();
+  Form* modal = owner().modal_form();
   const bool blocked_form = modal && modal != f;
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -449,10 +664,16 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
       } else if (e.event == SDL_WINDOWEVENT_CLOSE) {
         f->request_close();  // may destroy the window: w is not used after this
       } else {
-        activate(f);
+        owner().activate(f);
       }
       break;
     case SDL_WINDOWEVENT_MOVED:
+      if (w->replacing > 0) {
+        const Point origin = owner().client_origin(*f);
+        if (e.data1 == origin.x && e.data2 == origin.y) w->replacing = 0;
+        else if (--w->replacing >= 0) SDL_SetWindowPosition(w->sdl, origin.x, origin.y);
+        break;
+      }
       adopt_position(*w, *f);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -465,18 +686,44 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
   }
 }
 
+int SdlHost::native_fd() {
+  if (!m_native_wait.attached()) {
+    if (!m_windows.empty()) {
+      m_native_wait.attach(m_windows.front()->sdl);
+    } else if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+      m_native_wait.attach(probe);  // the connection outlives the window
+      SDL_DestroyWindow(probe);
+    }
+  }
+  return m_native_wait.fd();
+}
+
+int SdlHost::work_in_ms(std::optional<std::uint64_t> next_due) {
+  // Input already read off the connection (by SDL or by the program's own loop) waits in
+  // Xlib's queue, where the descriptor cannot see it.
+  if (m_native_wait.attached() && m_native_wait.wait(0)) return 0;
+  return wait_limit(next_due);
+}
+
 // ---------------------------------------------------------------- sound
 
-void SdlHost::backend_play(const SoundRecord& sound) {
+void SdlHost::play(SoundRecord& sound) {
   // The record says what the user heard: nothing, when the sound did not decode or no
-  // device opened. Host::play_sound passes the newest record.
-  if (!m_audio.play(sound.bytes, now_ms()) && !m_sounds.empty() && &m_sounds.back() == &sound)
-    m_sounds.back().played = false;
+  // device opened.
+  if (!m_audio.play(sound.bytes, now_ms())) sound.played = false;
 }
 
 // ---------------------------------------------------------------- entry points
 
+bool sdl_video_in_use() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
 std::unique_ptr<Host> make_sdl_host() {
+  if (sdl_video_in_use()) {
+    // The program's own SDL: used as it is set up, its hints and its text input untouched.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return nullptr;
+    return std::make_unique<Host>(std::make_unique<SdlHost>(true));
+  }
   // The X shared-memory framebuffer instead of an OpenGL-backed one: the first frame appears
   // about 50 ms sooner and nothing waits for a GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -494,11 +741,13 @@ std::unique_ptr<Host> make_sdl_host() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<SdlHost>();
+  return std::make_unique<Host>(std::make_unique<SdlHost>(false));
 }
 
+std::uint64_t parent_from_sdl(void* window) { return native_id_of(static_cast<SDL_Window*>(window)); }
+
 std::uint64_t native_window_id(const Form& form) {
-  auto* h = dynamic_cast<SdlHost*>(&host());
+  auto* h = dynamic_cast<SdlHost*>(&host().backend());
   return h ? native_id_of(h->sdl_window_of(form.hWnd())) : 0;
 }
 

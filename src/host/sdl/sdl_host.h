@@ -12,6 +12,9 @@ namespace vl::host {
 // offscreen and dummy drivers).
 std::unique_ptr<Host> make_sdl_host();
 
+// True when SDL's video runs already (started by the program the library lives in).
+bool sdl_video_in_use();
+
 // The window system's id of the window that shows the form (an X11 window id), or 0 when the
 // form has no window or the process runs on another back end. For tools and tests that drive
 // the window from outside.

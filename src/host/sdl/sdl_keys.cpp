@@ -1,7 +1,7 @@
 // Key mapping of the SDL2 back end.
 #include "host/sdl/sdl_keys.h"
 
-#include "host/host.h"
+#include "host/variant.h"
 
 namespace vl::host {
 

@@ -46,6 +46,128 @@ void filter_stale_wakeup_errors() {
   if (previous != ignore_stale_wakeup) g_previous_handler = previous;
 }
 
+void set_transient_for(SDL_Window* window, std::uint64_t parent) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !parent || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
+  if (!xlib) return;
+  using SetTransient = int (*)(Display*, ::Window, ::Window);
+  auto set = reinterpret_cast<SetTransient>(dlsym(xlib, "XSetTransientForHint"));
+  if (set) set(info.info.x11.display, info.info.x11.window, ::Window(parent));
+}
+
+namespace {
+struct XlibCalls {
+  using CreateWindow = ::Window (*)(Display*, ::Window, int, int, unsigned, unsigned, unsigned, int, unsigned,
+                                    Visual*, unsigned long, XSetWindowAttributes*);
+  CreateWindow create = nullptr;
+  int (*map_raised)(Display*, ::Window) = nullptr;
+  int (*destroy)(Display*, ::Window) = nullptr;
+  int (*flush)(Display*) = nullptr;
+  int (*attributes)(Display*, ::Window, XWindowAttributes*) = nullptr;
+  int (*select)(Display*, ::Window, long) = nullptr;
+  int (*sync)(Display*, int) = nullptr;
+  SetErrorHandler set_handler = nullptr;
+  bool loaded() const { return create && map_raised && destroy && flush && attributes && select && sync && set_handler; }
+};
+
+const XlibCalls& xlib_calls() {
+  static const XlibCalls calls = [] {
+    XlibCalls c;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
+    if (!xlib) return c;
+    c.create = reinterpret_cast<XlibCalls::CreateWindow>(dlsym(xlib, "XCreateWindow"));
+    c.map_raised = reinterpret_cast<int (*)(Display*, ::Window)>(dlsym(xlib, "XMapRaised"));
+    c.destroy = reinterpret_cast<int (*)(Display*, ::Window)>(dlsym(xlib, "XDestroyWindow"));
+    c.flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
+    c.attributes = reinterpret_cast<int (*)(Display*, ::Window, XWindowAttributes*)>(dlsym(xlib, "XGetWindowAttributes"));
+    c.select = reinterpret_cast<int (*)(Display*, ::Window, long)>(dlsym(xlib, "XSelectInput"));
+    c.sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(xlib, "XSync"));
+    c.set_handler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+    return c;
+  }();
+  return calls;
+}
+
+// Requests about a window of another program, which may be gone (or never was: a wrong id):
+// the server's errors for them are counted here instead of ending the program.
+class ForeignRequests {
+ public:
+  ForeignRequests(const XlibCalls& x, Display* d) : m_x(x), m_d(d) {
+    m_x.sync(m_d, 0);
+    g_foreign_errors = 0;
+    m_before = m_x.set_handler(&count);
+  }
+  ~ForeignRequests() {
+    m_x.sync(m_d, 0);
+    m_x.set_handler(m_before);
+  }
+  bool failed() {
+    m_x.sync(m_d, 0);
+    return g_foreign_errors > 0;
+  }
+
+ private:
+  static int count(Display*, XErrorEvent*) {
+    ++g_foreign_errors;
+    return 0;
+  }
+  static inline int g_foreign_errors = 0;
+  const XlibCalls& m_x;
+  Display* m_d;
+  ErrorHandler m_before = nullptr;
+};
+
+Display* x11_display_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+}  // namespace
+
+std::uint64_t cover_window(SDL_Window* ours, std::uint64_t parent, long& listened) {
+  Display* d = x11_display_of(ours);
+  const XlibCalls& x = xlib_calls();
+  if (!d || !parent || !x.loaded()) return 0;
+  ForeignRequests requests(x, d);
+  XWindowAttributes at{};
+  if (!x.attributes(d, ::Window(parent), &at) || requests.failed()) return 0;  // no such window
+  XSetWindowAttributes a{};
+  // Ours, and stopped here: the program's window below never hears of them.
+  a.event_mask = ButtonPressMask;
+  a.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
+  // Far larger than any window: the server cuts it to the parent's size, whatever that becomes.
+  constexpr unsigned kAll = 32767;
+  const ::Window cover = x.create(d, ::Window(parent), 0, 0, kAll, kAll, 0, 0, InputOnly, nullptr,
+                                  CWEventMask | CWDontPropagate, &a);
+  if (!cover || requests.failed()) return 0;
+  // What this connection already listens for on the parent stays (it may be SDL's own window).
+  listened = at.your_event_mask;
+  x.select(d, ::Window(parent), listened | FocusChangeMask);
+  x.map_raised(d, cover);
+  return requests.failed() ? 0 : std::uint64_t(cover);
+}
+
+void uncover_window(SDL_Window* ours, std::uint64_t cover, std::uint64_t parent, long listened) {
+  Display* d = x11_display_of(ours);
+  const XlibCalls& x = xlib_calls();
+  if (!d || !cover || !x.loaded()) return;
+  ForeignRequests requests(x, d);  // the parent, and the cover with it, may be gone already
+  x.select(d, ::Window(parent), listened);
+  x.destroy(d, ::Window(cover));
+}
+
+std::uint64_t cover_event_window(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  if (x.type == ButtonPress) return std::uint64_t(x.xbutton.window);
+  if (x.type == FocusIn && x.xfocus.mode == NotifyNormal && x.xfocus.detail != NotifyPointer)
+    return std::uint64_t(x.xfocus.window);
+  return 0;
+}
+
 bool NativeWait::attach(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -69,6 +191,10 @@ bool NativeWait::wait(int ms) {
   return ::poll(&p, 1, ms) != 0;
 }
 #else
+void set_transient_for(SDL_Window*, std::uint64_t) {}
+std::uint64_t cover_window(SDL_Window*, std::uint64_t, long&) { return 0; }
+void uncover_window(SDL_Window*, std::uint64_t, std::uint64_t, long) {}
+std::uint64_t cover_event_window(const SDL_Event&) { return 0; }
 void filter_stale_wakeup_errors() {}
 bool NativeWait::attach(SDL_Window*) { return false; }
 bool NativeWait::wait(int) { return true; }

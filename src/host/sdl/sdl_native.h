@@ -11,6 +11,22 @@ namespace vl::host {
 // The X11 window id, or 0 on other window systems.
 std::uint64_t native_id_of(SDL_Window* window);
 
+// On X11: makes the window a transient of a window of another program (by its X11 id), so the
+// window manager keeps it above that window and treats it as that window's dialog.
+void set_transient_for(SDL_Window* window, std::uint64_t parent);
+
+// On X11: lays an input-only window over the whole of a window of another program, so that
+// the program's window gets no clicks while a modal box of the library is open (its own
+// toolkit knows nothing of the box), and listens for the window getting the keyboard focus.
+// Presses on the cover and the focus events come as SDL_SYSWMEVENT when those are enabled.
+// Returns the cover's id, 0 when none could be made; `listened` keeps what this connection
+// listened for on the parent before, for uncover_window.
+std::uint64_t cover_window(SDL_Window* ours, std::uint64_t parent, long& listened);
+void uncover_window(SDL_Window* ours, std::uint64_t cover, std::uint64_t parent, long listened);
+// The window of a button press, or of a window that got the keyboard focus, that SDL passed on
+// as SDL_SYSWMEVENT; else 0.
+std::uint64_t cover_event_window(const SDL_Event& e);
+
 // On X11 (call before SDL's video starts): makes the one harmless error of SDL's loop non-fatal. SDL wakes its waiting loop by
 // sending an event to one of its windows over a second connection; when the program destroys
 // that window meanwhile, the server answers BadWindow on that connection, and Xlib's default
@@ -27,6 +43,7 @@ class NativeWait {
   // Finds the connection behind SDL's windows; false when it is not X11 (then SDL waits).
   bool attach(SDL_Window* window);
   bool attached() const { return m_fd >= 0; }
+  int fd() const { return m_fd; }
   // Sends what is buffered, then sleeps until the connection has input or `ms` milliseconds
   // have passed; returns at once when events were already read but not yet pumped. Whether
   // there is input to pump.

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "host/surface/font_engine.h"
+#include "host/system/utf8.h"
 
 namespace vl {
 namespace {
@@ -597,27 +598,8 @@ std::string font_file(const Font& font) { return host::engine().sized(font).face
 
 namespace host {
 
-std::u32string decode_utf8(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + size_t(len) <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      auto cb = static_cast<unsigned char>(s[i + size_t(k)]);
-      ok = (cb & 0xC0) == 0x80;
-      cp = (cp << 6) | (cb & 0x3F);
-    }
-    constexpr std::array<char32_t, 5> kMinimum = {0, 0, 0x80, 0x800, 0x10000};
-    ok = ok && cp >= kMinimum[size_t(len)] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    out.push_back(ok ? cp : U'\uFFFD');
-    i += ok ? size_t(len) : 1;
-  }
-  return out;
-}
+// Through the one decoder: each ill-formed sequence shows as one U+FFFD.
+std::u32string decode_utf8(std::string_view s) { return utf8::decode(s); }
 
 SizedFace& primary_face(const Font& font) { return engine().sized(font); }
 SizedFace* fallback_face(const Font& font, char32_t cp) { return engine().fallback(font, cp); }

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include "host/drawing_surface.h"
+#include "host/system/files.h"
 #include "host/failure.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -38,7 +39,38 @@ constexpr long long kMaxPixels = 1LL << 26;
 
 int over_white(int channel, int alpha) { return (channel * alpha + kWhite * (255 - alpha) + 127) / 255; }
 
-[[noreturn]] void invalid_picture() { raise(err::InvalidPicture, "Ungültiges Bild"); }
+[[noreturn]] void invalid_picture() { raise(err::InvalidPicture); }
+
+bool is_png(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+// A PNG decodes straight into the picture's own pixels (RGBA bytes are a colour's bytes, the
+// alpha then mixed over white in place), so the largest picture needs its own memory and
+// little more; other formats are decoded whole first.
+PictureRef load_png_in_place(std::span<const std::uint8_t> bytes, int w, int h) {
+  if (!is_png(bytes)) return nullptr;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) invalid_picture();
+  if (int(image.width) != w || int(image.height) != h) {
+    png_image_free(&image);
+    invalid_picture();
+  }
+  image.format = PNG_FORMAT_RGBA;
+  auto pic = std::make_shared<Picture>(w, h);
+  static_assert(sizeof(Color) == 4);
+  auto* out = reinterpret_cast<png_bytep>(pic->pixels().data());
+  if (!png_image_finish_read(&image, nullptr, out, 0, nullptr)) {
+    png_image_free(&image);
+    invalid_picture();
+  }
+  for (Color& c : pic->pixels()) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&c);
+    c = RGB(over_white(p[0], p[3]), over_white(p[1], p[3]), over_white(p[2], p[3]));
+  }
+  return pic;
+}
 
 }  // namespace
 
@@ -48,8 +80,10 @@ PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0)
     invalid_picture();
   if (static_cast<long long>(w) * h > kMaxPixels)
-    raise(err::InvalidPicture, "Das Bild ist zu groß: " + std::to_string(w) + " x " + std::to_string(h) +
-                                   " Pixel (höchstens " + std::to_string(kMaxPixels) + " Pixel)");
+    throw PictureTooLarge(err::InvalidPicture, "Das Bild ist zu groß: " + std::to_string(w) + " x " +
+                                                   std::to_string(h) + " Pixel (höchstens " +
+                                                   std::to_string(kMaxPixels) + " Pixel)");
+  if (PictureRef png = load_png_in_place(bytes, w, h)) return png;
   std::unique_ptr<stbi_uc, void (*)(void*)> data(
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), stbi_image_free);
   if (!data) invalid_picture();
@@ -64,9 +98,9 @@ PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
 
 PictureRef load_picture_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) raise(err::FileNotFound, "Datei nicht gefunden");
+  if (!in) raise(err::FileNotFound);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) raise(err::FileNotFound, "Datei nicht gefunden");  // a folder reads as nothing
+  if (in.bad()) raise(err::FileNotFound);  // a folder reads as nothing
   return load_picture_bytes(bytes);
 }
 
@@ -92,16 +126,11 @@ std::vector<std::uint8_t> encode_png(const Picture& picture) {
   return out;
 }
 
+// Written whole or not at all: a full disk leaves no part of a picture behind.
 void write_png(const Picture& picture, const std::string& path) {
-  std::vector<std::uint8_t> bytes = encode_png(picture);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) {
-    if (errno == EACCES || errno == EROFS) raise(err::PermissionDenied, "Zugriff verweigert");
-    raise(err::PathNotFound, "Pfad nicht gefunden");
-  }
-  // A full disk often shows only when the buffer is flushed, so closing is checked too.
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (std::fclose(file.release()) != 0 || !written) raise(75, "Fehler beim Zugriff auf Pfad/Datei");
+  const std::vector<std::uint8_t> bytes = encode_png(picture);
+  host::files::replace(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       host::files::Detail::None);
 }
 
 }  // namespace vl

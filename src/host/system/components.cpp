@@ -3,9 +3,12 @@
 #include "host/system/components.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
+#include "host/host.h"
 #include "host/system/settings.h"
 #include "vorlane/component.h"
 
@@ -17,7 +20,7 @@ constexpr std::string_view kClassesKey = "Software\\Classes\\";
 constexpr std::string_view kLibraryValue = "Library";
 
 [[noreturn]] void cannot_create() {
-  raise(err::CantCreateObject, "Objekterstellung durch ActiveX-Komponente nicht möglich");
+  raise(err::CantCreateObject);
 }
 
 // Identifiers compare without regard to ASCII case, as the platform's do.
@@ -99,6 +102,15 @@ class LibraryComponent : public Component {
   vl_component_call_fn m_entry;
 };
 
+// The settings file can name a library to load into the process: it is trusted only when it
+// belongs to the user (or root) and nobody else may write it.
+bool settings_file_trusted() {
+  struct stat st {};
+  if (::stat(settings::settings_file().c_str(), &st) != 0) return false;
+  const bool owner = st.st_uid == ::geteuid() || st.st_uid == 0;
+  return owner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::shared_ptr<Component> load_library_component(std::string_view progid) {
   std::optional<settings::Value> library;
   try {
@@ -107,7 +119,7 @@ std::shared_ptr<Component> load_library_component(std::string_view progid) {
     cannot_create();  // an unreadable store registers nothing
   }
   if (!library || (library->type != settings::type::String && library->type != settings::type::ExpandString) ||
-      library->data.empty())
+      library->data.empty() || !settings_file_trusted())
     cannot_create();
   void* handle = ::dlopen(library->data.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) cannot_create();

@@ -15,7 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "host/host.h"
+#include "host/system/app_info.h"
+#include "host/variant.h"
 
 namespace vl::host {
 

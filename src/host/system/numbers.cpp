@@ -218,7 +218,7 @@ std::int32_t round_half_even(double value) {
   if (rest > 0.5 || (rest == 0.5 && std::fmod(r, 2.0) != 0.0)) r += 1.0;
   if (!(r >= double(std::numeric_limits<std::int32_t>::min()) &&
         r <= double(std::numeric_limits<std::int32_t>::max()))) {
-    raise(err::Overflow, "Überlauf");
+    raise(err::Overflow);
   }
   return static_cast<std::int32_t>(r);
 }

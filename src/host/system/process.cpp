@@ -18,27 +18,6 @@ namespace vl::host {
 
 namespace {
 
-// Run-time file error numbers beyond those every layer uses.
-constexpr std::int32_t kDiskFull = 61;
-constexpr std::int32_t kTooManyFiles = 67;
-constexpr std::int32_t kPathFileAccess = 75;
-
-struct FileErrorText {
-  std::int32_t number;
-  const char* text;
-};
-
-constexpr FileErrorText kFileErrorTexts[] = {
-    {err::BadFileName, "Dateiname oder -nummer falsch"},
-    {err::FileNotFound, "Datei nicht gefunden"},
-    {kDiskFull, "Datenträger voll"},
-    {kTooManyFiles, "Zu viele Dateien"},
-    {err::PermissionDenied, "Zugriff verweigert"},
-    {kPathFileAccess, "Fehler beim Zugriff auf Pfad/Datei"},
-    {err::PathNotFound, "Pfad nicht gefunden"},
-    {err::OutOfMemory, "Nicht genügend Speicher"},
-};
-
 // Any function of this file, to ask the loader which module holds the library's code.
 void module_anchor() {}
 
@@ -96,18 +75,17 @@ std::int32_t file_error_number(int errnum, FileAccess access) {
     case ETXTBSY: return err::PermissionDenied;
     case ENAMETOOLONG: return err::BadFileName;
     case ENOSPC:
-    case EDQUOT: return kDiskFull;
+    case EDQUOT: return err::DiskFull;
     case EMFILE:
-    case ENFILE: return kTooManyFiles;
+    case ENFILE: return err::TooManyFiles;
     case ENOMEM: return err::OutOfMemory;
-    default: return kPathFileAccess;
+    default: return err::PathFileAccess;
   }
 }
 
 std::string file_error_description(std::int32_t number) {
-  for (const auto& e : kFileErrorTexts)
-    if (e.number == number) return e.text;
-  return "Fehler beim Zugriff auf Pfad/Datei";
+  std::string_view text = error_text(number);
+  return std::string(text.empty() ? error_text(err::PathFileAccess) : text);
 }
 
 void raise_file_error(int errnum, FileAccess access) {

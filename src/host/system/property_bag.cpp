@@ -3,17 +3,15 @@
 // converted with the file, the control and the key.
 #include "host/system/property_bag.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <unistd.h>
+#include <optional>
+
+#include "host/system/files.h"
 
 namespace vl::host {
 
@@ -22,6 +20,33 @@ using nlohmann::json;
 namespace {
 
 [[noreturn]] void bad_file(const std::string& what) { raise(err::BadFileFormat, what); }
+
+// A property file nests three levels (file, control, font); anything much deeper is no
+// property file, and is refused before the reader and the reports built from it recurse.
+constexpr int kMaxDepth = 32;
+// More than any control's properties with its pictures; larger files are refused unread.
+constexpr std::size_t kMaxFileSize = std::size_t(256) << 20;
+
+// The byte offset where the text nests deeper than kMaxDepth, if it does. Brackets inside
+// strings do not count.
+std::optional<std::size_t> too_deep_at(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
 
 // ---- base64 for pictures
 constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -116,6 +141,8 @@ Variant from_json(const json& j, const std::string& where) {
     if (!bytes) bad_file(where + ": picture data is not valid base64");
     try {
       return Variant(load_picture_bytes(*bytes));
+    } catch (const PictureTooLarge& f) {
+      bad_file(where + ": " + f.description());
     } catch (const Failure&) {
       bad_file(where + ": picture data is not a readable picture");
     }
@@ -189,6 +216,9 @@ void PropertyBag::WriteProperty(std::string_view name, const Variant& value, con
 bool PropertyBag::contains(std::string_view name) const { return m_values.find(name) != m_values.end(); }
 
 PropertyFile PropertyFile::parse(std::string_view text, const std::string& origin) {
+  if (auto at = too_deep_at(text))
+    bad_file("file '" + origin + "' is not valid JSON (nested deeper than " + std::to_string(kMaxDepth) +
+             " levels, at byte " + std::to_string(*at) + ")");
   json doc;
   try {
     doc = json::parse(text);
@@ -216,11 +246,9 @@ PropertyFile PropertyFile::parse(std::string_view text, const std::string& origi
 }
 
 PropertyFile PropertyFile::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) raise(err::FileNotFound, "Datei nicht gefunden: " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path);
+  auto text = files::read_if_exists(path, kMaxFileSize, files::Detail::PathAndReason);
+  if (!text) raise(err::FileNotFound, "Datei nicht gefunden: " + path);
+  return parse(*text, path);
 }
 
 const PropertyBag* PropertyFile::find(std::string_view control) const {
@@ -238,29 +266,7 @@ std::string PropertyFile::to_json() const {
   return doc.dump(2) + "\n";
 }
 
-// The new text goes to a temporary file of its own beside the target (two savers never share
-// one), reaches the disk, takes the old file's permissions and is renamed over the target, so
-// that a reader finds the old file or the new one, whole, and a failed save leaves the old one.
-void PropertyFile::save(const std::string& path) const {
-  const std::string text = to_json();
-  std::string temp = path + ".tmp.XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) raise(err::PathNotFound, "Pfad nicht gefunden: " + path);
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    raise(err::PermissionDenied, "Zugriff verweigert: " + path);
-  }
-}
+// A reader finds the old file or the new one, whole, and a failed save leaves the old one.
+void PropertyFile::save(const std::string& path) const { files::replace(path, to_json()); }
 
 }  // namespace vl::host

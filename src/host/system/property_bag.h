@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/host.h"
+#include "host/variant.h"
 
 namespace vl::host {
 

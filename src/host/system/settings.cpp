@@ -17,8 +17,10 @@
 #include <ctime>
 #include <exception>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
+#include "host/system/files.h"
 #include "host/system/process.h"
 
 namespace vl::host::settings {
@@ -368,6 +370,10 @@ class LineParser {
 struct Document::Impl {
   std::vector<Entry> preamble;  // comments and blank lines before the first key
   std::vector<Section> sections;
+  // While parsing, so that finding a twin costs no search: the keys seen (root number, "\\",
+  // folded path) and the value names of the last key, each with its line.
+  std::unordered_map<std::string, int> seen_keys;
+  std::unordered_map<std::string, int> seen_names;
 
   Section* find(Root root, const std::string& folded_key) {
     for (auto& s : sections)
@@ -396,9 +402,11 @@ struct Document::Impl {
     s.folded = fold(s.path);
     s.header_raw = std::string(raw);
     s.line_no = line_no;
-    if (const Section* twin = find(s.root, s.folded))
+    const auto [twin, fresh] = seen_keys.try_emplace(std::to_string(std::uint32_t(s.root)) + '\\' + s.folded, line_no);
+    if (!fresh)
       p.fail("Schlüssel " + format_header(s.root, s.path) + " steht zweimal (zuerst in Zeile " +
-             std::to_string(twin->line_no) + ")");
+             std::to_string(twin->second) + ")");
+    seen_names = {};  // not clear(): that would sweep all buckets at every key
     sections.push_back(std::move(s));
   }
 
@@ -411,11 +419,11 @@ struct Document::Impl {
     e.name = p.name();
     p.expect_equals();
     e.value = p.value();
-    Section& s = sections.back();
-    if (const Entry* twin = find_value(s, e.name))
+    const auto [twin, fresh] = seen_names.try_emplace(fold(e.name), line_no);
+    if (!fresh)
       p.fail("Wert " + format_name(e.name) + " steht zweimal in diesem Schlüssel (zuerst in Zeile " +
-             std::to_string(twin->line_no) + ")");
-    s.entries.push_back(std::move(e));
+             std::to_string(twin->second) + ")");
+    sections.back().entries.push_back(std::move(e));
   }
 
   void parse_line(std::string_view raw, const std::string& origin, int line_no) {
@@ -458,6 +466,8 @@ Document Document::parse(std::string_view text, const std::string& origin) {
     doc.m_impl->parse_line(line, origin, ++line_no);
     start = next;
   }
+  doc.m_impl->seen_keys.clear();
+  doc.m_impl->seen_names.clear();
   return doc;
 }
 
@@ -606,37 +616,12 @@ FileIdentity identity_of(const struct stat& st) {
 }
 
 [[noreturn]] void raise_unreadable(const std::string& path, int errnum, FileAccess access) {
-  std::int32_t number = file_error_number(errnum, access);
-  raise(number, file_error_description(number) + ": " + path + " (" + std::strerror(errnum) + ")");
+  files::raise_error(errnum, access, path, files::Detail::PathAndReason);
 }
 
-// Reads a whole file whose descriptor is open; raises on a read error.
-std::string read_all(int fd, const std::string& path) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) raise_unreadable(path, errno, FileAccess::Read);
-    if (n == 0) return text;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return m_fd; }
-  int release() { return std::exchange(m_fd, -1); }
-
- private:
-  int m_fd;
-};
+// More than any settings file a person keeps; a larger one (or /dev/zero behind a link) is
+// refused rather than read.
+constexpr std::size_t kMaxFileSize = std::size_t(64) << 20;
 
 // File systems keep time stamps in ticks of some milliseconds: a file changed again within the
 // same tick, to the same size, would look unchanged. A file younger than this is therefore
@@ -662,7 +647,7 @@ class Store {
       raise_unreadable(path, errno, FileAccess::Read);
     }
     if (path == m_path && identity_of(st) == m_identity && !m_racy) return cached();
-    load(path);
+    load(path, st);
     return cached();
   }
 
@@ -675,23 +660,23 @@ class Store {
     if (m_error) std::rethrow_exception(m_error);
     return m_document;
   }
-  void load(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) raise_unreadable(path, errno, FileAccess::Read);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) raise_unreadable(path, errno, FileAccess::Read);
+  // `st` was taken before reading: a change while reading shows as a new identity next time.
+  void load(const std::string& path, const struct stat& st) {
+    m_path.clear();  // a read error is not kept: the next lookup tries again
+    m_document.reset();
+    m_error = nullptr;
+    std::optional<std::string> text = files::read_if_exists(path, kMaxFileSize);
+    if (!text) {
+      m_document = std::make_shared<const Document>();
+      return;
+    }
     m_path = path;
     m_identity = identity_of(st);
     m_racy = recently_changed(st);
-    m_document.reset();
-    m_error = nullptr;
     try {
-      m_document = std::make_shared<const Document>(Document::parse(read_all(fd.get(), path), path));
+      m_document = std::make_shared<const Document>(Document::parse(*text, path));
     } catch (const SettingsFormatError&) {
       m_error = std::current_exception();
-    } catch (...) {
-      m_path.clear();  // a read error is not kept: the next lookup tries again
-      throw;
     }
   }
 
@@ -724,71 +709,32 @@ void make_folders(const std::string& file) {
   }
 }
 
-void write_all(int fd, const std::string& text, const std::string& path) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) raise_unreadable(path, errno, FileAccess::Write);
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-// Writes `text` to a temporary file beside `path` and renames it over `path`.
-void replace_file(const std::string& path, const std::string& text, mode_t mode) {
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  Fd fd(::mkstemp(name.data()));
-  if (fd.get() < 0) raise_unreadable(path, errno, FileAccess::Write);
-  temp = name.data();
-  try {
-    write_all(fd.get(), text, temp);
-    if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0) raise_unreadable(temp, errno, FileAccess::Write);
-    if (::close(fd.release()) != 0) raise_unreadable(temp, errno, FileAccess::Write);
-    if (::rename(temp.c_str(), path.c_str()) != 0) raise_unreadable(path, errno, FileAccess::Write);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
-}
-
 // Reads, changes and rewrites the file under its lock. `change` returns whether it changed
 // anything; an unchanged document is not written.
 template <class Change>
 auto modify(Change&& change) {
   std::string path = resolved_target(settings_file());
   make_folders(path);
-  std::string lock_path = path + ".lock";
-  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (lock.get() < 0) raise_unreadable(lock_path, errno, FileAccess::Write);
-  while (::flock(lock.get(), LOCK_EX) != 0)
-    if (errno != EINTR) raise_unreadable(lock_path, errno, FileAccess::Write);
-
+  files::Fd lock = files::lock_beside(path);
   Document doc;
-  mode_t mode = 0644;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() >= 0) {
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0) mode = st.st_mode & 07777;
-    doc = Document::parse(read_all(fd.get(), path), path);  // a broken file is never rewritten
-  } else if (errno != ENOENT) {
-    raise_unreadable(path, errno, FileAccess::Read);
-  }
+  if (auto text = files::read_if_exists(path, kMaxFileSize))
+    doc = Document::parse(*text, path);  // a broken file is never rewritten
   auto result = change(doc);
-  if (result) replace_file(path, doc.to_text(), mode);
+  if (result) files::replace(path, doc.to_text());
   return result;
 }
 
 }  // namespace
 
+// secure_getenv: in a program that runs with rights of another user, the caller's environment
+// does not choose the file (which can name a library to load).
 std::string settings_file() {
-  if (const char* file = std::getenv("VL_SETTINGS_FILE"); file && *file) return file;
+  if (const char* file = ::secure_getenv("VL_SETTINGS_FILE"); file && *file) return file;
   std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+  if (const char* xdg = ::secure_getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     config = xdg;
   } else {
-    const char* home = std::getenv("HOME");
+    const char* home = ::secure_getenv("HOME");
     if (!home || !*home) {
       const passwd* user = ::getpwuid(::getuid());
       home = user ? user->pw_dir : "";

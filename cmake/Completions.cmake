@@ -1,0 +1,27 @@
+# The completion scripts of completions/ are built into the tool, so that `vlmsg completion SHELL`
+# prints exactly what the package installs.
+set(VL_COMPLETION_FILES bash vlmsg.bash zsh _vlmsg fish vlmsg.fish)
+
+function(vl_embed_completions target)
+  set(out ${PROJECT_BINARY_DIR}/generated/completions.inc)
+  set(body "// Made by cmake/Completions.cmake from completions/; do not edit.\n")
+  string(APPEND body "struct Completion {\n  const char* shell;\n  const char* script;\n};\n")
+  string(APPEND body "constexpr Completion kCompletions[] = {\n")
+  set(files ${VL_COMPLETION_FILES})
+  while(files)
+    list(POP_FRONT files shell file)
+    set(path ${PROJECT_SOURCE_DIR}/completions/${file})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+    file(READ ${path} script)
+    string(APPEND body "    {\"${shell}\", R\"vlcompletion(${script})vlcompletion\"},\n")
+  endwhile()
+  string(APPEND body "};\n")
+  set(old "")
+  if(EXISTS ${out})
+    file(READ ${out} old)
+  endif()
+  if(NOT old STREQUAL body)  # written only when it changes, so the tool is not rebuilt for nothing
+    file(WRITE ${out} "${body}")
+  endif()
+  target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/generated)
+endfunction()

@@ -1,0 +1,33 @@
+# bash completion for vlmsg
+_vlmsg() {
+  local cur prev words cword
+  _init_completion 2>/dev/null || {
+    cur="${COMP_WORDS[COMP_CWORD]}"; prev="${COMP_WORDS[COMP_CWORD-1]}"
+    words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD
+  }
+  local commands="show sample tag code gallery render design completion"
+  local show_opts="--help --text --text-file --title --buttons --default --escape --icon --scheme --font
+    --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --headless
+    --screen --input --input-file --render --layout --exit-result"
+  case "$prev" in
+    --buttons) COMPREPLY=($(compgen -W "ok okcancel cancelretryignore yesnocancel yesno retrycancel" -- "$cur")); return ;;
+    --default|--escape) COMPREPLY=($(compgen -W "first second third" -- "$cur")); return ;;
+    --scheme) COMPREPLY=($(compgen -W "blue silver olive" -- "$cur")); return ;;
+    --icon) COMPREPLY=($(compgen -W "none critical question exclamation information" -- "$cur") $(compgen -f -- "$cur")); return ;;
+    --text-file|--sound|--properties|--input-file|--render) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    completion) COMPREPLY=($(compgen -W "bash zsh fish" -- "$cur")); return ;;
+  esac
+  local cmd="${words[1]}"
+  if [[ $cword -eq 1 && "$cur" != -* ]]; then
+    COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+  elif [[ $cword -eq 1 ]]; then
+    COMPREPLY=($(compgen -W "$show_opts --version" -- "$cur"))
+  elif [[ "$cmd" == "show" || "$cmd" == "sample" || "$cmd" == -* ]]; then
+    COMPREPLY=($(compgen -W "$show_opts" -- "$cur"))
+  elif [[ "$cur" == -* ]]; then
+    COMPREPLY=($(compgen -W "--help" -- "$cur"))
+  else
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+complete -F _vlmsg vlmsg

@@ -1,0 +1,22 @@
+/* Scripting a box on the headless screen, for tests and examples run without a display; not
+ * part of the installed interface (the functions are exported all the same).
+ *
+ * Steps a waiting box runs, in order, one per loop round: wait advances the virtual clock;
+ * key presses a key ("Enter", "Escape", "Space", "Tab"). */
+#ifndef VORLANE_HEADLESS_C_H
+#define VORLANE_HEADLESS_C_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+void vl_headless_queue_wait(int32_t milliseconds);
+void vl_headless_queue_key(const char* key);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,92 @@
+// What a back end gives the host: the clock, the screen, the clipboard, real windows for the
+// shown forms, raw events and sound. The host (host.h) holds one back end and does all the
+// dispatch; a back end feeds its raw events into the host it was attached to.
+//
+// Back ends: headless (virtual screen and clock, synthetic input; host/headless) and SDL2
+// (real windows on X11 or Wayland; host/sdl). A new back end implements this interface and
+// is chosen in host_select.cpp.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vl::host {
+
+class Form;
+class Host;
+struct SoundRecord;
+
+// Frame sizes of a fixed dialog border, in pixels.
+struct WindowFrame {
+  int left = 3, top = 29, right = 3, bottom = 3;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Called once by the host that takes the back end, before anything else.
+  virtual void attach(Host& host) { m_host = &host; }
+
+  // --- Clock, screen, clipboard ---
+  virtual std::uint64_t now_ms() const = 0;
+  virtual int screen_width() const = 0;  // pixels
+  virtual int screen_height() const = 0;
+  virtual WindowFrame frame() const { return {}; }
+  virtual void clipboard_clear() = 0;
+  virtual void clipboard_set_text(const std::string& text) = 0;
+  virtual std::string clipboard_get_text() = 0;
+  // The answer to a standard message box when the back end gives it itself (headless: a set
+  // answer); nullopt lets the host show its own box and wait for the user.
+  virtual std::optional<int> message_box(const std::string& /*text*/, int /*flags*/,
+                                         const std::string& /*title*/) {
+    return std::nullopt;
+  }
+
+  // --- Windows of shown forms ---
+  // A shown form gets its window here, still unseen; it appears once its first activation has
+  // composed it (form_revealed), so nobody sees it at a passing size.
+  virtual void form_shown(Form&) {}
+  virtual void form_revealed(Form&) {}
+  virtual void form_hidden(Form&) {}
+  // The form that takes over when the active one goes away (the owner of a closed dialog).
+  virtual void form_took_over(Form&) {}
+  virtual void form_moved(Form&) {}
+  virtual void invalidated(Form&) {}
+
+  // --- Events and output ---
+  // Waits for raw events or the next due timer; returns false when nothing can happen anymore
+  // (headless: the input script has run out).
+  virtual bool wait(std::optional<std::uint64_t> next_due) = 0;
+  // Pumps raw events into the host's input_* calls without waiting.
+  virtual void pump() {}
+  // Presents the windows whose pixels changed.
+  virtual void present() {}
+  // Starts a sound the host has read and found playable; a back end that cannot play it marks
+  // the record as not played.
+  virtual void play(SoundRecord& sound) = 0;
+  // The platform's clock tick: no timer fires more often than this.
+  virtual std::uint64_t timer_tick_ms() const { return 1; }
+
+  // --- A program's own loop (the host's event descriptor) ---
+  // The window system's connection, watched by the event descriptor (-1: none).
+  virtual int native_fd() { return -1; }
+  // Milliseconds until the back end has work even without new input (0: now, -1: never);
+  // `next_due` is the host's next timer on this back end's clock.
+  virtual int work_in_ms(std::optional<std::uint64_t> next_due) {
+    if (!next_due) return -1;
+    const std::uint64_t now = now_ms();
+    return *next_due <= now ? 0 : int(std::min<std::uint64_t>(*next_due - now, 60000));
+  }
+
+ protected:
+  // The host this back end feeds; valid from attach on.
+  Host& owner() const { return *m_host; }
+
+ private:
+  Host* m_host = nullptr;
+};
+
+}  // namespace vl::host
