@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,26 @@ void expect_glyph_at(const Surface& s, const Reference& ref, int pen_x, int base
         ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << got << ", FreeType gives " << expected;
     }
   EXPECT_EQ(wrong, 0) << what;
+}
+
+// Whether the process has a file mapped whose path holds the text: a library, a font cache.
+bool mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// Draws and measures text as a box and its fields do, then exits with a bit for each of
+// HarfBuzz (1), FriBidi (2) and fontconfig's font caches (4) that the process has mapped.
+[[noreturn]] void draw_and_report(std::u32string_view text) {
+  Surface s = drawn(text);
+  (void)s.TextAdvances(text);
+  (void)starts_right_to_left(text);
+  (void)grapheme_bounds(text);
+  (void)text_needs_shaping(*tahoma(), text);
+  std::_Exit((mapped("libharfbuzz") ? 1 : 0) | (mapped("libfribidi") ? 2 : 0) | (mapped(".cache-") ? 4 : 0));
 }
 
 struct ScriptCase {
@@ -325,4 +346,13 @@ TEST(Scripts, LatinTextKeepsTahomasAdvancesAfterShapedText) {
   EXPECT_FALSE(text_needs_shaping(*tahoma(), U"Grüße, Łódź – 12 €"));
   EXPECT_TRUE(text_needs_shaping(*tahoma(), U"\u05E9"));
   EXPECT_TRUE(text_needs_shaping(*tahoma(), U"a\u0303"));
+}
+
+// Latin text that Tahoma covers costs nothing new: neither HarfBuzz nor FriBidi is opened and
+// fontconfig reads none of its caches. Hebrew opens both, and the fallback needs fontconfig.
+TEST(ScriptsDeathTest, LatinTextOpensNoShapingLibraryAndAsksNoFontconfig) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process: nothing opened yet
+  EXPECT_EXIT(draw_and_report(U"Gr\u00FC\u00DFe, \u0141\u00F3d\u017A \u2013 12 \u20AC \u201Cok\u201D"),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(draw_and_report(U"\u05E9\u05DC\u05D5\u05DD"), ::testing::ExitedWithCode(1 | 2 | 4), "");
 }

@@ -3,7 +3,7 @@
 // Private to src/host/surface.
 #pragma once
 
-#include <hb.h>
+#include <hb.h>  // types only: the library is opened on first use (shaping_libs.h)
 
 #include <string>
 #include <string_view>
@@ -48,6 +48,7 @@ hb_font_t* face_shaper(SizedFace& face);
 // Shaped positions of a face come in 26.6 pixels times this (colour strikes are scaled down).
 double face_scale(SizedFace& face);
 int face_advance(SizedFace& face, char32_t cp);
+unsigned face_glyph_index(SizedFace& face, char32_t cp);
 FaceFile face_file(SizedFace& face);
 
 // ---- shaping (text_shaper.cpp)

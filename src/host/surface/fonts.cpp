@@ -10,8 +10,6 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "host/surface/font_engine.h"
+#include "host/surface/shaping_libs.h"
 #include "host/system/utf8.h"
 
 namespace vl {
@@ -176,7 +175,7 @@ class SizedFace {
     read_metrics();
   }
   ~SizedFace() {
-    if (m_hb) hb_font_destroy(m_hb);
+    if (m_hb) shaping_libs()->hb_font_destroy(m_hb);
     if (m_face) FT_Done_Face(m_face);
   }
   SizedFace(const SizedFace&) = delete;
@@ -206,6 +205,8 @@ class SizedFace {
     return it->second;
   }
 
+  unsigned index(char32_t cp) const { return index_of(cp); }
+
   bool has(char32_t cp) {
     if (!m_face) return false;
     if (cp >= m_has_latin.size()) return FT_Get_Char_Index(m_face, cp) != 0;
@@ -217,9 +218,10 @@ class SizedFace {
   // The face for HarfBuzz, made on first use; its advances are FreeType's hinted ones, as the
   // glyphs drawn.
   hb_font_t* shaper() {
-    if (!m_hb && m_face) {
-      m_hb = hb_ft_font_create_referenced(m_face);
-      hb_ft_font_set_load_flags(m_hb, load_flags());
+    const ShapingLibs* libs = shaping_libs();
+    if (!m_hb && m_face && libs) {
+      m_hb = libs->hb_ft_font_create_referenced(m_face);
+      libs->hb_ft_font_set_load_flags(m_hb, load_flags());
     }
     return m_hb;
   }
@@ -607,6 +609,7 @@ bool face_has(SizedFace& face, char32_t cp) { return face.has(cp); }
 hb_font_t* face_shaper(SizedFace& face) { return face.shaper(); }
 double face_scale(SizedFace& face) { return face.scale(); }
 int face_advance(SizedFace& face, char32_t cp) { return face.glyph(cp).advance; }
+unsigned face_glyph_index(SizedFace& face, char32_t cp) { return face.index(cp); }
 FaceFile face_file(SizedFace& face) { return FaceFile{face.face().file, face.face().index}; }
 
 int advance_of(const Font& font, char32_t cp) { return engine().sized(font).glyph(cp).advance; }

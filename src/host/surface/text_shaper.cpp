@@ -1,24 +1,51 @@
 // Shaping of a line: FriBidi gives every character its embedding level, each character gets
 // the face that draws it (the font's own or a fallback), the line splits into runs of one
 // level, script and face, HarfBuzz shapes each run, and the runs are laid side by side in
-// visual order. Text of the font's own face in simple scripts never comes here.
-#include <fribidi.h>
-#include <hb.h>
-
+// visual order. Text of the font's own face in simple scripts never comes here, and never
+// opens HarfBuzz or FriBidi.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <optional>
 
 #include "host/surface/font_engine.h"
+#include "host/surface/shaping_libs.h"
 
 namespace vl::host {
 namespace {
 
-hb_unicode_funcs_t* unicode() { return hb_unicode_funcs_get_default(); }
+// Blocks of letters, digits, punctuation and symbols that hold no mark, no right-to-left
+// character and nothing that joins: text of these needs no Unicode tables to be drawn glyph by
+// glyph. (Latin below U+0300 is tested first, on its own.)
+struct Block {
+  char32_t first, last;
+};
+constexpr Block kSimpleBlocks[] = {
+    {0x0370, 0x03FF},  // Greek
+    {0x0400, 0x0482}, {0x048A, 0x052F},  // Cyrillic, without its combining marks
+    {0x1E00, 0x1FFF},  // Latin Extended Additional, Greek Extended
+    {0x2010, 0x2027}, {0x2030, 0x205E},  // punctuation, without the direction controls
+    {0x20A0, 0x20CF},  // currency
+    {0x2100, 0x2BFF},  // letterlike symbols, arrows, mathematics, shapes, symbols
+    {0x3000, 0x3029}, {0x3030, 0x3098}, {0x309B, 0x30FF},  // CJK punctuation, kana, no marks
+    {0x4E00, 0x9FFF},  // CJK ideographs
+    {0xFF01, 0xFF60},  // full-width forms
+};
 
+bool in_simple_block(char32_t cp) {
+  for (const Block& b : kSimpleBlocks)
+    if (cp >= b.first && cp <= b.last) return true;
+  return false;
+}
+
+const ShapingLibs* libs() { return shaping_libs(); }
+
+hb_unicode_funcs_t* unicode() { return libs()->hb_unicode_funcs_get_default(); }
+
+// Marks begin at U+0300; below that no table is asked.
 bool is_mark(char32_t cp) {
-  switch (hb_unicode_general_category(unicode(), cp)) {
+  if (cp < 0x300 || in_simple_block(cp) || !libs()) return false;
+  switch (libs()->hb_unicode_general_category(unicode(), cp)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
@@ -41,12 +68,12 @@ bool extends_cluster(char32_t cp) {
 }
 
 bool is_rtl_or_embedding(char32_t cp) {
-  const FriBidiCharType t = fribidi_get_bidi_type(cp);
+  const FriBidiCharType t = libs()->fribidi_get_bidi_type(cp);
   return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_EXPLICIT_OR_ISOLATE_OR_BN_OR_NSM(t) || t == FRIBIDI_TYPE_AN;
 }
 
 bool simple_script(char32_t cp) {
-  switch (hb_unicode_script(unicode(), cp)) {
+  switch (libs()->hb_unicode_script(unicode(), cp)) {
     case HB_SCRIPT_COMMON:
     case HB_SCRIPT_LATIN:
     case HB_SCRIPT_GREEK:
@@ -84,7 +111,7 @@ std::vector<hb_script_t> scripts_of(std::u32string_view text) {
   std::vector<hb_script_t> scripts(text.size(), HB_SCRIPT_COMMON);
   hb_script_t last = HB_SCRIPT_INVALID;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const hb_script_t s = hb_unicode_script(unicode(), text[i]);
+    const hb_script_t s = libs()->hb_unicode_script(unicode(), text[i]);
     const bool neutral = s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
     if (!neutral) last = s;
     scripts[i] = neutral ? last : s;
@@ -104,10 +131,10 @@ std::vector<FriBidiLevel> levels_of(std::u32string_view text) {
   const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
   std::vector<FriBidiCharType> types(text.size());
   std::vector<FriBidiBracketType> brackets(text.size());
-  fribidi_get_bidi_types(chars, n, types.data());
-  fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+  libs()->fribidi_get_bidi_types(chars, n, types.data());
+  libs()->fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
   FriBidiParType base = FRIBIDI_PAR_ON;
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0)
+  if (libs()->fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0)
     std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
   return levels;
 }
@@ -163,20 +190,21 @@ struct ClusterSpan {
 
 void shape_run(std::u32string_view text, const Run& run, hb_buffer_t* buf, double& pen, ShapedLine& out,
                std::vector<std::optional<ClusterSpan>>& spans) {
-  hb_buffer_clear_contents(buf);
-  hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()), int(text.size()), unsigned(run.begin),
-                      int(run.end - run.begin));
+  const ShapingLibs& hb = *libs();
+  hb.hb_buffer_clear_contents(buf);
+  hb.hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()), int(text.size()),
+                         unsigned(run.begin), int(run.end - run.begin));
   const bool rtl = run.level % 2 == 1;
-  hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_set_script(buf, run.script);
-  hb_buffer_set_language(buf, hb_language_get_default());
-  hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+  hb.hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb.hb_buffer_set_script(buf, run.script);
+  hb.hb_buffer_set_language(buf, hb.hb_language_get_default());
+  hb.hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
   hb_font_t* font = face_shaper(*run.face);
   if (!font) return;
-  hb_shape(font, buf, nullptr, 0);
+  hb.hb_shape(font, buf, nullptr, 0);
   unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+  const hb_glyph_info_t* info = hb.hb_buffer_get_glyph_infos(buf, &count);
+  const hb_glyph_position_t* pos = hb.hb_buffer_get_glyph_positions(buf, &count);
   const double scale = face_scale(*run.face) / 64.0;
   for (unsigned i = 0; i < count; ++i) {
     const int x = int(std::lround(pen + pos[i].x_offset * scale));
@@ -209,22 +237,43 @@ std::vector<TextCluster> clusters_of(std::u32string_view text, const std::vector
 bool plain_text(SizedFace& face, std::u32string_view text) {
   for (char32_t cp : text) {
     if (is_control(cp)) continue;
-    if (cp < 0x300 ? !face_has(face, cp) : (!simple_script(cp) || is_mark(cp) || is_rtl_or_embedding(cp) || !face_has(face, cp)))
-      return false;
+    if (!face_has(face, cp)) return false;
+    if (cp < 0x300 || in_simple_block(cp) || !libs()) continue;
+    if (!simple_script(cp) || is_mark(cp) || is_rtl_or_embedding(cp)) return false;
   }
   return true;
 }
 
-ShapedLine shape_line(const Font& font, std::u32string_view text) {
+namespace {
+
+// Without HarfBuzz and FriBidi: each character from the face that has it, left to right.
+ShapedLine unshaped_line(const Font& font, SizedFace& own, std::u32string_view text) {
   ShapedLine out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    SizedFace* face = &own;
+    if (!is_control(text[i]) && !face_has(own, text[i]))
+      if (SizedFace* other = fallback_face(font, text[i])) face = other;
+    const int advance = face_advance(*face, text[i]);
+    out.glyphs.push_back(PlacedGlyph{face, face_glyph_index(*face, text[i]), out.width, 0});
+    out.clusters.push_back(TextCluster{i, i + 1, out.width, advance, false});
+    out.width += advance;
+  }
+  return out;
+}
+
+}  // namespace
+
+ShapedLine shape_line(const Font& font, std::u32string_view text) {
   SizedFace& own = primary_face(font);
+  if (!libs()) return unshaped_line(font, own, text);
+  ShapedLine out;
   const std::vector<FriBidiLevel> levels = levels_of(text);
   const std::vector<Run> runs = runs_of(text, levels, faces_of(font, own, text), scripts_of(text));
   std::vector<std::optional<ClusterSpan>> spans(text.size());
-  hb_buffer_t* buf = hb_buffer_create();
+  hb_buffer_t* buf = libs()->hb_buffer_create();
   double pen = 0;
   for (std::size_t r : visual_order(runs)) shape_run(text, runs[r], buf, pen, out, spans);
-  hb_buffer_destroy(buf);
+  libs()->hb_buffer_destroy(buf);
   out.width = int(std::lround(pen));
   out.clusters = clusters_of(text, spans);
   return out;
@@ -271,9 +320,15 @@ FaceFile font_face_for(const Font& font, char32_t cp) {
   return host::face_file(face ? *face : own);
 }
 
+// Every strong character before U+0590 (Latin, Greek, Cyrillic, Armenian) runs left to right:
+// a Latin text answers at its first letter without FriBidi.
 bool starts_right_to_left(std::u32string_view text) {
   for (char32_t cp : text) {
-    const FriBidiCharType t = fribidi_get_bidi_type(cp);
+    const bool ascii_letter = (cp >= U'A' && cp <= U'Z') || (cp >= U'a' && cp <= U'z');
+    if (ascii_letter || (cp >= 0xC0 && cp < 0x590 && cp != 0xD7 && cp != 0xF7 && !(cp >= 0x300 && cp < 0x370)))
+      return false;
+    if (cp < 0x590 || !host::libs()) continue;
+    const FriBidiCharType t = host::libs()->fribidi_get_bidi_type(cp);
     if (FRIBIDI_IS_LETTER(t) || t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL)
       return FRIBIDI_IS_RTL(t);
   }
