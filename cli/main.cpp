@@ -1,5 +1,6 @@
-// vlmsg: shows a message box from a shell script and prints what happened as JSON.
+// vlmsg: shows a message box from a shell script and prints what happened (JSON by default).
 // The first argument picks a command; without one (or with an option first) the command is `show`.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -18,7 +19,7 @@ struct Command {
 int cmd_completion(const vlcli::Args& args);
 
 constexpr Command kCommands[] = {
-    {"show", vlcli::cmd_show, "show one box and print its outcome as JSON (the default)"},
+    {"show", vlcli::cmd_show, "show one box and print its outcome (the default)"},
     {"sample", vlcli::cmd_sample, "show the sample box (rendered to sample.png without a display)"},
     {"tag", vlcli::cmd_tag, "print a markup tag as the tag builder writes it"},
     {"code", vlcli::cmd_code, "print the source code of a multi-line text"},
@@ -53,6 +54,11 @@ int cmd_completion(const vlcli::Args& args) {
 }
 
 void print_usage() {
+  std::printf("Examples:\n"
+              "  vlmsg --buttons yesno --text \"Alle Dateien löschen?\" --output text\n"
+              "  vlmsg --buttons okcancel --timeout 10:cancel --text \"Weiter in 10 s\" --exit-codes zenity\n"
+              "  vlmsg --headless --text \"Name: <Obj Text Name='n' Value='' Width='100' Height='0' Align='0'>\" \\\n"
+              "        --input \"click text:n; type Anna; key Enter\"\n\n");
   std::printf("Usage: vlmsg [COMMAND] [OPTIONS]\n\nCommands:\n");
   for (const auto& c : kCommands)
     std::printf("  %-9.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());
@@ -63,6 +69,14 @@ void print_usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The user's number format, so that markup numbers are read and counters drawn with the
+  // user's decimal separator. The tool's own options and its JSON do not depend on it: they
+  // are read and written with from_chars and the JSON library, which keep the point. The
+  // other categories stay "C": the character type would change how the window's title is
+  // handed to the X server (a non-standard encoding that some tools cannot read), and the
+  // tool's own messages are English, system error texts included; error log dates follow
+  // the user's LC_TIME on their own.
+  std::setlocale(LC_NUMERIC, "");
   vlcli::Args args(argv + 1, argv + argc);
   const std::string_view first = args.empty() ? std::string_view{} : std::string_view{args.front()};
   if (first == "--version") {

@@ -62,6 +62,7 @@ Json to_json(const Report& r) {
   Json j;
   j["result"] = r.result;
   j["button"] = r.button ? Json(*r.button) : Json(nullptr);
+  j["reason"] = r.reason ? Json(*r.reason) : Json(nullptr);
   j["check"] = named_list(r.values.check);
   j["option"] = named_list(r.values.option);
   j["text"] = named_list(r.values.text);
@@ -140,6 +141,7 @@ std::vector<std::string> g_errors;
 
 void listen_for_reports() {
   vl::host::host().on_sound = [](const vl::host::SoundRecord& s) {
+    if (!s.played) return;  // no wave file (a folder, other bytes): nothing was heard
     if (int n = builtin_resource(s)) g_sounds.push_back({{"resource", n}});
     else g_sounds.push_back({{"file", s.path}});
   };

@@ -72,7 +72,9 @@ extern "C" {
 
 typedef struct vl_msg_input vl_msg_input;
 
-/* The optional arguments of a box; NULL strings and zero numbers fall back as in Show. */
+/* The optional arguments of a box; NULL strings and zero numbers fall back as in Show. Zero
+ * the whole struct before filling it (= {0} or memset): members left zero keep the box as it
+ * was before they existed. Bindings that copy the struct (ctypes) must list every member. */
 typedef struct vl_show_args {
   const char* text;      /* NULL: the control's Text */
   const char* title;     /* NULL: the control's Title */
@@ -84,6 +86,9 @@ typedef struct vl_show_args {
   const char* sound;     /* a sound file instead of the built-in sound */
   uint64_t parent;       /* the program's window (an X11 window id, or vl_parent_from_sdl);
                             the box stays above it, centred over it. 0: none */
+  /* Own captions of CB1 to CB3 ("&" marks the access key); NULL keeps the set's caption. */
+  const char* captions[3];
+  int32_t plain;         /* non-zero: the text is shown as it is, no tag is read */
 } vl_show_args;
 
 typedef void (*vl_timer_event_fn)(void* user, const char* name, double value);

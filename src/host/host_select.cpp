@@ -1,6 +1,10 @@
 // Finding the host of the process: the back end is chosen at first use, SDL2 when a display
 // is there, headless otherwise or when asked (VL_BACKEND=headless, or choose_backend).
+// A display that is named but cannot be opened, or SDL asked for without a display, is an
+// error (std::runtime_error, one line naming the display), not a silent fall back to a host
+// whose windows nobody sees.
 #include <cstdlib>
+#include <stdexcept>
 
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
@@ -24,9 +28,12 @@ std::unique_ptr<Host> make_host() {
   // A program that shows its own SDL windows gets the boxes as its windows' peers.
   if (want == "auto" && sdl_video_in_use())
     if (auto h = make_sdl_host()) return h;
-  bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (want == "sdl" || (want == "auto" && display))
-    if (auto h = make_sdl_host()) return h;
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (want == "sdl" || (want == "auto" && display)) {
+    std::string why;
+    if (auto h = make_sdl_host(&why)) return h;
+    throw std::runtime_error(why);
+  }
   return std::make_unique<HeadlessHost>();
 }
 }  // namespace

@@ -120,6 +120,9 @@ class Widget {
   virtual std::string access_keys() const { return {}; }
   // Whether Enter goes to this widget instead of the default button.
   virtual bool wants_return() const { return false; }
+  // A push button: while it has the focus it is the form's default, and Enter presses it
+  // rather than the button marked Default.
+  virtual bool is_push_button() const { return false; }
   // False for a control without a window of its own (the timer): never drawn, never hit,
   // not part of a layout.
   virtual bool has_window() const { return true; }

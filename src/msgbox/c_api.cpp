@@ -117,6 +117,9 @@ int32_t vl_msg_input_show(vl_msg_input* box, const vl_show_args* args) {
       if (args->icon_file) a.oIcon = vorlane::LoadPicture(args->icon_file);
       a.eSound = text_or_empty(args->sound);
       a.parent = args->parent;
+      // Empty entries keep the set's captions, so three NULLs are the box as without them.
+      for (const char* caption : args->captions) a.captions.push_back(text_or_empty(caption));
+      a.plain = args->plain != 0;
     }
     result = box->box.Show(a);
   });

@@ -1,7 +1,9 @@
 // The box window: request, composition pass, counters and finishing.
 #include "msgbox/frm_box.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/host.h"
 #include "host/system/numbers.h"
@@ -63,11 +65,27 @@ bool icon_has_sound(std::int32_t icon) {
 
 constexpr const char* kClickNames[] = {"CB1_Click", "CB2_Click", "CB3_Click"};
 
-frmBox* g_open_box = nullptr;
+// The boxes open now, in the order they opened.
+std::vector<frmBox*> g_open_boxes;
+
+void forget_open_box(const frmBox* box) { std::erase(g_open_boxes, box); }
+
+// A caption as the button draws it: "&" marks the next character and is not drawn, "&&" is one "&".
+std::string caption_text(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out;
+}
 
 }  // namespace
 
-frmBox* open_box() { return g_open_box; }
+frmBox* open_box() { return g_open_boxes.empty() ? nullptr : g_open_boxes.back(); }
+
+bool is_open_box(const frmBox* box) { return std::ranges::find(g_open_boxes, box) != g_open_boxes.end(); }
 
 frmBox::frmBox() {
   scale_mode = host::ScaleMode::Pixels;
@@ -75,7 +93,7 @@ frmBox::frmBox() {
 }
 
 frmBox::~frmBox() {
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
 }
 
 void frmBox::create_constituents() {
@@ -166,11 +184,12 @@ void frmBox::Form_Load() {
 }
 
 void frmBox::button_clicked(int position) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, kClickNames[position - 1]};
   t([&] {
     const ButtonSpec& entry = kButtonSets[effective_buttons()][position - 1];
     box_state().BoxResult = entry.result;
-    m_closed_by = entry.caption;
+    m_closed_by = caption_of(position);
   });
   t([&] { FinishBox(); });
 }
@@ -189,6 +208,7 @@ void put_value(std::vector<ElementValue>& list, bool& exists, std::size_t index,
 }  // namespace
 
 void frmBox::FinishBox() {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "FinishBox"};
   BoxLibraryState& st = box_state();
   std::size_t checks = 0, options = 0, texts = 0;
@@ -203,11 +223,12 @@ void frmBox::FinishBox() {
         put_value(st.TextValues, st.TextValuesExist, texts++, {x->Tag, x->Text()});
     });
   }
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
   t([&] { Unload(); });
 }
 
 void frmBox::Form_QueryUnload(int&, int unload_mode) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "Form_QueryUnload"};
   t([&] {
     Activated = false;
@@ -222,10 +243,11 @@ void frmBox::Form_QueryUnload(int&, int unload_mode) {
       FinishBox();
     });
   }
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
 }
 
 void frmBox::Form_Unload() {
+  const Running running{*this};
   if (m_owner) Trap::ignore([&] { m_owner->box_unloaded(*this); });
 }
 
@@ -247,11 +269,12 @@ void frmBox::Form_Activate() {
   // A pass that lets messages run may be activated again inside itself; that one waits.
   if (m_composing) return;
   m_composing = true;
+  const Running running{*this};
   const bool first = !Activated;
   Trap t{kObject, Kind::Form, "Form_Activate"};
   t([&] { surface().Cls(); });
   if (first) {
-    g_open_box = this;
+    if (!is_open_box(this)) g_open_boxes.push_back(this);
     t([&] {
       SetFormLeft(float(host::host().screen_width() * TwipsPerPixel));
       SetFormTop(float(host::host().screen_height() * TwipsPerPixel));
@@ -307,9 +330,13 @@ bool frmBox::draw_icon() {
   const auto m = float(Margin), size = float(kBoxIconSize);
   if (m_own_picture) {
     if (m_image) s.PaintPicture(*m_image, m, m, size, size);
+    window_icon = m_image;
+    window_icon_mask = nullptr;
     return true;
   }
   const int index = builtin_picture_index(m_icon_id);
+  window_icon = index ? builtin_icon(index) : nullptr;
+  window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
   s.PaintPicture(*builtin_icon_mask(index), m, m, size, size, RasterOp::MergePaint);
   s.PaintPicture(*builtin_icon(index), m, m, size, size, RasterOp::SrcAnd);
@@ -320,6 +347,7 @@ bool frmBox::draw_icon() {
 // the records and makes an element or timer for each tag, in text order, not yet placed.
 void frmBox::read_tags(bool first_pass) {
   if (first_pass) m_scan = MarkupText(m_text);
+  if (m_plain) return;  // a plain text has no tags
   std::size_t pos = 0;
   const std::size_t end = m_scan.size();
   while (pos < end && loaded()) {
@@ -393,6 +421,10 @@ LayoutRequest frmBox::layout_request() const {
   r.icon = m_own_picture || m_icon_id != 0;
   r.buttons = shown_buttons();
   r.limits.screen_client_width = m_screen_client_width;
+  r.limits.wrap_width = m_wrap_width;
+  r.plain = m_plain;
+  if (!m_captions.empty())
+    for (int i = 1; i <= r.buttons; ++i) r.button_captions.push_back(utf8::decode(caption_text(caption_of(i))));
   return r;
 }
 
@@ -477,6 +509,7 @@ host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
 }
 
 void frmBox::Timer1_Timer(int index) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "Timer1_Timer"};
   t([&] {
     if (index < 0 || std::size_t(index) >= m_markup.Timers.size()) return;
@@ -525,6 +558,8 @@ void frmBox::setup_buttons() {
   Trap::ignore([&] {
     int w = int(surface().TextWidth(kButtonSizeSample)) + kButtonAllowanceW;
     int h = int(surface().TextHeight(kButtonSizeSample)) + kButtonAllowanceH;
+    // Own captions longer than the sample widen all buttons alike: the plan knows by how much.
+    if (!m_captions.empty() && !m_plan.buttons.empty()) w = int(m_plan.buttons[0].width);
     for (ctlButton* b : m_cb) b->Move(b->Left(), b->Top(), float(w), float(h));
   });
   Trap::ignore([&] {
@@ -540,9 +575,15 @@ void frmBox::setup_buttons() {
     b->SetCancel(false);
   }
   const std::int32_t set = effective_buttons();
-  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(kButtonSets[set][i].caption);
+  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(caption_of(i + 1));
   if (int d = pick_button(set, m_default)) m_cb[d - 1]->SetDefault(true);
   if (int e = pick_button(set, m_escape)) m_cb[e - 1]->SetCancel(true);
+}
+
+std::string frmBox::caption_of(int position) const {
+  const std::size_t i = std::size_t(position - 1);
+  if (i < m_captions.size() && !m_captions[i].empty()) return m_captions[i];
+  return kButtonSets[effective_buttons()][i].caption;
 }
 
 void frmBox::place_buttons() {
@@ -564,10 +605,12 @@ void frmBox::focus_default_button() {
 }
 
 void frmBox::centre() {
-  const ScreenPoint at = centred_on_screen(host::host().screen_width(), host::host().screen_height(),
-                                           int(FormWidth()) / TwipsPerPixel, int(FormHeight()) / TwipsPerPixel);
-  SetFormLeft(float(at.x * TwipsPerPixel));
-  SetFormTop(float(at.y * TwipsPerPixel));
+  // The screen that holds the pointer, or the parent window the box belongs to.
+  const Rect area = host::host().centring_area(*this);
+  const ScreenPoint at = centred_on_screen(area.width(), area.height(), int(FormWidth()) / TwipsPerPixel,
+                                           int(FormHeight()) / TwipsPerPixel);
+  SetFormLeft(float((area.left + at.x) * TwipsPerPixel));
+  SetFormTop(float((area.top + at.y) * TwipsPerPixel));
 }
 
 void frmBox::play_box_sound() {
