@@ -24,6 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The faces the library draws with: Tahoma from Wine's fonts, DejaVu Sans for Verdana.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
+# Shaping and right-to-left text: the libraries are opened when a text first needs them (so
+# the package does not link them), and the faces that other scripts and emoji come from.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libharfbuzz0b, libfribidi0, fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji")
 # What building against the static library or the CMake package needs beyond the package.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
     "python3, libsdl2-dev, libfreetype-dev, libfontconfig-dev, libpng-dev, pkg-config")
