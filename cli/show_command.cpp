@@ -531,9 +531,26 @@ void apply_properties(const Request& req, vorlane::vlMsgInput& box) {
   if (req.no_close) box.SetAllowClose(false);
 }
 
+// The number and description of an error report ("Error no.: N" and "Error description: ..."
+// lines), as one line.
+std::string report_summary(const std::string& report) {
+  auto field = [&](const std::string& key) {
+    const std::size_t at = report.find(key);
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + key.size(), end = report.find_first_of("\r\n", start);
+    return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  };
+  const std::string number = field("Error no.: "), description = field("Error description: ");
+  return number.empty() ? report : number + " " + description;
+}
+
 int not_shown(const Request& req, Report& report, const std::string& why) {
-  std::fprintf(stderr, "vlmsg: %s\n", why.c_str());
   report.errors = errors_shown();
+  // Without the JSON the reports would be lost, and with them the reason.
+  std::string line = why;
+  if (req.output != OutputMode::Json)
+    for (const std::string& e : report.errors) line += "; error " + report_summary(e);
+  std::fprintf(stderr, "vlmsg: %s\n", line.c_str());
   report.sounds = sounds_played();
   if (req.output == OutputMode::Json) print_report(report);
   return req.exit_codes_zenity ? kExitZenityError : kExitNotShown;

@@ -294,6 +294,20 @@ class PlainOutput(Case):
             with self.subTest(args=args):
                 self.assertEqual(tool("--exit-codes", "zenity", *args)[0], status)
 
+    def test_without_json_a_box_not_shown_says_why_on_standard_error(self):
+        with open(self.path("long.txt"), "w") as f:
+            f.write("W" * 100001)
+        for output in ("text", "none"):
+            with self.subTest(output=output):
+                rc, out, err = tool("--text-file", self.path("long.txt"), "--output", output)
+                self.assertEqual((rc, out), (1, ""))
+                self.assertIn("could not be shown; error 5 Der Meldungstext ist zu lang: 100001 Zeichen "
+                              "(höchstens 100000)", err)
+        rc, out, err = tool("--text-file", self.path("long.txt"))
+        self.assertEqual(rc, 1)
+        self.assertIn("Der Meldungstext ist zu lang", json.loads(out)["errors"][0])
+        self.assertNotIn("zu lang", err, "with the JSON the report is not repeated")
+
     def test_bad_output_options(self):
         self.bad_usage([
             (["--output", "xml"], "'xml'"),
