@@ -308,6 +308,17 @@ class PlainOutput(Case):
         self.assertIn("Der Meldungstext ist zu lang", json.loads(out)["errors"][0])
         self.assertNotIn("zu lang", err, "with the JSON the report is not repeated")
 
+    @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
+    def test_output_onto_a_full_disk_fails(self):
+        cases = [(["--input", "key Enter"], 1), (["--input", "key Enter", "--output", "text"], 1),
+                 (["--input", "key Enter", "--events", "jsonl"], 1), (["--input", "key Enter", "--output", "none"], 0)]
+        for args, status in cases:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                p = subprocess.run([TOOL, "--headless", "--text", "x"] + args, stdout=full, stderr=subprocess.PIPE,
+                                   env=environment(), timeout=60)
+                self.assertEqual(p.returncode, status)
+                self.assertEqual("cannot write to standard output" in p.stderr.decode(), status == 1)
+
     def test_bad_output_options(self):
         self.bad_usage([
             (["--output", "xml"], "'xml'"),
