@@ -63,7 +63,7 @@ void print_usage() {
               "        --input \"click text:n; type Anna; key Enter\"\n\n");
   std::printf("Usage: vlmsg [COMMAND] [OPTIONS]\n\nCommands:\n");
   for (const auto& c : kCommands)
-    std::printf("  %-9.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());
+    std::printf("  %-10.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());
   std::printf("\nRun 'vlmsg COMMAND --help' for the options of a command.\n"
               "  --version      print the version\n");
 }

@@ -491,6 +491,13 @@ class Help(Case):
                 examples = [l for l in lines[at + 1:at + 6] if l.startswith("  vlmsg ")]
                 self.assertEqual(len(examples), 3)
 
+    def test_the_commands_and_their_summaries_stand_in_two_columns(self):
+        out = subprocess.run([TOOL, "--help"], capture_output=True, text=True).stdout
+        lines = out.split("Commands:\n", 1)[1].split("\n\n", 1)[0].splitlines()
+        self.assertIn("completion", [l.split()[0] for l in lines])
+        columns = {len(l) - len(l[2:].split(" ", 1)[1].lstrip()) for l in lines}
+        self.assertEqual(len(columns), 1, "the summaries start at columns %s:\n%s" % (sorted(columns), "\n".join(lines)))
+
     def test_the_last_line_end_of_a_file_is_explained(self):
         for args in (["code", "--help"], ["show", "--help"]):
             with self.subTest(args=args):
