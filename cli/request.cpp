@@ -157,7 +157,7 @@ void parse_icon(std::string_view value, Request& r) {
 
 enum class Opt {
   Help, Text, TextFile, Title, Buttons, Default, Escape, Icon, Scheme, Font, Fore, Back, Sound, NoSound,
-  NoClose, Properties, Control, CloseOn, Headless, Screen, Input, InputFile, Render, Layout, ExitResult,
+  NoClose, Properties, Control, CloseOn, Headless, Tty, Screen, Input, InputFile, Render, Layout, ExitResult,
   Attach, Captions, Timeout, Output, ExitCodes, NoMarkup, Width, Events, Listen
 };
 
@@ -189,6 +189,7 @@ const std::map<std::string_view, OptionInfo>& option_table() {
       {"--no-sound", {Opt::NoSound, false}},  {"--no-close", {Opt::NoClose, false}},
       {"--properties", {Opt::Properties, true}}, {"--control", {Opt::Control, true}},
       {"--close-on", {Opt::CloseOn, true}},   {"--headless", {Opt::Headless, false}},
+      {"--tty", {Opt::Tty, false}},
       {"--screen", {Opt::Screen, true}},      {"--input", {Opt::Input, true}},
       {"--input-file", {Opt::InputFile, true}}, {"--render", {Opt::Render, true}},
       {"--layout", {Opt::Layout, false}},     {"--exit-result", {Opt::ExitResult, false}},
@@ -280,6 +281,7 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
     case Opt::Control: r.control = non_empty("control name"); break;
     case Opt::CloseOn: r.close_on.push_back(parse_close_rule(v)); break;
     case Opt::Headless: r.headless = true; break;
+    case Opt::Tty: r.tty = true; break;
     case Opt::Screen: parse_screen(v, r); break;
     case Opt::Input: r.input = std::string(v); break;
     case Opt::InputFile: r.input_file = non_empty("file name"); break;
@@ -307,6 +309,9 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
 void check_combinations(const Request& r) {
   if (r.text && r.text_file) throw UsageError("--text and --text-file exclude each other");
   if (r.input && r.input_file) throw UsageError("--input and --input-file exclude each other");
+  if (r.tty && r.headless) throw UsageError("--tty and --headless exclude each other");
+  if (r.tty && (r.input || r.input_file))
+    throw UsageError("--input drives the headless back end; in the terminal (--tty) the user drives the box");
   if (r.control && !r.properties) throw UsageError("--control needs --properties FILE.json");
   if (r.sound && r.no_sound) throw UsageError("--sound and --no-sound exclude each other");
   if (r.text_file && r.input_file && *r.text_file == "-" && *r.input_file == "-")
@@ -467,6 +472,10 @@ The box:
   --close-on NAME=VALUE:RESULT
                           when counter NAME reports VALUE, close the box with RESULT
                           (a number or ok|cancel|abort|retry|ignore|yes|no); repeatable
+
+Where the box is shown: a window when a display is there, else the terminal (the box is
+drawn on /dev/tty, so answer=$(vlmsg ...) captures the JSON), else nowhere (exit 3).
+  --tty                   in the terminal even when a display is there
 
 Driving (headless back end):
   --headless              no window even when a display is there

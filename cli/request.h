@@ -73,6 +73,7 @@ struct Request {
 
   // Driving and reporting.
   bool headless = false;
+  bool tty = false;  // the terminal even when a display is there
   std::optional<int> screen_width, screen_height;
   std::optional<std::string> input;       // script text
   std::optional<std::string> input_file;  // "-" is standard input

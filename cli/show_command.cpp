@@ -21,6 +21,9 @@
 #include <cstdlib>
 #include <utility>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -544,6 +547,15 @@ std::string report_summary(const std::string& report) {
   return number.empty() ? report : number + " " + description;
 }
 
+// Why the box has neither a display nor a terminal to go to.
+std::string no_terminal_reason() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return "no display and no terminal";
+  ::close(fd);
+  const char* term = std::getenv("TERM");
+  return "no display, and the terminal's type (TERM=" + std::string(term ? term : "") + ") is unknown";
+}
+
 int not_shown(const Request& req, Report& report, const std::string& why) {
   report.errors = errors_shown();
   // Without the JSON the reports would be lost, and with them the reason.
@@ -649,10 +661,18 @@ int run_request(const Request& req, const RunSettings& settings) {
   require_folder_of(req.render, "--render");
   ButtonPlan plan = plan_buttons(req);
 
-  if (req.headless) vl::host::choose_backend("headless");
+  // An input script drives the headless back end, also without a display in a terminal.
+  const bool scripted = req.input || req.input_file;
+  if (req.headless || (scripted && !vl::host::display_present())) vl::host::choose_backend("headless");
+  if (req.tty) vl::host::choose_backend("tty");
   vl::host::host();
   listen_for_reports();
   HeadlessHost* hs = vl::host::headless();
+  if (req.tty && !vl::host::on_terminal()) throw UsageError("--tty: the process has no terminal (/dev/tty) of a known type");
+  const char* asked = std::getenv("VL_BACKEND");
+  if (hs && !req.headless && !scripted && !(asked && std::string_view(asked) == "headless"))
+    std::fprintf(stderr, "vlmsg: %s: the box is on the virtual screen only, nobody can answer it\n",
+                 no_terminal_reason().c_str());
   if (!hs && (req.input || req.input_file))
     throw UsageError("--input needs the headless back end: a display is there, so the box is a real window that "
                      "the user drives; add --headless to drive it by script");

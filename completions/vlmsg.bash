@@ -7,7 +7,7 @@ _vlmsg() {
   }
   local commands="show sample tag code gallery render design completion"
   local show_opts="--help --text --text-file --title --buttons --default --escape --icon --scheme --font
-    --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --headless
+    --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --headless --tty
     --screen --input --input-file --render --layout --exit-result --captions --timeout --output --exit-codes
     --no-markup --width --events --listen"
   case "$prev" in

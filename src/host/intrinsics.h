@@ -98,6 +98,8 @@ class TextBox : public Widget {
   // Selection in characters (code points).
   std::int32_t SelStart() const { return m_sel_start; }
   std::int32_t SelLength() const { return m_sel_length; }
+  // Where the caret stands: at one end of the selection.
+  std::int32_t caret() const { return m_caret; }
   void SetSelStart(std::int32_t s);
   void SetSelLength(std::int32_t n);
   std::string SelText() const;

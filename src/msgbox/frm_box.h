@@ -114,6 +114,9 @@ class frmBox : public host::Form {
   const BoxLayout& layout() const { return m_layout; }
   // The plan of the last composition pass.
   const BoxPlan& plan() const { return m_plan; }
+  // The box laid out in character cells (one cell a character, two for a wide one), from the
+  // same plan as in a window; an empty view (no cells) before the first composition pass.
+  std::optional<host::CellBox> cell_box(int max_columns) override;
   // The caption of the button that closed the box, or empty.
   const std::string& closed_by() const { return m_closed_by; }
   std::int32_t buttons() const { return m_buttons; }
@@ -129,6 +132,9 @@ class frmBox : public host::Form {
   void read_element(std::size_t pos, bool first_pass);
   void read_counter(std::size_t pos);
   LayoutRequest layout_request() const;
+  LayoutRequest cell_request(int max_columns);
+  std::optional<host::CellItem> element_cells(host::Widget& w, const PlanRect& at);
+  host::CellItem button_cells(ctlButton& b, const PlanRect& at);
   void lay_out();
   void paint_text();
   void place_elements();

@@ -58,7 +58,7 @@ def newer(target, sources):
 
 
 def pkg_libs():
-    out = subprocess.run(["pkg-config", "--libs", "sdl2", "freetype2", "fontconfig", "libpng"],
+    out = subprocess.run(["pkg-config", "--libs", "sdl2", "freetype2", "fontconfig", "libpng", "ncursesw"],
                          check=True, capture_output=True, text=True).stdout
     return out.split()
 
