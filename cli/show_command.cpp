@@ -596,13 +596,15 @@ int timeout_position(const Request& req, const std::vector<std::string>& caption
   }
   // The set's German and English captions name their buttons too, whatever the box shows.
   const std::vector<std::string> de = german_captions(req.buttons), en = english_captions(req.buttons);
-  std::string known;
+  static constexpr const char* kPositions[] = {"first", "second", "third"};
+  std::string positions, known;
   for (int i = 0; i < shown; ++i) {
     const std::size_t k = std::size_t(i);
     if (lower(caption_text(captions[k])) == l || lower(de[k]) == l || lower(en[k]) == l) return i + 1;
+    positions += std::string(kPositions[k]) + "|";
     known += (i ? "|" : "") + caption_text(captions[k]);
   }
-  throw UsageError("--timeout: the box has no button " + vlcli::quoted(which) + " (first|second|third|" + known + ")");
+  throw UsageError("--timeout: the box has no button " + vlcli::quoted(which) + " (" + positions + known + ")");
 }
 
 // The captions the box shows and the button the countdown presses.

@@ -234,6 +234,9 @@ class Timeouts(Case):
             (["--timeout", "5:"], "no button"),
             (["--buttons", "okcancel", "--timeout", "5:third"], "no third"),
             (["--buttons", "okcancel", "--timeout", "5:Nein"], "'Nein'"),
+            # The choices offered are the buttons the box shows.
+            (["--timeout", "5:Nein"], "'Nein' (first|OK)"),
+            (["--buttons", "okcancel", "--timeout", "5:Nein"], "(first|second|OK|Abbrechen)"),
         ])
 
 
