@@ -16,6 +16,7 @@
 // - A --listen command that cannot be carried out is reported on standard error and skipped;
 //   the box stays open. Headless, the virtual clock follows the real one while the tool
 //   listens, so counters and a timeout run as they would on a desktop.
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -382,11 +383,14 @@ class Session {
     throw std::runtime_error("the box has no counter '" + name + "'");
   }
 
-  static bool parse_real(const std::string& s, double& out) {
+  // A number of the tool's own input: with a point whatever the locale (strtod would take
+  // the user's decimal separator).
+  static bool parse_real(std::string_view s, double& out) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
   }
 
   void write_box(const std::string& path, const char* what) {

@@ -462,6 +462,18 @@ class LiveBox(Case):
                 p.kill()
                 p.wait()
 
+    def test_a_counter_value_keeps_the_point_in_a_german_locale(self):
+        if "de_de.utf" not in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower():
+            self.skipTest("no de_DE.UTF-8 locale on this machine")
+        text = "<Timer Name='n' Start='0' Interval='60000' Event='1'>"
+        for value, shown in (("2.5", 2.5), ("  +7.25 ", 7.25)):
+            with self.subTest(value=value):
+                p = subprocess.run([TOOL, "--headless", "--listen", "--no-sound", "--text", text],
+                                   input=("counter n %s\nclose ok\n" % value).encode(), capture_output=True,
+                                   env=environment({"LC_ALL": "de_DE.UTF-8"}), timeout=60)
+                self.assertEqual(p.stderr.decode(), "")
+                self.assertEqual(json.loads(p.stdout)["timers"], [{"name": "n", "value": shown}])
+
     def test_end_of_input_changes_nothing(self):
         start = time.monotonic()
         rc, out, err = tool("--listen", "--text", FORM, stdin=b"set c 1\n")
