@@ -736,6 +736,9 @@ int run_request(const Request& req, const RunSettings& settings) {
   session.finish();
   if (req.output == OutputMode::Json) print_report(report);
   else if (req.output == OutputMode::Text) print_text(report, session.element_kinds());
+  // Without the JSON the error reports would reach nobody on a headless run.
+  if (req.output != OutputMode::Json)
+    for (const std::string& e : report.errors) std::fprintf(stderr, "vlmsg: error %s\n", report_summary(e).c_str());
   if (report.open) return kExitStillOpen;
   if (req.exit_codes_zenity) return zenity_status(report);
   // An exit status holds 0 to 255: any other result exits 255.

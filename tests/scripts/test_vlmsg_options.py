@@ -311,6 +311,16 @@ class PlainOutput(Case):
         self.assertIn("Der Meldungstext ist zu lang", json.loads(out)["errors"][0])
         self.assertNotIn("zu lang", err, "with the JSON the report is not repeated")
 
+    def test_without_json_the_error_reports_of_a_shown_box_go_to_standard_error(self):
+        bad = "a <Timer Name='t' Start='1' Interval='70000' Event='-1'> b"
+        for output in ("text", "none"):
+            with self.subTest(output=output):
+                rc, out, err = tool("--text", bad, "--output", output, "--input", "key Enter")
+                self.assertEqual((rc, out), (0, "OK\n" if output == "text" else ""))
+                self.assertEqual(err, "vlmsg: error 380 Ungültiger Eigenschaftswert\n")
+        rc, out, err = tool("--text", "a", "--output", "text", "--input", "key Enter")
+        self.assertEqual((rc, out, err), (0, "OK\n", ""))
+
     @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
     def test_output_onto_a_full_disk_fails(self):
         cases = [(["--input", "key Enter"], 1), (["--input", "key Enter", "--output", "text"], 1),
