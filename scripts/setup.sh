@@ -13,6 +13,7 @@ PACKAGES=(
   zenity yad libxdamage-dev libgtk-3-dev openbox libncurses-dev tmux
   pandoc python3-pytest dpkg-dev file man-db zsh fish
   openbox weston libdecor-0-plugin-1-cairo
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus-daemon python3-pyatspi
 )
 
 missing=()

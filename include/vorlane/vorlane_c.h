@@ -136,6 +136,14 @@ void vl_msg_input_close_box(vl_msg_input* box, int32_t result);
 void vl_msg_input_on_timer_event(vl_msg_input* box, vl_timer_event_fn fn, void* user);
 /* Called when a box shown with show_modal 0 finishes, with its result. */
 void vl_msg_input_on_box_finished(vl_msg_input* box, vl_box_finished_fn fn, void* user);
+/* A timeout for the boxes this control shows from now on: button (1 to 3) shows the whole
+ * seconds left after its caption ("OK (9)") and is pressed when the time has run out, with its
+ * result and the values as they stand. A caption that already ends in such a count ("OK (10)"
+ * in captions, so that the layout makes room for it) has that count replaced. 0 milliseconds
+ * or a button the set does not show: none (the default). */
+void vl_msg_input_set_timeout(vl_msg_input* box, int32_t milliseconds, int32_t button);
+/* Non-zero when the last box this control showed was closed by its timeout. */
+int vl_msg_input_timed_out(const vl_msg_input* box);
 
 /* Values of the last finished box by name. */
 int vl_msg_input_get_check_value(const vl_msg_input* box, const char* name);

@@ -88,6 +88,8 @@ class Form : public Widget {
 
   // Composes the whole window (frame, client area, controls) into one picture.
   Picture render(bool with_frame = true);
+  // A dialog named by its caption.
+  void describe(AccessibleInfo& info) const override;
   // The owner whose input this modal form blocks (a form shown modally blocks all others).
   bool fixed_border = true;
   // The form's icon in the window system's title bar and task list (with a mask, black where

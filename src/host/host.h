@@ -132,6 +132,11 @@ class Host {
   void after_ticks(std::function<void()> work);
   int shift_state() const;
 
+  // --- Accessibility (host/accessible.h) ---
+  // The bridge to the desktop's accessibility bus: started when the first form is shown on a
+  // desktop whose bus answers; null otherwise (and then nothing of it is loaded).
+  AccessibilityBridge* accessibility() const { return m_a11y; }
+
   // --- For widgets ---
   Handle new_handle(Widget* w);
   void release_handle(Handle h);
@@ -160,6 +165,10 @@ class Host {
   Widget* hit_in(Widget& w, Point local) const;
   Point to_local(const Widget& w, Point screen) const;
   void run_posted();
+  void start_accessibility();
+  void accessible_changed(const Widget& w, AccessibleChange change);
+  std::optional<std::uint64_t> before_wait(std::optional<std::uint64_t> due);
+  void dispatch_accessibility();
   void set_key(int vkey, bool down);
   bool blocked(Widget* w) const;
   Form* keyboard_form() const;
@@ -194,6 +203,9 @@ class Host {
   int m_timer_fd = -1;
   void run_idle();
   void arm_event_fd();
+  std::unique_ptr<AccessibleTree> m_a11y_tree;
+  AccessibilityBridge* m_a11y = nullptr;  // the module's; lives as long as the process
+  bool m_a11y_probed = false;
 };
 
 // The longest a modal loop goes without calling the idle handler.

@@ -294,6 +294,7 @@ void frmBox::Form_Activate() {
     m_markup.current_timer = 0;
   });
   t([&] { read_tags(first); });
+  if (first) t([&] { name_elements(); });
   t([&] { lay_out(); });
   t([&] { paint_text(); });
   if (first) t([&] { place_elements(); });
@@ -646,6 +647,98 @@ void frmBox::rescue_layout() {
   Trap::ignore([&] { centre(); });
   Trap::ignore([&] { box_state().size_value_lists(); });
   Activated = true;
+}
+
+}  // namespace vl
+
+namespace vl {
+
+namespace {
+// An element as the message reads it: the value its box hands back, a check box as its number
+// (0, 1 or 2), an option button as "Wahr" or "Falsch", a text field as its text.
+std::string element_reading(const BoxElement& rec) {
+  if (auto* c = dynamic_cast<const ctlCheck*>(rec.Control)) return std::to_string(c->Value());
+  if (auto* o = dynamic_cast<const ctlOption*>(rec.Control)) return o->Value() ? "Wahr" : "Falsch";
+  if (auto* t = dynamic_cast<const ctlText*>(rec.Control)) return t->Text();
+  return {};
+}
+}  // namespace
+
+host::AccessibleMessage frmBox::accessible_message() const {
+  host::AccessibleMessage m;
+  if (!Activated) return m;
+  m.present = true;
+  m.live = !m_markup.Timers.empty();
+  std::size_t pos = 0, element = 0, counter = 0;
+  while (pos < m_scan.size()) {
+    const MarkupItem item = m_scan.next_item(pos);
+    if (item.length == 0) break;
+    switch (item.kind) {
+      case ItemKind::ElementTag:
+        if (element < m_markup.Objs.size()) m.text += element_reading(m_markup.Objs[element++]);
+        break;
+      case ItemKind::CounterTag:
+        if (counter < m_markup.Timers.size()) m.text += counter_text(m_markup.Timers[counter++]);
+        break;
+      case ItemKind::LineBreak: m.text += '\n'; break;
+      case ItemKind::Character: m.text += m_scan.utf8(item.start, item.length); break;
+    }
+    pos = item.start + item.length;
+  }
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  for (const TextRun& run : m_plan.runs) {
+    const float h = m_height_a;
+    if (!any) left = run.x, top = run.y, right = run.x + run.width, bottom = run.y + h;
+    any = true;
+    left = std::min(left, run.x), top = std::min(top, run.y);
+    right = std::max(right, run.x + run.width), bottom = std::max(bottom, run.y + h);
+  }
+  m.x = int(left), m.y = int(top), m.width = int(right - left), m.height = int(bottom - top);
+  return m;
+}
+
+}  // namespace vl
+
+namespace vl {
+
+namespace {
+std::string trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+}  // namespace
+
+// The elements have no captions of their own: the message's words beside them are. A screen
+// reader names a check box or option button by the words that follow it up to the next tag or
+// line break ("<Obj Option ...> eins"), a text field by the words before it since the last tag
+// or line break ("Name: <Obj Text ...>"); an element with no words there keeps its element name.
+void frmBox::name_elements() {
+  std::string run;                 // the words since the last tag or line break
+  host::Widget* waiting = nullptr;  // the check box or option button that wants the next words
+  auto end_run = [&] {
+    if (waiting && !trimmed(run).empty()) waiting->AccessibleName = trimmed(run);
+    waiting = nullptr;
+  };
+  std::size_t pos = 0, element = 0;
+  while (pos < m_scan.size()) {
+    const MarkupItem item = m_scan.next_item(pos);
+    if (item.length == 0) break;
+    if (item.kind == ItemKind::Character) {
+      run += m_scan.utf8(item.start, item.length);
+    } else {
+      end_run();
+      if (item.kind == ItemKind::ElementTag && element < m_markup.Objs.size()) {
+        host::Widget* w = m_markup.Objs[element++].Control;
+        if (auto* t = dynamic_cast<ctlText*>(w); t && !trimmed(run).empty()) t->Text1.AccessibleName = trimmed(run);
+        if (dynamic_cast<ctlCheck*>(w) || dynamic_cast<ctlOption*>(w)) waiting = w;
+      }
+      run.clear();
+    }
+    pos = item.start + item.length;
+  }
+  end_run();
 }
 
 }  // namespace vl

@@ -124,6 +124,10 @@ class frmBox : public host::Form {
   // finish or unload) is on the stack: the owner must not release the box before it returns.
   bool running() const { return m_running > 0; }
 
+  // The message as a screen reader reads it: its characters and line breaks, each element's
+  // current value and each counter's number where their tags stand.
+  host::AccessibleMessage accessible_message() const override;
+
  private:
   void create_constituents();
   bool draw_icon();
@@ -131,6 +135,7 @@ class frmBox : public host::Form {
   std::string caption_of(int position) const;
   void read_element(std::size_t pos, bool first_pass);
   void read_counter(std::size_t pos);
+  void name_elements();
   LayoutRequest layout_request() const;
   LayoutRequest cell_request(int max_columns);
   std::optional<host::CellItem> element_cells(host::Widget& w, const PlanRect& at);
