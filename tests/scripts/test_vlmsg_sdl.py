@@ -230,6 +230,10 @@ def key(*names):
 def type_text(text):
     def step(run):
         sdl.xdo("type", "--delay", 30, text)
+        # xdotool types letters outside the keyboard map by remapping a spare key code and
+        # putting it back; a click sent while the server and the window manager still handle
+        # that mapping change can get lost under load.
+        time.sleep(0.3)
     return step
 
 
