@@ -2,8 +2,8 @@
 // shown forms, raw events and sound. The host (host.h) holds one back end and does all the
 // dispatch; a back end feeds its raw events into the host it was attached to.
 //
-// Back ends: headless (virtual screen and clock, synthetic input; host/headless) and SDL2
-// (real windows on X11 or Wayland; host/sdl). A new back end implements this interface and
+// Back ends: headless (virtual screen and clock, synthetic input; host/headless), XCB (real
+// windows on an X server, host/xcb) and SDL2 (real windows on Wayland or X11; host/sdl). A new back end implements this interface and
 // is chosen in host_select.cpp.
 #pragma once
 
@@ -55,6 +55,9 @@ class Backend {
   virtual void form_took_over(Form&) {}
   virtual void form_moved(Form&) {}
   virtual void invalidated(Form&) {}
+  // A text field took the keyboard focus (on) or gave it up: a back end may prepare what
+  // typing needs (dead keys, compose sequences) only then.
+  virtual void text_focus(bool /*on*/) {}
 
   // --- Events and output ---
   // Waits for raw events or the next due timer; returns false when nothing can happen anymore

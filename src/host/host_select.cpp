@@ -1,9 +1,13 @@
-// Finding the host of the process: the back end is chosen at first use, SDL2 when a display
-// is there, headless otherwise or when asked (VL_BACKEND=headless, or choose_backend).
+// Finding the host of the process: the back end is chosen at first use. VL_BACKEND (or
+// choose_backend) picks "headless", "xcb" or "sdl"; else a program that runs SDL's video gets
+// the SDL back end (its boxes as its windows' peers), DISPLAY the XCB one (SDL, loaded only
+// then, when XCB cannot serve the display), WAYLAND_DISPLAY the SDL one, and no display the
+// headless one.
 #include <cstdlib>
 
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
+#include "host/xcb/xcb_host.h"
 
 namespace vl::host {
 
@@ -21,10 +25,12 @@ std::unique_ptr<Host> make_host() {
   std::string want = slot().wanted;
   if (want == "auto")
     if (const char* env = std::getenv("VL_BACKEND")) want = env;
-  // A program that shows its own SDL windows gets the boxes as its windows' peers.
   if (want == "auto" && sdl_video_in_use())
     if (auto h = make_sdl_host()) return h;
-  bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool x11 = std::getenv("DISPLAY") != nullptr;
+  if (want == "xcb" || (want == "auto" && x11))
+    if (auto h = make_xcb_host()) return h;
+  const bool display = x11 || std::getenv("WAYLAND_DISPLAY");
   if (want == "sdl" || (want == "auto" && display))
     if (auto h = make_sdl_host()) return h;
   return std::make_unique<HeadlessHost>();
@@ -40,5 +46,10 @@ Host& host() {
 void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
+
+std::uint64_t native_window_id(const Form& form) {
+  if (std::uint64_t id = xcb_native_window_id(form)) return id;
+  return sdl_native_window_id(form);
+}
 
 }  // namespace vl::host

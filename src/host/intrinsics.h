@@ -115,6 +115,7 @@ class TextBox : public Widget {
   std::function<void(int& ascii)> KeyPress;
 
   bool accepts_focus() const override { return TabStop && effectively_visible() && effectively_enabled(); }
+  bool takes_text() const override { return true; }
   bool wants_return() const override { return MultiLine; }
   void on_mouse_down(int button, int shift, float x, float y) override;
   void on_mouse_move(int button, int shift, float x, float y) override;

@@ -2,7 +2,7 @@
 // once it has been quiet for a while, so an idle program runs no audio thread.
 #pragma once
 
-#include <SDL.h>
+#include "host/sdl/sdl_dyn.h"
 
 #include <cstdint>
 #include <span>

@@ -37,7 +37,7 @@
 //  [ ] mouse wheel, double clicks as such, cursor shapes, high-DPI scaling, minimising
 #include "host/sdl/sdl_host.h"
 
-#include <SDL.h>
+#include "host/sdl/sdl_dyn.h"
 
 #include <algorithm>
 #include <atomic>
@@ -715,9 +715,11 @@ void SdlHost::play(SoundRecord& sound) {
 
 // ---------------------------------------------------------------- entry points
 
-bool sdl_video_in_use() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+// A process without libSDL2 loaded runs no SDL video: asking would load it.
+bool sdl_video_in_use() { return sdl_loaded_already() && sdl_available() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 std::unique_ptr<Host> make_sdl_host() {
+  if (!sdl_available()) return nullptr;
   if (sdl_video_in_use()) {
     // The program's own SDL: used as it is set up, its hints and its text input untouched.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -744,9 +746,11 @@ std::unique_ptr<Host> make_sdl_host() {
   return std::make_unique<Host>(std::make_unique<SdlHost>(false));
 }
 
-std::uint64_t parent_from_sdl(void* window) { return native_id_of(static_cast<SDL_Window*>(window)); }
+std::uint64_t parent_from_sdl(void* window) {
+  if (!window || !sdl_available()) return 0;
+  return native_id_of(static_cast<SDL_Window*>(window)); }
 
-std::uint64_t native_window_id(const Form& form) {
+std::uint64_t sdl_native_window_id(const Form& form) {
   auto* h = dynamic_cast<SdlHost*>(&host().backend());
   return h ? native_id_of(h->sdl_window_of(form.hWnd())) : 0;
 }

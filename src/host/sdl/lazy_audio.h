@@ -1,0 +1,39 @@
+// Sound for a back end that does not run SDL: SDL's audio, loaded with the first sound and
+// driven from a thread of its own, so a box without a sound never loads libSDL2 and the
+// user-interface thread never waits for a sound card (looking for one can take a tenth of a
+// second).
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vl::host {
+
+class SdlAudio;
+
+class LazyAudio {
+ public:
+  LazyAudio() = default;
+  ~LazyAudio();
+  LazyAudio(const LazyAudio&) = delete;
+  LazyAudio& operator=(const LazyAudio&) = delete;
+
+  // Plays a RIFF WAVE file, cutting off whatever still plays; returns at once.
+  void play(std::vector<std::uint8_t> wav);
+
+ private:
+  void run();
+
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::vector<std::uint8_t> m_pending;
+  bool m_has_pending = false;
+  bool m_stop = false;
+  std::thread m_worker;
+};
+
+}  // namespace vl::host
