@@ -27,6 +27,9 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
+  // "headless", "xcb" or "sdl": for tools and tests that report where the boxes appear.
+  virtual const char* name() const { return "other"; }
+
   // Called once by the host that takes the back end, before anything else.
   virtual void attach(Host& host) { m_host = &host; }
 

@@ -24,6 +24,7 @@ sys.path.insert(0, HERE)
 import test_sdl_backend as sdl  # noqa: E402  (the display, x_close, screenshots, CPU share)
 
 BIN = sdl.BIN
+BACKEND = sdl.BACKEND
 TOOL = os.path.join(BIN, "vlmsg")
 DUMP = os.path.join(BIN, "tests", "vl_dump_resource")
 TIMEOUT = 10.0       # seconds for anything the tool has to do before a case fails
@@ -91,7 +92,7 @@ class Run:
         self.args = [a.replace("{tmp}", tmp) for a in case.get("args", [])]
         self.layout = headless_layout(self.args)
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-        env.pop("VL_BACKEND", None)
+        env["VL_BACKEND"] = BACKEND
         env.update({k: v.replace("{tmp}", tmp) for k, v in case.get("env", {}).items()})
         sdl.xdo("mousemove", 0, 0)  # not over the box when it appears
         self.started = time.monotonic()

@@ -88,7 +88,7 @@ class DemoForm : public vl::host::Form {
     if (m_activated) return;
     m_activated = true;
     set_focus_to(m_text);
-    Json shown = {{"event", "shown"}, {"backend", vl::host::headless() ? "headless" : "sdl"}};
+    Json shown = {{"event", "shown"}, {"backend", vl::host::host().backend().name()}};
     shown["wid"] = vl::host::native_window_id(*this);
     shown["window"] = rect_json(host().GetWindowRect(hWnd()));
     auto fr = host().frame();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,10 @@ class LazyAudio {
   LazyAudio(const LazyAudio&) = delete;
   LazyAudio& operator=(const LazyAudio&) = delete;
 
+  // Whether the bytes are a RIFF WAVE file of a kind SDL plays (PCM of 8 to 32 bits, float,
+  // A-law, mu-law, ADPCM) with its format and its samples inside the file; checked without
+  // loading SDL, so the caller knows at once whether the sound will be heard.
+  static bool readable(std::span<const std::uint8_t> wav);
   // Plays a RIFF WAVE file, cutting off whatever still plays; returns at once.
   void play(std::vector<std::uint8_t> wav);
 

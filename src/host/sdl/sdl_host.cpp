@@ -89,6 +89,7 @@ class SdlHost final : public Backend {
   explicit SdlHost(bool shared);
   ~SdlHost() override;
 
+  const char* name() const override { return "sdl"; }
   void attach(Host& host) override;
 
   std::uint64_t now_ms() const override { return SDL_GetTicks64() - m_start; }

@@ -135,6 +135,7 @@ class XcbHost final : public Backend {
   XcbHost(xcb_connection_t* c, xcb_screen_t* screen);
   ~XcbHost() override;
 
+  const char* name() const override { return "xcb"; }
   void attach(Host& host) override;
   std::uint64_t now_ms() const override;
   int screen_width() const override { return m_screen->width_in_pixels / m_scale; }
@@ -154,7 +155,10 @@ class XcbHost final : public Backend {
   bool wait(std::optional<std::uint64_t> next_due) override;
   void pump() override;
   void present() override;
-  void play(SoundRecord& sound) override { m_audio.play(sound.bytes); }
+  void play(SoundRecord& sound) override {
+    if (LazyAudio::readable(sound.bytes)) m_audio.play(sound.bytes);
+    else sound.played = false;
+  }
   std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
   int native_fd() override { return xcb_get_file_descriptor(m_c); }
   int work_in_ms(std::optional<std::uint64_t> next_due) override;
@@ -380,6 +384,7 @@ void XcbHost::form_shown(Form& f) {
       m_screen->black_pixel, 1,  // never cleared by the server: no flash before the first frame
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+          XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
           XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w->id, m_screen->root, std::int16_t(w->at.x), std::int16_t(w->at.y),
                     std::uint16_t(w->width * m_scale), std::uint16_t(w->height * m_scale), 0,
@@ -650,6 +655,12 @@ void XcbHost::handle(xcb_generic_event_t* e) {
     case XCB_MOTION_NOTIFY: {
       auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
       if (window_by_id(m->event)) owner().input_mouse_move(to_logical(m->root_x, m->root_y));
+      break;
+    }
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {  // the pointer's last place in the window, or its first outside
+      auto* c = reinterpret_cast<xcb_enter_notify_event_t*>(e);
+      if (window_by_id(c->event)) owner().input_mouse_move(to_logical(c->root_x, c->root_y));
       break;
     }
     case XCB_EXPOSE:
