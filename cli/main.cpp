@@ -1,5 +1,6 @@
 // vlmsg: shows a message box from a shell script and prints what happened as JSON.
 // The first argument picks a command; without one (or with an option first) the command is `show`.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -63,6 +64,14 @@ void print_usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The user's number format, so that markup numbers are read and counters drawn with the
+  // user's decimal separator. The tool's own options and its JSON do not depend on it: they
+  // are read and written with from_chars and the JSON library, which keep the point. The
+  // other categories stay "C": the character type would change how the window's title is
+  // handed to the X server (a non-standard encoding that some tools cannot read), and the
+  // tool's own messages are English, system error texts included; error log dates follow
+  // the user's LC_TIME on their own.
+  std::setlocale(LC_NUMERIC, "");
   vlcli::Args args(argv + 1, argv + argc);
   const std::string_view first = args.empty() ? std::string_view{} : std::string_view{args.front()};
   if (first == "--version") {

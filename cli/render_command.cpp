@@ -14,6 +14,7 @@
 
 #include "commands.h"
 #include "host/headless/headless_host.h"
+#include "host/scale.h"
 #include "render_args.h"
 #include "render_controls.h"
 #include "render_gallery.h"
@@ -48,6 +49,8 @@ constexpr std::string_view kRenderHelp =
     "                       text field's, the box's behind a button's corners (default the\n"
     "                       button face &H8000000F; white for a text field)\n"
     "  --corner-color C     the button's corner pixels (default: --back-color)\n"
+    "  --scale N            each pixel as an N x N square, 1 to 4 (default: VL_SCALE or\n"
+    "                       GDK_SCALE when set, else 1), as on a HiDPI screen\n"
     "  -h, --help           print this help\n"
     "\n"
     "Colours are #RRGGBB or a &HBBGGRR number (&H743C00, &H8000000F for a system colour).\n"
@@ -62,6 +65,8 @@ constexpr std::string_view kGalleryHelp =
     "\n"
     "Options:\n"
     "  --out FILE.png       the picture to write (required)\n"
+    "  --scale N            each pixel as an N x N square, 1 to 4 (default: VL_SCALE or\n"
+    "                       GDK_SCALE when set, else 1)\n"
     "  -h, --help           print this help\n"
     "\n"
     "Exit status: 0 written, 1 the file could not be written, 2 bad usage.\n";
@@ -74,9 +79,9 @@ struct OptionSpec {
 constexpr OptionSpec kRenderOptions[] = {
     {"--out", true},        {"--size", true},       {"--scheme", true},       {"--look", true},
     {"--focus", false},     {"--default", false},   {"--value", true},        {"--caption", true},
-    {"--fore-color", true}, {"--back-color", true}, {"--corner-color", true},
+    {"--fore-color", true}, {"--back-color", true}, {"--corner-color", true}, {"--scale", true},
 };
-constexpr OptionSpec kGalleryOptions[] = {{"--out", true}};
+constexpr OptionSpec kGalleryOptions[] = {{"--out", true}, {"--scale", true}};
 
 struct ParsedArgs {
   std::map<std::string, std::string, std::less<>> options;  // the last value of each
@@ -121,6 +126,17 @@ ParsedArgs parse_args(const Args& args, const OptionSpec (&specs)[N]) {
     }
   }
   return out;
+}
+
+// --scale N, else the display scale the environment asks for (VL_SCALE, GDK_SCALE), else 1.
+int scale_of(const ParsedArgs& p) {
+  auto v = p.get("--scale");
+  if (!v) return std::max(1, vl::host::scale_from_environment());
+  int n = 0;
+  if (!whole_number(*v, n) || n < 1 || n > vl::host::kMaxDisplayScale)
+    throw UsageError("--scale: " + quoted(*v) + " is no scale; give a whole number from 1 to " +
+                     std::to_string(vl::host::kMaxDisplayScale));
+  return n;
 }
 
 std::string required_out(const ParsedArgs& p) {
@@ -244,6 +260,7 @@ int cmd_render(const Args& args) {
   constexpr std::string_view kCommand = "render";
   ControlSample sample;
   std::string out;
+  int scale = 1;
   try {
     const ParsedArgs p = parse_args(args, kRenderOptions);
     if (p.help) {
@@ -252,11 +269,12 @@ int cmd_render(const Args& args) {
     }
     sample = sample_from(p);
     out = required_out(p);
+    scale = scale_of(p);
   } catch (const UsageError& e) {
     return usage_error(kCommand, e);
   }
   use_headless_host();
-  const vl::Picture picture = render_control(sample);
+  const vl::Picture picture = vl::host::scale_picture(render_control(sample), scale);
   pass_on_reports(kCommand);
   return write_picture(kCommand, picture, out) ? kExitOk : kExitNotShown;
 }
@@ -264,6 +282,7 @@ int cmd_render(const Args& args) {
 int cmd_gallery(const Args& args) {
   constexpr std::string_view kCommand = "gallery";
   std::string out;
+  int scale = 1;
   try {
     const ParsedArgs p = parse_args(args, kGalleryOptions);
     if (p.help) {
@@ -272,11 +291,12 @@ int cmd_gallery(const Args& args) {
     }
     if (!p.positional.empty()) throw UsageError("unexpected argument '" + p.positional[0] + "'");
     out = required_out(p);
+    scale = scale_of(p);
   } catch (const UsageError& e) {
     return usage_error(kCommand, e);
   }
   use_headless_host();
-  const vl::Picture picture = render_gallery();
+  const vl::Picture picture = vl::host::scale_picture(render_gallery(), scale);
   pass_on_reports(kCommand);
   return write_picture(kCommand, picture, out) ? kExitOk : kExitNotShown;
 }

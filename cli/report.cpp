@@ -140,6 +140,7 @@ std::vector<std::string> g_errors;
 
 void listen_for_reports() {
   vl::host::host().on_sound = [](const vl::host::SoundRecord& s) {
+    if (!s.played) return;  // no wave file (a folder, other bytes): nothing was heard
     if (int n = builtin_resource(s)) g_sounds.push_back({{"resource", n}});
     else g_sounds.push_back({{"file", s.path}});
   };

@@ -20,6 +20,7 @@
 
 #include "commands.h"
 #include "host/headless/headless_host.h"
+#include "host/scale.h"
 #include "host/host.h"
 #include "input_script.h"
 #include "msgbox/frm_box.h"
@@ -139,7 +140,8 @@ class Session {
 
   void write_box(const std::string& path, const char* what) {
     try {
-      vl::write_png(m_box->render(true), path);
+      // As the box looks on this display: enlarged by its scale (VL_SCALE on a headless run).
+      vl::write_png(vl::host::scale_picture(m_box->render(true), vl::host::display_scale()), path);
     } catch (const std::exception& e) {
       m_write_error = std::string(what) + ": cannot write '" + path + "': " + e.what();
     }

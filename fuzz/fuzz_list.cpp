@@ -2,7 +2,7 @@
 // per line (lines end at CR LF or at a lone CR; a last line without an end counts too) and
 // report nothing; the items saved again with ListSave and read once more must come back the
 // same, and the saved file must hold exactly the items, each ended by CR LF.
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -46,24 +46,30 @@ std::vector<std::string> expected_lines(std::string_view data) {
   return lines;
 }
 
-int g_fd = -1;
 std::string g_path;
 
+// The list file is a real file in a folder of its own: saving replaces it by renaming a new
+// file over it, which a file that lives only in memory cannot take.
 void put(std::string_view bytes) {
-  require(::ftruncate(g_fd, 0) == 0);
-  require(::pwrite(g_fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
+  const int fd = ::open(g_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  require(fd >= 0);
+  require(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
 }
 
 std::string get() {
+  const int fd = ::open(g_path.c_str(), O_RDONLY | O_CLOEXEC);
+  require(fd >= 0);
   std::string out;
   char buffer[4096];
-  for (off_t at = 0;;) {
-    ssize_t n = ::pread(g_fd, buffer, sizeof buffer, at);
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
     require(n >= 0);
-    if (n == 0) return out;
+    if (n == 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
-    at += n;
   }
+  ::close(fd);
+  return out;
 }
 
 }  // namespace
@@ -71,10 +77,10 @@ std::string get() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("VL_BACKEND", "headless", 1);
   setenv("VL_SETTINGS_FILE", "/nonexistent/vorlane-fuzz/settings.ini", 1);
-  // The list file lives in memory; the library opens it by its name like any file.
-  g_fd = ::memfd_create("vorlane-fuzz-list", MFD_CLOEXEC);
-  require(g_fd >= 0);
-  g_path = "/proc/self/fd/" + std::to_string(g_fd);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorlane-fuzz-list.XXXXXX";
+  require(::mkdtemp(folder.data()) != nullptr);
+  g_path = folder + "/list.txt";
   return 0;
 }
 

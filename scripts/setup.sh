@@ -12,6 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev valgrind python3 locales
   zenity yad libxdamage-dev libgtk-3-dev openbox
   pandoc python3-pytest dpkg-dev file man-db zsh fish
+  openbox weston libdecor-0-plugin-1-cairo
 )
 
 missing=()

@@ -138,5 +138,73 @@ TEST_F(BoxLife, ABoxShownWithoutWaitingIsClosedByItsCountdown) {
   EXPECT_TRUE(box.GetCheckValue("c"));
 }
 
+// A counter handler of one control shows a box of another control and waits for it; the outer
+// box is still open afterwards, and a later CloseBox of its control finishes it.
+TEST_F(BoxLife, AnOuterBoxFinishesByCloseBoxAfterAnInnerBoxClosed) {
+  vlMsgInput outer, inner;
+  std::int32_t inner_result = -1;
+  outer.TimerEvent = [&](const std::string&, double value) {
+    if (value == 1) inner_result = inner.Show({.sText = "Innen", .eButtons = vorlane::cMIYesNo});
+    if (value == 2) outer.CloseBox(vorlane::cMIRetry);
+  };
+  frmBox* outer_box = nullptr;
+  bool outer_open_after_inner = false;
+  h->script([&] {
+    outer_box = open_box();
+    h->advance(1000);  // the first step opens the inner box
+  });
+  h->script([&] {
+    ASSERT_NE(open_box(), outer_box) << "the inner box is the one open now";
+    h->click_on(open_box()->button(2));
+  });
+  h->script([&] {
+    outer_open_after_inner = open_box() == outer_box && outer_box->loaded();
+    h->advance(1000);  // the second step closes the outer box
+  });
+  const std::int32_t result =
+      outer.Show({.sText = "<Timer Name='t' Start='0' Interval='1000' Event='1'> <Obj Check Name='c' Value='1'>"});
+
+  EXPECT_EQ(inner_result, vorlane::cMINo);
+  EXPECT_TRUE(outer_open_after_inner) << "closing the inner box left the outer one open";
+  EXPECT_EQ(result, vorlane::cMIRetry) << "CloseBox finished the outer box";
+  EXPECT_TRUE(outer.GetCheckValue("c")) << "the outer box's values were copied";
+  EXPECT_EQ(open_box(), nullptr);
+  EXPECT_EQ(h->script_left(), 0u);
+}
+
+// A counter handler shows a second box of the very control whose box is counting, twice. Each
+// Show is a box of its own: the outer box waits under the inner ones and goes on counting and
+// answering once they are gone, and nothing is released while it still runs (the sanitizer
+// build and valgrind check the second part).
+TEST_F(BoxLife, AShowFromACounterHandlerOfTheSameControlLeavesTheCountingBoxRunning) {
+  vlMsgInput box;
+  std::vector<std::int32_t> inner_results;
+  std::vector<double> ticks;
+  box.TimerEvent = [&](const std::string&, double value) {
+    ticks.push_back(value);
+    if (value == 1 || value == 2) inner_results.push_back(box.Show({.sText = "Innen", .eButtons = vorlane::cMIOKCancel}));
+  };
+  const auto click = [&](int button) {
+    h->script([&, button] {
+      ASSERT_NE(open_box(), nullptr);
+      h->click_on(open_box()->button(button));
+    });
+  };
+  h->script([&] { h->advance(1000); });
+  click(2);  // inner box: Abbrechen
+  h->script([&] { h->advance(1000); });
+  click(1);  // second inner box: OK
+  h->script([&] { h->advance(1000); });  // a step of the outer box with nobody nested
+  click(1);  // outer box: Ja
+  const std::int32_t result = box.Show({.sText = "<Timer Name='t' Start='0' Interval='1000' Event='1'> s",
+                                        .eButtons = vorlane::cMIYesNo});
+
+  EXPECT_EQ(inner_results, (std::vector<std::int32_t>{vorlane::cMICancel, vorlane::cMIOK}));
+  EXPECT_EQ(ticks, (std::vector<double>{1, 2, 3})) << "the outer box counted on after its inner boxes";
+  EXPECT_EQ(result, vorlane::cMIYes);
+  EXPECT_EQ(open_box(), nullptr);
+  EXPECT_EQ(h->script_left(), 0u);
+}
+
 }  // namespace
 }  // namespace vl

@@ -558,14 +558,21 @@ TEST_F(Button, EnterClicksOnlyTheDefaultButtonAndEscOnlyTheCancelButton) {
   other.SetCornerColor(kCorner);
   other.SetDefault(true);
   btn->SetCancel(true);
+  auto& field = form->add(std::make_unique<host::TextBox>());
+  field.set_rect({10, 100, 110, 120});
   EXPECT_TRUE(other.flags().frame) << "the default button shows the focus frame";
   EXPECT_EQ(other.surface().pixel(50, 1), kFocusTop);
-  btn->SetFocus();
+  field.SetFocus();
   hh().key(host::vk::Return);
   EXPECT_EQ(clicks[&other], 1) << "Enter should click the default button";
-  EXPECT_EQ(clicks[btn], 0) << "Enter should not click the focused button that is not the default";
+  EXPECT_EQ(clicks[btn], 0) << "Enter should not click a button that is neither default nor focused";
+  // A focused push button is the default while it has the focus.
+  btn->SetFocus();
+  hh().key(host::vk::Return);
+  EXPECT_EQ(clicks[btn], 1) << "Enter should click the focused button";
+  EXPECT_EQ(clicks[&other], 1) << "Enter should not click the marked default while another button has the focus";
   hh().key(host::vk::Escape);
-  EXPECT_EQ(clicks[btn], 1) << "Esc should click the cancel button";
+  EXPECT_EQ(clicks[btn], 2) << "Esc should click the cancel button";
   EXPECT_EQ(clicks[&other], 1);
   other.SetDefault(false);
   EXPECT_FALSE(other.flags().frame);

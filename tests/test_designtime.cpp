@@ -166,6 +166,23 @@ TEST_F(DesignTest, EnterGivesExactlyOneLineBreakInPlaceOfTheSelection) {
   EXPECT_EQ(editor().Text(), "H\r\no\r\nWelt");
 }
 
+TEST_F(DesignTest, TheEditorsKeysActAtTheCaretAfterTypingAndTagInsertion) {
+  open();
+  caret_to_end();
+  h->type(" Welt");
+  for (int i = 0; i < 4; ++i) h->key(vk::Left, shift::Shift);
+  EXPECT_EQ(editor().SelText(), "Welt") << "Shift+Left four times selects the last four letters typed";
+  h->type("Leute");
+  EXPECT_EQ(editor().Text(), "Hallo Leute");
+  // A tag goes in at the caret, and the caret follows it.
+  h->script([&] { h->click_on(page().dialog()->Command1()); });
+  h->click_on(page().cmdChoose(3));
+  const std::string tag = TagText;
+  ASSERT_FALSE(tag.empty());
+  h->key(vk::Back);
+  EXPECT_EQ(editor().Text(), "Hallo Leute" + tag.substr(0, tag.size() - 1));
+}
+
 // ---------------------------------------------------------------- applying
 
 TEST_F(DesignTest, ApplyingAOneLineTextStoresItUnchangedAndLeavesTheClipboard) {

@@ -5,8 +5,13 @@
 #include "fixtures/temp_folder.h"
 #include "host/system/process.h"
 #include "host/system/settings.h"
+#include "designtime/syntax_page.h"
+#include "host/headless/headless_host.h"
 #include "services/class_registry.h"
 #include "vorlane/entry_points.h"
+#include "vorlane/error.h"
+#include "vorlane/msg_input.h"
+#include "vorlane/spev.h"
 
 namespace vl {
 namespace {
@@ -22,7 +27,7 @@ constexpr std::string_view kClasses = "Software\\Classes";
 class EntryPointsTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const char* name : {"vlMsgInput", "SpEv", "Error", "Syntax"}) unregister_class_factory(name);
+    for (const char* name : {"Probe", "Empty"}) unregister_class_factory(name);
   }
   test::SettingsSandbox sandbox;
 };
@@ -79,19 +84,19 @@ TEST_F(EntryPointsTest, ABrokenSettingsFileFailsRegistrationAndStaysAsItWas) {
 TEST_F(EntryPointsTest, ClassFactoriesAreFoundByNameAndCountAsLiveObjects) {
   ASSERT_EQ(DllCanUnloadNow(), VL_S_OK) << "the library is busy before anything was made";
   vl_class_factory* factory = reinterpret_cast<vl_class_factory*>(1);
-  EXPECT_EQ(DllGetClassObject("SpEv", &factory), VL_CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(DllGetClassObject("Probe", &factory), VL_CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(factory, nullptr) << "a failed lookup must not leave a pointer behind";
-  EXPECT_EQ(DllGetClassObject("SpEv", nullptr), VL_E_POINTER);
+  EXPECT_EQ(DllGetClassObject("Probe", nullptr), VL_E_POINTER);
   EXPECT_EQ(DllGetClassObject(nullptr, &factory), VL_CLASS_E_CLASSNOTAVAILABLE);
 
   struct Made {
     LiveObject live;
     int value = 42;
   };
-  register_class_factory("SpEv", [] { return std::make_shared<Made>(); });
-  ASSERT_EQ(DllGetClassObject("Vorlane.spev", &factory), VL_S_OK) << "the programmatic identifier names the class too";
+  register_class_factory("Probe", [] { return std::make_shared<Made>(); });
+  ASSERT_EQ(DllGetClassObject("Vorlane.probe", &factory), VL_S_OK) << "the programmatic identifier names the class too";
   ASSERT_NE(factory, nullptr);
-  EXPECT_STREQ(vl_class_factory_name(factory), "SpEv");
+  EXPECT_STREQ(vl_class_factory_name(factory), "Probe");
   EXPECT_EQ(DllCanUnloadNow(), VL_S_FALSE) << "the library may not unload while a factory is held";
 
   std::shared_ptr<void> object = create_instance(*factory);
@@ -101,12 +106,59 @@ TEST_F(EntryPointsTest, ClassFactoriesAreFoundByNameAndCountAsLiveObjects) {
   object.reset();
   EXPECT_EQ(DllCanUnloadNow(), VL_S_OK) << "the library stays busy after its last object went";
 
-  register_class_factory("Error", [] { return std::shared_ptr<void>(); });
-  ASSERT_EQ(DllGetClassObject("Error", &factory), VL_S_OK);
+  register_class_factory("Empty", [] { return std::shared_ptr<void>(); });
+  ASSERT_EQ(DllGetClassObject("Empty", &factory), VL_S_OK);
   EXPECT_THROW(create_instance(*factory), Failure) << "a factory that makes nothing must raise";
   vl_class_factory_release(factory);
   vl_class_factory_release(nullptr);
   EXPECT_EQ(DllCanUnloadNow(), VL_S_OK);
+}
+
+// Each registered class has a factory whose objects work, and the library stays loaded while
+// any of them, or a lock, is held.
+TEST_F(EntryPointsTest, EachRegisteredClassHasAFactoryMakingAWorkingObject) {
+  host::set_host(std::make_unique<host::HeadlessHost>());
+  ASSERT_EQ(DllCanUnloadNow(), VL_S_OK);
+  std::vector<std::shared_ptr<void>> made;
+  for (const auto& c : library_classes()) {
+    SCOPED_TRACE(std::string(c.name));
+    vl_class_factory* factory = nullptr;
+    ASSERT_EQ(DllGetClassObject(std::string(c.name).c_str(), &factory), VL_S_OK);
+    EXPECT_STREQ(vl_class_factory_name(factory), std::string(c.name).c_str());
+    made.push_back(create_instance(*factory));
+    vl_class_factory_release(factory);
+    EXPECT_EQ(DllCanUnloadNow(), VL_S_FALSE) << "an object of the class lives";
+  }
+  auto& box = *static_cast<vorlane::vlMsgInput*>(made[0].get());
+  box.SetShowModal(true);
+  host::headless()->script([] { host::headless()->key(host::vk::Return); });
+  EXPECT_EQ(box.Show({.sText = "Hallo", .eButtons = vorlane::cMIOKCancel}), vorlane::cMIOK) << "the control shows boxes";
+  EXPECT_TRUE(static_cast<vorlane::SpEv*>(made[1].get())->FileExists(VL_SOURCE_DIR));
+  static_cast<vorlane::Error*>(made[2].get())->SetSilentError(false);
+  EXPECT_EQ(static_cast<Syntax*>(made[3].get())->Caption(), "Syntax") << "the property page is built";
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(DllCanUnloadNow(), VL_S_FALSE) << made.size() - i << " objects still live";
+    made[i].reset();
+  }
+  EXPECT_EQ(DllCanUnloadNow(), VL_S_OK);
+  {
+    vorlane::vlMsgInput control;  // made by the host program itself, not by a factory
+    EXPECT_EQ(DllCanUnloadNow(), VL_S_FALSE) << "a control lives";
+  }
+  EXPECT_EQ(DllCanUnloadNow(), VL_S_OK);
+
+  vl_class_factory* factory = nullptr;
+  ASSERT_EQ(DllGetClassObject("Error", &factory), VL_S_OK);
+  EXPECT_EQ(vl_class_factory_lock_server(factory, 1), VL_S_OK);
+  vl_class_factory_release(factory);
+  EXPECT_EQ(DllCanUnloadNow(), VL_S_FALSE) << "a lock keeps the library loaded";
+  ASSERT_EQ(DllGetClassObject("Error", &factory), VL_S_OK);
+  EXPECT_EQ(vl_class_factory_lock_server(factory, 0), VL_S_OK);
+  EXPECT_EQ(vl_class_factory_lock_server(factory, 0), VL_E_FAIL) << "no lock is left to give back";
+  EXPECT_EQ(vl_class_factory_lock_server(nullptr, 1), VL_E_POINTER);
+  vl_class_factory_release(factory);
+  EXPECT_EQ(DllCanUnloadNow(), VL_S_OK);
+  host::set_host(nullptr);
 }
 
 TEST_F(EntryPointsTest, TheRegistrationDataNamesTheFourPublicClasses) {

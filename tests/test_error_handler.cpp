@@ -21,6 +21,8 @@
 #include "services/error_log.h"
 #include "services/error_trap.h"
 #include "vorlane/error.h"
+#include "msgbox/frm_box.h"
+#include "vorlane/msg_input.h"
 
 namespace vl {
 namespace {
@@ -66,6 +68,42 @@ class ErrorHandlerTest : public ::testing::Test {
   test::SettingsSandbox sandbox;
   test::TempFolder logs;
 };
+
+// The 32 x 32 pixels at (left, top) of a picture.
+std::vector<Color> block(const Picture& p, int left, int top) {
+  std::vector<Color> out;
+  for (int y = top; y < top + 32; ++y)
+    for (int x = left; x < left + 32; ++x) out.push_back(p.at(x, y));
+  return out;
+}
+
+TEST_F(ErrorHandlerTest, TheReportBoxDrawsTheStopIconAsTheMessageBoxDrawsItsOwn) {
+  host::HeadlessHost& h = *host::headless();
+  // The box's own critical icon, at its place (12, 12) on the same button-face background.
+  std::vector<Color> boxes_icon;
+  {
+    vorlane::vlMsgInput box;
+    h.script([&] {
+      boxes_icon = block(open_box()->render(false), 12, 12);
+      h.key(host::vk::Return);
+    });
+    box.Show({.sText = "Stopp", .eIcons = vorlane::cMICritical});
+  }
+  ASSERT_EQ(boxes_icon.size(), 1024u);
+  std::vector<Color> reports_icon;
+  Picture report;
+  h.show_msgboxes = true;
+  h.script([&] {
+    ASSERT_NE(h.active_form(), nullptr);
+    report = h.active_form()->render(false);
+    reports_icon = block(report, 12, 16);
+    h.key(host::vk::Return);
+  });
+  fail_once();
+  ASSERT_EQ(reports_icon.size(), 1024u) << "no report box was shown";
+  EXPECT_EQ(reports_icon, boxes_icon) << "the report's icon room does not show the box's stop icon";
+  EXPECT_NE(reports_icon, std::vector<Color>(1024, report.at(2, 2))) << "the icon room is empty";
+}
 
 // A procedure of five statements whose third fails; returns its result so far.
 int five_statements(std::vector<int>& ran) {

@@ -24,7 +24,9 @@ class Probe : public UserControl {
     m_scale = ScaleMode::Pixels;
     TabStop = true;
   }
+  bool PushButton = false;
   std::string access_keys() const override { return AccessKeyLetter; }
+  bool is_push_button() const override { return PushButton; }
   void on_mouse_down(int b, int, float x, float y) override { log("down", b, x, y); }
   void on_mouse_move(int b, int, float x, float y) override { log("move", b, x, y); }
   void on_mouse_up(int b, int, float x, float y) override { log("up", b, x, y); }
@@ -87,6 +89,35 @@ TEST_F(HostTest, EnterAndEscReachTheDefaultAndCancelButtons) {
   EXPECT_EQ(c.events, std::vector<std::string>{"access 27"}) << "Esc must press the cancel button only";
   EXPECT_EQ(std::count(a.events.begin(), a.events.end(), "key_down 13"), 0)
       << "the focused control must not see Enter when a default button takes it";
+}
+
+TEST_F(HostTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
+  auto& yes = probe("Yes", {10, 10, 60, 30});
+  auto& no = probe("No", {70, 10, 120, 30});
+  auto& field = probe("Field", {130, 10, 180, 30});
+  yes.PushButton = no.PushButton = true;
+  yes.SetDefault(true);
+  auto& plain = form->add(std::make_unique<CommandButton>());
+  plain.set_rect({190, 10, 240, 30});
+  int plain_clicks = 0;
+  plain.Click = [&] { ++plain_clicks; };
+  form->Show();
+  struct Case {
+    Widget* focus;
+    Probe* pressed;  // null: the host's own button
+  };
+  for (const Case& c : {Case{&no, &no}, Case{&yes, &yes}, Case{&field, &yes}, Case{&plain, nullptr}}) {
+    SCOPED_TRACE(c.focus->Name);
+    for (Probe* p : {&yes, &no, &field}) p->events.clear();
+    plain_clicks = 0;
+    c.focus->SetFocus();
+    for (Probe* p : {&yes, &no, &field}) p->events.clear();
+    h->key(vk::Return);
+    for (Probe* p : {&yes, &no, &field})
+      EXPECT_EQ(p->events, p == c.pressed ? std::vector<std::string>{"access 13"} : std::vector<std::string>{})
+          << p->Name;
+    EXPECT_EQ(plain_clicks, c.pressed ? 0 : 1);
+  }
 }
 
 TEST_F(HostTest, TabMovesTheFocusInCreationOrderAndShiftTabBack) {
@@ -284,6 +315,109 @@ TEST_F(HostTest, TypingGoesToTheFocusedTextBoxAndEditingKeysWork) {
   h->key(vk::Home);
   h->key(vk::End, shift::Shift);
   EXPECT_EQ(tb.SelText(), "grüß");
+}
+
+// One step of editing: keys typed, or the program setting the selection or text.
+struct EditStep {
+  enum Kind { Type, Key, SelStart, SelLength, SelText, Text } kind;
+  std::string text;
+  int value = 0, shift = 0;
+};
+
+void apply(HeadlessHost& h, TextBox& tb, const EditStep& st) {
+  switch (st.kind) {
+    case EditStep::Type: h.type(st.text); break;
+    case EditStep::Key: h.key(st.value, st.shift); break;
+    case EditStep::SelStart: tb.SetSelStart(st.value); break;
+    case EditStep::SelLength: tb.SetSelLength(st.value); break;
+    case EditStep::SelText: tb.SetSelText(st.text); break;
+    case EditStep::Text: tb.SetText(st.text); break;
+  }
+}
+
+EditStep typed(std::string t) { return {EditStep::Type, std::move(t)}; }
+EditStep pressed(int key, int shift = 0) { return {EditStep::Key, {}, key, shift}; }
+
+// What the user sees after each sequence: the keys act at the caret, wherever the last change
+// (typing, the program's SelStart, SelLength, SelText or Text) put it.
+TEST_F(HostTest, EditingKeysActAtTheCaretAfterEveryChange) {
+  struct Case {
+    const char* name;
+    std::vector<EditStep> steps;
+    const char* text;
+    const char* sel_text;
+  };
+  const std::vector<Case> cases = {
+      {"typing then Left", {typed("abcd"), pressed(vk::Left), typed("X")}, "HalloabcXd", ""},
+      {"Shift+Left selects the last letter", {typed("abcd"), pressed(vk::Left, shift::Shift)}, "Halloabcd", "d"},
+      {"typing over a Shift+Left selection", {typed("abcd"), pressed(vk::Left, shift::Shift), typed("X")}, "HalloabcX", ""},
+      {"End, type, Left, type", {pressed(vk::End), typed("X"), pressed(vk::Left), typed("Y")}, "HalloYX", ""},
+      {"Backspace after typing", {typed("abc"), pressed(vk::Left), pressed(vk::Back)}, "Halloac", ""},
+      {"Delete after Home and Right", {pressed(vk::Home), pressed(vk::Right), pressed(vk::Delete)}, "Hllo", ""},
+      {"Shift+Home from the middle", {pressed(vk::End), pressed(vk::Left), pressed(vk::Home, shift::Shift)}, "Hallo", "Hall"},
+      {"Right after SelStart", {{EditStep::SelStart, {}, 2}, pressed(vk::Right), typed("X")}, "HalXlo", ""},
+      {"Shift+Right after SelStart and SelLength",
+       {{EditStep::SelStart, {}, 1}, {EditStep::SelLength, {}, 2}, pressed(vk::Right, shift::Shift)}, "Hallo", "all"},
+      {"Left after SelText", {pressed(vk::Home), {EditStep::SelText, "ab"}, pressed(vk::Left), typed("X")}, "aXbHallo", ""},
+      {"Shift+Left after Text",
+       {{EditStep::SelStart, {}, 5}, {EditStep::Text, "Welt"}, pressed(vk::Left, shift::Shift)}, "Welt", "t"},
+  };
+  auto& tb = form->add(std::make_unique<TextBox>());
+  tb.set_rect({10, 10, 200, 30});
+  form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tb.SetText("Hallo");
+    tb.SetFocus();
+    h->key(vk::End);
+    for (const EditStep& st : c.steps) apply(*h, tb, st);
+    EXPECT_EQ(tb.Text(), c.text);
+    EXPECT_EQ(tb.SelText(), c.sel_text);
+  }
+}
+
+// The caret as drawn: the one column that differs between the focused field with an empty
+// selection and the same field without the focus. -1 when there is none.
+int caret_column(Form& form, TextBox& tb, Widget& elsewhere) {
+  Picture focused = form.render(false);
+  elsewhere.SetFocus();
+  Picture unfocused = form.render(false);
+  tb.SetFocus();
+  int column = -1;
+  const Rect r = tb.rect();
+  for (int x = r.left; x < r.right; ++x)
+    for (int y = r.top; y < r.bottom; ++y)
+      if (focused.at(x, y) != unfocused.at(x, y)) {
+        EXPECT_TRUE(column < 0 || column == x - r.left) << "more than one column changed";
+        column = x - r.left;
+      }
+  return column;
+}
+
+TEST_F(HostTest, TheCaretIsDrawnWhereItIsAndALongTextScrollsToKeepItInView) {
+  auto& tb = form->add(std::make_unique<TextBox>());
+  tb.set_rect({10, 10, 70, 30});  // 60 pixels wide: the alphabet does not fit
+  auto& other = form->add(std::make_unique<TextBox>());
+  other.set_rect({10, 40, 70, 60});
+  form->Show();
+  tb.SetFocus();
+  const vl::Font& font = *tb.Font;
+  h->type("ab");
+  h->key(vk::Left);
+  EXPECT_EQ(caret_column(*form, tb, other), 2 + text_width(font, "a")) << "between a and b";
+  h->key(vk::End);
+  h->type("cdefghijklmnopqrstuvwxyz");
+  tb.SetFocus();
+  int at_end = caret_column(*form, tb, other);
+  EXPECT_GT(at_end, 30) << "after the last letter typed, near the right edge";
+  EXPECT_LT(at_end, 60 - 1) << "inside the field";
+  h->key(vk::Home);
+  EXPECT_EQ(caret_column(*form, tb, other), 2) << "Home scrolls back to the first letter";
+  h->key(vk::End);
+  EXPECT_EQ(caret_column(*form, tb, other), at_end);
+  h->key('A', shift::Ctrl);
+  h->type("x");
+  EXPECT_EQ(caret_column(*form, tb, other), 2 + text_width(font, "x")) << "a short text again is shown from its start";
 }
 
 TEST_F(HostTest, MultiLineTextBoxTakesEnterAsALineBreak) {

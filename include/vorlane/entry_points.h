@@ -37,12 +37,19 @@ typedef struct vl_class_factory vl_class_factory;
 int DllRegisterServer(void);
 /* Removes the registration data; S_OK also when nothing was registered. */
 int DllUnregisterServer(void);
-/* The factory of a class by its name ("vlMsgInput" or "Vorlane.vlMsgInput", any case):
+/* The factory of a class by its name ("vlMsgInput" or "Vorlane.vlMsgInput", any case). The
+ * four registered classes always have one; their objects are the library's vlMsgInput
+ * control (vorlane::vlMsgInput), vorlane::SpEv, vorlane::Error and the property page Syntax.
  * S_OK with *factory set; VL_CLASS_E_CLASSNOTAVAILABLE (and *factory = NULL) when no factory
  * for that class is registered in this process; VL_E_POINTER when factory is NULL. */
 int DllGetClassObject(const char* class_name, vl_class_factory** factory);
-/* S_OK when no object of the library is alive, S_FALSE otherwise. */
+/* S_OK when no object of the library is alive (factories held, controls, property pages,
+ * objects made by a factory) and no lock is held, S_FALSE otherwise. */
 int DllCanUnloadNow(void);
+/* Takes (lock non-zero) or gives back (lock 0) a lock on the library, as a holder that keeps
+ * a factory for later does: DllCanUnloadNow answers S_FALSE while a lock is held. VL_E_POINTER
+ * for a NULL factory; VL_E_FAIL for an unlock with no lock held. */
+int vl_class_factory_lock_server(vl_class_factory* factory, int lock);
 
 /* The class name a factory serves (as registered). */
 const char* vl_class_factory_name(const vl_class_factory* factory);

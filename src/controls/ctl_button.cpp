@@ -358,8 +358,8 @@ void ctlButton::UserControl_KeyUp(int key) {
   t([&] { raise_click(); });
 }
 
-// Enter and Esc arrive here only for the container's default and cancel button; the button
-// does not check which it is.
+// Enter and Esc arrive here only for the container's default and cancel button (the focused
+// button being the default while it has the focus); the button does not check which it is.
 void ctlButton::UserControl_AccessKeyPress(int key) {
   Trap t = trap("UserControl_AccessKeyPress");
   if (key == host::vk::Return || key == host::vk::Escape) {

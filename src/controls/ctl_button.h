@@ -72,6 +72,8 @@ class ctlButton : public host::UserControl {
   void on_got_focus() override;
   void on_lost_focus() override;
   void on_access_key_press(int key) override;
+  // The focused button is the default while it has the focus: Enter presses it.
+  bool is_push_button() const override { return true; }
   void on_ambient_changed(std::string_view name) override;
   void on_resize() override;
   void on_paint() override;

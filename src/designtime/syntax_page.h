@@ -15,6 +15,7 @@
 
 #include "designtime/frm_add_control.h"
 #include "host/intrinsics.h"
+#include "services/class_registry.h"
 
 namespace vl {
 
@@ -78,6 +79,7 @@ class Syntax : public host::UserControl {
   std::string m_code;
   bool m_changed = false;
   std::unique_ptr<frmAddControl> m_dialog;
+  LiveObject m_live;
 };
 
 }  // namespace vl

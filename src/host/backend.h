@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "host/drawing_surface.h"
+
 namespace vl::host {
 
 class Form;
@@ -38,6 +40,11 @@ class Backend {
   virtual int screen_width() const = 0;  // pixels
   virtual int screen_height() const = 0;
   virtual WindowFrame frame() const { return {}; }
+  // Where a new window of the form is centred: over its parent window when it has one, else on
+  // the screen that holds the pointer; screen pixels.
+  virtual Rect centring_area(const Form&) const { return {0, 0, screen_width(), screen_height()}; }
+  // The whole-number scale its windows are shown at (scale.h); 0: the back end has none.
+  virtual int display_scale() const { return 0; }
   virtual void clipboard_clear() = 0;
   virtual void clipboard_set_text(const std::string& text) = 0;
   virtual std::string clipboard_get_text() = 0;
@@ -49,8 +56,9 @@ class Backend {
   }
 
   // --- Windows of shown forms ---
-  // A shown form gets its window here, still unseen; it appears once its first activation has
-  // composed it (form_revealed), so nobody sees it at a passing size.
+  // A form is shown (form_shown) and then, once its first activation has composed it, revealed
+  // (form_revealed): a back end maps its window then, at its final size and place, so nobody
+  // sees it at a passing size or position.
   virtual void form_shown(Form&) {}
   virtual void form_revealed(Form&) {}
   virtual void form_hidden(Form&) {}

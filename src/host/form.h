@@ -82,6 +82,9 @@ class Form : public Widget {
   Picture render(bool with_frame = true);
   // The owner whose input this modal form blocks (a form shown modally blocks all others).
   bool fixed_border = true;
+  // The form's icon in the window system's title bar and task list (with a mask, black where
+  // the icon is opaque; no mask: all of it opaque).
+  PictureRef window_icon, window_icon_mask;
 
  protected:
   ScaleMode child_scale() const override { return scale_mode; }

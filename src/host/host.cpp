@@ -316,7 +316,9 @@ bool Host::route_key(Form& f, int vkey) {
   }
   if (vkey == vk::Return || vkey == vk::Escape) {
     if (vkey == vk::Return && focus && focus->wants_return()) return false;
-    Widget* b = vkey == vk::Return ? f.default_button() : f.cancel_button();
+    Widget* b = vkey == vk::Escape           ? f.cancel_button()
+                : focus && focus->is_push_button() ? focus
+                                                   : f.default_button();
     if (!b) return vkey == vk::Escape;
     b->on_access_key_press(vkey);
     return true;

@@ -7,6 +7,8 @@
 // happens here.
 #pragma once
 
+#include <map>
+
 #include "host/backend.h"
 #include "host/control_array.h"
 #include "host/form.h"
@@ -87,6 +89,9 @@ class Host {
   Form* find_form(std::string_view caption) const;
   using Frame = WindowFrame;
   Frame frame() const { return m_backend->frame(); }
+  // Where a new window is centred: over its parent window when it has one, else on the screen
+  // that holds the pointer; screen pixels.
+  Rect centring_area(const Form& f) const { return m_backend->centring_area(f); }
 
   // --- Services ---
   void clipboard_clear() { m_backend->clipboard_clear(); }
@@ -94,6 +99,17 @@ class Host {
   std::string clipboard_get_text() { return m_backend->clipboard_get_text(); }
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
   int MsgBox(const std::string& text, int flags, const std::string& title);
+  // The figure the standard message box draws for an icon flag (mb::Critical ...): the mask
+  // with MergePaint, then the picture with SrcAnd, as the library's own box draws its icons.
+  // A flag without a figure keeps the icon's room empty.
+  struct MsgBoxIcon {
+    PictureRef picture, mask;
+  };
+  void set_msgbox_icon(int icon_flag, MsgBoxIcon icon) { m_msgbox_icons[icon_flag] = std::move(icon); }
+  const MsgBoxIcon* msgbox_icon(int icon_flag) const {
+    auto it = m_msgbox_icons.find(icon_flag);
+    return it == m_msgbox_icons.end() ? nullptr : &it->second;
+  }
   // Plays a wave file asynchronously; a new sound cuts the current one off; a file that
   // cannot be played stays silent. The file is read whole before the call returns. Returns
   // whether the sound plays.
@@ -137,6 +153,7 @@ class Host {
   std::optional<std::uint64_t> next_due() const;
   // Every sound asked for, after the back end started it (or not); a host for tests keeps it.
   virtual void sound_requested(const SoundRecord&) {}
+  std::map<int, MsgBoxIcon> m_msgbox_icons;
 
  private:
   Widget* hit_test(Point screen) const;

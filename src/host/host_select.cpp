@@ -2,10 +2,14 @@
 // choose_backend) picks "headless", "xcb" or "sdl"; else a program that runs SDL's video gets
 // the SDL back end (its boxes as its windows' peers), DISPLAY the XCB one (SDL, loaded only
 // then, when XCB cannot serve the display), WAYLAND_DISPLAY the SDL one, and no display the
-// headless one.
+// headless one. A display that is named but cannot be opened, or a back end asked for that
+// cannot run, is an error (std::runtime_error, one line naming the display), not a silent fall
+// back to a host whose windows nobody sees.
 #include <cstdlib>
+#include <stdexcept>
 
 #include "host/headless/headless_host.h"
+#include "host/scale.h"
 #include "host/sdl/sdl_host.h"
 #include "host/xcb/xcb_host.h"
 
@@ -28,11 +32,17 @@ std::unique_ptr<Host> make_host() {
   if (want == "auto" && sdl_video_in_use())
     if (auto h = make_sdl_host()) return h;
   const bool x11 = std::getenv("DISPLAY") != nullptr;
-  if (want == "xcb" || (want == "auto" && x11))
-    if (auto h = make_xcb_host()) return h;
+  std::string why;
+  if (want == "xcb" || (want == "auto" && x11)) {
+    if (auto h = make_xcb_host(&why)) return h;
+    if (want == "xcb") throw std::runtime_error(why);
+  }
   const bool display = x11 || std::getenv("WAYLAND_DISPLAY");
-  if (want == "sdl" || (want == "auto" && display))
-    if (auto h = make_sdl_host()) return h;
+  if (want == "sdl" || (want == "auto" && display)) {
+    std::string sdl_why;
+    if (auto h = make_sdl_host(&sdl_why)) return h;
+    throw std::runtime_error(why.empty() ? sdl_why : why);
+  }
   return std::make_unique<HeadlessHost>();
 }
 }  // namespace
@@ -44,6 +54,11 @@ Host& host() {
 }
 
 void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
+
+int display_scale() {
+  if (int s = host().backend().display_scale()) return s;
+  return std::max(1, scale_from_environment());
+}
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
 

@@ -210,26 +210,19 @@ void TextBox::SetText(std::string t) {
   m_text = std::move(t);
   m_length = std::int32_t(vl::utf8::length(m_text));
   m_cached = {};
-  auto n = m_length;
-  m_sel_start = std::min(m_sel_start, n);
-  m_sel_length = 0;
-  m_anchor = m_sel_start;
-  invalidate();
+  const std::int32_t pos = std::min(m_sel_start, m_length);
+  set_selection(pos, pos);
   if (Change) Change();
 }
 
 void TextBox::SetSelStart(std::int32_t s) {
-  auto n = m_length;
-  m_sel_start = std::clamp(s, 0, n);
-  m_sel_length = 0;
-  m_anchor = m_sel_start;
-  invalidate();
+  s = std::clamp(s, 0, m_length);
+  set_selection(s, s);
 }
 
+// The selection grows from SelStart; the caret goes to its far end, as when the user drags.
 void TextBox::SetSelLength(std::int32_t len) {
-  auto n = m_length;
-  m_sel_length = std::clamp(len, 0, n - m_sel_start);
-  invalidate();
+  set_selection(m_sel_start, m_sel_start + std::clamp(len, 0, m_length - m_sel_start));
 }
 
 std::string TextBox::SelText() const {
@@ -254,23 +247,26 @@ void TextBox::SetSelText(std::string_view t) {
   m_text.replace(from, to - from, t);
   const auto added = std::int32_t(vl::utf8::length(t));
   m_length += added - m_sel_length;
-  std::int32_t caret = m_sel_start + added;
+  const std::int32_t caret = m_sel_start + added;
   m_cached = {m_sel_start, from};
-  m_sel_start = caret;
-  m_sel_length = 0;
-  m_anchor = caret;
-  invalidate();
+  set_selection(caret, caret);
   if (Change) Change();
+}
+
+// Every change of the selection comes through here, so the caret (the end the keys move)
+// and the anchor (the end that stays) always describe what SelStart and SelLength say.
+void TextBox::set_selection(std::int32_t anchor, std::int32_t caret) {
+  m_anchor = anchor;
+  m_caret = caret;
+  m_sel_start = std::min(anchor, caret);
+  m_sel_length = std::abs(caret - anchor);
+  invalidate();
 }
 
 void TextBox::select_to(std::int32_t pos, bool extend) {
   auto n = m_length;
   pos = std::clamp(pos, 0, n);
-  if (!extend) m_anchor = pos;
-  m_sel_start = std::min(m_anchor, pos);
-  m_sel_length = std::abs(pos - m_anchor);
-  m_caret = pos;
-  invalidate();
+  set_selection(extend ? m_anchor : pos, pos);
 }
 
 namespace {
@@ -370,8 +366,7 @@ void TextBox::on_key_down(int key, int shift) {
     }
     SetSelText("");
   } else if (ctrl && key == 'A') {
-    m_anchor = 0;
-    select_to(n, true);
+    set_selection(0, n);
   } else if (ctrl && key == 'C') {
     host().clipboard_set_text(SelText());
   } else if (ctrl && key == 'X') {
@@ -426,10 +421,7 @@ void TextBox::on_key_press(int ascii, std::string_view utf8) {
 }
 
 void TextBox::on_got_focus() {
-  if (!MultiLine) {
-    m_anchor = 0;
-    select_to(m_length, true);
-  }
+  if (!MultiLine) set_selection(0, m_length);
   invalidate();
 }
 
@@ -481,7 +473,11 @@ void TextBox::keep_caret_visible(int w, int h) {
   std::size_t row = 0;
   for (std::size_t i = 0; i < tl.starts.size(); ++i)
     if (tl.starts[i] <= m_caret) row = i;
-  int cx = text_width(f, join(tl.lines[row], 0, std::size_t(m_caret - tl.starts[row])));
+  const auto& line = tl.lines[row];
+  int cx = text_width(f, join(line, 0, std::size_t(m_caret - tl.starts[row])));
+  // A single-line field scrolls no further than its text needs: once the text is shorter
+  // again (deleted, replaced), it slides back so that no empty room is left on the right.
+  if (!MultiLine) m_scroll_x = std::min(m_scroll_x, std::max(0, text_width(f, join(line, 0, line.size())) - (w - 6)));
   if (cx - m_scroll_x > w - 6) m_scroll_x = cx - (w - 6);
   if (cx - m_scroll_x < 0) m_scroll_x = cx;
   int cy = int(row) * lh;

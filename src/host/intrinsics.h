@@ -130,6 +130,7 @@ class TextBox : public Widget {
 
  private:
   std::int32_t char_at(float x, float y) const;
+  void set_selection(std::int32_t anchor, std::int32_t caret);
   void select_to(std::int32_t pos, bool extend);
   int line_offset(int row) const;
   std::int32_t line_start(std::int32_t pos) const;

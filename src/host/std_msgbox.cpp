@@ -38,10 +38,12 @@ class StdMsgBox : public Form {
     if (two) add_button("Abbrechen", mb::IDCANCEL, cw / 2 + 3, ch - bh - 12, bw, bh).SetCancel(true);
     else ok.SetCancel(true);
     m_first = &ok;
+    m_icon_flag = flags & 0x70;
   }
   int answer = mb::IDCANCEL;
 
   void Form_Activate() override {
+    draw_icon();
     if (m_first && !focused()) set_focus_to(m_first);
   }
 
@@ -56,7 +58,16 @@ class StdMsgBox : public Form {
     };
     return b;
   }
+  // In the room left of the text, at its top.
+  void draw_icon() {
+    const Host::MsgBoxIcon* icon = m_icon_flag ? host().msgbox_icon(m_icon_flag) : nullptr;
+    if (!icon || !icon->picture || !icon->mask) return;
+    constexpr float kLeft = 12, kTop = 16;
+    surface().PaintPicture(*icon->mask, kLeft, kTop, {}, {}, RasterOp::MergePaint);
+    surface().PaintPicture(*icon->picture, kLeft, kTop, {}, {}, RasterOp::SrcAnd);
+  }
   CommandButton* m_first = nullptr;
+  int m_icon_flag = 0;
 };
 }  // namespace
 

@@ -123,6 +123,9 @@ class Widget {
   virtual bool takes_text() const { return false; }
   // Whether Enter goes to this widget instead of the default button.
   virtual bool wants_return() const { return false; }
+  // A push button: while it has the focus it is the form's default, and Enter presses it
+  // rather than the button marked Default.
+  virtual bool is_push_button() const { return false; }
   // False for a control without a window of its own (the timer): never drawn, never hit,
   // not part of a layout.
   virtual bool has_window() const { return true; }

@@ -62,9 +62,9 @@ class VorlaneAbout : public host::Form {
 void show_about_box() {
   VorlaneAbout about;
   about.ensure_loaded();
-  const int sw = host::host().screen_width(), sh = host::host().screen_height();
-  about.SetFormLeft((float(sw * TwipsPerPixel) - about.FormWidth()) / 2);
-  about.SetFormTop((float(sh * TwipsPerPixel) - about.FormHeight()) / 2);
+  const Rect area = host::host().centring_area(about);
+  about.SetFormLeft(float(area.left * TwipsPerPixel) + (float(area.width() * TwipsPerPixel) - about.FormWidth()) / 2);
+  about.SetFormTop(float(area.top * TwipsPerPixel) + (float(area.height() * TwipsPerPixel) - about.FormHeight()) / 2);
   about.Show(true);
   if (about.loaded()) about.Unload();
 }

@@ -3,6 +3,8 @@
 // kept here as a table, so showing a box costs no drawing of them.
 #include "msgbox/builtin_icons.h"
 
+#include "services/error_handler.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -99,5 +101,8 @@ PictureRef design_symbol() {
   draw_symbol_content(*p);
   return p;
 }
+
+PictureRef report_icon() { return builtin_icon(kIconCritical); }
+PictureRef report_icon_mask() { return builtin_icon_mask(kIconCritical); }
 
 }  // namespace vl

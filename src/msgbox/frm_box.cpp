@@ -1,7 +1,9 @@
 // The box window: request, composition pass, counters and finishing.
 #include "msgbox/frm_box.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/host.h"
 #include "host/system/numbers.h"
@@ -63,11 +65,16 @@ bool icon_has_sound(std::int32_t icon) {
 
 constexpr const char* kClickNames[] = {"CB1_Click", "CB2_Click", "CB3_Click"};
 
-frmBox* g_open_box = nullptr;
+// The boxes open now, in the order they opened.
+std::vector<frmBox*> g_open_boxes;
+
+void forget_open_box(const frmBox* box) { std::erase(g_open_boxes, box); }
 
 }  // namespace
 
-frmBox* open_box() { return g_open_box; }
+frmBox* open_box() { return g_open_boxes.empty() ? nullptr : g_open_boxes.back(); }
+
+bool is_open_box(const frmBox* box) { return std::ranges::find(g_open_boxes, box) != g_open_boxes.end(); }
 
 frmBox::frmBox() {
   scale_mode = host::ScaleMode::Pixels;
@@ -75,7 +82,7 @@ frmBox::frmBox() {
 }
 
 frmBox::~frmBox() {
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
 }
 
 void frmBox::create_constituents() {
@@ -166,6 +173,7 @@ void frmBox::Form_Load() {
 }
 
 void frmBox::button_clicked(int position) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, kClickNames[position - 1]};
   t([&] {
     const ButtonSpec& entry = kButtonSets[effective_buttons()][position - 1];
@@ -189,6 +197,7 @@ void put_value(std::vector<ElementValue>& list, bool& exists, std::size_t index,
 }  // namespace
 
 void frmBox::FinishBox() {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "FinishBox"};
   BoxLibraryState& st = box_state();
   std::size_t checks = 0, options = 0, texts = 0;
@@ -203,11 +212,12 @@ void frmBox::FinishBox() {
         put_value(st.TextValues, st.TextValuesExist, texts++, {x->Tag, x->Text()});
     });
   }
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
   t([&] { Unload(); });
 }
 
 void frmBox::Form_QueryUnload(int&, int unload_mode) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "Form_QueryUnload"};
   t([&] {
     Activated = false;
@@ -222,10 +232,11 @@ void frmBox::Form_QueryUnload(int&, int unload_mode) {
       FinishBox();
     });
   }
-  if (g_open_box == this) g_open_box = nullptr;
+  forget_open_box(this);
 }
 
 void frmBox::Form_Unload() {
+  const Running running{*this};
   if (m_owner) Trap::ignore([&] { m_owner->box_unloaded(*this); });
 }
 
@@ -247,11 +258,12 @@ void frmBox::Form_Activate() {
   // A pass that lets messages run may be activated again inside itself; that one waits.
   if (m_composing) return;
   m_composing = true;
+  const Running running{*this};
   const bool first = !Activated;
   Trap t{kObject, Kind::Form, "Form_Activate"};
   t([&] { surface().Cls(); });
   if (first) {
-    g_open_box = this;
+    if (!is_open_box(this)) g_open_boxes.push_back(this);
     t([&] {
       SetFormLeft(float(host::host().screen_width() * TwipsPerPixel));
       SetFormTop(float(host::host().screen_height() * TwipsPerPixel));
@@ -307,9 +319,13 @@ bool frmBox::draw_icon() {
   const auto m = float(Margin), size = float(kBoxIconSize);
   if (m_own_picture) {
     if (m_image) s.PaintPicture(*m_image, m, m, size, size);
+    window_icon = m_image;
+    window_icon_mask = nullptr;
     return true;
   }
   const int index = builtin_picture_index(m_icon_id);
+  window_icon = index ? builtin_icon(index) : nullptr;
+  window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
   s.PaintPicture(*builtin_icon_mask(index), m, m, size, size, RasterOp::MergePaint);
   s.PaintPicture(*builtin_icon(index), m, m, size, size, RasterOp::SrcAnd);
@@ -475,6 +491,7 @@ host::Timer* frmBox::ObjectAdd(const BoxTimer& rec) {
 }
 
 void frmBox::Timer1_Timer(int index) {
+  const Running running{*this};
   Trap t{kObject, Kind::Form, "Timer1_Timer"};
   t([&] {
     if (index < 0 || std::size_t(index) >= m_markup.Timers.size()) return;
@@ -562,10 +579,12 @@ void frmBox::focus_default_button() {
 }
 
 void frmBox::centre() {
-  const ScreenPoint at = centred_on_screen(host::host().screen_width(), host::host().screen_height(),
-                                           int(FormWidth()) / TwipsPerPixel, int(FormHeight()) / TwipsPerPixel);
-  SetFormLeft(float(at.x * TwipsPerPixel));
-  SetFormTop(float(at.y * TwipsPerPixel));
+  // The screen that holds the pointer, or the parent window the box belongs to.
+  const Rect area = host::host().centring_area(*this);
+  const ScreenPoint at = centred_on_screen(area.width(), area.height(), int(FormWidth()) / TwipsPerPixel,
+                                           int(FormHeight()) / TwipsPerPixel);
+  SetFormLeft(float((area.left + at.x) * TwipsPerPixel));
+  SetFormTop(float((area.top + at.y) * TwipsPerPixel));
 }
 
 void frmBox::play_box_sound() {

@@ -109,6 +109,9 @@ class frmBox : public host::Form {
   // The caption of the button that closed the box, or empty.
   const std::string& closed_by() const { return m_closed_by; }
   std::int32_t buttons() const { return m_buttons; }
+  // Whether one of the box's own handlers (a counter step, a click, a composition pass, its
+  // finish or unload) is on the stack: the owner must not release the box before it returns.
+  bool running() const { return m_running > 0; }
 
  private:
   void create_constituents();
@@ -166,9 +169,21 @@ class frmBox : public host::Form {
   BoxPlan m_plan;
   BoxLayout m_layout;
   std::string m_closed_by;
+  int m_running = 0;
+  // Marks the box as running for the life of a handler.
+  struct Running {
+    explicit Running(frmBox& b) : box(b) { ++box.m_running; }
+    ~Running() { --box.m_running; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    frmBox& box;
+  };
 };
 
-// The box that is open now (shown and not finished), if any.
+// The box that is open now (shown and not finished), if any: of boxes open one inside the
+// other (a handler of one box showing the next), the one opened last.
 frmBox* open_box();
+// Whether the box is open (composed and not finished).
+bool is_open_box(const frmBox* box);
 
 }  // namespace vl

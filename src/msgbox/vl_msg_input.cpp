@@ -26,7 +26,8 @@ vlMsgInputControl::vlMsgInputControl() {
 }
 
 vlMsgInputControl::~vlMsgInputControl() {
-  if (m_box) m_box->SetUserControl(nullptr);
+  for (frmBox* box : m_shown) box->SetUserControl(nullptr);
+  for (const auto& box : m_retired) box->SetUserControl(nullptr);
 }
 
 // ---------------------------------------------------------------- properties
@@ -169,31 +170,53 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
 std::int32_t vlMsgInputControl::Show(const vorlane::ShowArgs& args) {
   std::int32_t result = 0;
   Trap t{kObject, Kind::UserControl, "Show"};
-  m_finished.reset();
+  release_retired();
+  std::unique_ptr<frmBox> box;
   t([&] {
-    if (m_box && m_box->loaded()) m_box->Unload();
-    m_box = std::make_unique<frmBox>();
+    // A box of this control still open without waiting is replaced by the new one.
+    if (m_non_modal && m_non_modal->loaded()) m_non_modal->Unload();
+    if (m_non_modal) retire(std::move(m_non_modal));
+    box = std::make_unique<frmBox>();
   });
-  if (!t || !Trap::ignore([&] { fill_request(*m_box, args); })) {
-    if (m_box && m_box->loaded()) Trap::ignore([&] { m_box->Unload(); });
-    m_box.reset();
+  if (!box) return 0;
+  m_shown.push_back(box.get());
+  if (!t || !Trap::ignore([&] { fill_request(*box, args); })) {
+    if (box->loaded()) Trap::ignore([&] { box->Unload(); });
+    std::erase(m_shown, box.get());
     return 0;
   }
   if (!m_show_modal) {
     // The box stays open and usable; its result comes with BoxFinished when it ends.
-    t([&] {
-      m_non_modal_open = true;
-      m_box->Show(false);
-    });
+    m_non_modal_open = true;
+    m_non_modal = std::move(box);
+    frmBox& shown = *m_non_modal;
+    t([&] { shown.Show(false); });
     return 0;
   }
-  t([&] { m_box->Show(true); });
+  t([&] { box->Show(true); });
   t([&] { result = box_state().BoxResult; });
   t([&] {
-    if (m_box && m_box->loaded()) m_box->Unload();
+    if (box->loaded()) box->Unload();
   });
-  m_box.reset();
+  std::erase(m_shown, box.get());
+  retire(std::move(box));
+  release_retired();
   return result;
+}
+
+void vlMsgInputControl::retire(std::unique_ptr<frmBox> box) {
+  std::erase(m_shown, box.get());
+  m_retired.push_back(std::move(box));
+}
+
+void vlMsgInputControl::release_retired() {
+  std::erase_if(m_retired, [](const std::unique_ptr<frmBox>& box) { return !box->running(); });
+}
+
+frmBox* vlMsgInputControl::own_open_box() const {
+  for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
+    if (is_open_box(*it)) return *it;
+  return nullptr;
 }
 
 void vlMsgInputControl::box_composed(frmBox& box) {
@@ -201,19 +224,22 @@ void vlMsgInputControl::box_composed(frmBox& box) {
 }
 
 void vlMsgInputControl::box_unloaded(frmBox& box) {
-  if (!m_non_modal_open || m_box.get() != &box) return;
+  if (!m_non_modal_open || m_non_modal.get() != &box) return;
   m_non_modal_open = false;
-  // The box is still unwinding its own unload: it is released at the next Show or with
-  // the control.
-  m_finished = std::move(m_box);
+  // The box is still unwinding its own unload: it is released once that is over.
+  retire(std::move(m_non_modal));
   if (BoxFinished) BoxFinished(box_state().BoxResult);
 }
 
+// The control's own box if one is open (the latest, when a handler of it opened another),
+// else whichever box of the library is open.
 void vlMsgInputControl::CloseBox(std::int32_t nResult) {
   Trap t{kObject, Kind::UserControl, "CloseBox"};
   t([&] { box_state().BoxResult = nResult; });
   t([&] {
-    if (frmBox* open = open_box()) open->FinishBox();
+    frmBox* open = own_open_box();
+    if (!open) open = open_box();
+    if (open) open->FinishBox();
   });
 }
 

@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/system/property_bag.h"
 #include "host/widget.h"
 #include "msgbox/frm_box.h"
+#include "services/class_registry.h"
 #include "vorlane/msg_input.h"
 
 namespace vl {
@@ -59,8 +61,8 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   std::function<void(std::int32_t)> BoxFinished;
   // Called with the box right after its first composition pass (rendering, layout reports).
   std::function<void(frmBox&)> BoxComposed;
-  // The box of this control that is open now, if any.
-  frmBox* box() const { return m_box.get(); }
+  // The box of this control shown last and not finished yet, if any.
+  frmBox* box() const { return m_shown.empty() ? nullptr : m_shown.back(); }
 
   void InitProperties() override;
   void ReadProperties(host::PropertyBag& bag) override;
@@ -84,9 +86,20 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   bool m_allow_close = true;
   bool m_play_sound = true;
   std::string m_sound;
-  std::unique_ptr<frmBox> m_box;
-  std::unique_ptr<frmBox> m_finished;  // a non-modal box that unloaded, released later
+  // Each Show makes a box of its own: a modal Show owns its box until it returns, so a Show
+  // from a handler inside a box leaves that box waiting underneath. A box shown without
+  // waiting lives here until it finishes or the next Show replaces it.
+  void retire(std::unique_ptr<frmBox> box);
+  void release_retired();
+  frmBox* own_open_box() const;
+  std::vector<frmBox*> m_shown;  // this control's boxes not finished yet, oldest first
+  std::unique_ptr<frmBox> m_non_modal;
+  // Unloaded boxes not released yet: one of their handlers may still be on the stack (a box
+  // that unloads inside its own counter step or click). Released by a later Show once they
+  // are done, or with the control.
+  std::vector<std::unique_ptr<frmBox>> m_retired;
   bool m_non_modal_open = false;
+  LiveObject m_live;
   bool m_resizing = false;
 };
 

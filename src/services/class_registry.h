@@ -43,6 +43,28 @@ void object_created();
 void object_destroyed();
 int live_objects();
 
+// A factory for a class whose objects do not count themselves: each object it makes counts
+// as live until its last reference goes.
+template <class T>
+ClassFactoryFn counted_factory() {
+  return [] {
+    object_created();
+    return std::shared_ptr<void>(std::shared_ptr<T>(new T(), [](T* object) {
+      delete object;
+      object_destroyed();
+    }));
+  };
+}
+
+// Locks taken through vl_class_factory_lock_server keep the library loaded like live objects.
+int server_locks();
+
+// Registers the factories of the four registered classes. The classes live in the layers
+// above this one, so the top layer (designtime, which sees them all) defines it; the entry
+// points call it once, before the first lookup, so that a program linking the static library
+// gets the factories too.
+void register_library_classes();
+
 class LiveObject {
  public:
   LiveObject() { object_created(); }

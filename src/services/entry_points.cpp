@@ -58,6 +58,7 @@ class ClassRegistry {
     return it == m_factories.end() ? nullptr : &it->second;
   }
   std::atomic<int> live{0};
+  std::atomic<int> locks{0};
 
  private:
   std::map<std::string, vl_class_factory> m_factories;
@@ -118,6 +119,7 @@ std::shared_ptr<void> create_instance(const vl_class_factory& factory) {
 void object_created() { ++registry().live; }
 void object_destroyed() { --registry().live; }
 int live_objects() { return registry().live.load(); }
+int server_locks() { return registry().locks.load(); }
 
 }  // namespace vl
 
@@ -146,6 +148,8 @@ int DllGetClassObject(const char* class_name, vl_class_factory** factory) {
   *factory = nullptr;
   if (!class_name) return VL_CLASS_E_CLASSNOTAVAILABLE;
   try {
+    static const bool registered = (vl::register_library_classes(), true);
+    (void)registered;
     const vl_class_factory* known = vl::registry().find(class_name);
     if (!known) return VL_CLASS_E_CLASSNOTAVAILABLE;
     *factory = new vl_class_factory(*known);
@@ -156,7 +160,20 @@ int DllGetClassObject(const char* class_name, vl_class_factory** factory) {
   }
 }
 
-int DllCanUnloadNow(void) { return vl::live_objects() == 0 ? VL_S_OK : VL_S_FALSE; }
+int DllCanUnloadNow(void) { return vl::live_objects() == 0 && vl::server_locks() == 0 ? VL_S_OK : VL_S_FALSE; }
+
+int vl_class_factory_lock_server(vl_class_factory* factory, int lock) {
+  if (!factory) return VL_E_POINTER;
+  auto& locks = vl::registry().locks;
+  if (lock) {
+    ++locks;
+    return VL_S_OK;
+  }
+  // An unlock without a lock would let the library unload under another holder's lock.
+  for (int n = locks.load(); n > 0;)
+    if (locks.compare_exchange_weak(n, n - 1)) return VL_S_OK;
+  return VL_E_FAIL;
+}
 
 const char* vl_class_factory_name(const vl_class_factory* factory) {
   return factory ? factory->name.c_str() : "";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vorlane/error.h"
+#include "host/drawing_surface.h"
 
 namespace vl {
 
@@ -18,6 +19,10 @@ void ErrorHandler(std::int32_t number, const std::string& description, const std
 void set_error_handler(std::function<bool(const vorlane::ErrorInfo&)> fn);
 // The failure reported last on the calling thread.
 vorlane::ErrorInfo last_error();
+// The report box's stop icon: the box's own critical icon and its mask (defined with the
+// built-in icons of the message box).
+PictureRef report_icon();
+PictureRef report_icon_mask();
 
 // The six lines joined by CR LF, without a line end after the last one.
 std::string build_report(std::int32_t number, const std::string& description, const std::string& procedure,

@@ -253,6 +253,24 @@ def wm_close(run):
         "the window does not take the window manager's close request (WM_DELETE_WINDOW)"
 
 
+def child_is_transient(run):
+    """A second form given the first one's window as its parent is its transient dialog, and
+    closes on its own."""
+    child = Run(run.demo, ["--parent", str(run.shown["wid"]), "--pos", "150", "120"], {}, run.tmp)
+    try:
+        wid = child.shown["wid"]
+        prop = subprocess.run(["xprop", "-id", str(wid), "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+        assert prop.strip().endswith(hex(run.shown["wid"])), "WM_TRANSIENT_FOR of the child: %r, parent %s" % (
+            prop.strip(), hex(run.shown["wid"]))
+        xdo("windowfocus", "--sync", wid)
+        xdo("key", "Escape")
+        assert child.expect("closed")["button"] == "Abbrechen"
+        assert child.finish() == 0
+    finally:
+        child.kill()
+    xdo("windowfocus", "--sync", run.shown["wid"])
+
+
 def park_pointer(run):
     xdo("mousemove", 0, 0)
 
@@ -442,6 +460,8 @@ CASES = [
          steps=[key("Return")], closed=dict(button="OK")),
     dict(name="a damaged WAV stays silent", wav="damaged", env={"SDL_AUDIODRIVER": "disk"},
          steps=[sound_played(False), key("Return")], closed=dict(button="OK")),
+    dict(name="a form with a parent window is its transient dialog", steps=[child_is_transient, key("Return")],
+         closed=dict(button="OK")),
     dict(name="an untouched window sleeps", steps=[park_pointer, idle_cpu_below(0.05, "an idle window"),
                                                    key("Return")], closed=dict(button="OK")),
     dict(name="a 1 ms polling timer does not spin", args=["--poll-timer"],
@@ -471,6 +491,7 @@ def run_case(demo, tools, case):
     wav, samples = prepare_sound(case, tmp, env)
     args = [a.replace("{tmp}", tmp) for a in case.get("args", [])] + (["--wav", wav] if wav else [])
     run = Run(demo, args, env, tmp)
+    run.demo = demo
     run.wav_samples = samples
     run.x_close = tools.get("x_close")
     try:

@@ -198,6 +198,15 @@ class RequestOptions(ToolCase):
                          [{"file": wav}])
         self.assertEqual(self.closed("--icon", "critical", "--no-sound", "--input", "key Enter")["sounds"], [])
 
+    def test_a_sound_that_cannot_play_is_not_listed(self):
+        not_wave = self.write("ton.wav", "kein Klang")
+        self.assertEqual(self.closed("--icon", "critical", "--sound", not_wave, "--input", "key Enter")["sounds"], [])
+        props = self.write("box.json", json.dumps({"vlMsgInput1": {"Sound": self.tmp}}))
+        self.assertEqual(self.closed("--icon", "critical", "--properties", props, "--input", "key Enter")["sounds"], [],
+                         "a folder as the Sound setting plays nothing")
+        props = self.write("box.json", json.dumps({"vlMsgInput1": {"Sound": not_wave}}))
+        self.assertEqual(self.closed("--icon", "critical", "--properties", props, "--input", "key Enter")["sounds"], [])
+
     def test_font_sizes_the_buttons(self):
         small = self.layout("--font", "Tahoma 8.25")["buttons"][0]
         large = self.layout("--font", "Tahoma 12")["buttons"][0]
@@ -276,6 +285,26 @@ class Counters(ToolCase):
         self.assertEqual(data["events"], [], "a counter with a bad step stepped")
 
 
+    def test_markup_numbers_follow_the_locale_and_the_tool_keeps_the_point(self):
+        german = dict(LC_ALL="de_DE.UTF-8")
+        if subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().find("de_de.utf") < 0:
+            self.skipTest("no de_DE.UTF-8 locale on this machine")
+        text = "Noch <Timer Name='t' Start='2,5' Interval='1000' Event='-1'> s"
+        data = self.closed("--text", text, "--close-on", "t=0.5:7", "--font", "Tahoma 8.25", env=german)
+        self.assertEqual(data["result"], 7)
+        self.assertEqual(data["events"], [{"name": "t", "value": 1.5, "t": 1000}, {"name": "t", "value": 0.5, "t": 2000}])
+        self.assertEqual(data["errors"], [])
+        # The counter is drawn with the comma: the box looks like one with the plain text.
+        counted, plain = self.path("counted.png"), self.path("plain.png")
+        show("--text", text, "--input", "wait 1000; render " + counted, env=german)
+        show("--text", "Noch 1,5 s", "--render", plain, env=dict(LC_ALL="C"))
+        self.assertEqual(read_png(counted), read_png(plain))
+        # In a locale with the point, the comma is no number: the step is refused.
+        data = self.closed("--text", text.replace("Event='-1'", "Event='-0,5'"), "--input", "wait 500; key Enter",
+                           env=dict(LC_ALL="C"))
+        self.assertEqual(len(data["errors"]), 1)
+
+
 class InputCommands(ToolCase):
     def test_values_of_every_kind_after_clicks_and_typing(self):
         data = self.closed("--text", ELEMENTS, "--input",
@@ -317,6 +346,9 @@ class InputCommands(ToolCase):
             ("okcancel", "key Right; key Left; key Return", 1),
             ("yesnocancel", "key Alt+N", 7),
             ("yesno", "key alt+j", 6),
+            ("yesno", "key Tab; key Enter", 7),  # the focused button is the default
+            ("yesnocancel", "key Tab; key Tab; key Return", 2),
+            ("yesnocancel", "key Tab; key Tab; key Shift+Tab; key Return", 7),
         ]
         for buttons, script, result in cases:
             with self.subTest(script=script):
@@ -327,6 +359,29 @@ class InputCommands(ToolCase):
                            "--input", "key Tab; key Space; key Tab; key h; key i; key Enter")
         self.assertEqual(data["check"], [{"name": "c", "value": True}])
         self.assertEqual(data["text"], [{"name": "t", "value": "hi"}])
+
+    def test_enter_in_an_element_presses_the_default_button(self):
+        text = "<Obj Check Name='c' Value='0'> <Obj Text Name='t' Value='' Width='60' Height='0' Align='0'>"
+        for default, script, result in [("first", "click check:c; key Enter", 6), ("second", "click text:t; key Enter", 7),
+                                        ("second", "key Tab; key Tab; key Tab; key Return", 7)]:
+            with self.subTest(script=script):
+                data = self.closed("--buttons", "yesnocancel", "--default", default, "--text", text, "--input", script)
+                self.assertEqual(data["result"], result)
+
+    def test_editing_keys_act_at_the_caret(self):
+        cases = [  # value at start, keys after the click, value at the end
+            ("", "type abcd; key Left; type X", "abcXd"),
+            ("", "type abcd; key Shift+Left; type X", "abcX"),
+            ("Hallo", "key End; type X; key Left; type Y", "HalloYX"),
+            ("", "type abcd; key Left; key Left; key Backspace; key Delete", "ad"),
+            ("", "type abcdefghijklmnopqrstuvwxyz; key Home; key Delete; key End; key Shift+Left; type Z",
+             "bcdefghijklmnopqrstuvwxyZ"),
+        ]
+        for value, keys, want in cases:
+            with self.subTest(keys=keys):
+                text = "N <Obj Text Name='t' Value='%s' Width='120' Height='0' Align='0'>" % value
+                data = self.closed("--no-sound", "--text", text, "--input", "click text:t; %s; key Enter" % keys)
+                self.assertEqual(data["text"], [{"name": "t", "value": want}])
 
     def test_type_keeps_blanks_and_semicolons_in_quotes(self):
         data = self.closed("--text", "<Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>", "--input",

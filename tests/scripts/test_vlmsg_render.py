@@ -336,6 +336,40 @@ class Gallery(VlmsgCase):
             self.assertIn(colour, colours, f"the gallery lacks the {what}")
 
 
+class Scale(VlmsgCase):
+    """A picture for a HiDPI screen: each pixel of the scale-1 rendering as a square."""
+
+    def assertEnlarged(self, small, big, k, what):
+        self.assertEqual((big.width, big.height), (small.width * k, small.height * k), what)
+        for y in range(big.height):
+            for x in range(big.width):
+                self.assertEqual(big.at(x, y), small.at(x // k, y // k), f"{what}: pixel ({x}, {y})")
+
+    def test_render_scale_enlarges_every_control(self):
+        for control in ("button", "check", "option", "text"):
+            small = self.render(control, "--focus")
+            for k in (2, 3):
+                self.assertEnlarged(small, self.render(control, "--focus", "--scale", str(k)), k, f"{control} x{k}")
+
+    def test_vl_scale_is_the_default_and_scale_overrides_it(self):
+        small = self.render("button")
+        self.env["VL_SCALE"] = "2"
+        self.assertEnlarged(small, self.render("button"), 2, "VL_SCALE=2")
+        self.assertEnlarged(small, self.render("button", "--scale", "1"), 1, "--scale 1 under VL_SCALE=2")
+
+    def test_a_box_rendered_with_vl_scale(self):
+        env = dict(self.env, VL_BACKEND="headless")
+        env.pop("DISPLAY", None)
+        pictures = []
+        for scale in ("1", "2"):
+            out = self.path(f"box{scale}.png")
+            res = subprocess.run([VLMSG, "--headless", "--input", "", "--text", "Hallo", "--render", out],
+                                 env=dict(env, VL_SCALE=scale), capture_output=True, text=True, timeout=120)
+            self.assertEqual(res.returncode, 3, res.stderr)  # the empty input leaves the box open
+            pictures.append(Png(out))
+        self.assertEnlarged(pictures[0], pictures[1], 2, "the box with VL_SCALE=2")
+
+
 class Usage(VlmsgCase):
     def test_help(self):
         for command, options in [("render", ["--size", "--scheme", "--look", "--focus", "--default", "--value",
@@ -373,6 +407,10 @@ class Usage(VlmsgCase):
             (["render", "check", "--fore-color", "#000000"], "--fore-color"),
             (["render", "button", "--focus=yes"], "--focus"),
             (["render", "button", "--frobnicate"], "--frobnicate"),
+            (["render", "button", "--scale", "5"], "--scale"),
+            (["render", "button", "--scale", "0"], "--scale"),
+            (["render", "check", "--scale", "1.5"], "--scale"),
+            (["gallery", "--scale", "zwei"], "--scale"),
             (["gallery"], "--out", False),
             (["gallery", "sheet"], "'sheet'"),
             (["gallery", "--look", "hot"], "--look"),

@@ -8,6 +8,10 @@ from a headless run of the same box with --layout (client pixels); the real wind
 by its title (unique per run) and, with no window manager on the private Xvfb, its client
 area is the window itself. Every run must end with exit status 0 and its window gone.
 
+Every case runs twice: on the bare Xvfb, then with the window manager openbox on it (when it
+is installed), where the client area is the window inside the manager's frame. Cases marked
+"wm" or "bare" run only in that round.
+
 Runs on a private Xvfb when Xvfb is installed, else on $DISPLAY;
 prints SKIP and passes when neither is there or a tool it needs is missing.
 """
@@ -34,6 +38,10 @@ OK, CANCEL, YES, NO = 1, 2, 6, 7  # box results
 ELEMENTS = ("Wahl <Obj Check Name='c' Value='0'> <Obj Option Name='o1' Value='1'> eins "
             "<Obj Option Name='o2' Value='0'> zwei\nName <Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>")
 COUNTDOWN = "Noch <Timer Name='n' Start='5' Interval='100' Event='-1'> Schritte"
+SCREEN = (1024, 768)
+CASCADE = 24      # a second box stands this much further right and down
+MWM_FUNC_CLOSE = 32
+ROUND = {"wm": None}  # the window manager of the running round (None: bare Xvfb)
 
 
 # ------------------------------------------------------------------ a run of the tool
@@ -48,11 +56,13 @@ def client_layout(layout):
     return {k: v for k, v in layout.items() if k not in WINDOW_FIELDS}
 
 
-def headless_layout(args):
+def headless_layout(args, render=None):
     """The layout of the box in client pixels, from the tool run headless with no input."""
     env = dict(os.environ, VL_BACKEND="headless")
     env.pop("DISPLAY", None)
-    p = subprocess.run([TOOL, "--headless", "--layout", "--input", ""] + args, capture_output=True, env=env,
+    env.pop("VL_SCALE", None)
+    extra = ["--render", render] if render else []
+    p = subprocess.run([TOOL, "--headless", "--layout", "--input", ""] + extra + args, capture_output=True, env=env,
                        timeout=TIMEOUT)
     out = p.stdout.decode("utf-8")
     assert out.strip().startswith("{"), "the headless run printed no JSON (status %d): %s" % (
@@ -85,12 +95,43 @@ def geometry(wid):
             int(fields["Width"]), int(fields["Height"]))
 
 
+def xprop(wid, name):
+    return subprocess.run(["xprop", "-id", str(wid), name], capture_output=True, text=True, timeout=TIMEOUT).stdout
+
+
+def frame_extents(wid):
+    """(left, right, top, bottom) of the window manager's frame; zeros without one."""
+    text = xprop(wid, "_NET_FRAME_EXTENTS")
+    if "=" not in text:
+        return (0, 0, 0, 0)
+    return tuple(int(v) for v in text.split("=", 1)[1].split(","))
+
+
+def cardinals(wid, name):
+    """The numbers of a 32-bit property, comma-separated as numbers (not as xprop's art)."""
+    text = subprocess.run(["xprop", "-notype", "-id", str(wid), "-f", name, "32c", " = $0+", name],
+                          capture_output=True, text=True, timeout=TIMEOUT).stdout
+    if "=" not in text:
+        return []
+    return [int(v, 0) for v in text.split("=", 1)[1].replace("\n", " ").split(",") if v.strip()]
+
+
+def give_focus(wid):
+    """Puts the keyboard focus on the window as a user's click on it would."""
+    if ROUND["wm"]:
+        sdl.xdo("windowactivate", "--sync", wid)
+    else:
+        sdl.xdo("windowfocus", "--sync", wid)
+
+
 class Run:
     def __init__(self, case, tmp, number):
         self.tmp = tmp
         self.title = "vlmsg-e2e-%d-%d" % (os.getpid(), number)
         self.args = [a.replace("{tmp}", tmp) for a in case.get("args", [])]
-        self.layout = headless_layout(self.args)
+        self.scale = int(case.get("env", {}).get("VL_SCALE", "1"))
+        self.rendered = os.path.join(tmp, "headless-%d.png" % number)
+        self.layout = headless_layout(self.args, self.rendered)
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         env["VL_BACKEND"] = BACKEND
         env.update({k: v.replace("{tmp}", tmp) for k, v in case.get("env", {}).items()})
@@ -106,7 +147,7 @@ class Run:
     def place(self):
         """Reads where the window stands once it has the size of the box's client area (while
         the box composes itself the window has other sizes for a moment); on the screen."""
-        want = (self.layout["client_width"], self.layout["client_height"])
+        want = (self.layout["client_width"] * self.scale, self.layout["client_height"] * self.scale)
         deadline = time.monotonic() + TIMEOUT
         while True:
             self.x, self.y, w, h = geometry(self.wid)
@@ -125,14 +166,16 @@ class Run:
             hits = [b for b in self.layout["buttons"] if target in (b["caption"], b["name"])]
         assert hits, "the box has no %s (layout: %s)" % (target, self.layout)
         r = hits[0]
-        return self.x + r["left"], self.y + r["top"], r["width"], r["height"]
+        k = self.scale
+        return self.x + r["left"] * k, self.y + r["top"] * k, r["width"] * k, r["height"] * k
 
     def center(self, target):
         x, y, w, h = self.rect(target)
         return x + w // 2, y + h // 2
 
     def client_rgb(self):
-        return sdl.screen_rgb(self.x, self.y, self.layout["client_width"], self.layout["client_height"])
+        return sdl.screen_rgb(self.x, self.y, self.layout["client_width"] * self.scale,
+                              self.layout["client_height"] * self.scale)
 
     def wait_drawn(self):
         """Waits until the client area shows a picture that no longer changes."""
@@ -194,6 +237,105 @@ def type_text(text):
 def wm_close(run):
     assert subprocess.run([run.x_close, str(run.wid)], timeout=TIMEOUT).returncode == 0, \
         "the window does not take the window manager's close request (WM_DELETE_WINDOW)"
+
+
+def title_bar_close(run):
+    """A click on the close button at the right end of the window manager's title bar."""
+    left, right, top, bottom = frame_extents(run.wid)
+    assert top > 0, "the window has no title bar"
+    width = run.layout["client_width"] * run.scale
+    sdl.xdo("mousemove", run.x + width + right - 12, run.y - top + 10, "click", 1)
+
+
+def has_focus(run):
+    """The box has the keyboard focus as soon as it is there, without a click."""
+    deadline = time.monotonic() + TIMEOUT
+    focus = None
+    while time.monotonic() < deadline:
+        focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+        if focus == str(run.wid):
+            return
+        time.sleep(0.05)
+    raise AssertionError("the keyboard focus is on window %s, not on the box %s" % (focus, run.wid))
+
+
+def centred(run):
+    """The window (frame included) stands in the middle of the screen. The first box of a
+    program learns the size of the window manager's frame only when its window is there, so
+    the middle may be off by the frame's width."""
+    left, right, top, bottom = frame_extents(run.wid)
+    w, h = run.layout["client_width"] * run.scale, run.layout["client_height"] * run.scale
+    cx = run.x - left + (w + left + right) / 2.0
+    cy = run.y - top + (h + top + bottom) / 2.0
+    slack = max(left, right, top, bottom) + 1
+    assert abs(cx - SCREEN[0] / 2) <= slack and abs(cy - SCREEN[1] / 2) <= slack, \
+        "the window's middle is (%.1f, %.1f), the screen's (%d, %d)" % (cx, cy, SCREEN[0] / 2, SCREEN[1] / 2)
+
+
+def is_dialog(close_button):
+    """What the window tells the window manager: a dialog of the program's class, fixed in size,
+    with or without a close function."""
+    def step(run):
+        kind = xprop(run.wid, "_NET_WM_WINDOW_TYPE")
+        assert "_NET_WM_WINDOW_TYPE_DIALOG" in kind, "the window type is %r" % kind.strip()
+        klass = xprop(run.wid, "WM_CLASS")
+        assert '"vlmsg"' in klass, "the class is %r" % klass.strip()
+        mwm = cardinals(run.wid, "_MOTIF_WM_HINTS")
+        assert len(mwm) == 5 and mwm[0] & 1, "no Motif functions hint: %r" % mwm
+        assert bool(mwm[1] & MWM_FUNC_CLOSE) == close_button, \
+            "the Motif hint %s the close function" % ("lacks" if close_button else "still has")
+        if ROUND["wm"]:
+            allowed = xprop(run.wid, "_NET_WM_ALLOWED_ACTIONS")
+            assert "_NET_WM_ACTION_MOVE" in allowed, "the window manager does not let the user move the box"
+            for action in ("MAXIMIZE_HORZ", "RESIZE"):
+                assert action not in allowed, "the window manager offers %s for a fixed dialog" % action
+    return step
+
+
+def icon_is_the_box_icon(run):
+    """The window's icon (_NET_WM_ICON) is the box's 32 x 32 icon: transparent around it, and
+    its opaque pixels are those the box shows at the icon's place."""
+    icon = cardinals(run.wid, "_NET_WM_ICON")
+    assert icon[:2] == [32, 32] and len(icon) >= 2 + 32 * 32, "the window icon is %r..." % icon[:2]
+    argb = icon[2:2 + 32 * 32]
+    alphas = {p >> 24 for p in argb}
+    assert alphas == {0, 255}, "the icon's alpha values are %r, expected 0 around the shape and 255 on it" % alphas
+    shot = run.client_rgb()
+    width = run.layout["client_width"]
+    def matches(ox, oy):
+        for i, p in enumerate(argb):
+            if p >> 24 == 0:
+                continue
+            x, y = ox + i % 32, oy + i // 32
+            at = (y * width + x) * 3
+            if tuple(shot[at:at + 3]) != ((p >> 16) & 255, (p >> 8) & 255, p & 255):
+                return False
+        return True
+    assert any(matches(ox, oy) for oy in range(0, 17) for ox in range(0, 17)), \
+        "the icon's opaque pixels are nowhere near the box's top left corner"
+
+
+def scaled_pixels(run):
+    """Every pixel of the headless rendering's client area is a square of scale × scale
+    pixels on the screen."""
+    k = run.scale
+    cw, ch = run.layout["client_width"], run.layout["client_height"]
+    size = subprocess.run(["identify", "-format", "%w %h", run.rendered], capture_output=True, text=True,
+                          check=True).stdout.split()
+    fw, fh = int(size[0]), int(size[1])
+    left = (fw - cw) // 2
+    top = fh - ch - left
+    rendered = sdl.png_rgb(run.rendered)
+    shot = run.client_rgb()
+    wrong = 0
+    for y in range(ch * k):
+        for x in range(cw * k):
+            at = ((top + y // k) * fw + left + x // k) * 3
+            got = (y * cw * k + x) * 3
+            if shot[got:got + 3] != rendered[at:at + 3]:
+                wrong += 1
+    assert wrong == 0, "%d of %d screen pixels differ from the rendering enlarged %d times" % (
+        wrong, cw * ch * k * k, k)
 
 
 def stays_open(run):
@@ -296,9 +438,9 @@ CASES = [
          steps=[key("Escape")], expect=dict(result=CANCEL, button="Abbrechen")),
     dict(name="Space presses the focused button", args=["--text", "Hallo", "--buttons", "yesno", "--default", "second"],
          steps=[key("space")], expect=dict(result=NO, button="Nein")),
-    dict(name="Tab moves the focus, Enter still presses the default button",
+    dict(name="Tab moves the focus, Enter presses the focused button",
          args=["--text", "Hallo", "--buttons", "okcancel"], steps=[key("Tab"), key("Return")],
-         expect=dict(result=OK, button="OK")),
+         expect=dict(result=CANCEL, button="Abbrechen")),
     dict(name="Tab moves the focus, Space presses the focused button",
          args=["--text", "Hallo", "--buttons", "yesnocancel"], steps=[key("Tab", "Tab"), key("space")],
          expect=dict(result=CANCEL, button="Abbrechen")),
@@ -341,6 +483,21 @@ CASES = [
          expect=dict(result=OK, button="OK", sounds=[{"resource": 65}])),
     dict(name="an untouched box sleeps", args=["--text", "Hallo", "--buttons", "okcancel"],
          steps=[sleeps, key("Return")], expect=dict(result=OK, button="OK")),
+    dict(name="the box appears centred, with the keyboard focus, as a dialog with the box's icon",
+         args=["--text", "Hallo", "--buttons", "okcancel", "--icon", "information"],
+         steps=[centred, has_focus, is_dialog(True), icon_is_the_box_icon, key("Return")],
+         expect=dict(result=OK, button="OK")),
+    dict(name="with --no-close the window asks for no close button",
+         args=["--text", "Hallo", "--buttons", "okcancel", "--escape", "second", "--no-close"],
+         steps=[is_dialog(False), key("Escape")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="the close button of the title bar closes the box", wm=True,
+         args=["--text", "Hallo", "--buttons", "okcancel"], steps=[title_bar_close], expect=dict(result=0, button=None)),
+    dict(name="with --no-close the title bar's close button is refused; Esc closes it", wm=True,
+         args=["--text", "Hallo", "--buttons", "okcancel", "--escape", "second", "--no-close"],
+         steps=[title_bar_close, stays_open, key("Escape")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="at scale 2 every pixel is a 2 x 2 square and clicks land on the right button",
+         args=["--text", "Hallo", "--buttons", "okcancel"], env={"VL_SCALE": "2"},
+         steps=[scaled_pixels, centred, click("Abbrechen")], expect=dict(result=CANCEL, button="Abbrechen")),
 ]
 
 
@@ -391,6 +548,47 @@ def run_case(case, tools, number):
         if run:
             run.kill()
         shutil.rmtree(tmp, ignore_errors=True)
+
+
+def two_boxes_at_once(tools, number):
+    """A second box shown while the first is open stands further right and down, and each one
+    takes its own keys."""
+    tmp = tempfile.mkdtemp(prefix="vl-vlmsg-sdl-")
+    case = dict(args=["--text", "Hallo", "--buttons", "okcancel"])
+    first = second = None
+    try:
+        first = Run(case, tmp, number)
+        second = Run(case, tmp, number + 1000)
+        moved = (second.x - first.x, second.y - first.y)
+        assert moved == (CASCADE, CASCADE), "the second box stands %r from the first, expected %r" % (
+            moved, (CASCADE, CASCADE))
+        for run, target in ((second, "Abbrechen"), (first, "OK")):
+            give_focus(run.wid)
+            sdl.xdo("key", "alt+a" if target == "Abbrechen" else "Return")
+            status, report = run.finish()
+            assert status == 0 and report["button"] == target, "the %s box ended with %r (status %d)" % (
+                "second" if run is second else "first", report["button"], status)
+    finally:
+        for run in (first, second):
+            if run:
+                run.kill()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def display_messages():
+    """A display that cannot be opened, and the back end under test asked for without one: one
+    line that names the display, exit status 1, and no text of SDL's about other displays."""
+    for env, names in (({"DISPLAY": ":987"}, ":987"),
+                       ({"DISPLAY": "", "VL_BACKEND": BACKEND}, "DISPLAY")):
+        run_env = dict(os.environ, **env)
+        run_env.pop("WAYLAND_DISPLAY", None)
+        if not run_env["DISPLAY"]:
+            run_env.pop("DISPLAY")
+        p = subprocess.run([TOOL, "--text", "Hallo"], capture_output=True, text=True, env=run_env, timeout=TIMEOUT)
+        lines = p.stderr.strip().splitlines()
+        assert p.returncode == 1, "with %r the tool exited with %d" % (env, p.returncode)
+        assert len(lines) == 1 and names in lines[0], "with %r the tool said %r" % (env, p.stderr)
+        assert "XDG_RUNTIME_DIR" not in p.stderr, "with %r the tool said %r" % (env, p.stderr)
 
 
 def start_xvfb():
@@ -446,28 +644,78 @@ def main():
         stop_xvfb(server)
 
 
-def run_cases():
-    os.makedirs(sdl.WORK, exist_ok=True)
-    tools = {"x_close": sdl.build_x_close()}
+EXTRA = [("two boxes at once", two_boxes_at_once), ("clear messages when no display opens", None)]
+
+
+def start_wm():
+    """openbox on the display, once it has taken over; None when it is not installed."""
+    if not shutil.which("openbox"):
+        return None
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+        if "window id" in root:
+            return wm
+        time.sleep(0.05)
+    wm.kill()
+    raise SystemExit("FAIL: openbox did not start")
+
+
+def run_round(tools, label):
     only = os.environ.get("VL_SDL_CASE")  # a part of a case name, to run just that
-    failures = 0
-    started_all = time.monotonic()
+    failures = total = 0
     for number, case in enumerate(CASES):
-        if only and only not in case["name"]:
+        if (only and only not in case["name"]) or (case.get("wm") and not ROUND["wm"]) or \
+                (case.get("bare") and ROUND["wm"]):
             continue
         if case.get("needs") and not tools.get(case["needs"]):
             print("SKIP  %s (no %s)" % (case["name"], case["needs"]))
             continue
+        total += 1
         started = time.monotonic()
         try:
             run_case(case, tools, number)
-            print("ok    %s (%.1f s)" % (case["name"], time.monotonic() - started))
+            print("ok    %s%s (%.1f s)" % (label, case["name"], time.monotonic() - started))
         except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
             failures += 1
-            print("FAIL  %s: %s" % (case["name"], e))
+            print("FAIL  %s%s: %s" % (label, case["name"], e))
         sys.stdout.flush()
-    print("%d of %d cases failed" % (failures, len(CASES)) if failures else
-          "all cases passed (%.1f s)" % (time.monotonic() - started_all))
+    for number, (name, test) in enumerate(EXTRA):
+        if only and only not in name:
+            continue
+        if test is None and ROUND["wm"]:
+            continue
+        total += 1
+        try:
+            test(tools, 500 + number) if test else display_messages()
+            print("ok    %s%s" % (label, name))
+        except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
+            failures += 1
+            print("FAIL  %s%s: %s" % (label, name, e))
+    return failures, total
+
+
+def run_cases():
+    os.makedirs(sdl.WORK, exist_ok=True)
+    tools = {"x_close": sdl.build_x_close()}
+    started_all = time.monotonic()
+    failures, total = run_round(tools, "")
+    wm = start_wm()
+    if wm:
+        ROUND["wm"] = "openbox"
+        try:
+            more, count = run_round(tools, "[openbox] ")
+        finally:
+            wm.terminate()
+            wm.wait()
+            ROUND["wm"] = None
+        failures += more
+        total += count
+    else:
+        print("SKIP  the round under a window manager (openbox is not installed)")
+    print("%d of %d cases failed" % (failures, total) if failures else
+          "all %d cases passed (%.1f s)" % (total, time.monotonic() - started_all))
     return 1 if failures else 0
 
 

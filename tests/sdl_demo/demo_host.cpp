@@ -12,7 +12,7 @@
 // Options: --wav PATH (played when shown), --no-close (the system menu loses its close
 // command), --dump PNG (the form's own rendering of its client area, written before each
 // report), --poll-timer (a 1 ms timer that polls the pointer, as hover tracking does),
-// --pos X Y (outer position in pixels).
+// --pos X Y (outer position in pixels), --parent WID (an X11 window the form belongs to).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +36,7 @@ struct Options {
   bool no_close = false;
   bool poll_timer = false;
   int x = 100, y = 80;
+  std::uint64_t parent = 0;
 };
 
 Options parse(int argc, char** argv) {
@@ -46,6 +47,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--dump" && i + 1 < argc) o.dump = argv[++i];
     else if (a == "--no-close") o.no_close = true;
     else if (a == "--poll-timer") o.poll_timer = true;
+    else if (a == "--parent" && i + 1 < argc) o.parent = std::strtoull(argv[++i], nullptr, 0);
     else if (a == "--pos" && i + 2 < argc) {
       o.x = std::atoi(argv[++i]);
       o.y = std::atoi(argv[++i]);
@@ -82,6 +84,7 @@ class DemoForm : public vl::host::Form {
     m_report_timer = &t;
     if (m_opt.poll_timer) add_poll_timer();
     if (m_opt.no_close) remove_system_menu_items_from(5);
+    native_parent = m_opt.parent;
   }
 
   void Form_Activate() override {
@@ -89,7 +92,7 @@ class DemoForm : public vl::host::Form {
     m_activated = true;
     set_focus_to(m_text);
     Json shown = {{"event", "shown"}, {"backend", vl::host::host().backend().name()}};
-    shown["wid"] = vl::host::native_window_id(*this);
+    shown["wid"] = 0;  // the window appears once this first activation is over: see flush_reports
     shown["window"] = rect_json(host().GetWindowRect(hWnd()));
     auto fr = host().frame();
     shown["frame"] = {fr.left, fr.top, fr.right, fr.bottom};
@@ -138,7 +141,10 @@ class DemoForm : public vl::host::Form {
   void flush_reports() {
     m_report_timer->SetTimerEnabled(false);
     if (!m_opt.dump.empty()) vl::write_png(render(false), m_opt.dump);
-    for (const Json& r : m_reports) std::cout << r.dump() << std::endl;
+    for (Json& r : m_reports) {
+      if (r["event"] == "shown") r["wid"] = vl::host::native_window_id(*this);
+      std::cout << r.dump() << std::endl;
+    }
     m_reports.clear();
   }
 

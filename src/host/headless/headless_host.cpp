@@ -16,6 +16,7 @@ class HeadlessHost::Screen final : public Backend {
   void clipboard_set_text(const std::string& text) override { m_h.m_clipboard = text; }
   std::string clipboard_get_text() override { return m_h.m_clipboard; }
   std::optional<int> message_box(const std::string& text, int flags, const std::string& title) override {
+    if (m_h.show_msgboxes) return std::nullopt;
     return m_h.answer_msgbox(text, flags, title);
   }
   bool wait(std::optional<std::uint64_t>) override { return m_h.run_script_step(); }

@@ -59,6 +59,9 @@ class HeadlessHost : public Host {
   // none of them).
   const std::vector<MsgBoxRecord>& message_boxes() const { return m_msgboxes; }
   const std::vector<SoundRecord>& sounds() const { return m_sounds; }
+  // True: the standard message box is not answered at once but shown as the host's own
+  // window, modal and driven by the script like any form (tests that look at it).
+  bool show_msgboxes = false;
 
   void write_png(Form& f, const std::string& path, bool with_frame = true);
 

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct WavBuffer {
 };
 
 // The samples of the WAVE file in the device's format; empty when they do not decode.
-std::vector<Uint8> decode(std::span<const std::uint8_t> wav, const SDL_AudioSpec& device) {
+std::vector<Uint8> decode_to(std::span<const std::uint8_t> wav, const SDL_AudioSpec& device) {
   SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
   if (!rw) return {};
   WavBuffer in;
@@ -78,37 +79,87 @@ class QuietStderr {
   int m_saved = -1;
 };
 
-}  // namespace
 
-SdlAudio::~SdlAudio() {
-  close_device();
-  if (m_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+// Once no real device opened, the process does not look for one again: the search can take
+// a tenth of a second each time, and a sound card does not appear while a box is open.
+std::atomic<bool> g_no_sound_card{false};
 
-bool SdlAudio::try_open() {
-  if (!m_subsystem) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    m_subsystem = true;
-  }
+// The library's own format: what the device is asked for, and what every sound is decoded to
+// (SDL converts to the hardware's format behind the device).
+SDL_AudioSpec wanted_spec() {
   SDL_AudioSpec want{};
   want.freq = kDeviceRate;
   want.format = kDeviceFormat;
   want.channels = kDeviceChannels;
   want.samples = kDeviceBufferSamples;
+  return want;
+}
+}  // namespace
+
+SdlAudio::~SdlAudio() {
+  if (m_worker.joinable()) m_worker.join();
+  close_device();
+  if (m_driver == Driver::Default) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (m_driver == Driver::Dummy) SDL_AudioQuit();
+}
+
+bool SdlAudio::try_open() {
+  SDL_AudioSpec want = wanted_spec();
   m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &m_spec, 0);
   return m_device != 0;
 }
 
+// On the sound's thread, without the lock: nobody else touches the device while m_working.
 bool SdlAudio::open_device() {
   if (m_device) return true;
   QuietStderr quiet;
-  if (try_open()) return true;
+  if (m_driver == Driver::None && !g_no_sound_card) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      m_driver = Driver::Default;
+      if (try_open()) return true;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    m_driver = Driver::None;
+    g_no_sound_card = true;
+  }
   // No sound card (or a driver that does not work here): the dummy driver keeps the program
-  // running exactly as with sound, only silent.
-  if (m_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  m_subsystem = false;
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  // running exactly as with sound, only silent. SDL_AudioInit chooses it without touching the
+  // process's hints, which the user-interface thread reads meanwhile.
+  if (m_driver == Driver::None) {
+    if (SDL_AudioInit("dummy") != 0) return false;
+    m_driver = Driver::Dummy;
+  }
   return try_open();
+}
+
+// The thread plays what is pending, and again while a newer sound came meanwhile.
+void SdlAudio::start_worker() {
+  m_working = true;
+  m_worker = std::thread([this] {
+    open_device();
+    std::unique_lock<std::mutex> hold(m_lock);
+    while (!m_pending.empty()) {
+      std::vector<std::uint8_t> wav = std::move(m_pending);
+      m_pending.clear();
+      hold.unlock();
+      queue_pending(std::move(wav));
+      hold.lock();
+    }
+    m_working = false;
+  });
+}
+
+// On the sound's thread: converts and queues one sound, cutting off the one before.
+void SdlAudio::queue_pending(std::vector<std::uint8_t> wav) {
+  if (!m_device) return;
+  std::vector<Uint8> samples = decode_to(wav, m_spec);
+  if (samples.empty()) return;
+  const std::uint64_t frame_bytes = std::uint64_t(SDL_AUDIO_BITSIZE(m_spec.format) / 8) * m_spec.channels;
+  const std::uint64_t duration_ms = samples.size() * 1000 / (frame_bytes * std::uint64_t(m_spec.freq));
+  SDL_ClearQueuedAudio(m_device);
+  if (SDL_QueueAudio(m_device, samples.data(), Uint32(samples.size())) == 0) SDL_PauseAudioDevice(m_device, 0);
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_quiet_since = m_asked_at + duration_ms;
 }
 
 void SdlAudio::close_device() {
@@ -116,21 +167,32 @@ void SdlAudio::close_device() {
   m_device = 0;
 }
 
-bool SdlAudio::play(std::span<const std::uint8_t> wav, std::uint64_t now_ms) {
-  if (!open_device()) return false;
-  std::vector<Uint8> samples = decode(wav, m_spec);
-  if (samples.empty()) return false;
-  SDL_ClearQueuedAudio(m_device);
-  if (SDL_QueueAudio(m_device, samples.data(), Uint32(samples.size())) != 0) return false;
-  SDL_PauseAudioDevice(m_device, 0);
-  const std::uint64_t frame_bytes = std::uint64_t(SDL_AUDIO_BITSIZE(m_spec.format) / 8) * m_spec.channels;
-  const std::uint64_t duration_ms = samples.size() * 1000 / (frame_bytes * std::uint64_t(m_spec.freq));
-  m_quiet_since = now_ms + duration_ms;
-  return true;
+bool SdlAudio::device_open() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_device != 0;
+}
+
+bool SdlAudio::readable(std::span<const std::uint8_t> wav) {
+  SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+  if (!rw) return false;
+  WavBuffer in;
+  return SDL_LoadWAV_RW(rw, 1, &in.audio, &in.data, &in.length) != nullptr && in.length > 0;
+}
+
+void SdlAudio::play(std::vector<std::uint8_t> wav, std::uint64_t now_ms) {
+  if (wav.empty()) return;
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_pending = std::move(wav);
+  m_asked_at = now_ms;
+  m_quiet_since = now_ms + kIdleCloseMs;  // until the thread knows the sound's length
+  if (m_working) return;  // the running thread takes the new sound next
+  if (m_worker.joinable()) m_worker.join();  // finished: it holds nothing anymore
+  start_worker();
 }
 
 void SdlAudio::close_when_idle(std::uint64_t now_ms) {
-  if (!m_device || SDL_GetQueuedAudioSize(m_device) != 0) return;
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_working || !m_device || SDL_GetQueuedAudioSize(m_device) != 0) return;
   if (now_ms < m_quiet_since + kIdleCloseMs) return;
   close_device();
 }

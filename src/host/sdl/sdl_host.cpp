@@ -1,16 +1,28 @@
 // The SDL2 back end: every shown form is a top-level window of the window system.
 //
 // Supports:
-//  [x] one SDL window per shown form: created hidden when the form is shown, placed at the
-//      form's position, then shown; destroyed when the form is hidden or unloaded
+//  [x] one SDL window per shown form, made once the form's first activation has composed it:
+//      created at its final size and place, its first frame drawn, then mapped, so the window
+//      manager sees one window that neither moves nor resizes while the form composes itself;
+//      destroyed when the form is hidden or unloaded
+//  [x] a dialog for the window manager: window type dialog, the form's icon, transient for its
+//      owner or the host program's parent window, no close button without a close command
+//      (Motif hints, honoured by most window managers; the close stays refused elsewhere), and
+//      a window that would lie exactly on another of the program's windows moves down and right
+//  [x] centring over the parent window, else on the display that holds the pointer
+//  [x] a whole-number scale factor 1 to 4 (VL_SCALE, GDK_SCALE, the X resource Xft.dpi): the
+//      form composes at scale 1 and its pixels are presented enlarged, each one a square of
+//      scale × scale; the library sees a screen of the physical size divided by the scale, and
+//      input is mapped back. On Wayland the compositor enlarges the window for the output's
+//      scale itself, so the factor stays 1 there
 //  [x] the window manager's frame: frame() reports SDL's border sizes (0 without a window
 //      manager), the form's outer position is the frame's, the window's the client area's
 //  [x] caption as window title, updated when it changes; size and position follow the form;
 //      a window moved by the user moves the form
 //  [x] software presenting of form.render(false) into the window surface; only the bounding
 //      box of changed pixels is sent, nothing when no pixel changed
-//  [x] a window wholly off the desktop (a box composing itself before it is centred) is
-//      neither composed nor sent until it moves into sight
+//  [x] a window moved wholly off the desktop is neither composed nor sent until it moves back
+//      into sight
 //  [x] mouse moves and buttons (left, right, middle) in exact screen coordinates (window
 //      position plus event position; SDL's global mouse state is stale under Xvfb)
 //  [x] keys as the platform's virtual key codes (letters, digits, editing keys, arrows, F1 to
@@ -25,16 +37,17 @@
 //      most every kTimerResolutionMs, as the platform's timers do, so a 1 ms polling timer
 //      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
 //  [x] screen size of the desktop, clipboard text, WAVE sounds through SDL audio (dummy driver
-//      when no device opens; silent on anything that does not decode)
+//      when no device opens; silent on anything that does not decode); a sound asked for while
+//      a form composes itself starts once its first frame is on screen
 //  [x] a program that already runs SDL's video: the library uses it as it is (no second
 //      start, no hints changed, not stopped at exit); events for the program's windows stay
 //      in SDL's queue for the program, while a modal box is open without their input (the
 //      program's windows get no clicks or keys then, and none replay later); events for the
 //      library's windows never reach the program (an event filter, chained to the program's)
-//  [x] a parent window given by its X11 id: the box is transient for it
+//  [x] a parent window given by its X11 id: the box is transient for it and centred over it
 //  [x] the event descriptor watches the window system's connection; events that the program's
 //      own loop read off it for the library's windows make the descriptor readable at once
-//  [ ] mouse wheel, double clicks as such, cursor shapes, high-DPI scaling, minimising
+//  [ ] mouse wheel, double clicks as such, cursor shapes, minimising
 #include "host/sdl/sdl_host.h"
 
 #include "host/sdl/sdl_dyn.h"
@@ -49,6 +62,8 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_native.h"
 #include "host/sdl/sdl_present.h"
+#include "host/scale.h"
+#include "host/x11/x11_hints.h"
 
 namespace vl::host {
 
@@ -72,6 +87,43 @@ constexpr std::uint64_t kRefocusMs = 100;
 // The longest sleep of a modal loop while the program has an idle handler.
 constexpr std::uint64_t kIdleSleepMs = 4;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
+// A window that would lie exactly on another one of the program moves by this much (down and
+// right), as often as needed.
+constexpr int kCascadeStep = 24;
+constexpr int kMaxCascade = 16;
+
+bool on_wayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// The scale factor of the desktop, for the screen the program starts on. On Wayland the
+// compositor enlarges the window for its output's scale itself: only VL_SCALE counts there.
+int desktop_scale() {
+  if (on_wayland()) {
+    const char* v = std::getenv("VL_SCALE");
+    return v && *v ? std::max(1, scale_from_environment()) : 1;
+  }
+  if (int s = scale_from_environment()) return s;
+  if (auto dpi = x11::xft_dpi(x11::display_resources())) return x11::scale_for_dpi(*dpi);
+  return 1;
+}
+
+// The picture as an SDL surface with alpha: the mask's black pixels are the opaque ones.
+SDL_Surface* icon_surface(const Picture& icon, const Picture* mask) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < icon.Height(); ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch));
+    for (int x = 0; x < icon.Width(); ++x) {
+      const Color c = icon.at(x, y);
+      const bool opaque = !mask || (mask->Width() == icon.Width() && mask->Height() == icon.Height() &&
+                                     (mask->at(x, y) & 0xFFFFFF) == 0);
+      row[x] = (opaque ? 0xFF000000u : 0u) | (Uint32(red_of(c)) << 16) | (Uint32(green_of(c)) << 8) | Uint32(blue_of(c));
+    }
+  }
+  return s;
+}
 
 int mouse_button_of(Uint8 sdl_button) {
   switch (sdl_button) {
@@ -96,12 +148,15 @@ class SdlHost final : public Backend {
   int screen_width() const override { return m_screen_w; }
   int screen_height() const override { return m_screen_h; }
   WindowFrame frame() const override { return m_frame; }
+  Rect centring_area(const Form& f) const override;
+  int display_scale() const override { return m_scale; }
 
   void clipboard_clear() override { SDL_SetClipboardText(""); }
   void clipboard_set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
   std::string clipboard_get_text() override;
 
   SDL_Window* sdl_window_of(Handle form) const;
+  int scale() const { return m_scale; }
 
   void form_shown(Form& f) override;
   void form_revealed(Form& f) override;
@@ -118,8 +173,10 @@ class SdlHost final : public Backend {
   std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
 
  private:
+  // A shown form; its SDL window exists from the reveal on.
   struct Window {
     Handle form = 0;
+    Handle owner = 0;            // the form that was active when it was shown modally
     SDL_Window* sdl = nullptr;
     Uint32 id = 0;
     Picture shown;               // the pixels on screen; empty: nothing presented yet
@@ -127,6 +184,10 @@ class SdlHost final : public Backend {
     bool dirty = true;           // invalidated since the last composition
     bool recheck = false;        // a composition was skipped for being too soon
     bool off_desktop = false;    // not composed: nothing of it could be seen
+    bool exposed = false;        // the window system has shown it at least once
+    bool icon_due = false;       // the form's icon waits for the first frame on screen
+    Point outer;                 // the form's outer position the window was last placed for
+    int width = 0, height = 0;   // the client size it was last given (unscaled)
     std::uint64_t composed_at = 0;
     std::uint64_t cover = 0;     // laid over the program's parent window while this box is modal
     std::uint64_t covered = 0;   // that parent window
@@ -140,6 +201,13 @@ class SdlHost final : public Backend {
   Form* form_of(const Window& w) const;
   void destroy(std::size_t index);
   void update_frame(SDL_Window* sdl);
+  bool create_window(Window& w, Form& f);
+  void set_dialog_hints(Window& w, Form& f);
+  void set_icon(Window& w, Form& f);
+  void cascade(Window& w, Form& f);
+  bool window_at(const Window& w, Point outer) const;
+  Point outer_of(Form& f) const;
+  void play_held_sound();
   void sync_geometry(Window& w, Form& f);
   void present(Window& w, Form& f, std::uint64_t now);
   bool off_desktop(Form& f) const;
@@ -152,9 +220,10 @@ class SdlHost final : public Backend {
   Point to_screen(Uint32 window_id, int x, int y);
 
   std::uint64_t m_start = SDL_GetTicks64();
+  int m_scale = 1;
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
   WindowFrame m_frame{0, 0, 0, 0};
-  Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together
+  Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together, scaled
   std::vector<std::unique_ptr<Window>> m_windows;  // stable addresses across handlers
   SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
   bool m_adopting = false;  // the form follows its window: no move back
@@ -165,6 +234,7 @@ class SdlHost final : public Backend {
   void cover_parent(Window& w, std::uint64_t parent);
   void window_made_anew(Window& w, Form& f, std::uint64_t native);
   SdlAudio m_audio;
+  std::vector<std::uint8_t> m_held_sound;  // a WAVE file waiting for a form's first frame
 
   // The event filter: takes the library's events off SDL's queue (and, while a modal box is
   // open, the program's input), hands the rest to the filter the program had installed.
@@ -186,18 +256,18 @@ class SdlHost final : public Backend {
 
 // ---------------------------------------------------------------- set-up
 
-SdlHost::SdlHost(bool shared) : m_shared(shared) {
+SdlHost::SdlHost(bool shared) : m_scale(desktop_scale()), m_shared(shared) {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    m_screen_w = mode.w;
-    m_screen_h = mode.h;
+    m_screen_w = mode.w / m_scale;
+    m_screen_h = mode.h / m_scale;
   }
   m_desktop = {0, 0, m_screen_w, m_screen_h};
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    m_desktop = {std::min(m_desktop.left, b.x), std::min(m_desktop.top, b.y), std::max(m_desktop.right, b.x + b.w),
-                 std::max(m_desktop.bottom, b.y + b.h)};
+    m_desktop = {std::min(m_desktop.left, b.x / m_scale), std::min(m_desktop.top, b.y / m_scale),
+                 std::max(m_desktop.right, (b.x + b.w) / m_scale), std::max(m_desktop.bottom, (b.y + b.h) / m_scale)};
   }
   SDL_StartTextInput();
 }
@@ -207,7 +277,7 @@ void SdlHost::attach(Host& host) {
   // Until the first mouse event: the pointer where the window system has it now.
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
-  owner().input_mouse_move({x, y});
+  owner().input_mouse_move({x / m_scale, y / m_scale});
   if (!m_shared) SDL_StartTextInput();  // a program's own choice stays
   install_filter();
 }
@@ -299,6 +369,25 @@ std::string SdlHost::clipboard_get_text() {
   return out;
 }
 
+Rect SdlHost::centring_area(const Form& f) const {
+  const int s = m_scale;
+  void* display = nullptr;  // a window's connection, else a connection of its own for the question
+  for (const auto& w : m_windows)
+    if (w->sdl && !display) display = native_display_of(w->sdl);
+  if (f.native_parent)
+    if (auto r = x11::window_rect(display, f.native_parent))
+      return {r->left / s, r->top / s, r->right / s, r->bottom / s};
+  // The display that holds the pointer (the pointer as the library last saw it).
+  const Point p = owner().GetCursorPos();
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    const Rect r{b.x / s, b.y / s, (b.x + b.w) / s, (b.y + b.h) / s};
+    if (r.contains(p.x, p.y)) return r;
+  }
+  return {0, 0, m_screen_w, m_screen_h};
+}
+
 // ---------------------------------------------------------------- windows
 
 SdlHost::Window* SdlHost::window_for(Handle form) {
@@ -314,6 +403,7 @@ SDL_Window* SdlHost::sdl_window_of(Handle form) const {
 }
 
 SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
+  if (id == 0) return nullptr;
   for (auto& w : m_windows)
     if (w->id == id) return w.get();
   return nullptr;
@@ -336,44 +426,116 @@ void SdlHost::destroy(std::size_t index) {
     std::lock_guard<std::mutex> g(m_queue_lock);
     m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), m_windows[index]->id), m_ids.end());
   }
-  SDL_DestroyWindow(m_windows[index]->sdl);
+  if (m_windows[index]->sdl) SDL_DestroyWindow(m_windows[index]->sdl);
   m_windows.erase(m_windows.begin() + std::ptrdiff_t(index));
 }
 
 void SdlHost::update_frame(SDL_Window* sdl) {
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0) m_frame = {left, top, right, bottom};
+  const int s = m_scale;
+  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0)
+    m_frame = {(left + s - 1) / s, (top + s - 1) / s, (right + s - 1) / s, (bottom + s - 1) / s};
+}
+
+Point SdlHost::outer_of(Form& f) const {
+  const Point origin = owner().client_origin(f);
+  return {origin.x - m_frame.left, origin.y - m_frame.top};
 }
 
 void SdlHost::form_shown(Form& f) {
   if (window_for(f.hWnd())) return;
-  const Point origin = owner().client_origin(f);
-  SDL_Window* sdl = SDL_CreateWindow(f.Caption().c_str(), origin.x, origin.y, std::max(1, f.client_width()),
-                                     std::max(1, f.client_height()), SDL_WINDOW_HIDDEN);
-  if (!sdl) return;  // the form stays without a window: it still works, unseen
-  if (f.native_parent) set_transient_for(sdl, f.native_parent);
+  auto w = std::make_unique<Window>();
+  w->form = f.hWnd();
   if (f.modal())
-    if (Form* active = owner().active_form(); active && active != &f)
-      if (SDL_Window* o = sdl_window_of(active->hWnd())) SDL_SetWindowModalFor(sdl, o);
-  m_windows.emplace_back(std::make_unique<Window>(Window{f.hWnd(), sdl, SDL_GetWindowID(sdl), {}, f.Caption()}));
-  m_windows.back()->native = native_id_of(sdl);
-  std::lock_guard<std::mutex> g(m_queue_lock);
-  m_ids.push_back(m_windows.back()->id);
+    if (Form* active = owner().active_form(); active && active != &f) w->owner = active->hWnd();
+  m_windows.push_back(std::move(w));
+}
+
+bool SdlHost::create_window(Window& w, Form& f) {
+  const Point origin = owner().client_origin(f);
+  w.width = std::max(1, f.client_width());
+  w.height = std::max(1, f.client_height());
+  w.outer = outer_of(f);
+  w.title = f.Caption();
+  // Every window of the library is a dialog: no minimise or maximise, kept above its owner.
+  // SDL reads the hint when it makes a window; a program that shares SDL keeps its own type.
+  const char* hint = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
+  const std::string program_type = hint ? hint : "";
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+  w.sdl = SDL_CreateWindow(w.title.c_str(), origin.x * m_scale, origin.y * m_scale, w.width * m_scale,
+                           w.height * m_scale, SDL_WINDOW_HIDDEN);
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, hint ? program_type.c_str() : nullptr);
+  if (!w.sdl) return false;  // the form stays without a window: it still works, unseen
+  w.id = SDL_GetWindowID(w.sdl);
+  w.native = native_id_of(w.sdl);
+  {
+    std::lock_guard<std::mutex> g(m_queue_lock);
+    m_ids.push_back(w.id);
+  }
+  set_dialog_hints(w, f);
+  return true;
+}
+
+// The icon follows the first frame that reached the screen (the one after the window system
+// first exposed the window): a window manager that gets it while it takes the window on
+// scales it for its title bar first, and the box appears some milliseconds later.
+void SdlHost::set_icon(Window& w, Form& f) {
+  if (!f.window_icon) return;
+  if (SDL_Surface* icon = icon_surface(*f.window_icon, f.window_icon_mask.get())) {
+    SDL_SetWindowIcon(w.sdl, icon);
+    SDL_FreeSurface(icon);
+  }
+}
+
+void SdlHost::set_dialog_hints(Window& w, Form& f) {
+  SDL_Window* owner = w.owner ? sdl_window_of(w.owner) : nullptr;
+  if (owner) SDL_SetWindowModalFor(w.sdl, owner);
+  x11::DialogHints hints;
+  hints.allow_close = f.has_close_command();
+  hints.transient_for = owner ? native_id_of(owner) : 0;
+  x11::set_dialog_hints(native_display_of(w.sdl), native_id_of(w.sdl), hints);
+  if (f.native_parent) set_transient_for(w.sdl, f.native_parent);
+}
+
+// Whether another window of the program (of this process, or on X11 of any process of it)
+// has its outer top left corner at this point.
+bool SdlHost::window_at(const Window& w, Point outer) const {
+  for (const auto& o : m_windows)
+    if (o.get() != &w && o->sdl && o->outer == outer) return true;
+  return x11::same_class_window_at(native_display_of(w.sdl), native_id_of(w.sdl), {outer.x * m_scale, outer.y * m_scale});
+}
+
+void SdlHost::cascade(Window& w, Form& f) {
+  int step = 0;
+  while (step < kMaxCascade && window_at(w, {w.outer.x + step * kCascadeStep, w.outer.y + step * kCascadeStep})) ++step;
+  if (step == 0) return;
+  const int d = step * kCascadeStep;
+  const Point origin = owner().client_origin(f);
+  SDL_SetWindowPosition(w.sdl, (origin.x + d) * m_scale, (origin.y + d) * m_scale);  // still unmapped: at once
+  m_adopting = true;
+  f.SetFormLeft(float((w.outer.x + d) * TwipsPerPixel));
+  f.SetFormTop(float((w.outer.y + d) * TwipsPerPixel));
+  m_adopting = false;
+  w.outer = outer_of(f);
 }
 
 void SdlHost::form_revealed(Form& f) {
   Window* w = window_for(f.hWnd());
-  if (!w) return;
-  sync_geometry(*w, f);  // where its first activation put it
+  if (!w || w->sdl) return;
+  if (!create_window(*w, f)) return;
+  cascade(*w, f);
   // With an OpenGL-backed surface SDL makes the window anew at its first surface: that happens
-  // here, while it is still hidden and has its size, so nobody sees the first one.
+  // here, while it is still hidden and has its size, so nobody sees the first one. (Pixels sent
+  // to a window before it is mapped are lost: the first frame follows the mapping.)
   if (SDL_GetWindowSurface(w->sdl))
     if (const std::uint64_t native = native_id_of(w->sdl); native != w->native) window_made_anew(*w, f, native);
   SDL_ShowWindow(w->sdl);
   update_frame(w->sdl);
-  sync_geometry(*w, f);  // the frame may be known only now
+  w->outer = outer_of(f);  // the window manager put the frame where the form's outer corner is
+  w->icon_due = true;
   present(*w, f, now_ms());
   if (f.modal() && f.native_parent && !w->cover) cover_parent(*w, f.native_parent);
+  play_held_sound();
 }
 
 // While the box is modal the program's window gets no clicks: its toolkit would deliver them
@@ -393,7 +555,7 @@ void SdlHost::cover_parent(Window& w, std::uint64_t parent) {
 
 void SdlHost::form_took_over(Form& f) {
   // Without a window manager nobody hands the keyboard back to the owner of a closed dialog.
-  if (Window* w = window_for(f.hWnd())) {
+  if (Window* w = window_for(f.hWnd()); w && w->sdl) {
     SDL_RaiseWindow(w->sdl);
     SDL_SetWindowInputFocus(w->sdl);
   }
@@ -401,13 +563,17 @@ void SdlHost::form_took_over(Form& f) {
 
 void SdlHost::form_hidden(Form& f) {
   for (std::size_t i = 0; i < m_windows.size(); ++i)
-    if (m_windows[i]->form == f.hWnd()) return destroy(i);
+    if (m_windows[i]->form == f.hWnd()) {
+      destroy(i);
+      break;
+    }
+  play_held_sound();  // its form went away before it was seen: the sound is still due
 }
 
 void SdlHost::form_moved(Form& f) {
   if (m_adopting) return;
   Window* w = window_for(f.hWnd());
-  if (!w) return;
+  if (!w || !w->sdl) return;  // not yet revealed: the window is made where the form ends up
   sync_geometry(*w, f);
   if (w->off_desktop) w->dirty = true;  // it may have come into sight
 }
@@ -416,16 +582,20 @@ void SdlHost::invalidated(Form& f) {
   if (Window* w = window_for(f.hWnd())) w->dirty = true;
 }
 
+// Moves and sizes the window when the form's outer position or client size changed since the
+// window was last placed; the window manager's frame does not count as a move.
 void SdlHost::sync_geometry(Window& w, Form& f) {
-  const Point origin = owner().client_origin(f);
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(w.sdl, &x, &y);
-  if (x != origin.x || y != origin.y) SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
+  const Point outer = outer_of(f);
+  if (outer != w.outer) {
+    const Point origin = owner().client_origin(f);
+    SDL_SetWindowPosition(w.sdl, origin.x * m_scale, origin.y * m_scale);
+    w.outer = outer;
+  }
   const int cw = std::max(1, f.client_width()), ch = std::max(1, f.client_height());
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(w.sdl, &ww, &wh);
-  if (ww != cw || wh != ch) {
-    SDL_SetWindowSize(w.sdl, cw, ch);
+  if (cw != w.width || ch != w.height) {
+    SDL_SetWindowSize(w.sdl, cw * m_scale, ch * m_scale);
+    w.width = cw;
+    w.height = ch;
     w.shown = Picture();  // a new surface: everything again
     w.dirty = true;
   }
@@ -434,14 +604,17 @@ void SdlHost::sync_geometry(Window& w, Form& f) {
 // The form follows a window the user (or the window manager) moved. SDL's current position
 // is the latest one even while older move events are still queued.
 void SdlHost::adopt_position(Window& w, Form& f) {
+  update_frame(w.sdl);
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.sdl, &x, &y);
-  const Point origin = owner().client_origin(f);
-  if (x == origin.x && y == origin.y) return;
+  const Point outer{x / m_scale - m_frame.left, y / m_scale - m_frame.top};
+  w.outer = outer;
+  if (outer == outer_of(f)) return;
   m_adopting = true;
-  f.SetFormLeft(float((x - m_frame.left) * TwipsPerPixel));
-  f.SetFormTop(float((y - m_frame.top) * TwipsPerPixel));
+  f.SetFormLeft(float(outer.x * TwipsPerPixel));
+  f.SetFormTop(float(outer.y * TwipsPerPixel));
   m_adopting = false;
+  w.outer = outer_of(f);
 }
 
 // ---------------------------------------------------------------- presenting
@@ -455,7 +628,7 @@ void SdlHost::present() {
       destroy(i);
       continue;
     }
-    present(w, *f, now);
+    if (w.sdl) present(w, *f, now);
     ++i;
   }
 }
@@ -466,8 +639,8 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
     SDL_SetWindowTitle(w.sdl, w.title.c_str());
   }
   sync_geometry(w, f);
-  // A box composes itself off the desktop before it is centred: composing and sending the
-  // pixels of a window nobody can see (often as large as the screen then) is wasted.
+  // A form moved wholly off the desktop: composing and sending the pixels of a window nobody
+  // can see is wasted.
   if (off_desktop(f)) {
     w.off_desktop = true;
     w.dirty = w.recheck = false;
@@ -489,7 +662,7 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (!surface) return;
   if (const std::uint64_t native = native_id_of(w.sdl); native != w.native) window_made_anew(w, f, native);
-  if (surface->w != w.shown.Width() || surface->h != w.shown.Height()) {
+  if (surface->w != w.shown.Width() * m_scale || surface->h != w.shown.Height() * m_scale) {
     w.shown = Picture();
     // An OpenGL-backed window surface draws through a renderer that learns of a new size
     // only from a resize SDL did not start itself: its viewport would stay at the first size.
@@ -497,10 +670,14 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   }
   auto box = changed_bounds(w.shown, pic);
   if (!box || box->width() <= 0 || box->height() <= 0) return;
-  copy_to_surface(pic, *box, *surface);
-  SDL_Rect r{box->left, box->top, box->width(), box->height()};
+  copy_to_surface(pic, *box, *surface, m_scale);
+  SDL_Rect r{box->left * m_scale, box->top * m_scale, box->width() * m_scale, box->height() * m_scale};
   SDL_UpdateWindowSurfaceRects(w.sdl, &r, 1);
   w.shown = std::move(pic);
+  if (w.exposed && w.icon_due) {
+    w.icon_due = false;
+    set_icon(w, f);
+  }
 }
 
 // With an OpenGL-backed window surface (SDL's choice, or a program's, made once per process)
@@ -509,11 +686,11 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
 void SdlHost::window_made_anew(Window& w, Form& f, std::uint64_t native) {
   w.native = native;
   const Point origin = owner().client_origin(f);
-  SDL_SetWindowPosition(w.sdl, origin.x, origin.y);
+  SDL_SetWindowPosition(w.sdl, origin.x * m_scale, origin.y * m_scale);
   // The window manager may still put the new window where the old one started and tell
   // SDL so: that move is the manager's, not the user's, and the form does not follow it.
   w.replacing = kReplaceTries;
-  if (f.native_parent) set_transient_for(w.sdl, f.native_parent);
+  set_dialog_hints(w, f);
   w.shown = Picture();
 }
 
@@ -541,6 +718,7 @@ int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
     limit = due > now ? std::min(limit, due - now) : 0;
   }
   for (const auto& w : m_windows) {
+    if (!w->sdl) continue;
     if (w->dirty) return 0;
     const std::uint64_t recheck_at = w->composed_at + kRecheckMs;
     if (w->recheck) limit = std::min(limit, recheck_at > now ? recheck_at - now : 0);
@@ -555,7 +733,9 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
     if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
     return true;
   }
-  if (!m_native_wait.attached() && !m_windows.empty()) m_native_wait.attach(m_windows.front()->sdl);
+  if (!m_native_wait.attached())
+    for (const auto& w : m_windows)
+      if (w->sdl && m_native_wait.attach(w->sdl)) break;
   if (m_native_wait.attached()) {
     // The queue itself holds only the program's events: the filter takes the library's.
     if (m_native_wait.wait(limit))
@@ -603,12 +783,13 @@ void SdlHost::drain_events() {
   for (const SDL_Event& e : batch) handle(e);
 }
 
+// Screen pixels of the library (the physical ones divided by the scale).
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
   Window* w = window_by_id(window_id);
-  if (!w) return {x, y};
+  if (!w) return {x / m_scale, y / m_scale};
   int wx = 0, wy = 0;
   SDL_GetWindowPosition(w->sdl, &wx, &wy);
-  return {wx + x, wy + y};
+  return {(wx + x) / m_scale, (wy + y) / m_scale};
 }
 
 void SdlHost::handle(const SDL_Event& e) {
@@ -671,13 +852,16 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MOVED:
       if (w->replacing > 0) {
         const Point origin = owner().client_origin(*f);
-        if (e.data1 == origin.x && e.data2 == origin.y) w->replacing = 0;
-        else if (--w->replacing >= 0) SDL_SetWindowPosition(w->sdl, origin.x, origin.y);
+        const int x = origin.x * m_scale, y = origin.y * m_scale;
+        if (e.data1 == x && e.data2 == y) w->replacing = 0;
+        else if (--w->replacing >= 0) SDL_SetWindowPosition(w->sdl, x, y);
         break;
       }
       adopt_position(*w, *f);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      w->exposed = true;
+      [[fallthrough]];
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       w->shown = Picture();  // the window system lost the pixels or the surface is new
       w->dirty = true;
@@ -689,8 +873,9 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
 
 int SdlHost::native_fd() {
   if (!m_native_wait.attached()) {
-    if (!m_windows.empty()) {
-      m_native_wait.attach(m_windows.front()->sdl);
+    for (const auto& w : m_windows)
+      if (w->sdl && m_native_wait.attach(w->sdl)) break;
+    if (m_native_wait.attached()) {
     } else if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
       m_native_wait.attach(probe);  // the connection outlives the window
       SDL_DestroyWindow(probe);
@@ -709,9 +894,20 @@ int SdlHost::work_in_ms(std::optional<std::uint64_t> next_due) {
 // ---------------------------------------------------------------- sound
 
 void SdlHost::play(SoundRecord& sound) {
-  // The record says what the user heard: nothing, when the sound did not decode or no
-  // device opened.
-  if (!m_audio.play(sound.bytes, now_ms())) sound.played = false;
+  // The record says what the user heard: nothing, when the sound does not decode. A sound asked
+  // for while a form composes itself (a box's sound, in its first pass) waits until the form's
+  // first frame is on screen; a newer sound cuts off an older one, also while it is held.
+  const bool readable = SdlAudio::readable(sound.bytes);
+  if (!readable) sound.played = false;
+  m_held_sound = readable ? sound.bytes : std::vector<std::uint8_t>();
+  const bool composing = std::any_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w->sdl; });
+  if (!composing) play_held_sound();
+}
+
+void SdlHost::play_held_sound() {
+  if (m_held_sound.empty()) return;
+  m_audio.play(std::move(m_held_sound), now_ms());
+  m_held_sound.clear();
 }
 
 // ---------------------------------------------------------------- entry points
@@ -719,17 +915,46 @@ void SdlHost::play(SoundRecord& sound) {
 // A process without libSDL2 loaded runs no SDL video: asking would load it.
 bool sdl_video_in_use() { return sdl_loaded_already() && sdl_available() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-std::unique_ptr<Host> make_sdl_host() {
-  if (!sdl_available()) return nullptr;
+namespace {
+// SDL tries its drivers in turn and reports only the last failure: a program with only one
+// kind of display asks for that one, so the failure names it (and a broken X display does
+// not end in a complaint about Wayland's runtime folder).
+void choose_video_driver(bool x11, bool wayland) {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return;  // the user's choice (SDL_VIDEODRIVER)
+  if (x11 && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (wayland && !x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+}
+
+std::string no_display_reason(const char* display, const char* wayland) {
+  if (display && *display) return "cannot open display '" + std::string(display) + "'";
+  if (wayland && *wayland) return "cannot connect to the Wayland display '" + std::string(wayland) + "'";
+  return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+}  // namespace
+
+std::unique_ptr<Host> make_sdl_host(std::string* why) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool has_x11 = display && *display, has_wayland = wayland && *wayland;
+  auto fail = [&] {
+    if (why) *why = no_display_reason(display, wayland);
+    return nullptr;
+  };
+  if (!sdl_available()) {
+    if (why) *why = "the SDL back end needs libSDL2 (libsdl2-2.0-0), which cannot be loaded";
+    return nullptr;
+  }
   if (sdl_video_in_use()) {
     // The program's own SDL: used as it is set up, its hints and its text input untouched.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return nullptr;
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return fail();
     return std::make_unique<Host>(std::make_unique<SdlHost>(true));
   }
+  if (!has_x11 && !has_wayland) return fail();
   // The X shared-memory framebuffer instead of an OpenGL-backed one: the first frame appears
-  // about 50 ms sooner and nothing waits for a GPU.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // about 50 ms sooner and nothing waits for a GPU. (Wayland has no framebuffer of its own
+  // in SDL: a window surface there is always backed by a renderer.)
+  if (has_x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Ctrl+C and kill end the program as usual instead of becoming an SDL_QUIT nobody reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -737,12 +962,13 @@ std::unique_ptr<Host> make_sdl_host() {
   // keep the screen saver away.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (std::getenv("DISPLAY")) filter_stale_wakeup_errors();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  choose_video_driver(has_x11, has_wayland);
+  if (has_x11) filter_stale_wakeup_errors();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return fail();
   }
   return std::make_unique<Host>(std::make_unique<SdlHost>(false));
 }
@@ -755,5 +981,6 @@ std::uint64_t sdl_native_window_id(const Form& form) {
   auto* h = dynamic_cast<SdlHost*>(&host().backend());
   return h ? native_id_of(h->sdl_window_of(form.hWnd())) : 0;
 }
+
 
 }  // namespace vl::host

@@ -24,6 +24,16 @@ std::uint64_t native_id_of(SDL_Window* window) {
   return 0;
 }
 
+void* native_display_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info)) return nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return info.info.x11.display;
+#endif
+  return nullptr;
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 using ErrorHandler = int (*)(Display*, XErrorEvent*);

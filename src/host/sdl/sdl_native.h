@@ -10,6 +10,8 @@ namespace vl::host {
 
 // The X11 window id, or 0 on other window systems.
 std::uint64_t native_id_of(SDL_Window* window);
+// The Xlib display (Display*) behind the window, or nullptr on other window systems.
+void* native_display_of(SDL_Window* window);
 
 // On X11: makes the window a transient of a window of another program (by its X11 id), so the
 // window manager keeps it above that window and treats it as that window's dialog.

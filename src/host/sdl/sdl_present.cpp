@@ -63,30 +63,31 @@ std::optional<Rect> changed_bounds(const Picture& before, const Picture& after) 
   return box;
 }
 
-void copy_to_surface(const Picture& picture, const Rect& area, SDL_Surface& surface) {
+void copy_to_surface(const Picture& picture, const Rect& area, SDL_Surface& surface, int scale) {
+  scale = std::max(1, scale);
   const int left = std::max(0, area.left), top = std::max(0, area.top);
-  const int right = std::min({area.right, picture.Width(), surface.w});
-  const int bottom = std::min({area.bottom, picture.Height(), surface.h});
+  const int right = std::min({area.right, picture.Width(), (surface.w + scale - 1) / scale});
+  const int bottom = std::min({area.bottom, picture.Height(), (surface.h + scale - 1) / scale});
   if (right <= left || bottom <= top) return;
   const bool locked = SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) == 0;
   PixelPacker packer(*surface.format);
   const int bpp = surface.format->BytesPerPixel;
-  if (packer.direct) {  // the common case: a row is one tight loop of shifts
-    const SDL_PixelFormat& f = *surface.format;
-    for (int y = top; y < bottom; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + std::size_t(y) * std::size_t(surface.pitch));
-      const Color* src = picture.pixels().data() + std::size_t(y) * std::size_t(picture.Width()) + std::size_t(left);
-      for (int x = left; x < right; ++x, ++src)
-        row[x] = (Uint32(red_of(*src)) << f.Rshift) | (Uint32(green_of(*src)) << f.Gshift) |
-                 (Uint32(blue_of(*src)) << f.Bshift) | f.Amask;
+  const int x_end = std::min(right * scale, surface.w), y_end = std::min(bottom * scale, surface.h);
+  for (int sy = top * scale; sy < y_end; ++sy) {
+    auto* row = static_cast<Uint8*>(surface.pixels) + std::size_t(sy) * std::size_t(surface.pitch);
+    const Color* src = picture.pixels().data() + std::size_t(sy / scale) * std::size_t(picture.Width());
+    if (packer.direct) {  // the common case: a row is one tight loop of shifts
+      const SDL_PixelFormat& f = *surface.format;
+      auto* out = reinterpret_cast<Uint32*>(row);
+      for (int sx = left * scale; sx < x_end; ++sx) {
+        const Color c = scale == 1 ? src[sx] : src[sx / scale];
+        out[sx] = (Uint32(red_of(c)) << f.Rshift) | (Uint32(green_of(c)) << f.Gshift) | (Uint32(blue_of(c)) << f.Bshift) |
+                  f.Amask;
+      }
+    } else {
+      for (int sx = left * scale; sx < x_end; ++sx)
+        store_pixel(row + std::size_t(sx) * std::size_t(bpp), bpp, packer.pack(src[sx / scale]));
     }
-    if (locked) SDL_UnlockSurface(&surface);
-    return;
-  }
-  for (int y = top; y < bottom; ++y) {
-    auto* row = static_cast<Uint8*>(surface.pixels) + std::size_t(y) * std::size_t(surface.pitch);
-    for (int x = left; x < right; ++x)
-      store_pixel(row + std::size_t(x) * std::size_t(bpp), bpp, packer.pack(picture.at(x, y)));
   }
   if (locked) SDL_UnlockSurface(&surface);
 }

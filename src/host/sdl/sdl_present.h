@@ -14,7 +14,8 @@ namespace vl::host {
 // nothing was presented before (an empty `before`); nothing when every pixel is the same.
 std::optional<Rect> changed_bounds(const Picture& before, const Picture& after);
 
-// Copies the rectangle (clipped to both) from the picture to the same place of the surface.
-void copy_to_surface(const Picture& picture, const Rect& area, SDL_Surface& surface);
+// Copies the rectangle (clipped to the picture) from the picture to the same place of the
+// surface, each pixel as a square of scale × scale surface pixels (clipped to the surface).
+void copy_to_surface(const Picture& picture, const Rect& area, SDL_Surface& surface, int scale = 1);
 
 }  // namespace vl::host

@@ -51,7 +51,9 @@
 #include <deque>
 
 #include "host/sdl/lazy_audio.h"
+#include "host/scale.h"
 #include "host/sdl/sdl_present.h"
+#include "host/x11/x11_hints.h"
 #include "host/xcb/xcb_atoms.h"
 #include "host/xcb/xcb_keys.h"
 
@@ -63,17 +65,20 @@ constexpr std::uint64_t kRecheckMs = 50;
 constexpr std::uint64_t kTimerResolutionMs = 16;
 constexpr std::uint64_t kIdleSleepMs = 4;
 constexpr int kClipboardWaitMs = 1000;
-constexpr int kMaxScale = 4;
 
 // Motif window manager hints: which functions and decorations the window wants.
 constexpr std::uint32_t kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
-constexpr std::uint32_t kMwmFuncMove = 4, kMwmFuncMinimize = 8, kMwmFuncClose = 32;
+constexpr std::uint32_t kMwmFuncMove = 4, kMwmFuncClose = 32;
 constexpr std::uint32_t kMwmDecorBorder = 2, kMwmDecorTitle = 8, kMwmDecorMenu = 16;
 // WM_NORMAL_HINTS flags (ICCCM): user position, program size, minimum and maximum, gravity.
 constexpr std::uint32_t kHintUSPosition = 1, kHintPPosition = 4, kHintPSize = 8, kHintPMinSize = 16,
                         kHintPMaxSize = 32, kHintPWinGravity = 512;
 constexpr std::uint32_t kStaticGravity = 10;
-constexpr std::uint32_t kNetWmStateAdd = 1;
+// A second box open at the same place moves this far right and down, at most so many times.
+constexpr int kCascadeStep = 24;
+// The class of every box's window (WM_CLASS: the program's name, then this).
+constexpr const char* kWindowClass = "Vorlane";
+constexpr int kMaxCascade = 16;
 
 template <class T>
 struct Reply {
@@ -93,24 +98,6 @@ int mouse_button_of(xcb_button_t b) {
     case 3: return mouse::Right;
     default: return mouse::None;
   }
-}
-
-// The scale from Xft.dpi in the resource string (96 is 1, 144 up 2, 240 up 3, 336 up 4).
-int scale_of_resources(const std::string& res) {
-  const std::size_t at = res.find("Xft.dpi:");
-  if (at == std::string::npos) return 1;
-  const double dpi = std::strtod(res.c_str() + at + 8, nullptr);
-  return dpi >= 336 ? 4 : dpi >= 240 ? 3 : dpi >= 144 ? 2 : 1;
-}
-
-int scale_of_environment() {
-  for (const char* name : {"VL_SCALE", "GDK_SCALE"})
-    if (const char* v = std::getenv(name); v && *v) {
-      char* end = nullptr;
-      const long n = std::strtol(v, &end, 10);
-      if (*end == '\0' && n >= 1) return int(std::min<long>(n, kMaxScale));
-    }
-  return 0;
 }
 
 // The shift that brings an 8-bit channel to its place in a mask of the visual.
@@ -141,6 +128,8 @@ class XcbHost final : public Backend {
   int screen_width() const override { return m_screen->width_in_pixels / m_scale; }
   int screen_height() const override { return m_screen->height_in_pixels / m_scale; }
   WindowFrame frame() const override { return m_frame; }
+  Rect centring_area(const Form& f) const override;
+  int display_scale() const override { return m_scale; }
   void clipboard_clear() override { clipboard_set_text(""); }
   void clipboard_set_text(const std::string& text) override;
   std::string clipboard_get_text() override;
@@ -155,10 +144,7 @@ class XcbHost final : public Backend {
   bool wait(std::optional<std::uint64_t> next_due) override;
   void pump() override;
   void present() override;
-  void play(SoundRecord& sound) override {
-    if (LazyAudio::readable(sound.bytes)) m_audio.play(sound.bytes);
-    else sound.played = false;
-  }
+  void play(SoundRecord& sound) override;
   std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
   int native_fd() override { return xcb_get_file_descriptor(m_c); }
   int work_in_ms(std::optional<std::uint64_t> next_due) override;
@@ -169,12 +155,14 @@ class XcbHost final : public Backend {
  private:
   struct Window {
     Handle form = 0;
-    xcb_window_t id = 0;
+    Handle owner = 0;      // the form this modal one blocks, the window's transient owner
+    xcb_window_t id = 0;   // made when the form is revealed
     Picture shown;
     std::string title;
     Point at;              // where the window's client area was put (physical pixels)
     int width = 0, height = 0;  // the client size it was given (unscaled)
     bool mapped = false;
+    bool icon_due = false;  // the form's icon waits for the first frame on screen
     bool dirty = true;
     bool recheck = false;
     std::uint64_t composed_at = 0;
@@ -184,6 +172,7 @@ class XcbHost final : public Backend {
   Window* window_by_id(xcb_window_t id);
   Form* form_of(const Window& w) const;
   void destroy(std::size_t index);
+  void create_window(Window& w, Form& f);
   void set_hints(Window& w, Form& f);
   void set_title(Window& w, const std::string& title);
   void sync_geometry(Window& w, Form& f);
@@ -197,8 +186,15 @@ class XcbHost final : public Backend {
   void handle_key(const xcb_key_press_event_t& e, bool down);
   void handle_client_message(const xcb_client_message_event_t& e);
   void handle_configure(const xcb_configure_notify_event_t& e);
+  void adopt_position(Window& w, Point at);
   void handle_property(const xcb_property_notify_event_t& e);
   void handle_focus(xcb_window_t id);
+  void handle_expose(const xcb_expose_event_t& e);
+  void set_icon(Window& w, Form& f);
+  void play_held_sound();
+  void cascade(Window& w, Form& f);
+  std::vector<Point> other_boxes_outer();
+  std::optional<Rect> outer_rect(xcb_window_t id) const;
   void answer_selection(const xcb_selection_request_event_t& e);
   void update_keymap();
   Point to_logical(int x, int y) const { return {x / m_scale, y / m_scale}; }
@@ -234,6 +230,7 @@ class XcbHost final : public Backend {
   bool m_own_clip = false;
 
   LazyAudio m_audio;
+  std::vector<std::uint8_t> m_held_sound;  // asked for while a form composes itself
 };
 
 // ---------------------------------------------------------------- set-up
@@ -246,8 +243,8 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
   std::string resources;
   if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(c, res_cookie, nullptr)})
     resources.assign(static_cast<const char*>(xcb_get_property_value(r.p)), std::size_t(xcb_get_property_value_length(r.p)));
-  m_scale = scale_of_environment();
-  if (!m_scale) m_scale = scale_of_resources(resources);
+  m_scale = scale_from_environment();
+  if (!m_scale) m_scale = x11::scale_for_dpi(x11::xft_dpi(resources).value_or(96));
 
   // The screen's own visual: true colour of 24 or 32 bits a pixel.
   for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
@@ -271,7 +268,7 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
   xcb_create_window(c, XCB_COPY_FROM_PARENT, m_helper, screen->root, -1, -1, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &helper_mask);
   const std::string name = program_name();
-  m_class = name + '\0' + "Vorlane" + '\0';
+  m_class = name + '\0' + kWindowClass + '\0';
   update_keymap();
 }
 
@@ -358,6 +355,7 @@ xcb_window_t XcbHost::window_of(Handle form) const {
 }
 
 XcbHost::Window* XcbHost::window_by_id(xcb_window_t id) {
+  if (!id) return nullptr;
   for (auto& w : m_windows)
     if (w->id == id) return w.get();
   return nullptr;
@@ -366,15 +364,26 @@ XcbHost::Window* XcbHost::window_by_id(xcb_window_t id) {
 Form* XcbHost::form_of(const Window& w) const { return dynamic_cast<Form*>(owner().widget(w.form)); }
 
 void XcbHost::destroy(std::size_t index) {
-  xcb_destroy_window(m_c, m_windows[index]->id);
-  xcb_flush(m_c);
+  if (m_windows[index]->id) {
+    xcb_destroy_window(m_c, m_windows[index]->id);
+    xcb_flush(m_c);
+  }
   m_windows.erase(m_windows.begin() + std::ptrdiff_t(index));
 }
 
+// The form's window is made when the form is revealed, at its final size and place: the window
+// manager sees no move or resize of it while the form composes itself.
 void XcbHost::form_shown(Form& f) {
   if (window_for(f.hWnd())) return;
   auto w = std::make_unique<Window>();
   w->form = f.hWnd();
+  if (f.modal())
+    if (Form* active = owner().active_form(); active && active != &f) w->owner = active->hWnd();
+  m_windows.push_back(std::move(w));
+}
+
+void XcbHost::create_window(Window& win, Form& f) {
+  Window* w = &win;
   w->id = xcb_generate_id(m_c);
   const Point origin = owner().client_origin(f);
   w->at = {origin.x * m_scale, origin.y * m_scale};
@@ -392,7 +401,6 @@ void XcbHost::form_shown(Form& f) {
                     XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
   set_title(*w, f.Caption());
   set_hints(*w, f);
-  m_windows.push_back(std::move(w));
 }
 
 void XcbHost::set_title(Window& w, const std::string& title) {
@@ -425,16 +433,14 @@ void XcbHost::set_hints(Window& w, Form& f) {
   prop32(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size, 18);
   const std::uint32_t wm_hints[] = {1, 1, 0, 0, 0, 0, 0, 0, 0};  // InputHint: takes the keyboard
   prop32(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, wm_hints, 9);
-  if (!f.has_close_command()) {
-    const std::uint32_t mwm[] = {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | kMwmFuncMinimize,
-                                 kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
-    prop32(m_atoms[Atom::MOTIF_WM_HINTS], m_atoms[Atom::MOTIF_WM_HINTS], mwm, 5);
-  }
-  (void)kMwmFuncClose;
+  // A fixed dialog: it moves and (when allowed) closes; no minimise, maximise or resize.
+  const std::uint32_t mwm[] = {kMwmHintsFunctions | kMwmHintsDecorations,
+                               kMwmFuncMove | (f.has_close_command() ? kMwmFuncClose : 0),
+                               kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
+  prop32(m_atoms[Atom::MOTIF_WM_HINTS], m_atoms[Atom::MOTIF_WM_HINTS], mwm, 5);
   xcb_window_t owner_window = 0;
   if (f.native_parent) owner_window = xcb_window_t(f.native_parent);
-  else if (f.modal())
-    if (Form* active = owner().active_form(); active && active != &f) owner_window = window_of(active->hWnd());
+  else if (w.owner) owner_window = window_of(w.owner);
   if (owner_window) {
     prop32(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &owner_window, 1);
     const xcb_atom_t state[] = {m_atoms[Atom::NET_WM_STATE_MODAL]};
@@ -444,12 +450,93 @@ void XcbHost::set_hints(Window& w, Form& f) {
 
 void XcbHost::form_revealed(Form& f) {
   Window* w = window_for(f.hWnd());
-  if (!w) return;
-  sync_geometry(*w, f);  // where its first activation put it, before anyone sees it
-  present(*w, f, now_ms());
+  if (!w || w->id) return;
+  cascade(*w, f);  // before the window exists: it is made where it stays
+  create_window(*w, f);
   xcb_map_window(m_c, w->id);
   w->mapped = true;
+  w->icon_due = true;
+  // Pixels sent before the server maps the window are lost (a window manager maps it some
+  // time later): the first frame goes out now and again when the window is exposed.
+  present(*w, f, now_ms());
   xcb_flush(m_c);
+}
+
+// The window's outer rectangle on the screen (the manager's frame included), physical pixels.
+std::optional<Rect> XcbHost::outer_rect(xcb_window_t id) const {
+  auto geo = xcb_get_geometry(m_c, id);
+  auto at = xcb_translate_coordinates(m_c, id, m_screen->root, 0, 0);
+  auto frame = xcb_get_property(m_c, 0, id, m_atoms[Atom::NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4);
+  Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(m_c, geo, nullptr)};
+  Reply<xcb_translate_coordinates_reply_t> t{xcb_translate_coordinates_reply(m_c, at, nullptr)};
+  Reply<xcb_get_property_reply_t> f{xcb_get_property_reply(m_c, frame, nullptr)};
+  if (!g || !t) return std::nullopt;
+  Rect r{t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
+  if (f && xcb_get_property_value_length(f.p) == 16) {  // left, right, top, bottom
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(f.p));
+    r = {r.left - int(v[0]), r.top - int(v[2]), r.right + int(v[1]), r.bottom + int(v[3])};
+  }
+  return r;
+}
+
+Rect XcbHost::centring_area(const Form& f) const {
+  const int s = m_scale;
+  if (f.native_parent)
+    if (auto r = outer_rect(xcb_window_t(f.native_parent))) return {r->left / s, r->top / s, r->right / s, r->bottom / s};
+  return {0, 0, screen_width(), screen_height()};
+}
+
+// The outer top left corners of the other boxes on the screen (physical pixels): the window
+// manager's client list (else the root's children) of the library's window class, asked for
+// all together.
+std::vector<Point> XcbHost::other_boxes_outer() {
+  std::vector<xcb_window_t> windows;
+  auto list = xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 4096);
+  if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(m_c, list, nullptr)}; r && r->format == 32) {
+    const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r.p));
+    windows.assign(v, v + xcb_get_property_value_length(r.p) / 4);
+  } else if (Reply<xcb_query_tree_reply_t> t{
+                 xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_screen->root), nullptr)}) {
+    const xcb_window_t* v = xcb_query_tree_children(t.p);
+    windows.assign(v, v + xcb_query_tree_children_length(t.p));
+  }
+  std::erase_if(windows, [this](xcb_window_t id) { return window_by_id(id) != nullptr; });
+  std::vector<xcb_get_property_cookie_t> classes;
+  for (xcb_window_t id : windows)
+    classes.push_back(xcb_get_property(m_c, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64));
+  std::vector<xcb_window_t> boxes;
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(m_c, classes[i], nullptr)};
+    if (!r) continue;
+    const std::string cls(static_cast<const char*>(xcb_get_property_value(r.p)),
+                          std::size_t(xcb_get_property_value_length(r.p)));
+    if (cls.find(std::string("\0") + kWindowClass + '\0') != std::string::npos) boxes.push_back(windows[i]);
+  }
+  std::vector<Point> out;
+  for (xcb_window_t id : boxes)
+    if (auto r = outer_rect(id)) out.push_back({r->left, r->top});
+  return out;
+}
+
+// A second box at the same place as another one (of this program or of another) moves right
+// and down until it stands free, before it is mapped.
+void XcbHost::cascade(Window& w, Form& f) {
+  std::vector<Point> taken;
+  for (const auto& o : m_windows)
+    if (o.get() != &w && o->id) taken.push_back({o->at.x - m_frame.left * m_scale, o->at.y - m_frame.top * m_scale});
+  for (Point p : other_boxes_outer()) taken.push_back(p);
+  const Point origin = owner().client_origin(f);
+  const Point outer{(origin.x - m_frame.left) * m_scale, (origin.y - m_frame.top) * m_scale};
+  int step = 0;
+  auto occupied = [&](int k) {
+    const Point p{outer.x + k * kCascadeStep * m_scale, outer.y + k * kCascadeStep * m_scale};
+    return std::find(taken.begin(), taken.end(), p) != taken.end();
+  };
+  while (step < kMaxCascade && occupied(step)) ++step;
+  if (step == 0) return;
+  const int d = step * kCascadeStep;
+  f.SetFormLeft(f.FormLeft() + float(d * TwipsPerPixel));
+  f.SetFormTop(f.FormTop() + float(d * TwipsPerPixel));
 }
 
 void XcbHost::activate_window(xcb_window_t id) {
@@ -486,6 +573,7 @@ void XcbHost::invalidated(Form& f) {
 }
 
 void XcbHost::sync_geometry(Window& w, Form& f) {
+  if (!w.id) return;
   const Point origin = owner().client_origin(f);
   const Point at{origin.x * m_scale, origin.y * m_scale};
   const int cw = std::max(1, f.client_width()), ch = std::max(1, f.client_height());
@@ -529,6 +617,7 @@ void XcbHost::present() {
 }
 
 void XcbHost::present(Window& w, Form& f, std::uint64_t now) {
+  if (!w.id) return;  // still composing: not revealed yet
   if (f.Caption() != w.title) set_title(w, f.Caption());
   sync_geometry(w, f);
   if (!w.dirty && now < w.composed_at + kRecheckMs) {
@@ -664,10 +753,7 @@ void XcbHost::handle(xcb_generic_event_t* e) {
       break;
     }
     case XCB_EXPOSE:
-      if (Window* w = window_by_id(reinterpret_cast<xcb_expose_event_t*>(e)->window)) {
-        w->shown = Picture();  // the server lost the pixels
-        w->dirty = true;
-      }
+      handle_expose(*reinterpret_cast<xcb_expose_event_t*>(e));
       break;
     case XCB_FOCUS_IN: {
       auto* fe = reinterpret_cast<xcb_focus_in_event_t*>(e);
@@ -711,6 +797,44 @@ void XcbHost::handle(xcb_generic_event_t* e) {
       }
       break;
   }
+}
+
+// The server lost pixels of the window (or never had them: the first frame may have gone out
+// before the window manager mapped it): the frame on screen is sent again, not composed anew.
+// The first exposure is also when the window's icon follows.
+void XcbHost::handle_expose(const xcb_expose_event_t& e) {
+  Window* w = window_by_id(e.window);
+  if (!w) return;
+  const int s = m_scale;
+  if (w->shown.Width() > 0) {
+    put_pixels(*w, w->shown, {e.x / s, e.y / s, (e.x + e.width + s - 1) / s, (e.y + e.height + s - 1) / s});
+  } else {
+    w->dirty = true;
+  }
+  if (w->icon_due && e.count == 0) {
+    w->icon_due = false;
+    if (Form* f = form_of(*w)) set_icon(*w, *f);
+  }
+  if (e.count == 0) play_held_sound();
+}
+
+// _NET_WM_ICON: width, height, then ARGB pixels, transparent where the mask is not black.
+void XcbHost::set_icon(Window& w, Form& f) {
+  if (!f.window_icon) return;
+  const Picture& icon = *f.window_icon;
+  const Picture* mask = f.window_icon_mask.get();
+  const bool masked = mask && mask->Width() == icon.Width() && mask->Height() == icon.Height();
+  std::vector<std::uint32_t> data{std::uint32_t(icon.Width()), std::uint32_t(icon.Height())};
+  for (int y = 0; y < icon.Height(); ++y)
+    for (int x = 0; x < icon.Width(); ++x) {
+      const Color c = icon.at(x, y);
+      const bool opaque = !masked || (mask->at(x, y) & 0xFFFFFF) == 0;
+      data.push_back((opaque ? 0xFF000000u : 0u) | std::uint32_t(red_of(c)) << 16 | std::uint32_t(green_of(c)) << 8 |
+                     std::uint32_t(blue_of(c)));
+    }
+  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_ICON], XCB_ATOM_CARDINAL, 32,
+                      std::uint32_t(data.size()), data.data());
+  xcb_flush(m_c);
 }
 
 void XcbHost::handle_focus(xcb_window_t id) {
@@ -779,22 +903,22 @@ void XcbHost::handle_client_message(const xcb_client_message_event_t& e) {
   f->request_close();  // may destroy the window
 }
 
-// A window the user (or the window manager) moved: the form follows. Real events of a window
-// that a manager took into its frame give the place in the frame; synthetic ones (ICCCM) and
-// those of a window without a manager give the place on the screen.
+// A window the user (or the window manager) moved: the form follows, and the window is not
+// moved back. The server is asked where the client area now is: a real event of a window in a
+// manager's frame gives the place in the frame, and managers differ in what their synthetic
+// events say (the reference point of the window's gravity, or the client area).
 void XcbHost::handle_configure(const xcb_configure_notify_event_t& e) {
   Window* w = window_by_id(e.window);
-  Form* f = w ? form_of(*w) : nullptr;
-  if (!f) return;
-  Point at{e.x, e.y};
-  if (!(e.response_type & 0x80)) {
-    Reply<xcb_translate_coordinates_reply_t> t{
-        xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
-    if (!t) return;
-    at = {t->dst_x, t->dst_y};
-  }
-  if (at.x == w->at.x && at.y == w->at.y) return;
-  w->at = at;
+  if (!w || !form_of(*w)) return;
+  Reply<xcb_translate_coordinates_reply_t> t{
+      xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
+  if (t) adopt_position(*w, {t->dst_x, t->dst_y});
+}
+
+void XcbHost::adopt_position(Window& w, Point at) {
+  Form* f = form_of(w);
+  if (!f || (at.x == w.at.x && at.y == w.at.y)) return;
+  w.at = at;
   const Point logical = to_logical(at.x, at.y);
   f->SetFormLeft(float((logical.x - m_frame.left) * TwipsPerPixel));
   f->SetFormTop(float((logical.y - m_frame.top) * TwipsPerPixel));
@@ -811,11 +935,11 @@ void XcbHost::handle_property(const xcb_property_notify_event_t& e) {
   if (!r || xcb_get_property_value_length(r.p) != 16) return;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.p));
   m_frame = {int(v[0]) / m_scale, int(v[2]) / m_scale, int(v[1]) / m_scale, int(v[3]) / m_scale};
-  if (Form* f = form_of(*w)) {
-    const Point logical = to_logical(w->at.x, w->at.y);
-    f->SetFormLeft(float((logical.x - m_frame.left) * TwipsPerPixel));
-    f->SetFormTop(float((logical.y - m_frame.top) * TwipsPerPixel));
-  }
+  Reply<xcb_translate_coordinates_reply_t> t{
+      xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
+  const Point at = t ? Point{t->dst_x, t->dst_y} : w->at;
+  w->at = {-1 << 20, 0};  // the form follows even when the window stayed where it was
+  adopt_position(*w, at);
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -888,6 +1012,27 @@ std::string XcbHost::clipboard_get_text() {
   return {};
 }
 
+// ---------------------------------------------------------------- sound
+
+// A sound asked for while a form composes itself (the box's own sound) starts once its first
+// frame is on screen: loading the audio stack then costs the user no time before the box.
+void XcbHost::play(SoundRecord& sound) {
+  if (!LazyAudio::readable(sound.bytes)) {
+    sound.played = false;
+    return;
+  }
+  m_held_sound = sound.bytes;
+  const bool composing = std::any_of(m_windows.begin(), m_windows.end(),
+                                     [](const auto& w) { return !w->id || w->icon_due; });
+  if (!composing) play_held_sound();
+}
+
+void XcbHost::play_held_sound() {
+  if (m_held_sound.empty()) return;
+  m_audio.play(std::move(m_held_sound));
+  m_held_sound.clear();
+}
+
 // ---------------------------------------------------------------- entry points
 
 std::unique_ptr<Host> make_xcb_host(std::string* why) {
@@ -896,7 +1041,7 @@ std::unique_ptr<Host> make_xcb_host(std::string* why) {
   xcb_connection_t* c = xcb_connect(name, &screen_no);
   if (!c || xcb_connection_has_error(c)) {
     if (c) xcb_disconnect(c);
-    if (why) *why = std::string("cannot open display \"") + (name ? name : "") + "\"";
+    if (why) *why = name && *name ? "cannot open display '" + std::string(name) + "'" : "no X display: DISPLAY is not set";
     return nullptr;
   }
   xcb_screen_t* screen = nullptr;
@@ -904,12 +1049,12 @@ std::unique_ptr<Host> make_xcb_host(std::string* why) {
     if (screen_no == 0) screen = it.data;
   if (!screen) {
     xcb_disconnect(c);
-    if (why) *why = std::string("display \"") + (name ? name : "") + "\" has no such screen";
+    if (why) *why = "display '" + std::string(name ? name : "") + "' has no such screen";
     return nullptr;
   }
   auto backend = std::make_unique<XcbHost>(c, screen);
   if (!backend->usable()) {
-    if (why) *why = std::string("display \"") + (name ? name : "") + "\" is not a true-colour screen of 24 bits";
+    if (why) *why = "display '" + std::string(name ? name : "") + "' is not a true-colour screen of 24 bits";
     return nullptr;
   }
   return std::make_unique<Host>(std::move(backend));

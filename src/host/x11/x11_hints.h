@@ -1,0 +1,49 @@
+// What a dialog box tells an X11 window manager, and what it asks the X server about the
+// desktop, for any back end that has an Xlib connection and a window id (SDL's X11 driver
+// today). Xlib is not linked to the library: the functions come from the libX11 that the back
+// end has loaded already, so nothing here costs a process that never opens an X display.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/drawing_surface.h"
+#include "host/variant.h"
+
+namespace vl::host::x11 {
+
+// The hints of a dialog window, set before it is mapped.
+struct DialogHints {
+  bool allow_close = true;          // false: no close button (Motif hints, allowed actions)
+  std::uint64_t transient_for = 0;  // the window it belongs to (0: none)
+};
+
+// Sets the hints on an unmapped window; false when Xlib cannot be reached.
+bool set_dialog_hints(void* display, std::uint64_t window, const DialogHints& hints);
+
+// The window's outer rectangle on the screen, the window manager's frame included when there
+// is one; nothing when the window does not exist. Without a display (nullptr) it asks over a
+// connection of its own to the display named by DISPLAY.
+std::optional<Rect> window_rect(void* display, std::uint64_t window);
+
+// Whether another mapped top-level window of the same class as `window` has the top left corner
+// of its frame (of the window itself without a window manager) at `outer` (a second box of the
+// same program, or of another process of it, would lie exactly on top).
+bool same_class_window_at(void* display, std::uint64_t window, Point outer);
+
+// The whole-number scale factor for a resolution in dots per inch: 96 is 1, 144 and up 2,
+// 240 up 3, 336 up 4.
+int scale_for_dpi(double dpi);
+
+// The value of `Xft.dpi` in a resource string (the root window's RESOURCE_MANAGER); nothing
+// when it is not there.
+std::optional<double> xft_dpi(std::string_view resources);
+
+// The resource string of the X display named by DISPLAY, read over a connection of its own;
+// empty when the display cannot be opened.
+std::string display_resources();
+
+}  // namespace vl::host::x11

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""End-to-end test of the vlmsg tool on a Wayland compositor: weston with its X11 back end runs
+nested in a private Xvfb, the tool runs with WAYLAND_DISPLAY and no X display at all, and the
+test finds the box's pixels in weston's output (a screenshot of the Xvfb root), then sends keys
+and clicks through weston's window as a user would.
+
+The box's client area must appear pixel for pixel as the headless rendering of the same box
+has it, and it must take a key and a click and close with the right result.
+
+Prints SKIP and passes when Xvfb, weston, xdotool or ImageMagick is missing.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import test_sdl_backend as sdl  # noqa: E402  (the build folder, screenshots, xdotool)
+import test_vlmsg_sdl as e2e  # noqa: E402  (the private Xvfb, the headless layout)
+
+TOOL = e2e.TOOL
+TIMEOUT = 10.0
+SOCKET = "vl-test-%d" % os.getpid()
+OUTPUT = (1000, 740)  # weston's output, at the top left corner of the Xvfb screen
+
+
+def start_weston(runtime):
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    log = open(os.path.join(runtime, "weston.log"), "wb")
+    weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + SOCKET,
+                               "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1], "--idle-time=0"],
+                              stdout=log, stderr=log, env=env)
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if weston.poll() is not None:
+            raise SystemExit("FAIL: weston ended at start (status %d): %s" % (
+                weston.returncode, open(os.path.join(runtime, "weston.log"), "rb").read()[-400:]))
+        wid = subprocess.run(["xdotool", "search", "--class", "weston"], capture_output=True, text=True).stdout.split()
+        if os.path.exists(os.path.join(runtime, SOCKET)) and wid:
+            time.sleep(0.5)  # its desktop shell draws its panel and background
+            # weston follows the pointer from the moment it enters its window: the pointer
+            # starts in the middle of the screen, inside it, so it leaves and comes back once.
+            sdl.xdo("mousemove", OUTPUT[0] + 10, OUTPUT[1] + 10)
+            sdl.xdo("mousemove", OUTPUT[0] // 2, OUTPUT[1] - 20)
+            return weston, int(wid[0])
+        time.sleep(0.05)
+    weston.kill()
+    raise SystemExit("FAIL: weston did not start within %.0f s" % TIMEOUT)
+
+
+def client_area(render_png, layout):
+    """Rows of RGB bytes of the client area in the headless rendering (frame cut off)."""
+    size = subprocess.run(["identify", "-format", "%w %h", render_png], capture_output=True, text=True,
+                          check=True).stdout.split()
+    fw, fh = int(size[0]), int(size[1])
+    cw, ch = layout["client_width"], layout["client_height"]
+    left = (fw - cw) // 2
+    top = fh - ch - left
+    rgb = sdl.png_rgb(render_png)
+    return [rgb[((top + y) * fw + left) * 3:((top + y) * fw + left + cw) * 3] for y in range(ch)]
+
+
+def find_rows(rows):
+    """Where the picture's rows stand in the screenshot of the screen, or None."""
+    w, h = OUTPUT
+    shot = sdl.screen_rgb(0, 0, w, h)
+    stride = w * 3
+    for y in range(h - len(rows) + 1):
+        line = shot[y * stride:(y + 1) * stride]
+        at = line.find(rows[0])
+        while at >= 0:
+            if at % 3 == 0 and all(shot[(y + i) * stride + at:(y + i) * stride + at + len(r)] == r
+                                   for i, r in enumerate(rows)):
+                return at // 3, y
+            at = line.find(rows[0], at + 1)
+    return None
+
+
+def run_box(runtime, weston_wid, tmp, args, act):
+    png = os.path.join(tmp, "headless.png")
+    layout = e2e.headless_layout(args, png)
+    rows = client_area(png, layout)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=SOCKET, SDL_VIDEODRIVER="wayland",
+               SDL_AUDIODRIVER="dummy")
+    env.pop("DISPLAY", None)
+    env.pop("VL_BACKEND", None)
+    proc = subprocess.Popen([TOOL, "--layout"] + args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=env)
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        found = None
+        while found is None:
+            assert proc.poll() is None, "the tool ended (status %d) before its box appeared: %s" % (
+                proc.returncode, proc.stderr.read().decode("utf-8", "replace")[-300:])
+            assert time.monotonic() < deadline, "the box's pixels did not appear in weston's output within %.0f s" % TIMEOUT
+            found = find_rows(rows)
+            if found is None:
+                time.sleep(0.1)
+        act(weston_wid, found, layout)
+        out, err = proc.communicate(timeout=TIMEOUT)
+        assert proc.returncode == 0, "the tool exited with %d: %s" % (proc.returncode, err.decode()[-300:])
+        return json.loads(out.decode("utf-8"))
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.communicate()
+
+
+def press_return(weston_wid, found, layout):
+    sdl.xdo("mousemove", found[0] + 2, found[1] + 2)  # weston gives the keyboard to the surface under the pointer's click
+    sdl.xdo("key", "Return")
+
+
+def click_button(caption):
+    def act(weston_wid, found, layout):
+        b = [b for b in layout["buttons"] if b["caption"] == caption][0]
+        sdl.xdo("mousemove", found[0] + b["left"] + b["width"] // 2, found[1] + b["top"] + b["height"] // 2,
+                "click", 1)
+    return act
+
+
+CASES = [
+    ("Enter on the box in weston presses OK", ["--text", "Hallo Wayland", "--buttons", "okcancel"], press_return,
+     dict(result=1, button="OK")),
+    ("a click on Abbrechen in weston", ["--text", "Hallo Wayland", "--buttons", "okcancel"], click_button("Abbrechen"),
+     dict(result=2, button="Abbrechen")),
+]
+
+
+def main():
+    for tool in ("Xvfb", "weston", "xdotool", "import", "identify"):
+        if not shutil.which(tool):
+            sdl.skip("%s is not installed (scripts/setup.sh installs it)" % tool)
+    if not os.path.exists(TOOL):
+        print("FAIL: %s is not built" % TOOL)
+        return 1
+    server = e2e.start_xvfb()
+    runtime = tempfile.mkdtemp(prefix="vl-wayland-")
+    os.chmod(runtime, 0o700)
+    weston = None
+    failures = 0
+    try:
+        weston, weston_wid = start_weston(runtime)
+        for name, args, act, want in CASES:
+            tmp = tempfile.mkdtemp(prefix="vl-wayland-box-")
+            try:
+                report = run_box(runtime, weston_wid, tmp, args, act)
+                for k, v in want.items():
+                    assert report[k] == v, "%s is %r, expected %r" % (k, report[k], v)
+                print("ok    %s" % name)
+            except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
+                failures += 1
+                print("FAIL  %s: %s" % (name, e))
+            finally:
+                shutil.rmtree(tmp, ignore_errors=True)
+    finally:
+        if weston:
+            weston.terminate()
+            try:
+                weston.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                weston.kill()
+                weston.wait()
+        e2e.stop_xvfb(server)
+        shutil.rmtree(runtime, ignore_errors=True)
+    print("%d of %d cases failed" % (failures, len(CASES)) if failures else "all cases passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
