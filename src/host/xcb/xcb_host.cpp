@@ -72,8 +72,7 @@ constexpr std::uint32_t kMwmFuncMove = 4, kMwmFuncClose = 32;
 constexpr std::uint32_t kMwmDecorBorder = 2, kMwmDecorTitle = 8, kMwmDecorMenu = 16;
 // WM_NORMAL_HINTS flags (ICCCM): user position, program size, minimum and maximum, gravity.
 constexpr std::uint32_t kHintUSPosition = 1, kHintPPosition = 4, kHintPSize = 8, kHintPMinSize = 16,
-                        kHintPMaxSize = 32, kHintPWinGravity = 512;
-constexpr std::uint32_t kStaticGravity = 10;
+                        kHintPMaxSize = 32;
 // A second box open at the same place moves this far right and down, at most so many times.
 constexpr int kCascadeStep = 24;
 // The class of every box's window (WM_CLASS: the program's name, then this).
@@ -184,9 +183,12 @@ class XcbHost final : public Backend {
   xcb_generic_event_t* next_event();
   void handle(xcb_generic_event_t* e);
   void handle_key(const xcb_key_press_event_t& e, bool down);
+  std::pair<xkb_keysym_t, xkb_keysym_t> core_keysyms(xkb_keycode_t code);
+  void remember_core_keysyms(xcb_keycode_t first, std::uint8_t count);
   void handle_client_message(const xcb_client_message_event_t& e);
   void handle_configure(const xcb_configure_notify_event_t& e);
-  void adopt_position(Window& w, Point at);
+  void adopt_position(Window& w, Point client);
+  Point outer_of(Form& f) const;
   void handle_property(const xcb_property_notify_event_t& e);
   void handle_focus(xcb_window_t id);
   void handle_expose(const xcb_expose_event_t& e);
@@ -224,6 +226,8 @@ class XcbHost final : public Backend {
   xkb_compose_state* m_compose = nullptr;
   bool m_compose_tried = false;
   bool m_keys_down[256] = {};
+  std::pair<xkb_keysym_t, xkb_keysym_t> m_core_syms[256] = {};  // from the latest core mapping changes
+  bool m_keymap_stale = false;
 
   // Clipboard.
   std::string m_clip;
@@ -385,8 +389,7 @@ void XcbHost::form_shown(Form& f) {
 void XcbHost::create_window(Window& win, Form& f) {
   Window* w = &win;
   w->id = xcb_generate_id(m_c);
-  const Point origin = owner().client_origin(f);
-  w->at = {origin.x * m_scale, origin.y * m_scale};
+  w->at = outer_of(f);
   w->width = std::max(1, f.client_width());
   w->height = std::max(1, f.client_height());
   const std::uint32_t values[] = {
@@ -426,10 +429,8 @@ void XcbHost::set_hints(Window& w, Form& f) {
                       std::uint32_t(m_class.size()), m_class.data());
   // WM_NORMAL_HINTS: flags, 4 obsolete fields, min, max, increments, aspects, base, gravity.
   const auto pw = std::uint32_t(w.width * m_scale), ph = std::uint32_t(w.height * m_scale);
-  std::uint32_t size[18] = {kHintUSPosition | kHintPPosition | kHintPSize | kHintPMinSize | kHintPMaxSize |
-                                kHintPWinGravity,
-                            std::uint32_t(w.at.x), std::uint32_t(w.at.y), pw, ph, pw, ph, pw, ph};
-  size[17] = kStaticGravity;
+  const std::uint32_t size[18] = {kHintUSPosition | kHintPPosition | kHintPSize | kHintPMinSize | kHintPMaxSize,
+                                  std::uint32_t(w.at.x), std::uint32_t(w.at.y), pw, ph, pw, ph, pw, ph};
   prop32(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size, 18);
   const std::uint32_t wm_hints[] = {1, 1, 0, 0, 0, 0, 0, 0, 0};  // InputHint: takes the keyboard
   prop32(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, wm_hints, 9);
@@ -523,10 +524,9 @@ std::vector<Point> XcbHost::other_boxes_outer() {
 void XcbHost::cascade(Window& w, Form& f) {
   std::vector<Point> taken;
   for (const auto& o : m_windows)
-    if (o.get() != &w && o->id) taken.push_back({o->at.x - m_frame.left * m_scale, o->at.y - m_frame.top * m_scale});
+    if (o.get() != &w && o->id) taken.push_back(o->at);
   for (Point p : other_boxes_outer()) taken.push_back(p);
-  const Point origin = owner().client_origin(f);
-  const Point outer{(origin.x - m_frame.left) * m_scale, (origin.y - m_frame.top) * m_scale};
+  const Point outer = outer_of(f);
   int step = 0;
   auto occupied = [&](int k) {
     const Point p{outer.x + k * kCascadeStep * m_scale, outer.y + k * kCascadeStep * m_scale};
@@ -574,8 +574,7 @@ void XcbHost::invalidated(Form& f) {
 
 void XcbHost::sync_geometry(Window& w, Form& f) {
   if (!w.id) return;
-  const Point origin = owner().client_origin(f);
-  const Point at{origin.x * m_scale, origin.y * m_scale};
+  const Point at = outer_of(f);
   const int cw = std::max(1, f.client_width()), ch = std::max(1, f.client_height());
   std::uint16_t mask = 0;
   std::uint32_t values[4];
@@ -782,9 +781,12 @@ void XcbHost::handle(xcb_generic_event_t* e) {
     case XCB_SELECTION_CLEAR:
       m_own_clip = false;
       break;
-    case XCB_MAPPING_NOTIFY:
-      update_keymap();
+    case XCB_MAPPING_NOTIFY: {
+      auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
+      if (m->request == XCB_MAPPING_KEYBOARD) remember_core_keysyms(m->first_keycode, m->count);
+      m_keymap_stale = true;
       break;
+    }
     default:
       if (m_xkb_event && type == m_xkb_event) {
         auto* x = reinterpret_cast<xcb_xkb_state_notify_event_t*>(e);
@@ -792,7 +794,7 @@ void XcbHost::handle(xcb_generic_event_t* e) {
           xkb_state_update_mask(m_state, x->baseMods, x->latchedMods, x->lockedMods, xkb_layout_index_t(x->baseGroup),
                                 xkb_layout_index_t(x->latchedGroup), xkb_layout_index_t(x->lockedGroup));
         } else if (x->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || x->xkbType == XCB_XKB_MAP_NOTIFY) {
-          update_keymap();
+          m_keymap_stale = true;  // read again once, at the next key
         }
       }
       break;
@@ -849,14 +851,46 @@ void XcbHost::handle_focus(xcb_window_t id) {
   owner().activate(f);
 }
 
+// Programs that type characters the layout lacks (xdotool, on-screen keyboards) map them to a
+// spare key code for a moment through the core protocol, and XKB's map of such a key can stay
+// empty. The core symbols of the keys a mapping change names are read when the change comes
+// in, before the keys typed with it, and the key takes them when XKB has none.
+void XcbHost::remember_core_keysyms(xcb_keycode_t first, std::uint8_t count) {
+  Reply<xcb_get_keyboard_mapping_reply_t> r{
+      xcb_get_keyboard_mapping_reply(m_c, xcb_get_keyboard_mapping(m_c, first, count), nullptr)};
+  if (!r || !count) return;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r.p);
+  const int per_key = r->keysyms_per_keycode;
+  for (int k = 0; k < count; ++k) {
+    const xkb_keysym_t plain = per_key > 0 ? syms[k * per_key] : XKB_KEY_NoSymbol;
+    const xkb_keysym_t shifted = per_key > 1 && syms[k * per_key + 1] ? syms[k * per_key + 1] : plain;
+    m_core_syms[(first + k) & 0xff] = {plain, shifted};
+  }
+}
+
+std::pair<xkb_keysym_t, xkb_keysym_t> XcbHost::core_keysyms(xkb_keycode_t code) {
+  return m_core_syms[code & 0xff];
+}
+
 void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
+  if (m_keymap_stale) {
+    m_keymap_stale = false;
+    update_keymap();
+  }
   if (!m_state || !window_by_id(e.event)) return;
   const xkb_keycode_t code = e.detail;
   // The key's code follows the layout's first level; its text the state's (shift, AltGr).
   const xkb_keysym_t* syms = nullptr;
   const xkb_layout_index_t layout = xkb_state_key_get_layout(m_state, code);
   const int n = xkb_keymap_key_get_syms_by_level(m_keymap, code, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
-  const xkb_keysym_t base = n > 0 ? syms[0] : XKB_KEY_NoSymbol;
+  xkb_keysym_t base = n > 0 ? syms[0] : XKB_KEY_NoSymbol;
+  xkb_keysym_t sym = xkb_state_key_get_one_sym(m_state, code);
+  const bool core = base == XKB_KEY_NoSymbol;
+  if (core) {
+    const auto [plain, shifted] = core_keysyms(code);
+    base = plain;
+    sym = xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0 ? shifted : plain;
+  }
   const bool repeat = down && m_keys_down[code & 0xff];
   m_keys_down[code & 0xff] = down;
   if (repeat && is_modifier_keysym(base)) return;
@@ -864,9 +898,15 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
   if (!down) return;
   const bool command = xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0 ||
                        xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  if (command) return;  // with Ctrl or Alt held keys are commands, not typing
   char text[64] = {};
-  const xkb_keysym_t sym = xkb_state_key_get_one_sym(m_state, code);
-  if (m_compose && !command) {
+  auto plain_text = [&] {
+    if (core) xkb_keysym_to_utf8(sym, text, sizeof text);
+    else xkb_state_key_get_utf8(m_state, code, text, sizeof text);
+  };
+  if (!m_compose) {
+    plain_text();
+  } else {
     xkb_compose_state_feed(m_compose, sym);
     switch (xkb_compose_state_get_status(m_compose)) {
       case XKB_COMPOSE_COMPOSING:
@@ -879,14 +919,12 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
         xkb_compose_state_reset(m_compose);
         return;
       case XKB_COMPOSE_NOTHING:
-        xkb_state_key_get_utf8(m_state, code, text, sizeof text);
+        plain_text();
         break;
     }
-  } else {
-    xkb_state_key_get_utf8(m_state, code, text, sizeof text);
   }
   // Control characters (Enter, Backspace, Tab, Esc) are keys, not typing.
-  if (command || static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f) return;
+  if (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f) return;
   owner().input_text(text);
 }
 
@@ -915,13 +953,21 @@ void XcbHost::handle_configure(const xcb_configure_notify_event_t& e) {
   if (t) adopt_position(*w, {t->dst_x, t->dst_y});
 }
 
-void XcbHost::adopt_position(Window& w, Point at) {
+void XcbHost::adopt_position(Window& w, Point client) {
   Form* f = form_of(w);
+  const Point at{client.x - m_frame.left * m_scale, client.y - m_frame.top * m_scale};
   if (!f || (at.x == w.at.x && at.y == w.at.y)) return;
   w.at = at;
   const Point logical = to_logical(at.x, at.y);
-  f->SetFormLeft(float((logical.x - m_frame.left) * TwipsPerPixel));
-  f->SetFormTop(float((logical.y - m_frame.top) * TwipsPerPixel));
+  f->SetFormLeft(float(logical.x * TwipsPerPixel));
+  f->SetFormTop(float(logical.y * TwipsPerPixel));
+}
+
+// Where the window is asked to go: the top left corner of its frame (the window manager keeps
+// that corner where it is asked for, with the client area inside), in physical pixels.
+Point XcbHost::outer_of(Form& f) const {
+  const Point origin = owner().client_origin(f);
+  return {(origin.x - m_frame.left) * m_scale, (origin.y - m_frame.top) * m_scale};
 }
 
 // The window manager's frame: the form's outer rectangle includes it from now on; the window
@@ -937,9 +983,7 @@ void XcbHost::handle_property(const xcb_property_notify_event_t& e) {
   m_frame = {int(v[0]) / m_scale, int(v[2]) / m_scale, int(v[1]) / m_scale, int(v[3]) / m_scale};
   Reply<xcb_translate_coordinates_reply_t> t{
       xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
-  const Point at = t ? Point{t->dst_x, t->dst_y} : w->at;
-  w->at = {-1 << 20, 0};  // the form follows even when the window stayed where it was
-  adopt_position(*w, at);
+  if (t) adopt_position(*w, {t->dst_x, t->dst_y});
 }
 
 // ---------------------------------------------------------------- clipboard
