@@ -21,7 +21,7 @@ export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
 # Three script tests build programs of their own against the library with plain compiler flags
 # (the installed package's consumer, the Debian package's, the SDL demo); a sanitized library
 # does not link into an unsanitized program, so they run in the normal build only.
-skip='^(test_install|test_package|test_sdl_backend)$'
+skip='^(test_install|test_package|test_sdl_backend_(xcb|sdl))$'
 if [ -x scripts/with-xvfb.sh ] && command -v Xvfb >/dev/null 2>&1; then
   scripts/with-xvfb.sh ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -E "$skip"
 else
