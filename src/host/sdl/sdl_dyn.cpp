@@ -3,6 +3,9 @@
 #include "host/sdl/sdl_dyn.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 
 namespace vl::host {
 
@@ -33,13 +36,15 @@ const SdlApi& sdl_api() {
   return api;
 }
 
+// Looked up among the objects the process has mapped: dlopen with RTLD_NOLOAD would still open
+// the file to compare it.
 bool sdl_loaded_already() {
-  for (const char* name : kSdlNames)
-    if (void* h = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
-      dlclose(h);
-      return true;
-    }
-  return false;
+  return dl_iterate_phdr(
+             [](dl_phdr_info* info, std::size_t, void*) {
+               const char* name = info->dlpi_name;
+               return name && std::strstr(name, "/libSDL2") ? 1 : 0;
+             },
+             nullptr) != 0;
 }
 
 }  // namespace vl::host
