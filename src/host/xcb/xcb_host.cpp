@@ -75,6 +75,8 @@ constexpr std::uint32_t kHintUSPosition = 1, kHintPPosition = 4, kHintPSize = 8,
                         kHintPMaxSize = 32;
 // A second box open at the same place moves this far right and down, at most so many times.
 constexpr int kCascadeStep = 24;
+// The box takes the keyboard back from its covered parent at most this often.
+constexpr std::uint64_t kRefocusMs = 100;
 // The class of every box's window (WM_CLASS: the program's name, then this).
 constexpr const char* kWindowClass = "Vorlane";
 constexpr int kMaxCascade = 16;
@@ -162,6 +164,8 @@ class XcbHost final : public Backend {
     int width = 0, height = 0;  // the client size it was given (unscaled)
     bool mapped = false;
     bool icon_due = false;  // the form's icon waits for the first frame on screen
+    xcb_window_t cover = 0;    // laid over the program's parent window while this box is modal
+    xcb_window_t covered = 0;  // that parent window
     bool dirty = true;
     bool recheck = false;
     std::uint64_t composed_at = 0;
@@ -192,6 +196,9 @@ class XcbHost final : public Backend {
   void handle_property(const xcb_property_notify_event_t& e);
   void handle_focus(xcb_window_t id);
   void handle_expose(const xcb_expose_event_t& e);
+  void cover_parent(Window& w, xcb_window_t parent);
+  bool covered_input(xcb_window_t id);
+  std::uint64_t m_refocused_at = 0;
   void set_icon(Window& w, Form& f);
   void play_held_sound();
   void cascade(Window& w, Form& f);
@@ -273,7 +280,9 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &helper_mask);
   const std::string name = program_name();
   m_class = name + '\0' + kWindowClass + '\0';
-  update_keymap();
+  // The keyboard (XKB, the keymap compiled by xkbcommon) is set up at the first key: a box
+  // that is only clicked, or closes by itself, never needs it.
+  m_keymap_stale = true;
 }
 
 XcbHost::~XcbHost() {
@@ -334,7 +343,12 @@ void XcbHost::update_keymap() {
 // Compose sequences need the locale's table (Debian's en_US one is half a megabyte): it is
 // read the first time a text field takes the focus, not for boxes without one.
 void XcbHost::text_focus(bool on) {
-  if (!on || m_compose_tried || !m_xkb) return;
+  if (!on || m_compose_tried) return;
+  if (!m_xkb) {
+    update_keymap();
+    m_keymap_stale = false;
+  }
+  if (!m_xkb) return;
   m_compose_tried = true;
   const char* locale = std::getenv("LC_ALL");
   if (!locale || !*locale) locale = std::getenv("LC_CTYPE");
@@ -368,6 +382,11 @@ XcbHost::Window* XcbHost::window_by_id(xcb_window_t id) {
 Form* XcbHost::form_of(const Window& w) const { return dynamic_cast<Form*>(owner().widget(w.form)); }
 
 void XcbHost::destroy(std::size_t index) {
+  if (const Window& w = *m_windows[index]; w.cover) {  // the parent may be gone: errors are events here
+    const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(m_c, w.covered, XCB_CW_EVENT_MASK, &none);
+    xcb_destroy_window(m_c, w.cover);
+  }
   if (m_windows[index]->id) {
     xcb_destroy_window(m_c, m_windows[index]->id);
     xcb_flush(m_c);
@@ -460,7 +479,43 @@ void XcbHost::form_revealed(Form& f) {
   // Pixels sent before the server maps the window are lost (a window manager maps it some
   // time later): the first frame goes out now and again when the window is exposed.
   present(*w, f, now_ms());
+  if (f.modal() && f.native_parent) cover_parent(*w, xcb_window_t(f.native_parent));
   xcb_flush(m_c);
+}
+
+// While the box is modal the program's window gets no clicks: its toolkit would deliver them
+// at once from the idle handler's loop, or all together once the box has closed. An input-only
+// window over the whole of it takes the presses (a press brings the box to the front), and the
+// program's window getting the keyboard hands it back to the box.
+void XcbHost::cover_parent(Window& w, xcb_window_t parent) {
+  const std::uint32_t values[] = {XCB_EVENT_MASK_BUTTON_PRESS,
+                                  XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                      XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_MOTION};
+  // Far larger than any window: the server cuts it to the parent's size, whatever that becomes.
+  constexpr std::uint16_t kAll = 32767;
+  w.cover = xcb_generate_id(m_c);
+  xcb_create_window(m_c, 0, w.cover, parent, 0, 0, kAll, kAll, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                    XCB_CW_EVENT_MASK | XCB_CW_DONT_PROPAGATE, values);
+  const std::uint32_t focus = XCB_EVENT_MASK_FOCUS_CHANGE;
+  xcb_change_window_attributes(m_c, parent, XCB_CW_EVENT_MASK, &focus);
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(m_c, w.cover, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_map_window(m_c, w.cover);
+  w.covered = parent;
+}
+
+// A press on a cover, or the covered window got the keyboard: the modal box comes forward (at
+// most every kRefocusMs, so a manager that insists on the parent is not fought).
+bool XcbHost::covered_input(xcb_window_t id) {
+  const bool ours = std::any_of(m_windows.begin(), m_windows.end(),
+                                [id](const auto& w) { return w->cover && (w->cover == id || w->covered == id); });
+  if (!ours) return false;
+  if (Form* modal = owner().modal_form())
+    if (xcb_window_t m = window_of(modal->hWnd()); m && now_ms() >= m_refocused_at + kRefocusMs) {
+      m_refocused_at = now_ms();
+      activate_window(m);
+    }
+  return true;
 }
 
 // The window's outer rectangle on the screen (the manager's frame included), physical pixels.
@@ -736,6 +791,7 @@ void XcbHost::handle(xcb_generic_event_t* e) {
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
       auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+      if (type == XCB_BUTTON_PRESS && covered_input(b->event)) break;
       if (int button = mouse_button_of(b->detail); button && window_by_id(b->event))
         owner().input_mouse_button(button, type == XCB_BUTTON_PRESS, to_logical(b->root_x, b->root_y));
       break;
@@ -756,7 +812,8 @@ void XcbHost::handle(xcb_generic_event_t* e) {
       break;
     case XCB_FOCUS_IN: {
       auto* fe = reinterpret_cast<xcb_focus_in_event_t*>(e);
-      if (fe->detail != XCB_NOTIFY_DETAIL_POINTER && fe->mode != XCB_NOTIFY_MODE_GRAB) handle_focus(fe->event);
+      if (fe->detail == XCB_NOTIFY_DETAIL_POINTER || fe->mode == XCB_NOTIFY_MODE_GRAB) break;
+      if (!covered_input(fe->event)) handle_focus(fe->event);
       break;
     }
     case XCB_MAP_NOTIFY: {
