@@ -426,6 +426,9 @@ CASES = [
          steps=[key("Tab", "Tab"), key("Return")], closed=dict(button="Abbrechen")),
     dict(name="typing with umlauts", steps=[click("Text"), type_text("Grüße ä"), text_is("Grüße ä"), key("Return")],
          closed=dict(button="OK", text="Grüße ä")),
+    dict(name="a dead key and a letter type one accented letter", steps=[
+        click("Text"), key("dead_acute", "e"), key("dead_diaeresis", "u"), text_is("éü"), key("Return")],
+         closed=dict(button="OK", text="éü")),
     dict(name="editing keys and Shift+Home", steps=[type_text("abcd"), text_is("abcd"), key("BackSpace"),
                                                      text_is("abc"), key("shift+Home"), type_text("Z"), text_is("Z"),
                                                      key("Escape")],
