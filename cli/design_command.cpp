@@ -105,6 +105,8 @@ int cmd_design(const Args& args) {
   app.add_flag("--report", report, "report windows and applied texts as JSON lines on standard output");
   if (auto done = parse_options(app, args)) return *done;
 
+  // The designer's pages have no terminal form: without a display it is not shown at all.
+  if (!vl::host::display_present()) vl::host::choose_backend("headless");
   if (vl::host::headless()) {
     std::fprintf(stderr, "vlmsg design: the designer needs a display (DISPLAY is not set or cannot be opened)\n");
     return kExitUsage;

@@ -1,4 +1,4 @@
-// vlmsg: shows a message box from a shell script and prints what happened as JSON.
+// vlmsg: shows a message box from a shell script and prints what happened (JSON by default).
 // The first argument picks a command; without one (or with an option first) the command is `show`.
 #include <clocale>
 #include <cstdio>
@@ -19,7 +19,7 @@ struct Command {
 int cmd_completion(const vlcli::Args& args);
 
 constexpr Command kCommands[] = {
-    {"show", vlcli::cmd_show, "show one box and print its outcome as JSON (the default)"},
+    {"show", vlcli::cmd_show, "show one box and print its outcome (the default)"},
     {"sample", vlcli::cmd_sample, "show the sample box (rendered to sample.png without a display)"},
     {"tag", vlcli::cmd_tag, "print a markup tag as the tag builder writes it"},
     {"code", vlcli::cmd_code, "print the source code of a multi-line text"},
@@ -54,6 +54,11 @@ int cmd_completion(const vlcli::Args& args) {
 }
 
 void print_usage() {
+  std::printf("Examples:\n"
+              "  vlmsg --buttons yesno --text \"Alle Dateien löschen?\" --output text\n"
+              "  vlmsg --buttons okcancel --timeout 10:cancel --text \"Weiter in 10 s\" --exit-codes zenity\n"
+              "  vlmsg --headless --text \"Name: <Obj Text Name='n' Value='' Width='100' Height='0' Align='0'>\" \\\n"
+              "        --input \"click text:n; type Anna; key Enter\"\n\n");
   std::printf("Usage: vlmsg [COMMAND] [OPTIONS]\n\nCommands:\n");
   for (const auto& c : kCommands)
     std::printf("  %-9.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());

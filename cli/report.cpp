@@ -62,6 +62,7 @@ Json to_json(const Report& r) {
   Json j;
   j["result"] = r.result;
   j["button"] = r.button ? Json(*r.button) : Json(nullptr);
+  j["reason"] = r.reason ? Json(*r.reason) : Json(nullptr);
   j["check"] = named_list(r.values.check);
   j["option"] = named_list(r.values.option);
   j["text"] = named_list(r.values.text);

@@ -35,6 +35,7 @@ struct ElementValues {
 struct Report {
   std::int32_t result = 0;
   std::optional<std::string> button;  // caption of the button that closed the box
+  std::optional<std::string> reason;  // why it closed; nothing while it is open
   ElementValues values;
   std::vector<NamedValue> timers;     // each counter's last value, in tag order
   std::vector<CounterEvent> events;  // the first 100,000

@@ -157,7 +157,8 @@ void parse_icon(std::string_view value, Request& r) {
 
 enum class Opt {
   Help, Text, TextFile, Title, Buttons, Default, Escape, Icon, Scheme, Font, Fore, Back, Sound, NoSound,
-  NoClose, Properties, Control, CloseOn, Headless, Screen, Input, InputFile, Render, Layout, ExitResult, Attach
+  NoClose, Properties, Control, CloseOn, Headless, Tty, Screen, Input, InputFile, Render, Layout, ExitResult,
+  Attach, Captions, Timeout, Output, ExitCodes, NoMarkup, Width, Events, Listen
 };
 
 // An X11 window id as xdotool (decimal) or xwininfo (0x hex) prints it.
@@ -188,12 +189,66 @@ const std::map<std::string_view, OptionInfo>& option_table() {
       {"--no-sound", {Opt::NoSound, false}},  {"--no-close", {Opt::NoClose, false}},
       {"--properties", {Opt::Properties, true}}, {"--control", {Opt::Control, true}},
       {"--close-on", {Opt::CloseOn, true}},   {"--headless", {Opt::Headless, false}},
+      {"--tty", {Opt::Tty, false}},
       {"--screen", {Opt::Screen, true}},      {"--input", {Opt::Input, true}},
       {"--input-file", {Opt::InputFile, true}}, {"--render", {Opt::Render, true}},
       {"--layout", {Opt::Layout, false}},     {"--exit-result", {Opt::ExitResult, false}},
       {"--attach", {Opt::Attach, true}},
+      {"--captions", {Opt::Captions, true}},  {"--timeout", {Opt::Timeout, true}},
+      {"--output", {Opt::Output, true}},      {"--exit-codes", {Opt::ExitCodes, true}},
+      {"--no-markup", {Opt::NoMarkup, false}}, {"--width", {Opt::Width, true}},
+      {"--events", {Opt::Events, true}},      {"--listen", {Opt::Listen, false}},
   };
   return table;
+}
+
+void parse_captions(std::string_view v, Request& r) {
+  if (equals_nocase(v, "auto")) r.caption_mode = CaptionMode::Auto;
+  else if (equals_nocase(v, "de")) r.caption_mode = CaptionMode::German;
+  else if (equals_nocase(v, "en")) r.caption_mode = CaptionMode::English;
+  else {
+    r.caption_mode = CaptionMode::List;
+    r.caption_list.clear();
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t bar = v.find('|', start);
+      std::string_view one = v.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+      if (caption_text(one).empty())
+        throw UsageError("--captions: " + quoted(v) + " holds an empty caption (write auto|de|en|\"A|B|C\")");
+      r.caption_list.emplace_back(one);
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+  }
+}
+
+Timeout parse_timeout(std::string_view v) {
+  const auto colon = v.find(':');
+  Timeout t;
+  auto seconds = whole_number(v.substr(0, colon), 1, 86400);
+  if (!seconds || v[0] == '&' || v[0] == '0' || v[0] == '+')
+    throw UsageError("--timeout: " + quoted(v.substr(0, colon)) +
+                     " is not a number of seconds from 1 to 86400 (write SECONDS[:BUTTON], e.g. 10:cancel)");
+  t.seconds = int(*seconds);
+  if (colon != std::string_view::npos) {
+    t.button = std::string(v.substr(colon + 1));
+    if (t.button.empty()) throw UsageError("--timeout: " + quoted(v) + " names no button after ':'");
+  }
+  return t;
+}
+
+OutputMode parse_output(std::string_view v) {
+  if (equals_nocase(v, "json")) return OutputMode::Json;
+  if (equals_nocase(v, "text")) return OutputMode::Text;
+  if (equals_nocase(v, "none")) return OutputMode::None;
+  throw UsageError("--output: " + quoted(v) + " is neither json|text|none");
+}
+
+int parse_width(std::string_view v) {
+  auto w = whole_number(v, 1, 16384);
+  if (!w || v[0] == '&' || v[0] == '0' || v[0] == '+' || *w < 2 * 12 + 1)
+    throw UsageError("--width: " + quoted(v) + " is not a width in pixels from 25 to 16384");
+  return int(*w);
 }
 
 void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
@@ -226,6 +281,7 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
     case Opt::Control: r.control = non_empty("control name"); break;
     case Opt::CloseOn: r.close_on.push_back(parse_close_rule(v)); break;
     case Opt::Headless: r.headless = true; break;
+    case Opt::Tty: r.tty = true; break;
     case Opt::Screen: parse_screen(v, r); break;
     case Opt::Input: r.input = std::string(v); break;
     case Opt::InputFile: r.input_file = non_empty("file name"); break;
@@ -233,19 +289,98 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
     case Opt::Layout: r.layout = true; break;
     case Opt::ExitResult: r.exit_result = true; break;
     case Opt::Attach: r.attach = parse_window_id(v); break;
+    case Opt::Captions: parse_captions(v, r); break;
+    case Opt::Timeout: r.timeout = parse_timeout(v); break;
+    case Opt::Output: r.output = parse_output(v); break;
+    case Opt::ExitCodes:
+      if (!equals_nocase(v, "zenity")) throw UsageError("--exit-codes: " + quoted(v) + " is not zenity (the one other set)");
+      r.exit_codes_zenity = true;
+      break;
+    case Opt::NoMarkup: r.no_markup = true; break;
+    case Opt::Width: r.width = parse_width(v); break;
+    case Opt::Events:
+      if (!equals_nocase(v, "jsonl")) throw UsageError("--events: " + quoted(v) + " is not jsonl (the one event format)");
+      r.events_jsonl = true;
+      break;
+    case Opt::Listen: r.listen = true; break;
   }
 }
 
 void check_combinations(const Request& r) {
   if (r.text && r.text_file) throw UsageError("--text and --text-file exclude each other");
   if (r.input && r.input_file) throw UsageError("--input and --input-file exclude each other");
+  if (r.tty && r.headless) throw UsageError("--tty and --headless exclude each other");
+  if (r.tty && (r.input || r.input_file))
+    throw UsageError("--input drives the headless back end; in the terminal (--tty) the user drives the box");
   if (r.control && !r.properties) throw UsageError("--control needs --properties FILE.json");
   if (r.sound && r.no_sound) throw UsageError("--sound and --no-sound exclude each other");
   if (r.text_file && r.input_file && *r.text_file == "-" && *r.input_file == "-")
     throw UsageError("--text-file and --input-file cannot both read standard input");
+  const bool stdin_taken = (r.text_file && *r.text_file == "-") || (r.input_file && *r.input_file == "-");
+  if (r.listen && stdin_taken) throw UsageError("--listen reads standard input; --text-file - and --input-file - cannot");
+  if (r.exit_result && r.exit_codes_zenity) throw UsageError("--exit-result and --exit-codes exclude each other");
+  if (r.caption_mode == CaptionMode::List && int(r.caption_list.size()) != shown_buttons(r.buttons))
+    throw UsageError("--captions: " + std::to_string(r.caption_list.size()) + " captions for a set of " +
+                     std::to_string(shown_buttons(r.buttons)) + " buttons (give one per button, separated by '|')");
+}
+
+constexpr const char* kGerman[6][3] = {
+    {"OK"}, {"OK", "Abbrechen"}, {"Abbrechen", "Wiederholen", "Ignorieren"},
+    {"Ja", "Nein", "Abbrechen"}, {"Ja", "Nein"}, {"Wiederholen", "Abbrechen"},
+};
+constexpr const char* kEnglish[6][3] = {
+    {"OK"}, {"OK", "Cancel"}, {"Cancel", "Retry", "Ignore"}, {"Yes", "No", "Cancel"}, {"Yes", "No"}, {"Retry", "Cancel"},
+};
+std::int32_t known_set(std::int32_t set) { return set >= 0 && set <= 5 ? set : 0; }
+
+std::vector<std::string> captions_of(const char* const (&table)[6][3], std::int32_t set) {
+  std::vector<std::string> out;
+  for (int i = 0; i < shown_buttons(set); ++i) out.emplace_back(table[known_set(set)][i]);
+  return out;
 }
 
 }  // namespace
+
+int shown_buttons(std::int32_t set) {
+  constexpr int kShown[6] = {1, 2, 3, 3, 2, 2};
+  return kShown[known_set(set)];
+}
+
+std::vector<std::string> german_captions(std::int32_t set) { return captions_of(kGerman, set); }
+std::vector<std::string> english_captions(std::int32_t set) { return captions_of(kEnglish, set); }
+
+std::int32_t cancelling_escape(std::int32_t set) {
+  // okonly: OK; okcancel, yesno, retrycancel: the second; yesnocancel: the third;
+  // cancelretryignore: the first.
+  constexpr std::int32_t kEscape[6] = {0, 256, 0, 512, 256, 256};
+  return kEscape[known_set(set)];
+}
+
+bool locale_wants_english(const char* lc_all, const char* lc_messages, const char* lang) {
+  std::string_view chosen;
+  for (const char* v : {lc_all, lc_messages, lang})
+    if (v && *v) {
+      chosen = v;
+      break;
+    }
+  if (chosen.empty() || chosen == "C" || chosen == "POSIX" || chosen.substr(0, 2) == "C.") return false;
+  return !(chosen.size() >= 2 && (chosen.substr(0, 2) == "de") && (chosen.size() == 2 || chosen[2] == '_' ||
+                                                                   chosen[2] == '.' || chosen[2] == '@'));
+}
+
+std::string caption_text(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out;
+}
+
+std::int32_t parse_result_value(std::string_view option, std::string_view value) {
+  return parse_result(option, value);
+}
 
 std::string lf_to_crlf(std::string_view s) {
   std::string out;
@@ -301,13 +436,27 @@ std::string show_help() {
 
 Shows one message box and prints what happened as one JSON object.
 
+Examples:
+  vlmsg --buttons yesno --text "Alle Dateien löschen?" --output text
+  vlmsg --buttons okcancel --timeout 10:cancel --text "Weiter?" --exit-codes zenity
+  vlmsg --headless --text "Name: <Obj Text Name='n' Value='' Width='100' Height='0' Align='0'>" \
+        --input "click text:n; type Anna; key Enter"
+
 The box:
   --text TEXT             message with markup; a lone LF becomes CR LF
-  --text-file FILE        the message from a file ('-' standard input; its last line end is dropped)
+  --text-file FILE        the message from a file ('-' standard input); the file's last line
+                          end is not part of the text
   --title TEXT            window caption
   --buttons SET           ok|okcancel|cancelretryignore|yesnocancel|yesno|retrycancel|N
   --default WHICH         first|second|third|N   (0, 256, 512 or the raw value)
-  --escape WHICH          first|second|third|N
+  --escape WHICH          first|second|third|N   (default: the cancelling button, OK in an
+                          ok box, Abbrechen/Cancel, else Nein/No)
+  --captions WHICH        auto|de|en|"A|B|C": the locale's language (the default), German,
+                          English, or own captions in order ('&' marks the access key)
+  --timeout S[:BUTTON]    after S seconds press BUTTON (first|second|third or a caption;
+                          default the default button); the seconds left show on it
+  --no-markup             show the text as it is: no tag is read
+  --width PIXELS          wrap lines at this client width instead of the screen's
   --icon ICON             none|critical|question|exclamation|information|FILE (an own picture)
   --scheme SCHEME         blue|silver|olive|N
   --font "NAME SIZE"      e.g. "Tahoma 8.25", "Verdana 9.75 bold"
@@ -324,6 +473,10 @@ The box:
                           when counter NAME reports VALUE, close the box with RESULT
                           (a number or ok|cancel|abort|retry|ignore|yes|no); repeatable
 
+Where the box is shown: a window when a display is there, else the terminal (the box is
+drawn on /dev/tty, so answer=$(vlmsg ...) captures the JSON), else nowhere (exit 3).
+  --tty                   in the terminal even when a display is there
+
 Driving (headless back end):
   --headless              no window even when a display is there
   --screen WxH            size of the virtual screen (default 1024x768)
@@ -334,10 +487,17 @@ Driving (headless back end):
                           | close | render FILE.png
                           TARGET: CB1 CB2 CB3 check:NAME option:NAME text:NAME (#k: k-th) | X Y
 
+  --listen                read commands from standard input while the box is open:
+                          close RESULT | set NAME VALUE | counter NAME VALUE
+
 Output:
+  --output FORMAT         json (the default) | text: the closing button's caption, then one
+                          name=value line per element (booleans 1/0) | none
+  --events jsonl          print every event as one JSON line the moment it happens
   --render FILE.png       write the composed box (frame and client area)
   --layout                add the layout of the box to the JSON
   --exit-result           exit with the number Show returned
+  --exit-codes zenity     exit 0 for OK/Yes, 1 for Cancel/No/the title bar, 5 for a timeout
 
 Exit status: 0 shown and closed, 1 the box could not be shown, 2 bad usage,
 3 the input script ended with the box still open.

@@ -31,6 +31,17 @@ struct CloseRule {
   std::int32_t result = 0;
 };
 
+// --captions: the locale's language (auto), German, English, or the captions given in order.
+enum class CaptionMode { Auto, German, English, List };
+// --output: what is printed when the box has closed.
+enum class OutputMode { Json, Text, None };
+
+// --timeout SECONDS[:BUTTON]: BUTTON is first|second|third or a caption; empty: the default button.
+struct Timeout {
+  int seconds = 0;
+  std::string button;
+};
+
 struct Request {
   bool help = false;
 
@@ -40,7 +51,12 @@ struct Request {
   std::optional<std::string> title;
   std::int32_t buttons = 0;
   std::int32_t default_button = 0;
-  std::int32_t escape_button = 0;
+  std::optional<std::int32_t> escape_button;  // without it: the set's cancelling button
+  CaptionMode caption_mode = CaptionMode::Auto;
+  std::vector<std::string> caption_list;       // with CaptionMode::List
+  std::optional<Timeout> timeout;
+  bool no_markup = false;
+  std::optional<int> width;                    // wrap width in client pixels
   std::int32_t icon = 0;                 // a cMIIcons value; 128 with icon_file
   std::optional<std::string> icon_file;  // an own picture
   std::optional<std::int16_t> scheme;
@@ -57,13 +73,34 @@ struct Request {
 
   // Driving and reporting.
   bool headless = false;
+  bool tty = false;  // the terminal even when a display is there
   std::optional<int> screen_width, screen_height;
   std::optional<std::string> input;       // script text
   std::optional<std::string> input_file;  // "-" is standard input
   std::optional<std::string> render;      // PNG after the first composition
   bool layout = false;
   bool exit_result = false;
+  OutputMode output = OutputMode::Json;
+  bool exit_codes_zenity = false;
+  bool events_jsonl = false;
+  bool listen = false;  // commands on standard input while the box is open
 };
+
+// The number of buttons a button set shows (a set outside the six shows one).
+int shown_buttons(std::int32_t set);
+// The German captions of a button set, in order.
+std::vector<std::string> german_captions(std::int32_t set);
+// The English captions of a button set, in order.
+std::vector<std::string> english_captions(std::int32_t set);
+// The escape value of the set's cancelling answer: OK, Abbrechen or Nein.
+std::int32_t cancelling_escape(std::int32_t set);
+// True when the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) names a language other
+// than German; C, POSIX and no locale at all count as German.
+bool locale_wants_english(const char* lc_all, const char* lc_messages, const char* lang);
+// A box result: a number or ok|cancel|abort|retry|ignore|yes|no; `option` names the caller.
+std::int32_t parse_result_value(std::string_view option, std::string_view value);
+// A caption without its access-key marks ("&Ja" is "Ja", "&&" is "&").
+std::string caption_text(std::string_view caption);
 
 // All `show` options into a Request. Throws UsageError (and nothing else) on bad usage.
 Request parse_request(const Args& args);

@@ -1,6 +1,6 @@
 // vlmsg sample: the sample box of the README. On a display it is a window that the user
-// drives; without one it is shown headless, rendered to sample.png in the current folder and
-// closed by its own countdown. Either way the countdown closes it with OK after ten seconds,
+// drives; without one it is shown in the terminal, or, without a terminal too, headless,
+// rendered to sample.png in the current folder and closed by its own countdown. Either way the countdown closes it with OK after ten seconds,
 // so the command always ends on its own.
 #include <cstdio>
 
@@ -35,7 +35,8 @@ int cmd_sample(const Args& args) {
       std::printf("Usage: vlmsg sample [SHOW OPTIONS]\n\n"
                   "Shows the sample box: an information icon, a text field, a check box and a countdown\n"
                   "that closes the box with OK after ten seconds. On a display it is a window; without\n"
-                  "one it is headless and rendered to sample.png in the current folder. Prints the JSON\n"
+                  "one it is drawn in the terminal; without either it is headless and rendered to\n"
+                  "sample.png in the current folder. Prints the JSON\n"
                   "of 'vlmsg show'; any option of 'vlmsg show --help' may follow.\n");
       return kExitOk;
     }

@@ -86,8 +86,8 @@ int cmd_tag(const Args& args) {
 int cmd_code(const Args& args) {
   CLI::App app{"Prints the source code of a text expression that yields the text of FILE (standard input\n"
                "when FILE is '-' or left out), one quoted line per line of the text, as the markup page\n"
-               "puts it on the clipboard. Line ends of the file may be LF or CR LF; each output line\n"
-               "ends with CR LF.",
+               "puts it on the clipboard. Line ends of the file may be LF or CR LF; the file's last\n"
+               "line end is not part of the text. Each output line ends with CR LF.",
                "code"};
   std::string file = "-";
   app.add_option("file", file, "the text file, or '-' for standard input");

@@ -21,9 +21,16 @@ export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
 # Three script tests build programs of their own against the library with plain compiler flags
 # (the installed package's consumer, the Debian package's, the SDL demo); a sanitized library
 # does not link into an unsanitized program, so they run in the normal build only.
-skip='^(test_install|test_package|test_sdl_backend_(xcb|sdl))$'
-if [ -x scripts/with-xvfb.sh ] && command -v Xvfb >/dev/null 2>&1; then
-  scripts/with-xvfb.sh ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -E "$skip"
-else
-  ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -E "$skip"
-fi
+# The Wayland window test runs apart with the leak checker off: SDL unloads the decoration
+# plugin it loaded before the check runs, so that plugin's memory cannot be named and passed
+# over; memory errors and undefined behaviour are still checked there.
+skip='^(test_install|test_package|test_sdl_backend_(xcb|sdl)|test_vlmsg_wayland)$'
+run() {
+  if [ -x scripts/with-xvfb.sh ] && command -v Xvfb >/dev/null 2>&1; then
+    scripts/with-xvfb.sh ctest --test-dir "$BUILD" --output-on-failure "$@"
+  else
+    ctest --test-dir "$BUILD" --output-on-failure "$@"
+  fi
+}
+run -j "$JOBS" -E "$skip"
+ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" run -R '^test_vlmsg_wayland$'

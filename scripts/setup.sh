@@ -11,9 +11,10 @@ PACKAGES=(
   fonts-wine fonts-dejavu-core
   xvfb xdotool xclip x11-apps imagemagick x11-utils libx11-dev
   clang libclang-rt-14-dev valgrind python3 locales
-  zenity yad libxdamage-dev libgtk-3-dev openbox
+  zenity yad libxdamage-dev libgtk-3-dev openbox libncurses-dev tmux
   pandoc python3-pytest dpkg-dev file man-db zsh fish
   openbox weston libdecor-0-plugin-1-cairo
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus-daemon python3-pyatspi
 )
 
 missing=()

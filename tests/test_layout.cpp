@@ -293,3 +293,52 @@ TEST(LayoutPlan, AWindowIsCentredAndNeverLeavesTheScreensTopLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// Own captions: a caption wider than "Wiederholen" widens every button of the row alike;
+// narrower ones leave the buttons as they are.
+TEST(LayoutPlan, OwnCaptionsWiderThanTheSampleWidenEveryButton) {
+  struct Case {
+    std::vector<std::u32string> captions;
+    float button_width;
+  };
+  const Case cases[] = {
+      {{}, kButtonW},
+      {{U"OK", U"Cancel"}, kButtonW},
+      {{U"OK", U"Abbrechen bitte jetzt"}, 210 + 12},  // 21 characters of 10
+      {{U"WWWWWWWWW", U"x"}, 180 + 12},               // 9 wide characters of 20
+  };
+  for (const Case& c : cases) {
+    Box box("abc");
+    box.request.buttons = 2;
+    box.request.button_captions = c.captions;
+    const BoxPlan p = box.plan();
+    ASSERT_EQ(p.buttons.size(), 2u);
+    EXPECT_EQ(p.buttons[0].width, c.button_width);
+    EXPECT_EQ(p.buttons[1].width, c.button_width);
+    EXPECT_EQ(p.buttons[1].left - p.buttons[0].right(), 8);
+    EXPECT_EQ(p.client_width, 2 * c.button_width + 16)
+        << "the row of two widens the box to hold it";
+  }
+}
+
+// Plain text: tags are characters like any other; only CR LF breaks the line.
+TEST(LayoutPlan, PlainTextDrawsTagsAsCharacters) {
+  const char* text = "a<Obj Check Name='c' Value='1'>\r\n<Timer Name='t'>";
+  Box box(text);
+  box.request.plain = true;
+  box.request.elements = {std::pair{13.f, 13.f}};  // even an element handed in is not placed
+  box.request.counters = {U"9"};
+  const BoxPlan p = box.plan();
+  EXPECT_EQ(runs_text(p), U"a<Obj Check Name='c' Value='1'>|<Timer Name='t'>|");
+  ASSERT_EQ(p.elements.size(), 1u);
+  EXPECT_FALSE(p.elements[0].has_value());
+  EXPECT_EQ(p.widest, 12 + 31 * 10);
+  Box read(text);
+  read.request.elements = {std::pair{13.f, 13.f}};
+  read.request.counters = {U"9"};
+  EXPECT_EQ(runs_text(read.plan()), U"a|9|") << "without plain the tags are read";
+}
+
+}  // namespace

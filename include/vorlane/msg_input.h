@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vorlane/events.h"
 #include "vorlane/types.h"
@@ -83,6 +84,14 @@ struct ShowArgs {
   // The program's window the box belongs to: an X11 window id, or ParentFromSdl(window). The
   // box stays above it and is centred over it. 0: none (centred on the screen).
   std::uint64_t parent = 0;
+  // Own captions of the shown buttons, in order (CB1, CB2, CB3); an entry left out or empty
+  // keeps the set's caption, the results stay the set's. "&" marks a caption's access key
+  // (without one it is the first character). The buttons stay as wide as "Wiederholen" and
+  // grow, all alike, for a longer caption. Empty: the set's captions, as without the member.
+  std::vector<std::string> captions;
+  // True: the text is shown as it is, every character drawn and no tag read; CR LF still
+  // breaks a line.
+  bool plain = false;
 };
 
 // Loads a picture file (PNG, BMP, GIF, JPEG) for Icon or oIcon; nothing when it cannot be read.

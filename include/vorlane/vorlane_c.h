@@ -72,7 +72,9 @@ extern "C" {
 
 typedef struct vl_msg_input vl_msg_input;
 
-/* The optional arguments of a box; NULL strings and zero numbers fall back as in Show. */
+/* The optional arguments of a box; NULL strings and zero numbers fall back as in Show. Zero
+ * the whole struct before filling it (= {0} or memset): members left zero keep the box as it
+ * was before they existed. Bindings that copy the struct (ctypes) must list every member. */
 typedef struct vl_show_args {
   const char* text;      /* NULL: the control's Text */
   const char* title;     /* NULL: the control's Title */
@@ -84,6 +86,9 @@ typedef struct vl_show_args {
   const char* sound;     /* a sound file instead of the built-in sound */
   uint64_t parent;       /* the program's window (an X11 window id, or vl_parent_from_sdl);
                             the box stays above it, centred over it. 0: none */
+  /* Own captions of CB1 to CB3 ("&" marks the access key); NULL keeps the set's caption. */
+  const char* captions[3];
+  int32_t plain;         /* non-zero: the text is shown as it is, no tag is read */
 } vl_show_args;
 
 typedef void (*vl_timer_event_fn)(void* user, const char* name, double value);
@@ -132,6 +137,14 @@ void vl_msg_input_close_box(vl_msg_input* box, int32_t result);
 void vl_msg_input_on_timer_event(vl_msg_input* box, vl_timer_event_fn fn, void* user);
 /* Called when a box shown with show_modal 0 finishes, with its result. */
 void vl_msg_input_on_box_finished(vl_msg_input* box, vl_box_finished_fn fn, void* user);
+/* A timeout for the boxes this control shows from now on: button (1 to 3) shows the whole
+ * seconds left after its caption ("OK (9)") and is pressed when the time has run out, with its
+ * result and the values as they stand. A caption that already ends in such a count ("OK (10)"
+ * in captions, so that the layout makes room for it) has that count replaced. 0 milliseconds
+ * or a button the set does not show: none (the default). */
+void vl_msg_input_set_timeout(vl_msg_input* box, int32_t milliseconds, int32_t button);
+/* Non-zero when the last box this control showed was closed by its timeout. */
+int vl_msg_input_timed_out(const vl_msg_input* box);
 
 /* Values of the last finished box by name. */
 int vl_msg_input_get_check_value(const vl_msg_input* box, const char* name);

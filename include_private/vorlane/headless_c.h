@@ -15,6 +15,12 @@ extern "C" {
 void vl_headless_queue_wait(int32_t milliseconds);
 void vl_headless_queue_key(const char* key);
 
+/* The same steps for a box that does not wait, run from the program's own loop: posted to the
+ * library's work, each runs at the next vl_dispatch (or round of a waiting box's loop) and
+ * makes vl_event_fd readable. */
+void vl_headless_post_wait(int32_t milliseconds);
+void vl_headless_post_key(const char* key);
+
 #ifdef __cplusplus
 }
 #endif

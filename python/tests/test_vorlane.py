@@ -221,3 +221,301 @@ def test_a_missing_library_is_reported(monkeypatch, tmp_path):
     monkeypatch.setattr(vorlane, "_library_candidates", lambda: [str(tmp_path / "libvorlane.so")])
     with pytest.raises(vorlane.LibraryNotFoundError, match="VORLANE_LIBRARY"):
         vorlane.library_version()
+
+
+# --- The box arguments as the C header declares them ---
+
+def header_show_args():
+    """The members of vl_show_args in order, read from the installed C header."""
+    with open(os.path.join(SOURCE, "include", "vorlane", "vorlane_c.h"), encoding="utf-8") as f:
+        body = re.search(r"typedef struct vl_show_args \{(.*?)\} vl_show_args;", f.read(), re.S).group(1)
+    body = re.sub(r"/\*.*?\*/", "", body, flags=re.S)
+    return [re.search(r"(\w+)(\[\d+\])?\s*$", decl.strip()).group(1)
+            for decl in body.split(";") if decl.strip()]
+
+
+def example_show_args(name):
+    import importlib.util
+    spec = importlib.util.spec_from_file_location(name, os.path.join(SOURCE, "examples", "python", name + ".py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.ShowArgs
+
+
+@pytest.mark.parametrize("structure", [vorlane._ShowArgs, "countdown", "modeless"])
+def test_the_box_arguments_have_every_member_of_the_header_in_order(structure):
+    import ctypes
+    if isinstance(structure, str):
+        structure = example_show_args(structure)
+    assert [f[0] for f in structure._fields_] == header_show_args()
+    assert ctypes.sizeof(structure) == ctypes.sizeof(vorlane._ShowArgs)
+
+
+# --- Timeouts on the button, captions, plain text ---
+
+@pytest.mark.parametrize("buttons, options, button", [
+    ("okcancel", {"captions": "en"}, "OK"),
+    ("yesnocancel", {"captions": "en", "default": "third"}, "Cancel"),
+    ("yesno", {"captions": ["&Gern", None], "default": "first"}, "Gern"),
+    ("retrycancel", {"captions": [None, "Lieber nicht"], "default": "second"}, "Lieber nicht"),
+])
+def test_timeout_with_captions_names_the_pressed_button_by_its_caption(buttons, options, button):
+    vorlane.headless_wait(1000)
+    r = vorlane.show("Gleich", buttons=buttons, timeout=1, sound=False, **options)
+    assert (r.button, r.timed_out) == (button, True)
+
+
+def test_timeout_keeps_the_values_as_they_stand():
+    # Space on the focused check box clears it before the time runs out.
+    vorlane.headless_key("Tab")
+    vorlane.headless_key("Space")
+    vorlane.headless_wait(3000)
+    r = vorlane.show("<Obj Check Name='a' Value='1'> a <Obj Check Name='b' Value='1'> b",
+                     buttons="okcancel", default="second", timeout=3, sound=False)
+    assert (r.result, r.timed_out) == (vorlane.CANCEL, True)
+    assert list(r.values.values()).count(False) == 1  # one of the two was cleared by the user
+
+
+def test_a_key_before_the_timeout_is_no_timeout():
+    vorlane.headless_wait(900)
+    vorlane.headless_key("Enter")
+    r = vorlane.show("Frage", buttons="yesno", default="second", timeout=1, sound=False)
+    assert (r.result, r.button, r.timed_out) == (vorlane.NO, "Nein", False)
+
+
+@pytest.mark.parametrize("captions, key, result, button", [
+    ("en", "Enter", vorlane.YES, "Yes"),
+    ("de", "Enter", vorlane.YES, "Ja"),
+    (["&Immer", "N&ie"], "Enter", vorlane.YES, "Immer"),
+    (("Immer", "Nie"), "Escape", vorlane.NO, "Nie"),
+    ([None, "Fish && Chips"], "Escape", vorlane.NO, "Fish & Chips"),
+])
+def test_captions_name_the_buttons_and_keep_the_results(captions, key, result, button):
+    keys(key)
+    r = vorlane.show("Wie oft?", buttons="yesno", escape="second", captions=captions, sound=False)
+    assert (r.result, r.button) == (result, button)
+
+
+@pytest.mark.parametrize("captions, error", [
+    (["a", "b", "c"], ValueError),  # yesno shows two buttons
+    ("fr", TypeError),
+    ([1, 2], TypeError),
+    (["a\0b"], ValueError),
+    ("A|B", TypeError),
+])
+def test_bad_captions_raise_before_a_box_is_shown(captions, error):
+    keys("Enter")
+    with pytest.raises(error):
+        vorlane.show("Text", buttons="yesno", captions=captions, sound=False)
+    assert vorlane.show("danach", buttons="yesno", sound=False).button == "Ja"
+
+
+def test_plain_text_reads_no_tags():
+    keys("Enter")
+    r = vorlane.show("Die Datei <Obj Check Name='c' Value='1'> <objects.txt> fehlt.", plain=True,
+                     sound=False)
+    assert r.values == {}
+    with vorlane.MsgInput(sound=False) as box:
+        keys("Enter")
+        box.show("<Obj Check Name='c' Value='1'>", plain=True)
+        assert not box.check_value("c")
+        keys("Enter")
+        box.show("<Obj Check Name='c' Value='1'>")
+        assert box.check_value("c")  # without plain the same text makes a check box
+
+
+# --- The idle handler ---
+
+def test_the_idle_handler_runs_while_a_box_waits_and_can_be_removed():
+    import gc
+    calls = []
+    vorlane.set_idle_handler(lambda: calls.append(1))  # the module keeps the only reference
+    gc.collect()
+    try:
+        for _ in range(5):
+            vorlane.headless_wait(10)
+        keys("Enter")
+        assert vorlane.show("warten", sound=False).result == vorlane.OK
+        assert len(calls) >= 5
+        vorlane.set_idle_handler(None)
+        before = len(calls)
+        keys("Enter")
+        vorlane.show("ohne", sound=False)
+        assert len(calls) == before
+    finally:
+        vorlane.set_idle_handler(None)
+
+
+def test_an_exception_in_the_idle_handler_closes_the_box_and_is_raised_by_show():
+    def broken():
+        raise ZeroDivisionError("im Leerlauf")
+
+    vorlane.set_idle_handler(broken)
+    try:
+        vorlane.headless_wait(10)
+        keys("Enter")
+        with pytest.raises(ZeroDivisionError, match="im Leerlauf"):
+            vorlane.show("Box", buttons="okcancel", sound=False)
+    finally:
+        vorlane.set_idle_handler(None)
+    # The Enter key was left unused (the box closed first) and the next box works.
+    assert vorlane.show("wieder", buttons="yesno", sound=False).button == "Ja"
+
+
+def test_a_bad_idle_handler_is_refused():
+    with pytest.raises(TypeError):
+        vorlane.set_idle_handler(42)
+
+
+# --- Boxes that do not wait ---
+
+def readable(fd):
+    import select
+    return bool(select.select([fd], [], [], 0)[0])
+
+
+def test_a_box_that_does_not_wait_runs_from_dispatch_and_reports_its_result():
+    finished = []
+    fd = vorlane.event_fd()
+    assert vorlane.event_fd() == fd
+    box = vorlane.MsgInput(sound=False)
+    assert box.show("<Obj Check Name='c' Value='1'> c", buttons="yesno", default="second",
+                    modal=False, on_finished=finished.append) is None
+    assert box.is_open
+    vorlane.dispatch()
+    assert not readable(fd)
+    vorlane.headless_post_key("Enter")
+    assert readable(fd)
+    assert finished == []  # nothing runs before the dispatch
+    vorlane.dispatch()
+    assert finished == [vorlane.Result(result=vorlane.NO, button="Nein", values={"c": True})]
+    assert not box.is_open
+    box.close()
+
+
+def test_a_box_that_does_not_wait_times_out_and_counts_its_events():
+    import gc
+    finished = []
+    vorlane.show("<Timer Name='z' Start='0' Interval='500' Event='1'>", buttons="okcancel",
+                 timeout=1.5, captions="en", modal=False, on_finished=finished.append,
+                 timer_event=lambda name, value: None, sound=False)
+    gc.collect()  # the control of a box that does not wait lives until it has finished
+    vorlane.headless_post_wait(1499)
+    vorlane.dispatch()
+    assert finished == []
+    vorlane.headless_post_wait(1)
+    vorlane.dispatch()
+    assert [(r.result, r.button, r.timed_out) for r in finished] == [(vorlane.OK, "OK", True)]
+    assert finished[0].events == [vorlane.Event("z", 1.0), vorlane.Event("z", 2.0), vorlane.Event("z", 3.0)]
+
+
+def test_an_exception_in_on_finished_is_raised_by_dispatch():
+    def broken(result):
+        raise LookupError(result.button)
+
+    vorlane.show("x", modal=False, on_finished=broken, sound=False)
+    vorlane.headless_post_key("Enter")
+    with pytest.raises(LookupError, match="OK"):
+        vorlane.dispatch()
+    vorlane.dispatch()  # raised once
+
+
+def test_a_timer_event_can_close_a_box_that_does_not_wait():
+    finished = []
+    box = vorlane.MsgInput(sound=False)
+    box.timer_event = lambda name, value: "retry" if value >= 2 else None
+    box.show("<Timer Name='n' Start='0' Interval='100' Event='1'>", modal=False,
+             on_finished=finished.append)
+    vorlane.headless_post_wait(1000)
+    vorlane.dispatch()
+    assert [(r.result, r.button) for r in finished] == [(vorlane.RETRY, None)]
+    box.close()
+
+
+@pytest.mark.parametrize("kwargs, error", [
+    ({"on_finished": print}, ValueError),  # only for boxes that do not wait
+    ({"modal": False, "on_finished": 3}, TypeError),
+])
+def test_bad_non_modal_arguments_raise(kwargs, error):
+    with pytest.raises(error):
+        vorlane.show("x", sound=False, **kwargs)
+
+
+# --- Library failures as exceptions ---
+
+def test_a_library_failure_raises_vorlane_error_with_the_box_result():
+    keys("Enter")
+    with pytest.raises(vorlane.VorlaneError) as caught:
+        vorlane.show("<Timer Name='t' Start='1' Interval='100' Event='x'>", sound=False)
+    e = caught.value
+    assert (e.number, e.object, e.procedure) == (13, "frmBox", "SplitTimer")
+    assert e.description == "Typen unverträglich"
+    assert "SplitTimer" in e.report
+    assert e.result.result == vorlane.OK  # the box went on and was answered
+    last = vorlane.last_error()
+    assert (last.number, last.procedure) == (13, "SplitTimer")
+
+
+def test_a_call_from_another_thread_raises_error_5_there():
+    import threading
+    seen = []
+
+    def other():
+        try:
+            vorlane.set_idle_handler(None)
+        except vorlane.VorlaneError as e:
+            seen.append((e.number, e.description))
+
+    t = threading.Thread(target=other)
+    t.start()
+    t.join()
+    assert seen == [(5, "Unzulässiger Prozeduraufruf oder ungültiges Argument")]
+    keys("Enter")  # this thread goes on as before
+    assert vorlane.show("hier", sound=False).result == vorlane.OK
+
+
+def test_a_second_box_of_a_control_replaces_the_one_still_open():
+    first, second = [], []
+    box = vorlane.MsgInput(sound=False)
+    box.show("eins", modal=False, on_finished=first.append)
+    box.show("zwei", buttons="yesno", modal=False, on_finished=second.append)
+    assert [r.button for r in first] == [None]  # it finished when the second came
+    assert second == []
+    vorlane.headless_post_key("Enter")
+    vorlane.dispatch()
+    assert [r.button for r in first] == [None]
+    assert [(r.result, r.button) for r in second] == [(vorlane.YES, "Ja")]
+    box.close()
+
+
+def test_a_control_made_on_another_thread_raises_error_5():
+    import threading
+    seen = []
+
+    def other():
+        try:
+            vorlane.MsgInput()
+        except vorlane.VorlaneError as e:
+            seen.append(e.number)
+
+    t = threading.Thread(target=other)
+    t.start()
+    t.join()
+    assert seen == [5]
+
+
+def test_on_finished_may_close_its_own_control():
+    finished = []
+    box = vorlane.MsgInput(sound=False)
+
+    def done(result):
+        finished.append(result.result)
+        box.close()
+
+    box.show("x", modal=False, on_finished=done)
+    vorlane.headless_post_key("Enter")
+    vorlane.dispatch()
+    vorlane.dispatch()  # the control is released here, after its callback has returned
+    assert finished == [vorlane.OK]
+    with pytest.raises(ValueError, match="closed"):
+        box.show("danach")

@@ -440,6 +440,20 @@ void ctlButton::start_hover_timer() {
 
 void ctlButton::stop_hover_timer() { tmrMouseIn.SetTimerEnabled(false); }
 
+void ctlButton::describe(host::AccessibleInfo& info) const {
+  info.role = host::AccessibleRole::PushButton;
+  info.name = host::spoken_caption(m_caption);
+  if ((m_flags.down() && m_flags.hover) || m_flags.key) info.states |= host::astate::Pressed;
+  if (m_flags.default_flag || Default()) info.states |= host::astate::Default;
+  info.actions = {"click"};
+}
+
+bool ctlButton::accessible_action(int index) {
+  if (index != 0) return false;
+  on_click();
+  return true;
+}
+
 void ctlButton::raise_click() {
   if (Click) Click();
 }

@@ -79,6 +79,10 @@ class ctlButton : public host::UserControl {
   void on_paint() override;
   // The disabled face shows at once: the host repaints the button when its enabled state changes.
   void SetEnabled(bool enabled) override;
+  // A push button named by its caption, marked when it is the default one; its action
+  // "click" clicks it.
+  void describe(host::AccessibleInfo& info) const override;
+  bool accessible_action(int index) override;
 
   // Properties and calls by name, for containers that reach the button late-bound.
   host::Variant get(std::string_view property) override;

@@ -127,3 +127,17 @@ void ctlCheck::set(std::string_view property, const host::Variant& value) {
 }
 
 }  // namespace vl
+
+namespace vl {
+
+void ctlCheck::describe(host::AccessibleInfo& info) const {
+  info.role = host::AccessibleRole::CheckBox;
+  info.name = Tag;
+  info.states |= host::astate::Checkable;
+  if (m_value == 1) info.states |= host::astate::Checked;
+  if (m_value == 2) info.states |= host::astate::Indeterminate;
+  if (m_input.mouse_down() || m_input.key_down) info.states |= host::astate::Pressed;
+  info.actions = {"click"};
+}
+
+}  // namespace vl

@@ -43,6 +43,8 @@ class ctlCheck : public GlyphControl {
   void set(std::string_view property, const host::Variant& value) override;
 
   void Redraw() override;
+  // A check box named by its Tag (a box's element name); its action "click" is a click.
+  void describe(host::AccessibleInfo& info) const override;
 
  protected:
   void UserControl_Click() override;

@@ -197,3 +197,21 @@ void ctlOption::set(std::string_view property, const host::Variant& value) {
 }
 
 }  // namespace vl
+
+namespace vl {
+
+void ctlOption::describe(host::AccessibleInfo& info) const {
+  info.role = host::AccessibleRole::RadioButton;
+  info.name = Tag;
+  info.states |= host::astate::Checkable;
+  if (m_value) info.states |= host::astate::Checked;
+  if (m_input.mouse_down() || m_input.key_down) info.states |= host::astate::Pressed;
+  info.actions = {"click"};
+  host::Form* f = const_cast<ctlOption*>(this)->form();
+  if (!f) return;
+  for (host::Widget* w : f->Controls())
+    if (auto* o = dynamic_cast<ctlOption*>(w); o && o->Visible() && o->m_option_group == m_option_group)
+      info.group.push_back(o->hWnd());
+}
+
+}  // namespace vl

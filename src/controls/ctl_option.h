@@ -62,6 +62,9 @@ class ctlOption : public GlyphControl {
   void set(std::string_view property, const host::Variant& value) override;
 
   void Redraw() override;
+  // A radio button named by its Tag; its group the option buttons of its form with the same
+  // OptionGroup; its action "click" is a click.
+  void describe(host::AccessibleInfo& info) const override;
 
  protected:
   void UserControl_Click() override;

@@ -37,6 +37,12 @@ GlyphControl::~GlyphControl() { Timer1.Tick = nullptr; }
 
 void GlyphControl::on_click() { UserControl_Click(); }
 
+bool GlyphControl::accessible_action(int index) {
+  if (index != 0) return false;
+  on_click();
+  return true;
+}
+
 void GlyphControl::on_mouse_down(int, int, float, float) {
   Trap t{m_object, Kind::UserControl, "UserControl_MouseDown"};
   t([&] { m_input.mouse_state = GlyphInput::kMouseDown; });

@@ -52,6 +52,8 @@ class GlyphControl : public host::UserControl {
   void on_got_focus() override;
   void on_lost_focus() override;
   void on_resize() override;
+  // The one action, "click", does what a click does.
+  bool accessible_action(int index) override;
 
   // --- For tests ---
   const GlyphInput& input() const { return m_input; }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/drawing_surface.h"
 
@@ -95,12 +96,20 @@ class Backend {
     return *next_due <= now ? 0 : int(std::min<std::uint64_t>(*next_due - now, 60000));
   }
 
+  // --- Accessibility ---
+  // Whether the windows are real ones on a desktop, which may have an accessibility bus.
+  virtual bool desktop_windows() const { return false; }
+  // Descriptors that wake wait() as input does (the accessibility bus), set before each wait.
+  void watch_fds(std::vector<int> fds) { m_watched = std::move(fds); }
+  const std::vector<int>& watched_fds() const { return m_watched; }
+
  protected:
   // The host this back end feeds; valid from attach on.
   Host& owner() const { return *m_host; }
 
  private:
   Host* m_host = nullptr;
+  std::vector<int> m_watched;
 };
 
 }  // namespace vl::host

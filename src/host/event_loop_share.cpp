@@ -55,7 +55,16 @@ void Host::wake_event_fd() {
 
 void Host::arm_event_fd() {
   if (m_timer_fd < 0) return;
-  const int ms = m_posted.empty() ? m_backend->work_in_ms(next_due()) : 0;
+  int ms = m_posted.empty() ? m_backend->work_in_ms(next_due()) : 0;
+  if (m_a11y) {
+    // The accessibility bus's requests are the library's work too.
+    std::vector<int> fds;
+    const int limit = m_a11y->prepare_wait(fds);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    for (int fd : fds) epoll_ctl(m_epoll_fd, EPOLL_CTL_ADD, fd, &ev);  // EEXIST for those known
+    if (limit >= 0 && (ms < 0 || limit < ms)) ms = limit;
+  }
   itimerspec at{};
   if (ms == 0) {
     at.it_value.tv_nsec = 1;

@@ -206,6 +206,11 @@ Widget* Form::find_control(std::string_view name, int index) {
   return nullptr;
 }
 
+void Form::describe(AccessibleInfo& info) const {
+  info.role = AccessibleRole::Dialog;
+  info.name = m_caption;
+}
+
 void Form::set_focus_to(Widget* w) {
   if (w == m_focus) return;
   Widget* old = m_focus;

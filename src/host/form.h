@@ -1,6 +1,9 @@
 // A form: a top-level window with a dialog frame, a caption, a system menu and controls.
 #pragma once
 
+#include <optional>
+
+#include "host/cell_view.h"
 #include "host/intrinsics.h"
 
 namespace vl::host {
@@ -78,8 +81,15 @@ class Form : public Widget {
   virtual void Form_Unload() {}
   virtual void Form_Paint() {}
 
+  // The form laid out in cells for a terminal whose client area may be at most this many
+  // columns wide; nothing when the form has no cell view of its own (the terminal then shows
+  // its caption, labels and buttons). A view without cells asks the terminal to wait.
+  virtual std::optional<CellBox> cell_box(int /*max_columns*/) { return std::nullopt; }
+
   // Composes the whole window (frame, client area, controls) into one picture.
   Picture render(bool with_frame = true);
+  // A dialog named by its caption.
+  void describe(AccessibleInfo& info) const override;
   // The owner whose input this modal form blocks (a form shown modally blocks all others).
   bool fixed_border = true;
   // The form's icon in the window system's title bar and task list (with a mask, black where

@@ -18,7 +18,9 @@ Host::Host(std::unique_ptr<Backend> backend) : m_backend(std::move(backend)) {
   m_handles.push_back(nullptr);  // handle 0 is no window
   m_backend->attach(*this);
 }
-Host::~Host() = default;
+Host::~Host() {
+  if (m_a11y) m_a11y->host_gone();
+}
 
 // ---------------------------------------------------------------- handles and registries
 
@@ -54,11 +56,13 @@ void Host::widget_destroyed(Widget& w) {
   if (m_capture == &w) m_capture = nullptr;
   if (m_pressed_on == &w) m_pressed_on = nullptr;
   if (m_hover == &w) m_hover = nullptr;
+  accessible_changed(w, AccessibleChange::Destroyed);
 }
 
 void Host::widget_invalidated(Widget& w) {
   Form* f = w.form();
   if (f && f->is_shown()) m_backend->invalidated(*f);
+  accessible_changed(w, AccessibleChange::Changed);
 }
 
 void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
@@ -66,6 +70,7 @@ void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
   if (new_focus) new_focus->on_got_focus();
   const bool was_text = old_focus && old_focus->takes_text(), is_text = new_focus && new_focus->takes_text();
   if (was_text != is_text) m_backend->text_focus(is_text);
+  if (new_focus) accessible_changed(*new_focus, AccessibleChange::Focus);
 }
 
 // ---------------------------------------------------------------- forms on screen
@@ -73,11 +78,15 @@ void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
 void Host::form_shown(Form& f) {
   m_backend->form_shown(f);
   activate(&f);
-  if (f.is_shown()) m_backend->form_revealed(f);
+  if (!f.is_shown()) return;
+  m_backend->form_revealed(f);
+  start_accessibility();
+  accessible_changed(f, AccessibleChange::Shown);
 }
 
 void Host::form_hidden(Form& f) {
   m_backend->form_hidden(f);
+  accessible_changed(f, AccessibleChange::Hidden);
   if (m_active == &f) {
     m_active = nullptr;
     // The form below takes over: the modal form that still waits, else the last one shown.
@@ -102,6 +111,8 @@ void Host::activate(Form* f) {
   if (m_active == f || !f) return;
   m_active = f;
   f->Form_Activate();
+  accessible_changed(*f, AccessibleChange::Changed);  // active now
+  if (m_active == f && f->focused()) accessible_changed(*f->focused(), AccessibleChange::Focus);
 }
 
 Form* Host::active_form() const { return m_active; }
@@ -425,6 +436,7 @@ bool Host::ticking(Handle h) const { return std::find(m_ticking.begin(), m_ticki
 void Host::DoEvents() {
   ++m_loop_depth;
   m_backend->pump();
+  dispatch_accessibility();
   run_posted();
   fire_due_timers();
   run_posted();
@@ -436,13 +448,14 @@ void Host::run_modal(Form& form) {
   m_modal_stack.push_back(&form);
   while (form.loaded() && form.is_shown()) {
     m_backend->pump();
+    dispatch_accessibility();
     run_posted();
     fire_due_timers();
     if (!form.loaded()) break;
     m_backend->present();
     run_idle();
     if (!form.loaded() || !form.is_shown()) break;
-    if (!m_backend->wait(next_due())) break;
+    if (!m_backend->wait(before_wait(next_due()))) break;
   }
   m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), &form), m_modal_stack.end());
 }

@@ -132,6 +132,11 @@ class Host {
   void after_ticks(std::function<void()> work);
   int shift_state() const;
 
+  // --- Accessibility (host/accessible.h) ---
+  // The bridge to the desktop's accessibility bus: started when the first form is shown on a
+  // desktop whose bus answers; null otherwise (and then nothing of it is loaded).
+  AccessibilityBridge* accessibility() const { return m_a11y; }
+
   // --- For widgets ---
   Handle new_handle(Widget* w);
   void release_handle(Handle h);
@@ -160,6 +165,10 @@ class Host {
   Widget* hit_in(Widget& w, Point local) const;
   Point to_local(const Widget& w, Point screen) const;
   void run_posted();
+  void start_accessibility();
+  void accessible_changed(const Widget& w, AccessibleChange change);
+  std::optional<std::uint64_t> before_wait(std::optional<std::uint64_t> due);
+  void dispatch_accessibility();
   void set_key(int vkey, bool down);
   bool blocked(Widget* w) const;
   Form* keyboard_form() const;
@@ -194,14 +203,18 @@ class Host {
   int m_timer_fd = -1;
   void run_idle();
   void arm_event_fd();
+  std::unique_ptr<AccessibleTree> m_a11y_tree;
+  AccessibilityBridge* m_a11y = nullptr;  // the module's; lives as long as the process
+  bool m_a11y_probed = false;
 };
 
 // The longest a modal loop goes without calling the idle handler.
 inline constexpr int kIdleIntervalMs = 16;
 
-// The host of this process. The first call chooses the back end: VL_BACKEND=headless, xcb or
-// sdl, else XCB when DISPLAY is set, SDL on Wayland (or when the program runs SDL's video
-// itself), headless otherwise.
+// The host of this process. The first call chooses the back end: VL_BACKEND=headless, xcb,
+// sdl or tty, else XCB when DISPLAY is set, SDL on Wayland (or when the program runs SDL's
+// video itself), the terminal when the process has a controlling terminal, and headless
+// otherwise.
 Host& host();
 // Replaces the host (tests start a fresh headless host for every test).
 void set_host(std::unique_ptr<Host> h);
@@ -210,7 +223,11 @@ std::uint64_t parent_from_sdl(void* window);
 // The X11 id of the window that shows the form (for tools and tests that drive it from
 // outside), or 0 when it has none or the back end has no X11 windows.
 std::uint64_t native_window_id(const Form& form);
-// Chooses the back end before the first use: "headless", "xcb", "sdl" or "auto".
+// A display (X11 or Wayland) is named in the environment.
+bool display_present();
+// The host of this process is the terminal back end.
+bool on_terminal();
+// Chooses the back end before the first use: "headless", "xcb", "sdl", "tty" or "auto".
 void choose_backend(std::string_view name);
 
 }  // namespace vl::host

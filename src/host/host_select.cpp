@@ -1,10 +1,11 @@
 // Finding the host of the process: the back end is chosen at first use. VL_BACKEND (or
-// choose_backend) picks "headless", "xcb" or "sdl"; else a program that runs SDL's video gets
-// the SDL back end (its boxes as its windows' peers), DISPLAY the XCB one (SDL, loaded only
-// then, when XCB cannot serve the display), WAYLAND_DISPLAY the SDL one, and no display the
-// headless one. A display that is named but cannot be opened, or a back end asked for that
-// cannot run, is an error (std::runtime_error, one line naming the display), not a silent fall
-// back to a host whose windows nobody sees.
+// choose_backend) picks "headless", "xcb", "sdl" or "tty"; else a program that runs SDL's video
+// gets the SDL back end (its boxes as its windows' peers), DISPLAY the XCB one (SDL, loaded
+// only then, when XCB cannot serve the display), WAYLAND_DISPLAY the SDL one, no display the
+// terminal when the process has a controlling terminal, else the headless one. A display that
+// is named but cannot be opened, or a back end asked for that cannot run, is an error
+// (std::runtime_error, one line naming the display), not a silent fall back to a host whose
+// windows nobody sees.
 #include <cstdlib>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "host/scale.h"
 #include "host/sdl/sdl_host.h"
 #include "host/xcb/xcb_host.h"
+#include "host/tty/tty_host.h"
 
 namespace vl::host {
 
@@ -37,12 +39,15 @@ std::unique_ptr<Host> make_host() {
     if (auto h = make_xcb_host(&why)) return h;
     if (want == "xcb") throw std::runtime_error(why);
   }
-  const bool display = x11 || std::getenv("WAYLAND_DISPLAY");
+  const bool display = display_present();
   if (want == "sdl" || (want == "auto" && display)) {
     std::string sdl_why;
     if (auto h = make_sdl_host(&sdl_why)) return h;
     throw std::runtime_error(why.empty() ? sdl_why : why);
   }
+  // Without a display, a program that runs in a terminal shows its boxes there.
+  if (want == "tty" || (want == "auto" && !display))
+    if (auto h = make_tty_host()) return h;
   return std::make_unique<HeadlessHost>();
 }
 }  // namespace
@@ -58,6 +63,12 @@ void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
 int display_scale() {
   if (int s = host().backend().display_scale()) return s;
   return std::max(1, scale_from_environment());
+}
+
+bool display_present() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+bool on_terminal() {
+  return slot().host && dynamic_cast<TtyBackend*>(&slot().host->backend()) != nullptr;
 }
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }

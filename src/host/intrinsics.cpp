@@ -543,3 +543,49 @@ Variant ListBox::get(std::string_view property) {
 }
 
 }  // namespace vl::host
+
+// ---------------------------------------------------------------- how they are read
+
+namespace vl::host {
+
+void Label::describe(AccessibleInfo& info) const {
+  if (Caption.empty()) return;  // nothing to read: not in the tree
+  info.role = AccessibleRole::Label;
+  info.name = spoken_caption(Caption);
+  info.has_text = true;
+  info.text = info.name;
+}
+
+void CommandButton::describe(AccessibleInfo& info) const {
+  info.role = AccessibleRole::PushButton;
+  info.name = Caption.empty() ? ToolTipText : spoken_caption(Caption);
+  if (Caption.empty() && !ToolTipText.empty()) info.description = ToolTipText;
+  if (m_pressed) info.states |= astate::Pressed;
+  if (Default()) info.states |= astate::Default;
+  info.actions = {"click"};
+}
+
+bool CommandButton::accessible_action(int index) {
+  if (index != 0) return false;
+  on_click();
+  return true;
+}
+
+void TextBox::describe(AccessibleInfo& info) const {
+  info.role = MultiLine ? AccessibleRole::Text : AccessibleRole::Entry;
+  info.name = !Tag.empty() ? Tag : Parent() ? Parent()->Tag : std::string();
+  info.states |= MultiLine ? astate::MultiLine : astate::SingleLine;
+  if (!Locked) info.states |= astate::Editable;
+  info.has_text = true;
+  info.text = m_text;
+  info.caret = m_caret;
+  info.selection_start = m_sel_start;
+  info.selection_end = m_sel_start + m_sel_length;
+}
+
+void ListBox::describe(AccessibleInfo& info) const {
+  info.role = AccessibleRole::List;
+  info.name = Tag;
+}
+
+}  // namespace vl::host

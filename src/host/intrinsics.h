@@ -43,6 +43,7 @@ class Label : public Widget {
   bool BackStyleTransparent = true;
   FontRef Font;
   void SetCaption(std::string c);
+  void describe(AccessibleInfo& info) const override;
   void on_paint() override;
   bool paints_on_render() const override { return true; }
   Variant get(std::string_view property) override;
@@ -72,6 +73,9 @@ class CommandButton : public Widget {
   void on_lost_focus() override { on_paint(); }
   void on_paint() override;
   bool paints_on_render() const override { return true; }
+  // A push button named by its caption (or tooltip); its action "click".
+  void describe(AccessibleInfo& info) const override;
+  bool accessible_action(int index) override;
 
  private:
   bool m_pressed = false;
@@ -98,6 +102,8 @@ class TextBox : public Widget {
   // Selection in characters (code points).
   std::int32_t SelStart() const { return m_sel_start; }
   std::int32_t SelLength() const { return m_sel_length; }
+  // Where the caret stands: at one end of the selection.
+  std::int32_t caret() const { return m_caret; }
   void SetSelStart(std::int32_t s);
   void SetSelLength(std::int32_t n);
   std::string SelText() const;
@@ -117,6 +123,8 @@ class TextBox : public Widget {
   bool accepts_focus() const override { return TabStop && effectively_visible() && effectively_enabled(); }
   bool takes_text() const override { return true; }
   bool wants_return() const override { return MultiLine; }
+  // Editable text with its caret and selection, named by its Tag (or its container's).
+  void describe(AccessibleInfo& info) const override;
   void on_mouse_down(int button, int shift, float x, float y) override;
   void on_mouse_move(int button, int shift, float x, float y) override;
   void on_key_down(int key, int shift) override;
@@ -162,6 +170,7 @@ class ListBox : public Widget {
   void Clear() { items.clear(); invalidate(); }
   void on_paint() override;
   bool paints_on_render() const override { return true; }
+  void describe(AccessibleInfo& info) const override;
   Variant call(std::string_view method, const std::vector<Variant>& args) override;
   Variant get(std::string_view property) override;
 };

@@ -6,6 +6,7 @@
 // rectangle, frame included, and their ScaleMode for ScaleWidth/ScaleHeight.
 #pragma once
 
+#include "host/accessible.h"
 #include "host/variant.h"
 
 namespace vl::host {
@@ -131,6 +132,19 @@ class Widget {
   virtual bool has_window() const { return true; }
   // A mouse click on this widget sends the focus to it.
   virtual bool focus_on_click() const { return accepts_focus(); }
+
+  // --- Accessibility (host/accessible.h) ---
+  // What assistive technology is told of the widget: its role, name and own states; the host
+  // adds where it is, whether it is enabled, shown and focused. No role by default: the
+  // widget's children stand in its place.
+  virtual void describe(AccessibleInfo& /*info*/) const {}
+  // Text drawn on the widget's own surface that is read as a label of its own (a box's message).
+  virtual AccessibleMessage accessible_message() const { return {}; }
+  // Does action `index` of those describe() names; false when there is no such action.
+  virtual bool accessible_action(int /*index*/) { return false; }
+  // The name read instead of the one describe() gives, when the container knows a better one
+  // (the words beside a box's element); empty: describe()'s.
+  std::string AccessibleName;
 
  protected:
   // The scale unit of this widget's client area, for its children's extender properties.

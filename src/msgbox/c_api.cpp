@@ -2,9 +2,14 @@
 #include "vorlane/vorlane_c.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "controls/ctl_button.h"
 #include "host/host.h"
+#include "host/intrinsics.h"
+#include "msgbox/frm_box.h"
+#include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
 #include "services/ui_thread.h"
 #include "vorlane/error.h"
@@ -17,6 +22,9 @@ struct vl_msg_input {
   void* timer_user = nullptr;
   vl_box_finished_fn finished_fn = nullptr;
   void* finished_user = nullptr;
+  std::int32_t timeout_ms = 0;   // vl_msg_input_set_timeout; 0: none
+  std::int32_t timeout_button = 0;
+  bool timed_out = false;        // the last box shown was closed by its timeout
 };
 
 namespace {
@@ -46,6 +54,42 @@ struct CErrorInfo {
 };
 thread_local CErrorInfo t_c_error;
 
+// The caption without a count a caller already gave it for the layout ("OK (10)" -> "OK").
+std::string without_count(const std::string& caption) {
+  const std::size_t open = caption.rfind(" (");
+  if (open == std::string::npos || caption.size() < open + 4 || caption.back() != ')') return caption;
+  for (std::size_t i = open + 2; i + 1 < caption.size(); ++i)
+    if (caption[i] < '0' || caption[i] > '9') return caption;
+  return caption.substr(0, open);
+}
+
+// The timeout runs on a timer of the box itself, so it ticks in the box's own loop (modal,
+// vl_dispatch, the headless clock) like its counters; every step shows the whole seconds left.
+void start_countdown(vl_msg_input& c, vl::frmBox& box) {
+  if (c.timeout_ms <= 0 || c.timeout_button < 1 || c.timeout_button > 3) return;
+  vl::ctlButton& b = box.button(c.timeout_button);
+  if (!b.Visible() || b.Caption().empty()) return;  // a button the set does not show
+  auto left = std::make_shared<std::int32_t>(c.timeout_ms);
+  auto show_left = [&b, base = without_count(b.Caption()), left] {
+    b.SetCaption(base + " (" + std::to_string((*left + 999) / 1000) + ")");
+  };
+  show_left();
+  vl::host::Timer& t = box.add(std::make_unique<vl::host::Timer>());
+  t.Tick = [&c, &b, &t, left, show_left](int) {
+    *left -= t.Interval();
+    if (*left > 0) {
+      show_left();
+      t.SetInterval(1000);
+      return;
+    }
+    t.SetTimerEnabled(false);
+    c.timed_out = true;
+    if (b.Click) b.Click();
+  };
+  t.SetInterval(*left % 1000 ? *left % 1000 : 1000);  // then on whole seconds
+  t.SetTimerEnabled(true);
+}
+
 }  // namespace
 
 extern "C" {
@@ -65,6 +109,8 @@ vl_msg_input* vl_msg_input_new(void) {
     box->box.BoxFinished = [box](std::int32_t result) {
       if (box->finished_fn) box->finished_fn(box->finished_user, result);
     };
+    auto* control = static_cast<vl::vlMsgInputControl*>(box->box.native_control());
+    if (control) control->BoxComposed = [box](vl::frmBox& b) { start_countdown(*box, b); };
   });
   return box;
 }
@@ -117,11 +163,23 @@ int32_t vl_msg_input_show(vl_msg_input* box, const vl_show_args* args) {
       if (args->icon_file) a.oIcon = vorlane::LoadPicture(args->icon_file);
       a.eSound = text_or_empty(args->sound);
       a.parent = args->parent;
+      // Empty entries keep the set's captions, so three NULLs are the box as without them.
+      for (const char* caption : args->captions) a.captions.push_back(text_or_empty(caption));
+      a.plain = args->plain != 0;
     }
+    box->timed_out = false;
     result = box->box.Show(a);
   });
   return result;
 }
+
+void vl_msg_input_set_timeout(vl_msg_input* box, int32_t milliseconds, int32_t button) {
+  if (!box || !ui_thread("Timeout")) return;
+  box->timeout_ms = milliseconds > 0 && button >= 1 && button <= 3 ? milliseconds : 0;
+  box->timeout_button = button;
+}
+
+int vl_msg_input_timed_out(const vl_msg_input* box) { return box && box->timed_out ? 1 : 0; }
 
 void vl_msg_input_close_box(vl_msg_input* box, int32_t result) {
   if (box) guarded([&] { box->box.CloseBox(result); });

@@ -70,6 +70,17 @@ std::vector<frmBox*> g_open_boxes;
 
 void forget_open_box(const frmBox* box) { std::erase(g_open_boxes, box); }
 
+// A caption as the button draws it: "&" marks the next character and is not drawn, "&&" is one "&".
+std::string caption_text(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 frmBox* open_box() { return g_open_boxes.empty() ? nullptr : g_open_boxes.back(); }
@@ -178,7 +189,7 @@ void frmBox::button_clicked(int position) {
   t([&] {
     const ButtonSpec& entry = kButtonSets[effective_buttons()][position - 1];
     box_state().BoxResult = entry.result;
-    m_closed_by = entry.caption;
+    m_closed_by = caption_of(position);
   });
   t([&] { FinishBox(); });
 }
@@ -283,6 +294,7 @@ void frmBox::Form_Activate() {
     m_markup.current_timer = 0;
   });
   t([&] { read_tags(first); });
+  if (first) t([&] { name_elements(); });
   t([&] { lay_out(); });
   t([&] { paint_text(); });
   if (first) t([&] { place_elements(); });
@@ -336,6 +348,7 @@ bool frmBox::draw_icon() {
 // the records and makes an element or timer for each tag, in text order, not yet placed.
 void frmBox::read_tags(bool first_pass) {
   if (first_pass) m_scan = MarkupText(m_text);
+  if (m_plain) return;  // a plain text has no tags
   std::size_t pos = 0;
   const std::size_t end = m_scan.size();
   while (pos < end && loaded()) {
@@ -407,6 +420,10 @@ LayoutRequest frmBox::layout_request() const {
   r.icon = m_own_picture || m_icon_id != 0;
   r.buttons = shown_buttons();
   r.limits.screen_client_width = m_screen_client_width;
+  r.limits.wrap_width = m_wrap_width;
+  r.plain = m_plain;
+  if (!m_captions.empty())
+    for (int i = 1; i <= r.buttons; ++i) r.button_captions.push_back(utf8::decode(caption_text(caption_of(i))));
   return r;
 }
 
@@ -540,6 +557,8 @@ void frmBox::setup_buttons() {
   Trap::ignore([&] {
     int w = int(surface().TextWidth(kButtonSizeSample)) + kButtonAllowanceW;
     int h = int(surface().TextHeight(kButtonSizeSample)) + kButtonAllowanceH;
+    // Own captions longer than the sample widen all buttons alike: the plan knows by how much.
+    if (!m_captions.empty() && !m_plan.buttons.empty()) w = int(m_plan.buttons[0].width);
     for (ctlButton* b : m_cb) b->Move(b->Left(), b->Top(), float(w), float(h));
   });
   Trap::ignore([&] {
@@ -555,9 +574,15 @@ void frmBox::setup_buttons() {
     b->SetCancel(false);
   }
   const std::int32_t set = effective_buttons();
-  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(kButtonSets[set][i].caption);
+  for (int i = 0; i < shown; ++i) m_cb[i]->SetCaption(caption_of(i + 1));
   if (int d = pick_button(set, m_default)) m_cb[d - 1]->SetDefault(true);
   if (int e = pick_button(set, m_escape)) m_cb[e - 1]->SetCancel(true);
+}
+
+std::string frmBox::caption_of(int position) const {
+  const std::size_t i = std::size_t(position - 1);
+  if (i < m_captions.size() && !m_captions[i].empty()) return m_captions[i];
+  return kButtonSets[effective_buttons()][i].caption;
 }
 
 void frmBox::place_buttons() {
@@ -622,6 +647,98 @@ void frmBox::rescue_layout() {
   Trap::ignore([&] { centre(); });
   Trap::ignore([&] { box_state().size_value_lists(); });
   Activated = true;
+}
+
+}  // namespace vl
+
+namespace vl {
+
+namespace {
+// An element as the message reads it: the value its box hands back, a check box as its number
+// (0, 1 or 2), an option button as "Wahr" or "Falsch", a text field as its text.
+std::string element_reading(const BoxElement& rec) {
+  if (auto* c = dynamic_cast<const ctlCheck*>(rec.Control)) return std::to_string(c->Value());
+  if (auto* o = dynamic_cast<const ctlOption*>(rec.Control)) return o->Value() ? "Wahr" : "Falsch";
+  if (auto* t = dynamic_cast<const ctlText*>(rec.Control)) return t->Text();
+  return {};
+}
+}  // namespace
+
+host::AccessibleMessage frmBox::accessible_message() const {
+  host::AccessibleMessage m;
+  if (!Activated) return m;
+  m.present = true;
+  m.live = !m_markup.Timers.empty();
+  std::size_t pos = 0, element = 0, counter = 0;
+  while (pos < m_scan.size()) {
+    const MarkupItem item = m_scan.next_item(pos);
+    if (item.length == 0) break;
+    switch (item.kind) {
+      case ItemKind::ElementTag:
+        if (element < m_markup.Objs.size()) m.text += element_reading(m_markup.Objs[element++]);
+        break;
+      case ItemKind::CounterTag:
+        if (counter < m_markup.Timers.size()) m.text += counter_text(m_markup.Timers[counter++]);
+        break;
+      case ItemKind::LineBreak: m.text += '\n'; break;
+      case ItemKind::Character: m.text += m_scan.utf8(item.start, item.length); break;
+    }
+    pos = item.start + item.length;
+  }
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  for (const TextRun& run : m_plan.runs) {
+    const float h = m_height_a;
+    if (!any) left = run.x, top = run.y, right = run.x + run.width, bottom = run.y + h;
+    any = true;
+    left = std::min(left, run.x), top = std::min(top, run.y);
+    right = std::max(right, run.x + run.width), bottom = std::max(bottom, run.y + h);
+  }
+  m.x = int(left), m.y = int(top), m.width = int(right - left), m.height = int(bottom - top);
+  return m;
+}
+
+}  // namespace vl
+
+namespace vl {
+
+namespace {
+std::string trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+}  // namespace
+
+// The elements have no captions of their own: the message's words beside them are. A screen
+// reader names a check box or option button by the words that follow it up to the next tag or
+// line break ("<Obj Option ...> eins"), a text field by the words before it since the last tag
+// or line break ("Name: <Obj Text ...>"); an element with no words there keeps its element name.
+void frmBox::name_elements() {
+  std::string run;                 // the words since the last tag or line break
+  host::Widget* waiting = nullptr;  // the check box or option button that wants the next words
+  auto end_run = [&] {
+    if (waiting && !trimmed(run).empty()) waiting->AccessibleName = trimmed(run);
+    waiting = nullptr;
+  };
+  std::size_t pos = 0, element = 0;
+  while (pos < m_scan.size()) {
+    const MarkupItem item = m_scan.next_item(pos);
+    if (item.length == 0) break;
+    if (item.kind == ItemKind::Character) {
+      run += m_scan.utf8(item.start, item.length);
+    } else {
+      end_run();
+      if (item.kind == ItemKind::ElementTag && element < m_markup.Objs.size()) {
+        host::Widget* w = m_markup.Objs[element++].Control;
+        if (auto* t = dynamic_cast<ctlText*>(w); t && !trimmed(run).empty()) t->Text1.AccessibleName = trimmed(run);
+        if (dynamic_cast<ctlCheck*>(w) || dynamic_cast<ctlOption*>(w)) waiting = w;
+      }
+      run.clear();
+    }
+    pos = item.start + item.length;
+  }
+  end_run();
 }
 
 }  // namespace vl

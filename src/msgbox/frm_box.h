@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "controls/ctl_button.h"
 #include "controls/ctl_check.h"
@@ -74,6 +75,12 @@ class frmBox : public host::Form {
   void SetDefault(std::int32_t d) { ensure_loaded(); m_default = d; }
   void SetEscape(std::int32_t e) { ensure_loaded(); m_escape = e; }
   void SetUserControl(BoxOwner* owner) { ensure_loaded(); m_owner = owner; }
+  // Own captions of CB1..CB3 (empty entries keep the set's); the results stay the set's.
+  void SetCaptions(std::vector<std::string> c) { ensure_loaded(); m_captions = std::move(c); }
+  // The text as it is: no tag is read.
+  void SetPlain(bool p) { ensure_loaded(); m_plain = p; }
+  // Lines wrap at this client width (pixels) when it is narrower than the screen's; 0: the screen's.
+  void SetWrapWidth(float w) { ensure_loaded(); m_wrap_width = w; }
   void SetIconID(std::int32_t i);
   void SetImage(PictureRef img);
   void SetForeColor(Color lColor);
@@ -103,9 +110,13 @@ class frmBox : public host::Form {
   // --- For the tool and tests ---
   ctlButton& button(int position);  // 1 to 3
   const BoxMarkup& markup() const { return m_markup; }
+  BoxMarkup& markup() { return m_markup; }
   const BoxLayout& layout() const { return m_layout; }
   // The plan of the last composition pass.
   const BoxPlan& plan() const { return m_plan; }
+  // The box laid out in character cells (one cell a character, two for a wide one), from the
+  // same plan as in a window; an empty view (no cells) before the first composition pass.
+  std::optional<host::CellBox> cell_box(int max_columns) override;
   // The caption of the button that closed the box, or empty.
   const std::string& closed_by() const { return m_closed_by; }
   std::int32_t buttons() const { return m_buttons; }
@@ -113,13 +124,22 @@ class frmBox : public host::Form {
   // finish or unload) is on the stack: the owner must not release the box before it returns.
   bool running() const { return m_running > 0; }
 
+  // The message as a screen reader reads it: its characters and line breaks, each element's
+  // current value and each counter's number where their tags stand.
+  host::AccessibleMessage accessible_message() const override;
+
  private:
   void create_constituents();
   bool draw_icon();
   void read_tags(bool first_pass);
+  std::string caption_of(int position) const;
   void read_element(std::size_t pos, bool first_pass);
   void read_counter(std::size_t pos);
+  void name_elements();
   LayoutRequest layout_request() const;
+  LayoutRequest cell_request(int max_columns);
+  std::optional<host::CellItem> element_cells(host::Widget& w, const PlanRect& at);
+  host::CellItem button_cells(ctlButton& b, const PlanRect& at);
   void lay_out();
   void paint_text();
   void place_elements();
@@ -151,6 +171,9 @@ class frmBox : public host::Form {
   std::string m_text;
   std::int32_t m_buttons = 0, m_default = 0, m_escape = 0;
   std::int32_t m_icon_id = 0;
+  std::vector<std::string> m_captions;
+  bool m_plain = false;
+  float m_wrap_width = 0;
   PictureRef m_image;
   bool m_own_picture = false;
   BoxOwner* m_owner = nullptr;

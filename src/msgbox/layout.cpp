@@ -21,6 +21,14 @@ struct Walk {
 
 bool is_line_end(char32_t c) { return c == U'\r' || c == U'\n'; }
 
+// Plain text: every code point is a character of its own, but CR LF still breaks the line.
+MarkupItem plain_item(const MarkupText& text, std::size_t pos) {
+  if (pos >= text.size()) return {ItemKind::Character, pos, 0};
+  if (text[pos] == U'\r' && pos + 1 < text.size() && text[pos + 1] == U'\n')
+    return {ItemKind::LineBreak, pos, 2};
+  return {ItemKind::Character, pos, 1};
+}
+
 float wrap_limit_of(const LayoutRequest& r) {
   float width = r.limits.screen_client_width;
   if (r.limits.wrap_width > 0) width = std::min(width, r.limits.wrap_width);
@@ -48,7 +56,7 @@ class Planner {
   void walk_text(const MarkupText& text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-      const MarkupItem item = text.next_item(pos);
+      const MarkupItem item = m_r.plain ? plain_item(text, pos) : text.next_item(pos);
       if (item.length == 0) break;
       switch (item.kind) {
         case ItemKind::ElementTag: element(); break;
@@ -157,7 +165,10 @@ void Planner::place_buttons() {
   const Spacing& s = m_r.spacing;
   ButtonRowRequest row;
   row.shown = m_r.buttons;
-  row.button_width = std::trunc(m_m.run_width(m_r.button_sample)) + s.button_allowance_w;
+  float sample = std::trunc(m_m.run_width(m_r.button_sample));
+  for (const std::u32string& caption : m_r.button_captions)
+    sample = std::max(sample, std::trunc(m_m.run_width(caption)));
+  row.button_width = sample + s.button_allowance_w;
   row.button_height = std::trunc(m_m.line_height()) + s.button_allowance_h;
   row.client_width = m_plan.widest + s.margin;
   // An element of the last line may reach below the line: the row keeps clear of it. Earlier

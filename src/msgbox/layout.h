@@ -94,6 +94,11 @@ struct LayoutRequest {
   // Every button is as wide as this sample plus the allowance, whatever its caption, so that
   // the buttons of all sets look alike.
   std::u32string button_sample = U"Wiederholen";
+  // Own captions of the shown buttons, as drawn (without their "&"): one wider than the sample
+  // widens every button alike. Empty: the sample alone sizes them.
+  std::vector<std::u32string> button_captions;
+  // Text as it is: every character is drawn, no tag is read; CR LF still breaks the line.
+  bool plain = false;
   Spacing spacing;
   Limits limits;
 };

@@ -141,6 +141,9 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetButtons(args.eButtons);
     box.SetDefault(args.eButtonDef);
     box.SetEscape(args.eButtonEsc);
+    box.SetCaptions(args.captions);
+    box.SetPlain(args.plain);
+    box.SetWrapWidth(wrap_width);
   });
   t([&] {
     box.SetFont(m_font);

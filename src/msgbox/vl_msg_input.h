@@ -63,6 +63,8 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   std::function<void(frmBox&)> BoxComposed;
   // The box of this control shown last and not finished yet, if any.
   frmBox* box() const { return m_shown.empty() ? nullptr : m_shown.back(); }
+  // Lines of the next boxes wrap at this client width in pixels (0: at the screen's width).
+  float wrap_width = 0;
 
   void InitProperties() override;
   void ReadProperties(host::PropertyBag& bag) override;

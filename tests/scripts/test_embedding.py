@@ -159,6 +159,9 @@ def check_program(name, kind):
         prog.expect("modal-shown")
         box = find_box("Frage (%s)" % kind)
         bx, by, bw, bh = geometry(box)
+        # The window manager may still have been placing the program's window when it was
+        # first measured: compare with where it is now.
+        host = geometry(prog.window)
         hx, hy, hw, hh = host
         assert hx <= bx and by >= hy and bx + bw <= hx + hw and by + bh <= hy + hh, \
             "%s: the box %s does not lie over the program's window %s" % (name, (bx, by, bw, bh), host)

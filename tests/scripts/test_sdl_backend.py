@@ -61,8 +61,8 @@ def newer(target, sources):
 
 def pkg_libs():
     # No SDL: the library loads it when the SDL back end is chosen, as it does in vlmsg.
-    out = subprocess.run(["pkg-config", "--libs", "freetype2", "fontconfig", "libpng", "xcb", "xcb-xkb",
-                          "xkbcommon-x11", "xkbcommon"],
+    out = subprocess.run(["pkg-config", "--libs", "freetype2", "fontconfig", "libpng", "ncursesw", "xcb",
+                          "xcb-xkb", "xkbcommon-x11", "xkbcommon"],
                          check=True, capture_output=True, text=True).stdout
     return out.split()
 

@@ -400,12 +400,12 @@ class InputCommands(ToolCase):
     def test_input_file(self):
         script = self.write("skript.txt", "# Kommentar\nclick CB2\n")
         self.assertEqual(self.closed("--buttons", "okcancel", "--input-file", script)["result"], 2)
-        self.assertEqual(self.closed("--buttons", "okcancel", "--input-file", "-", stdin=b"key Escape\n")["result"], 1)
+        self.assertEqual(self.closed("--buttons", "okcancel", "--input-file", "-", stdin=b"key Escape\n")["result"], 2)
 
 
 class Output(ToolCase):
     def test_layout_of_buttons_and_elements(self):
-        lay = self.layout("--text", ELEMENTS, "--buttons", "yesno", "--default", "second")
+        lay = self.layout("--text", ELEMENTS, "--buttons", "yesno", "--default", "second", "--escape", "first")
         self.assertEqual([(b["name"], b["default"], b["cancel"]) for b in lay["buttons"]],
                          [("CB1", False, True), ("CB2", True, False)])
         self.assertEqual([(e["kind"], e["name"]) for e in lay["elements"]],
@@ -460,8 +460,8 @@ class Output(ToolCase):
 
     def test_json_fields(self):
         data = self.closed("--input", "key Enter")
-        self.assertEqual(list(data), ["result", "button", "check", "option", "text", "timers", "events", "events_dropped", "errors",
-                                      "sounds", "open"])
+        self.assertEqual(list(data), ["result", "button", "reason", "check", "option", "text", "timers", "events",
+                                      "events_dropped", "errors", "sounds", "open"])
 
 
 class ExitStatus(ToolCase):

@@ -231,6 +231,10 @@ def key(*names):
 def type_text(text):
     def step(run):
         sdl.xdo("type", "--delay", 30, text)
+        # xdotool types letters outside the keyboard map by remapping a spare key code and
+        # putting it back; a click sent while the server and the window manager still handle
+        # that mapping change can get lost under load.
+        time.sleep(0.3)
     return step
 
 
@@ -431,8 +435,8 @@ CASES = [
     dict(name="Enter presses the default button (--default second)",
          args=["--text", "Hallo", "--buttons", "okcancel", "--default", "second"],
          steps=[key("Return")], expect=dict(result=CANCEL, button="Abbrechen")),
-    dict(name="Esc presses the cancel button (the first one by default)", args=["--text", "Hallo", "--buttons", "yesno"],
-         steps=[key("Escape")], expect=dict(result=YES, button="Ja")),
+    dict(name="Esc presses the cancelling button (Nein by default)", args=["--text", "Hallo", "--buttons", "yesno"],
+         steps=[key("Escape")], expect=dict(result=NO, button="Nein")),
     dict(name="Esc presses the cancel button (--escape second)",
          args=["--text", "Hallo", "--buttons", "okcancel", "--escape", "second"],
          steps=[key("Escape")], expect=dict(result=CANCEL, button="Abbrechen")),

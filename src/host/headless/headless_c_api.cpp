@@ -44,4 +44,18 @@ void vl_headless_queue_key(const char* key) {
   });
 }
 
+void vl_headless_post_wait(int32_t milliseconds) {
+  guarded([&] {
+    if (auto* h = vl::host::headless())
+      h->post([h, milliseconds] { h->advance(std::uint64_t(std::max(0, milliseconds))); });
+  });
+}
+
+void vl_headless_post_key(const char* key) {
+  guarded([&] {
+    int code = key ? key_code(key) : 0;
+    if (auto* h = vl::host::headless(); h && code) h->post([h, code] { h->key(code); });
+  });
+}
+
 }  // extern "C"

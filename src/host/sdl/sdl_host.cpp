@@ -86,6 +86,8 @@ constexpr int kReplaceTries = 5;
 constexpr std::uint64_t kRefocusMs = 100;
 // The longest sleep of a modal loop while the program has an idle handler.
 constexpr std::uint64_t kIdleSleepMs = 4;
+// How often the loop looks at the accessibility bus where it cannot sleep on it (Wayland).
+constexpr int kBusPollMs = 20;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
 // A window that would lie exactly on another one of the program moves by this much (down and
 // right), as often as needed.
@@ -171,6 +173,7 @@ class SdlHost final : public Backend {
   int native_fd() override;
   int work_in_ms(std::optional<std::uint64_t> next_due) override;
   std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
+  bool desktop_windows() const override { return true; }
 
  private:
   // A shown form; its SDL window exists from the reveal on.
@@ -738,7 +741,7 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
       if (w->sdl && m_native_wait.attach(w->sdl)) break;
   if (m_native_wait.attached()) {
     // The queue itself holds only the program's events: the filter takes the library's.
-    if (m_native_wait.wait(limit))
+    if (m_native_wait.wait(limit, watched_fds()))
       m_pumped_at = 0;  // input: pump now
     pump();
   } else if (m_shared) {
@@ -747,6 +750,9 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
   } else {
     SDL_WaitEventTimeout(nullptr, limit);  // the filter took the library's events off the queue
     pump();
+    // SDL's own wait cannot watch the accessibility bus: with one, it sleeps in short steps.
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs))) handle(e);
   }
   if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
   return true;  // a window is open while anyone waits here: never give up the loop

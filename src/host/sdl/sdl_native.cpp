@@ -196,12 +196,14 @@ bool NativeWait::attach(SDL_Window* window) {
   return m_fd >= 0;
 }
 
-bool NativeWait::wait(int ms) {
+bool NativeWait::wait(int ms, const std::vector<int>& also) {
   if (m_fd < 0) return true;
   if (ms > 0) m_flush(m_display);  // nobody sleeps on requests not yet sent (XFlush reads, too)
   if (m_queued(m_display, QueuedAlready) > 0) return true;
-  pollfd p{m_fd, POLLIN, 0};
-  return ::poll(&p, 1, ms) != 0;
+  std::vector<pollfd> p{{m_fd, POLLIN, 0}};
+  for (int fd : also) p.push_back({fd, POLLIN, 0});
+  if (::poll(p.data(), nfds_t(p.size()), ms) <= 0) return false;
+  return p[0].revents != 0;
 }
 #else
 void set_transient_for(SDL_Window*, std::uint64_t) {}
@@ -210,7 +212,7 @@ void uncover_window(SDL_Window*, std::uint64_t, std::uint64_t, long) {}
 std::uint64_t cover_event_window(const SDL_Event&) { return 0; }
 void filter_stale_wakeup_errors() {}
 bool NativeWait::attach(SDL_Window*) { return false; }
-bool NativeWait::wait(int) { return true; }
+bool NativeWait::wait(int, const std::vector<int>&) { return true; }
 #endif
 
 }  // namespace vl::host

@@ -5,6 +5,7 @@
 #include "host/sdl/sdl_dyn.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vl::host {
 
@@ -48,8 +49,9 @@ class NativeWait {
   int fd() const { return m_fd; }
   // Sends what is buffered, then sleeps until the connection has input or `ms` milliseconds
   // have passed; returns at once when events were already read but not yet pumped. Whether
-  // there is input to pump.
-  bool wait(int ms);
+  // there is input to pump. Readable descriptors of `also` (the accessibility bus) end the
+  // sleep too, without counting as input.
+  bool wait(int ms, const std::vector<int>& also = {});
   bool pending() { return wait(0); }
 
  private:

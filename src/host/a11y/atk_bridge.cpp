@@ -1,0 +1,782 @@
+// The bridge to the desktop's accessibility bus (AT-SPI 2), as a module the host loads only
+// when a bus may be there (host/accessibility.cpp).
+//
+// Why ATK with the desktop's atk-bridge rather than the bus protocol by hand: the bridge is
+// the desktop's own, maintained implementation of the protocol (registration, the cache,
+// events, the many interfaces a screen reader asks for), and ATK is a small library. Their
+// cost is loading libatk-bridge, libatspi, libdbus, GLib and ATK, about 20 libraries and a few
+// milliseconds, which a desktop with an accessibility bus pays anyway for any other program;
+// where no bus is, the module is never loaded and none of that happens.
+//
+// Supports:
+//  [x] an application root with one dialog per shown window, named by its caption
+//  [x] a box's message as a label (the text with element values and counter numbers in place)
+//  [x] push buttons (name, "click", default and pressed), check boxes and radio buttons
+//      (checked, indeterminate, "click", the radio group as a member-of relation), text fields
+//      (editable single- or multi-line text, caret, selection; setting text, caret, selection)
+//  [x] events: focus, state changes, name changes, text inserted and removed, caret moves,
+//      window create, activate, deactivate and destroy
+//  [x] text that changes on its own (counters) marked live "polite" and announced at most once
+//      a second, with the latest value
+//  [ ] per-character extents, text attributes, key-event listeners
+//
+// The bus is read through the default GLib main context, which the host's loop iterates
+// (dispatch) and whose descriptors it sleeps on (prepare_wait).
+#include <atk-bridge.h>
+#include <atk/atk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/accessible.h"
+
+namespace vl::host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// A text that changes on its own is announced at most this often.
+constexpr auto kLiveInterval = std::chrono::milliseconds(1000);
+
+class AtkBridge;
+
+// What the bridge keeps of a node: its id, and what assistive technology was last told.
+struct Node {
+  AccessibleId id = 0;
+  AccessibleInfo told;    // states, name and caret as last announced
+  std::string announced;  // the text as last announced
+  Clock::time_point announced_at{};
+  bool announce_pending = false;
+  std::string name;  // the buffers get_name and get_description hand out
+  std::string description;
+};
+
+// ---------------------------------------------------------------- the GObject types
+
+struct VlAccessible {
+  AtkObject parent;
+  AtkBridge* bridge;
+  Node* node;  // in node_storage; null for the application root
+  alignas(Node) unsigned char node_storage[sizeof(Node)];  // lives and goes with the object
+};
+struct VlAccessibleClass {
+  AtkObjectClass parent_class;
+};
+
+AtkBridge* g_bridge = nullptr;  // the one bridge of the process (ATK's root is global)
+
+VlAccessible* self(gpointer p) { return reinterpret_cast<VlAccessible*>(p); }
+
+class AtkBridge final : public AccessibilityBridge {
+ public:
+  explicit AtkBridge(AccessibleTree* tree) : m_tree(tree) {}
+
+  bool start();
+
+  void notify(AccessibleId id, AccessibleChange change) override;
+  int prepare_wait(std::vector<int>& fds) override;
+  void dispatch() override;
+
+  AccessibleTree& tree() { return *m_tree; }
+  void host_gone() override;
+  AtkObject* root() { return m_root; }
+  // The object of a node, made when first asked for; null when the node is gone.
+  AtkObject* object(AccessibleId id);
+  AtkObject* known(AccessibleId id) {
+    auto it = m_objects.find(id);
+    return it == m_objects.end() ? nullptr : it->second;
+  }
+  bool describe(const VlAccessible* a, AccessibleInfo& info) {
+    return a->node && m_tree->describe(a->node->id, info);
+  }
+
+ private:
+  void flush();
+  void update(AccessibleId id);
+  void announce_text(AtkObject* obj, Node& node, const std::string& now);
+  void window_shown(AccessibleId id);
+  void window_gone(AccessibleId id);
+  void forget(AccessibleId id);
+
+  AccessibleTree* m_tree;
+  AtkObject* m_root = nullptr;
+  std::map<AccessibleId, AtkObject*> m_objects;
+  std::set<AccessibleId> m_dirty;
+  AccessibleId m_focus = 0, m_told_focus = 0;
+  std::vector<AccessibleId> m_windows;  // as the root's children were announced
+};
+
+// Which ATK type a role gets: the interfaces differ.
+enum class Kind { Plain, Window, Action, Label, Entry };
+
+Kind kind_of(AccessibleRole role) {
+  switch (role) {
+    case AccessibleRole::Dialog: return Kind::Window;
+    case AccessibleRole::PushButton:
+    case AccessibleRole::CheckBox:
+    case AccessibleRole::RadioButton: return Kind::Action;
+    case AccessibleRole::Label: return Kind::Label;
+    case AccessibleRole::Entry:
+    case AccessibleRole::Text: return Kind::Entry;
+    default: return Kind::Plain;
+  }
+}
+
+AtkRole atk_role_of(AccessibleRole role) {
+  switch (role) {
+    case AccessibleRole::Dialog: return ATK_ROLE_DIALOG;
+    case AccessibleRole::Label: return ATK_ROLE_LABEL;
+    case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::CheckBox: return ATK_ROLE_CHECK_BOX;
+    case AccessibleRole::RadioButton: return ATK_ROLE_RADIO_BUTTON;
+    case AccessibleRole::Entry: return ATK_ROLE_ENTRY;
+    case AccessibleRole::Text: return ATK_ROLE_TEXT;
+    case AccessibleRole::List: return ATK_ROLE_LIST;
+    default: return ATK_ROLE_PANEL;
+  }
+}
+
+// The library's states and ATK's, one row each.
+struct StateRow {
+  std::uint32_t bit;
+  AtkStateType atk;
+};
+constexpr StateRow kStates[] = {
+    {astate::Enabled, ATK_STATE_ENABLED},
+    {astate::Enabled, ATK_STATE_SENSITIVE},
+    {astate::Visible, ATK_STATE_VISIBLE},
+    {astate::Visible, ATK_STATE_SHOWING},
+    {astate::Focusable, ATK_STATE_FOCUSABLE},
+    {astate::Focused, ATK_STATE_FOCUSED},
+    {astate::Checked, ATK_STATE_CHECKED},
+    {astate::Pressed, ATK_STATE_PRESSED},
+    {astate::Default, ATK_STATE_DEFAULT},
+    {astate::Editable, ATK_STATE_EDITABLE},
+    {astate::SingleLine, ATK_STATE_SINGLE_LINE},
+    {astate::MultiLine, ATK_STATE_MULTI_LINE},
+    {astate::Active, ATK_STATE_ACTIVE},
+    {astate::Modal, ATK_STATE_MODAL},
+    {astate::Indeterminate, ATK_STATE_INDETERMINATE},
+    {astate::Checkable, ATK_STATE_CHECKABLE},
+};
+
+// ---- AtkObject
+
+const gchar* vl_get_name(AtkObject* obj) {
+  VlAccessible* a = self(obj);
+  AccessibleInfo info;
+  if (!a->node) return g_get_prgname();
+  if (!a->bridge->describe(a, info)) return nullptr;
+  if (a->node->name != info.name) a->node->name = info.name;  // the buffer moves only on change
+  return a->node->name.c_str();
+}
+
+const gchar* vl_get_description(AtkObject* obj) {
+  VlAccessible* a = self(obj);
+  AccessibleInfo info;
+  if (!a->bridge->describe(a, info)) return nullptr;
+  if (a->node->description != info.description) a->node->description = info.description;
+  return a->node->description.c_str();
+}
+
+std::vector<AccessibleId> children_of(VlAccessible* a) {
+  return a->node ? a->bridge->tree().children(a->node->id) : a->bridge->tree().windows();
+}
+
+gint vl_get_n_children(AtkObject* obj) { return gint(children_of(self(obj)).size()); }
+
+AtkObject* vl_ref_child(AtkObject* obj, gint i) {
+  const auto kids = children_of(self(obj));
+  if (i < 0 || std::size_t(i) >= kids.size()) return nullptr;
+  AtkObject* child = self(obj)->bridge->object(kids[std::size_t(i)]);
+  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
+AtkObject* vl_get_parent(AtkObject* obj) {
+  VlAccessible* a = self(obj);
+  if (!a->node) return nullptr;
+  const AccessibleId p = a->bridge->tree().parent(a->node->id);
+  return p == 0 ? a->bridge->root() : a->bridge->object(p);
+}
+
+gint vl_get_index_in_parent(AtkObject* obj) {
+  VlAccessible* a = self(obj);
+  if (!a->node) return -1;
+  const AccessibleId p = a->bridge->tree().parent(a->node->id);
+  const auto kids = p == 0 ? a->bridge->tree().windows() : a->bridge->tree().children(p);
+  auto it = std::find(kids.begin(), kids.end(), a->node->id);
+  return it == kids.end() ? -1 : gint(it - kids.begin());
+}
+
+AtkRole vl_get_role(AtkObject* obj) {
+  VlAccessible* a = self(obj);
+  if (!a->node) return ATK_ROLE_APPLICATION;
+  AccessibleInfo info;
+  return a->bridge->describe(a, info) ? atk_role_of(info.role) : ATK_ROLE_INVALID;
+}
+
+AtkStateSet* vl_ref_state_set(AtkObject* obj) {
+  AtkStateSet* set = atk_state_set_new();
+  VlAccessible* a = self(obj);
+  if (!a->node) return set;
+  AccessibleInfo info;
+  if (!a->bridge->describe(a, info)) {
+    atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+    return set;
+  }
+  for (const StateRow& r : kStates)
+    if (info.states & r.bit) atk_state_set_add_state(set, r.atk);
+  return set;
+}
+
+AtkRelationSet* vl_ref_relation_set(AtkObject* obj) {
+  AtkRelationSet* set = atk_relation_set_new();
+  VlAccessible* a = self(obj);
+  AccessibleInfo info;
+  if (!a->node || !a->bridge->describe(a, info) || info.group.empty()) return set;
+  std::vector<AtkObject*> members;
+  for (AccessibleId m : info.group)
+    if (AtkObject* o = a->bridge->object(m)) members.push_back(o);
+  AtkRelation* r = atk_relation_new(members.data(), gint(members.size()), ATK_RELATION_MEMBER_OF);
+  atk_relation_set_add(set, r);
+  g_object_unref(r);
+  return set;
+}
+
+AtkAttributeSet* add_attribute(AtkAttributeSet* set, const char* name, const char* value) {
+  auto* attr = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+  attr->name = g_strdup(name);
+  attr->value = g_strdup(value);
+  return g_slist_append(set, attr);
+}
+
+AtkAttributeSet* vl_get_attributes(AtkObject* obj) {
+  VlAccessible* a = self(obj);
+  AtkAttributeSet* set = add_attribute(nullptr, "toolkit", "Vorlane");
+  AccessibleInfo info;
+  if (a->node && a->bridge->describe(a, info) && info.live_polite) {
+    set = add_attribute(set, "live", "polite");
+    set = add_attribute(set, "container-live", "polite");
+  }
+  return set;
+}
+
+void vl_finalize(GObject* obj);
+
+GType type_of(Kind kind);
+
+void vl_class_init(gpointer klass, gpointer) {
+  auto* k = static_cast<AtkObjectClass*>(klass);
+  k->get_name = vl_get_name;
+  k->get_description = vl_get_description;
+  k->get_n_children = vl_get_n_children;
+  k->ref_child = vl_ref_child;
+  k->get_parent = vl_get_parent;
+  k->get_index_in_parent = vl_get_index_in_parent;
+  k->get_role = vl_get_role;
+  k->ref_state_set = vl_ref_state_set;
+  k->ref_relation_set = vl_ref_relation_set;
+  k->get_attributes = vl_get_attributes;
+  G_OBJECT_CLASS(klass)->finalize = vl_finalize;
+}
+
+GObjectClass* g_parent_class = nullptr;
+
+void vl_finalize(GObject* obj) {
+  if (Node* n = self(obj)->node) n->~Node();
+  self(obj)->node = nullptr;
+  g_parent_class->finalize(obj);
+}
+
+// ---- AtkComponent
+
+void vl_get_extents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordType coords) {
+  VlAccessible* a = self(c);
+  AccessibleInfo info;
+  *x = *y = *w = *h = 0;
+  if (!a->bridge->describe(a, info)) return;
+  *x = info.x, *y = info.y, *w = info.width, *h = info.height;
+  if (coords != ATK_XY_WINDOW) return;
+  // Relative to the window the node stands in.
+  AccessibleId top = a->node->id;
+  while (AccessibleId p = a->bridge->tree().parent(top)) top = p;
+  AccessibleInfo win;
+  if (a->bridge->tree().describe(top, win)) *x -= win.x, *y -= win.y;
+}
+
+gboolean vl_grab_focus(AtkComponent* c) {
+  VlAccessible* a = self(c);
+  return a->node && a->bridge->tree().grab_focus(a->node->id);
+}
+
+void component_init(gpointer iface, gpointer) {
+  auto* i = static_cast<AtkComponentIface*>(iface);
+  i->get_extents = vl_get_extents;
+  i->grab_focus = vl_grab_focus;
+}
+
+// ---- AtkAction
+
+gint vl_n_actions(AtkAction* act) {
+  AccessibleInfo info;
+  return self(act)->bridge->describe(self(act), info) ? gint(info.actions.size()) : 0;
+}
+
+gboolean vl_do_action(AtkAction* act, gint i) {
+  VlAccessible* a = self(act);
+  return a->node && a->bridge->tree().do_action(a->node->id, i);
+}
+
+const gchar* vl_action_name(AtkAction* act, gint i) {
+  AccessibleInfo info;
+  if (!self(act)->bridge->describe(self(act), info) || i < 0 ||
+      std::size_t(i) >= info.actions.size())
+    return nullptr;
+  // The action names are few and fixed: kept for good, so the pointer stays valid.
+  return g_intern_string(info.actions[std::size_t(i)].c_str());
+}
+
+void action_init(gpointer iface, gpointer) {
+  auto* i = static_cast<AtkActionIface*>(iface);
+  i->do_action = vl_do_action;
+  i->get_n_actions = vl_n_actions;
+  i->get_name = vl_action_name;
+  i->get_localized_name = vl_action_name;
+}
+
+// ---- AtkText (offsets in characters)
+
+std::string text_of(AtkText* t) {
+  AccessibleInfo info;
+  return self(t)->bridge->describe(self(t), info) ? info.text : std::string();
+}
+
+glong char_count(const std::string& s) { return g_utf8_strlen(s.c_str(), glong(s.size())); }
+
+gchar* vl_get_text(AtkText* t, gint start, gint end) {
+  const std::string s = text_of(t);
+  const glong n = char_count(s);
+  if (end < 0 || end > n) end = gint(n);
+  if (start < 0) start = 0;
+  if (start > end) start = end;
+  return g_utf8_substring(s.c_str(), start, end);
+}
+
+gint vl_char_count(AtkText* t) { return gint(char_count(text_of(t))); }
+
+gunichar vl_char_at(AtkText* t, gint offset) {
+  const std::string s = text_of(t);
+  if (offset < 0 || offset >= char_count(s)) return 0;
+  return g_utf8_get_char(g_utf8_offset_to_pointer(s.c_str(), offset));
+}
+
+gint vl_caret(AtkText* t) {
+  AccessibleInfo info;
+  return self(t)->bridge->describe(self(t), info) ? info.caret : 0;
+}
+
+// A character, or the line (to the next line break) around the offset for every coarser unit.
+gchar* vl_string_at(AtkText* t, gint offset, AtkTextGranularity unit, gint* start, gint* end) {
+  const std::string s = text_of(t);
+  const gint n = gint(char_count(s));
+  offset = std::clamp(offset, 0, n);
+  if (unit == ATK_TEXT_GRANULARITY_CHAR) {
+    *start = offset;
+    *end = std::min(offset + 1, n);
+  } else {
+    gint a = 0, b = n;
+    for (gint i = 0; i < n; ++i) {
+      if (g_utf8_get_char(g_utf8_offset_to_pointer(s.c_str(), i)) != '\n') continue;
+      if (i < offset) a = i + 1;
+      else if (b == n) b = i + 1;
+    }
+    *start = a;
+    *end = b;
+  }
+  return g_utf8_substring(s.c_str(), *start, *end);
+}
+
+gint vl_n_selections(AtkText* t) {
+  AccessibleInfo info;
+  return self(t)->bridge->describe(self(t), info) && info.selection_end > info.selection_start ? 1
+                                                                                               : 0;
+}
+
+gchar* vl_get_selection(AtkText* t, gint i, gint* start, gint* end) {
+  AccessibleInfo info;
+  *start = *end = 0;
+  if (i != 0 || !self(t)->bridge->describe(self(t), info) ||
+      info.selection_end <= info.selection_start)
+    return nullptr;
+  *start = info.selection_start;
+  *end = info.selection_end;
+  return g_utf8_substring(info.text.c_str(), *start, *end);
+}
+
+gboolean vl_set_selection(AtkText* t, gint i, gint start, gint end) {
+  VlAccessible* a = self(t);
+  return i == 0 && a->node &&
+         a->bridge->tree().set_selection(a->node->id, std::min(start, end), std::max(start, end));
+}
+
+gboolean vl_add_selection(AtkText* t, gint start, gint end) {
+  return vl_set_selection(t, 0, start, end);
+}
+
+gboolean vl_remove_selection(AtkText* t, gint i) {
+  const gint caret = vl_caret(t);
+  return vl_set_selection(t, i, caret, caret);
+}
+
+gboolean vl_set_caret(AtkText* t, gint offset) { return vl_set_selection(t, 0, offset, offset); }
+
+void text_init(gpointer iface, gpointer) {
+  auto* i = static_cast<AtkTextIface*>(iface);
+  i->get_text = vl_get_text;
+  i->get_character_count = vl_char_count;
+  i->get_character_at_offset = vl_char_at;
+  i->get_caret_offset = vl_caret;
+  i->get_string_at_offset = vl_string_at;
+  i->get_n_selections = vl_n_selections;
+  i->get_selection = vl_get_selection;
+  i->set_selection = vl_set_selection;
+  i->add_selection = vl_add_selection;
+  i->remove_selection = vl_remove_selection;
+  i->set_caret_offset = vl_set_caret;
+}
+
+// ---- AtkEditableText
+
+bool replace_text(AtkEditableText* t, const std::string& s) {
+  VlAccessible* a = self(t);
+  return a->node && a->bridge->tree().set_text(a->node->id, s);
+}
+
+void vl_set_contents(AtkEditableText* t, const gchar* s) { replace_text(t, s ? s : ""); }
+
+void vl_insert_text(AtkEditableText* t, const gchar* s, gint length, gint* position) {
+  const std::string old = text_of(ATK_TEXT(t));
+  const std::string piece = length < 0 ? std::string(s) : std::string(s, std::size_t(length));
+  const glong n = char_count(old);
+  const gint at = gint(std::clamp<glong>(*position, 0, n));
+  const std::size_t byte = std::size_t(g_utf8_offset_to_pointer(old.c_str(), at) - old.c_str());
+  if (replace_text(t, old.substr(0, byte) + piece + old.substr(byte)))
+    *position = at + gint(char_count(piece));
+}
+
+void vl_delete_text(AtkEditableText* t, gint start, gint end) {
+  const std::string old = text_of(ATK_TEXT(t));
+  const glong n = char_count(old);
+  start = gint(std::clamp<glong>(start, 0, n));
+  end = gint(end < 0 ? n : std::clamp<glong>(end, start, n));
+  const char* b = g_utf8_offset_to_pointer(old.c_str(), start);
+  const char* e = g_utf8_offset_to_pointer(old.c_str(), end);
+  replace_text(t, old.substr(0, std::size_t(b - old.c_str())) + std::string(e));
+}
+
+void editable_init(gpointer iface, gpointer) {
+  auto* i = static_cast<AtkEditableTextIface*>(iface);
+  i->set_text_contents = vl_set_contents;
+  i->insert_text = vl_insert_text;
+  i->delete_text = vl_delete_text;
+}
+
+void window_init(gpointer, gpointer) {}
+
+// ---- the types
+
+GType register_type(const char* name, GType parent, bool component, bool window, bool action,
+                    bool text, bool editable) {
+  const GTypeInfo info = {
+      sizeof(VlAccessibleClass), nullptr, nullptr, vl_class_init, nullptr, nullptr,
+      sizeof(VlAccessible),      0,       nullptr, nullptr};
+  GType t = g_type_register_static(parent, name, &info, GTypeFlags(0));
+  auto add = [&](bool want, GType iface, GInterfaceInitFunc init) {
+    if (!want) return;
+    const GInterfaceInfo ii = {init, nullptr, nullptr};
+    g_type_add_interface_static(t, iface, &ii);
+  };
+  add(component, ATK_TYPE_COMPONENT, component_init);
+  add(window, ATK_TYPE_WINDOW, window_init);
+  add(action, ATK_TYPE_ACTION, action_init);
+  add(text, ATK_TYPE_TEXT, text_init);
+  add(editable, ATK_TYPE_EDITABLE_TEXT, editable_init);
+  return t;
+}
+
+GType type_of(Kind kind) {
+  static const GType types[] = {
+      register_type("VlAccessible", ATK_TYPE_OBJECT, true, false, false, false, false),
+      register_type("VlAccessibleWindow", ATK_TYPE_OBJECT, true, true, false, false, false),
+      register_type("VlAccessibleAction", ATK_TYPE_OBJECT, true, false, true, false, false),
+      register_type("VlAccessibleLabel", ATK_TYPE_OBJECT, true, false, false, true, false),
+      register_type("VlAccessibleEntry", ATK_TYPE_OBJECT, true, false, false, true, true),
+  };
+  return types[int(kind)];
+}
+
+GType root_type() {
+  static const GType t =
+      register_type("VlAccessibleApplication", ATK_TYPE_OBJECT, false, false, false, false, false);
+  return t;
+}
+
+// ---- ATK's global hooks
+
+AtkObject* util_get_root() { return g_bridge ? g_bridge->root() : nullptr; }
+const gchar* util_toolkit_name() { return "Vorlane"; }
+const gchar* util_toolkit_version() { return "1"; }
+
+// ---------------------------------------------------------------- the bridge
+
+bool AtkBridge::start() {
+  g_bridge = this;
+  auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+  util->get_root = util_get_root;
+  util->get_toolkit_name = util_toolkit_name;
+  util->get_toolkit_version = util_toolkit_version;
+  g_parent_class = static_cast<GObjectClass*>(g_type_class_ref(ATK_TYPE_OBJECT));
+  m_root = ATK_OBJECT(g_object_new(root_type(), nullptr));
+  self(m_root)->bridge = this;
+  self(m_root)->node = nullptr;
+  atk_object_initialize(m_root, nullptr);
+  if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    g_bridge = nullptr;
+    return false;
+  }
+  return true;
+}
+
+AtkObject* AtkBridge::object(AccessibleId id) {
+  if (AtkObject* o = known(id)) return o;
+  AccessibleInfo info;
+  if (!m_tree->describe(id, info)) return nullptr;
+  AtkObject* o = ATK_OBJECT(g_object_new(type_of(kind_of(info.role)), nullptr));
+  VlAccessible* a = self(o);
+  a->bridge = this;
+  a->node = new (a->node_storage) Node{id, info, info.text, Clock::now()};
+  atk_object_initialize(o, nullptr);
+  m_objects[id] = o;
+  return o;
+}
+
+void AtkBridge::notify(AccessibleId id, AccessibleChange change) {
+  switch (change) {
+    case AccessibleChange::Changed: m_dirty.insert(id); break;
+    case AccessibleChange::Focus:
+      m_focus = id;
+      m_dirty.insert(id);
+      break;
+    case AccessibleChange::Shown: window_shown(id); break;
+    case AccessibleChange::Hidden: window_gone(id); break;
+    case AccessibleChange::Destroyed: forget(id); break;
+  }
+}
+
+// What is left when the host has gone: nothing.
+class EmptyTree final : public AccessibleTree {
+ public:
+  std::vector<AccessibleId> windows() override { return {}; }
+  std::vector<AccessibleId> children(AccessibleId) override { return {}; }
+  AccessibleId parent(AccessibleId) override { return 0; }
+  bool describe(AccessibleId, AccessibleInfo&) override { return false; }
+  bool do_action(AccessibleId, int) override { return false; }
+  bool grab_focus(AccessibleId) override { return false; }
+  bool set_selection(AccessibleId, int, int) override { return false; }
+  bool set_text(AccessibleId, const std::string&) override { return false; }
+};
+
+void AtkBridge::host_gone() {
+  static EmptyTree empty;
+  m_tree = &empty;
+  m_dirty.clear();
+  m_windows.clear();
+  m_focus = m_told_focus = 0;
+  for (auto& [id, obj] : m_objects) {
+    *self(obj)->node = Node{};  // what it held goes now; the bus may hold the object longer
+    g_object_unref(obj);
+  }
+  m_objects.clear();
+}
+
+void AtkBridge::window_shown(AccessibleId id) {
+  if (std::find(m_windows.begin(), m_windows.end(), id) != m_windows.end()) return;
+  AtkObject* w = object(id);
+  if (!w) return;
+  m_windows.push_back(id);
+  const auto all = m_tree->windows();
+  const auto at = std::find(all.begin(), all.end(), id);
+  g_signal_emit_by_name(m_root, "children-changed::add", guint(at - all.begin()), w);
+  g_signal_emit_by_name(w, "create");
+  AccessibleInfo info;
+  if (m_tree->describe(id, info) && (info.states & astate::Active))
+    g_signal_emit_by_name(w, "activate");
+}
+
+void AtkBridge::window_gone(AccessibleId id) {
+  auto it = std::find(m_windows.begin(), m_windows.end(), id);
+  if (it == m_windows.end()) return;
+  const auto index = guint(it - m_windows.begin());
+  m_windows.erase(it);
+  if (AtkObject* w = known(id)) {
+    g_signal_emit_by_name(w, "deactivate");
+    g_signal_emit_by_name(w, "destroy");
+    g_signal_emit_by_name(m_root, "children-changed::remove", index, w);
+  }
+}
+
+void AtkBridge::forget(AccessibleId id) {
+  m_dirty.erase(id);
+  m_dirty.erase(-id);
+  if (m_focus == id) m_focus = 0;
+  if (m_told_focus == id) m_told_focus = 0;
+  window_gone(id);
+  for (AccessibleId k : {id, -id}) {
+    auto it = m_objects.find(k);
+    if (it == m_objects.end()) continue;
+    AtkObject* o = it->second;
+    m_objects.erase(it);
+    atk_object_notify_state_change(o, ATK_STATE_DEFUNCT, TRUE);
+    g_object_unref(o);
+  }
+}
+
+void AtkBridge::update(AccessibleId id) {
+  AtkObject* obj = known(id);
+  if (!obj) return;  // nobody has seen it yet: there is nothing to tell
+  Node& node = *self(obj)->node;
+  AccessibleInfo now;
+  if (!m_tree->describe(id, now)) return;
+  const std::uint32_t changed = now.states ^ node.told.states;
+  if ((changed & astate::Active) && now.role == AccessibleRole::Dialog)
+    g_signal_emit_by_name(obj, (now.states & astate::Active) ? "activate" : "deactivate");
+  for (const StateRow& r : kStates)
+    if ((changed & r.bit) && r.atk != ATK_STATE_SENSITIVE && r.atk != ATK_STATE_SHOWING &&
+        r.atk != ATK_STATE_FOCUSED)
+      atk_object_notify_state_change(obj, r.atk, (now.states & r.bit) != 0);
+  if (now.name != node.told.name) g_object_notify(G_OBJECT(obj), "accessible-name");
+  if (now.has_text) announce_text(obj, node, now.text);
+  if (now.has_text && (now.caret != node.told.caret))
+    g_signal_emit_by_name(obj, "text-caret-moved", now.caret);
+  if (now.selection_start != node.told.selection_start ||
+      now.selection_end != node.told.selection_end)
+    g_signal_emit_by_name(obj, "text-selection-changed");
+  now.states = (now.states & ~astate::Focused) | (node.told.states & astate::Focused);
+  node.told = now;
+}
+
+// Text that changed: the part that went and the part that came, between the common start and
+// end. A live text (a counter) is told at most once a second; the latest text then.
+void AtkBridge::announce_text(AtkObject* obj, Node& node, const std::string& now) {
+  if (now == node.announced) {
+    node.announce_pending = false;
+    return;
+  }
+  AccessibleInfo info;
+  const bool live = m_tree->describe(node.id, info) && info.live_polite;
+  const auto t = Clock::now();
+  if (live && t < node.announced_at + kLiveInterval) {
+    node.announce_pending = true;
+    return;
+  }
+  const std::string& old = node.announced;
+  std::size_t pre = 0;
+  while (pre < old.size() && pre < now.size() && old[pre] == now[pre]) ++pre;
+  while (pre > 0 && (static_cast<unsigned char>(now[pre]) & 0xC0) == 0x80)
+    --pre;  // a whole character
+  std::size_t suf = 0;
+  while (suf < old.size() - pre && suf < now.size() - pre &&
+         old[old.size() - 1 - suf] == now[now.size() - 1 - suf])
+    ++suf;
+  while (suf > 0 && (static_cast<unsigned char>(now[now.size() - suf]) & 0xC0) == 0x80) --suf;
+  const gint at = gint(g_utf8_strlen(now.c_str(), glong(pre)));
+  const std::string gone = old.substr(pre, old.size() - pre - suf);
+  const std::string came = now.substr(pre, now.size() - pre - suf);
+  if (!gone.empty())
+    g_signal_emit_by_name(obj, "text-remove", at, gint(char_count(gone)), gone.c_str());
+  if (!came.empty())
+    g_signal_emit_by_name(obj, "text-insert", at, gint(char_count(came)), came.c_str());
+  node.announced = now;
+  node.announced_at = t;
+  node.announce_pending = false;
+}
+
+void AtkBridge::flush() {
+  // A change of an element or a counter is a change of the message that shows its value.
+  std::set<AccessibleId> dirty;
+  for (AccessibleId id : m_dirty) {
+    dirty.insert(id);
+    AccessibleId top = id;
+    while (top > 0) {
+      const AccessibleId p = m_tree->parent(top);
+      if (p == 0) break;
+      top = p;
+    }
+    if (top > 0) dirty.insert(-top);
+  }
+  m_dirty.clear();
+  for (auto& [id, obj] : m_objects)
+    if (self(obj)->node->announce_pending) dirty.insert(id);
+  for (AccessibleId id : dirty) update(id);
+  if (m_focus != m_told_focus) {
+    if (AtkObject* old = known(m_told_focus))
+      atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
+    if (AtkObject* now = object(m_focus))
+      atk_object_notify_state_change(now, ATK_STATE_FOCUSED, TRUE);
+    m_told_focus = m_focus;
+  }
+}
+
+int AtkBridge::prepare_wait(std::vector<int>& fds) {
+  flush();
+  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
+  GMainContext* ctx = g_main_context_default();
+  if (!g_main_context_acquire(ctx)) return 0;  // another thread runs it: look again soon
+  gint priority = 0;
+  g_main_context_prepare(ctx, &priority);
+  std::vector<GPollFD> polls(8);
+  gint timeout = -1;
+  gint n = g_main_context_query(ctx, priority, &timeout, polls.data(), gint(polls.size()));
+  if (n > gint(polls.size())) {
+    polls.resize(std::size_t(n));
+    n = g_main_context_query(ctx, priority, &timeout, polls.data(), n);
+  }
+  g_main_context_check(ctx, priority, polls.data(),
+                       std::min<gint>(n, gint(polls.size())));  // ends the round
+  g_main_context_release(ctx);
+  for (gint i = 0; i < n; ++i)
+    if (polls[std::size_t(i)].events & G_IO_IN) fds.push_back(polls[std::size_t(i)].fd);
+  // A live text held back is told when its second is over.
+  for (auto& [id, obj] : m_objects) {
+    Node& node = *self(obj)->node;
+    if (!node.announce_pending) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          node.announced_at + kLiveInterval - Clock::now())
+                          .count();
+    const gint ms = gint(std::max<long long>(0, left) + 1);
+    timeout = timeout < 0 ? ms : std::min(timeout, ms);
+  }
+  return timeout;
+}
+
+void AtkBridge::dispatch() {
+  // Bounded: a flood on the bus must not keep the windows from their input.
+  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
+  flush();
+}
+
+}  // namespace
+}  // namespace vl::host
+
+extern "C" __attribute__((visibility("default"))) vl::host::AccessibilityBridge*
+vl_accessibility_start(vl::host::AccessibleTree* tree) {
+  if (vl::host::g_bridge) return nullptr;  // one bridge a process
+  auto bridge = std::make_unique<vl::host::AtkBridge>(tree);
+  if (!bridge->start()) return nullptr;
+  return bridge.release();
+}

@@ -1,0 +1,128 @@
+// How the library's windows describe themselves to assistive technology (screen readers).
+//
+// The objects that paint also describe themselves: every widget fills an AccessibleInfo
+// (role, name, states, text, actions) when asked, and the host answers a bridge's questions
+// about the tree through AccessibleTree. The bridge to the desktop's accessibility bus lives in
+// a module of its own (host/a11y/), loaded only when a bus is there, so that a program without
+// one loads and runs nothing of it. Host and module meet only through the virtual calls and
+// plain data below: the module needs no symbol of the library.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vl::host {
+
+// A node of the tree: a widget's handle, or for a window's message label the negated handle
+// of the window.
+using AccessibleId = std::int64_t;
+
+enum class AccessibleRole {
+  None,  // not in the tree; its children stand in its place (frames, borders, timers)
+  Dialog,
+  Label,
+  PushButton,
+  CheckBox,
+  RadioButton,
+  Entry,  // a single-line text field
+  Text,   // a multi-line text field
+  List,
+};
+
+// States as bits.
+namespace astate {
+inline constexpr std::uint32_t Enabled = 1u << 0, Visible = 1u << 1, Focusable = 1u << 2,
+                               Focused = 1u << 3, Checked = 1u << 4, Pressed = 1u << 5,
+                               Default = 1u << 6, Editable = 1u << 7, SingleLine = 1u << 8,
+                               MultiLine = 1u << 9, Active = 1u << 10, Modal = 1u << 11,
+                               Indeterminate = 1u << 12, Checkable = 1u << 13;
+}  // namespace astate
+
+struct AccessibleInfo {
+  AccessibleRole role = AccessibleRole::None;
+  std::string name;
+  std::string description;
+  std::uint32_t states = 0;
+  // Text of labels and text fields (UTF-8); caret and selection in characters.
+  bool has_text = false;
+  std::string text;
+  int caret = 0, selection_start = 0, selection_end = 0;
+  // The text changes often and on its own (a counter): announced politely, not at every step.
+  bool live_polite = false;
+  // Names of the actions; action i is done by AccessibleTree::do_action(id, i).
+  std::vector<std::string> actions;
+  // Screen rectangle in pixels.
+  int x = 0, y = 0, width = 0, height = 0;
+  // Radio buttons: every member of the group, this one included.
+  std::vector<AccessibleId> group;
+};
+
+// What a widget says about itself. The message label of a box is described by its window.
+struct AccessibleMessage {
+  bool present = false;
+  std::string text;
+  bool live = false;                        // it changes on its own (counters)
+  int x = 0, y = 0, width = 0, height = 0;  // in the window's client pixels
+};
+
+// The host's side: the tree and what can be done to it. Called by the bridge on the host's
+// user-interface thread only (the bridge runs inside the host's loop).
+class AccessibleTree {
+ public:
+  virtual ~AccessibleTree() = default;
+  // The shown windows, in the order they were created.
+  virtual std::vector<AccessibleId> windows() = 0;
+  virtual std::vector<AccessibleId> children(AccessibleId id) = 0;
+  // 0 for a window.
+  virtual AccessibleId parent(AccessibleId id) = 0;
+  // False when the node is gone.
+  virtual bool describe(AccessibleId id, AccessibleInfo& info) = 0;
+  // Runs action `index` as the user's own input would, soon after the call returns (the
+  // action of a box's button closes the box). False for no such node or action.
+  virtual bool do_action(AccessibleId id, int index) = 0;
+  virtual bool grab_focus(AccessibleId id) = 0;
+  // Text fields: sets the caret (start == end) or a selection, in characters.
+  virtual bool set_selection(AccessibleId id, int start, int end) = 0;
+  // Text fields: replaces the whole text, as typing would.
+  virtual bool set_text(AccessibleId id, const std::string& text) = 0;
+};
+
+// What the host tells the bridge.
+enum class AccessibleChange {
+  Changed,  // look again: states, name or text may differ (coalesced until dispatch)
+  Focus,    // the node has the keyboard focus now
+  Shown,    // a window appeared
+  Hidden,   // a window went away
+  Destroyed,
+};
+
+// The bridge's side, made by the module's entry point.
+class AccessibilityBridge {
+ public:
+  virtual ~AccessibilityBridge() = default;
+  virtual void notify(AccessibleId id, AccessibleChange change) = 0;
+  // Before the loop sleeps: the descriptors the bus is read through (the loop wakes when one
+  // is readable) and how long the loop may sleep at most, in milliseconds (-1: no limit).
+  virtual int prepare_wait(std::vector<int>& fds) = 0;
+  // Answers the bus's requests and sends pending events, without waiting.
+  virtual void dispatch() = 0;
+  // The host is going away: from now on the tree is empty.
+  virtual void host_gone() = 0;
+};
+
+class Host;
+// The tree of a host's shown windows, as the bridge reads it.
+std::unique_ptr<AccessibleTree> make_accessible_tree(Host& host);
+
+// A caption as it is read: the access key's "&" dropped, "&&" read as one "&".
+std::string spoken_caption(std::string_view caption);
+
+// The module's entry point: returns a bridge, or null when no accessibility bus answers.
+using AccessibilityStart = AccessibilityBridge* (*)(AccessibleTree* tree);
+inline constexpr const char* kAccessibilityStartSymbol = "vl_accessibility_start";
+inline constexpr const char* kAccessibilityModule = "libvorlane_a11y.so";
+
+}  // namespace vl::host

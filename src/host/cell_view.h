@@ -1,0 +1,45 @@
+// A form as a terminal shows it: its pieces placed in character cells instead of pixels.
+//
+// A back end that has no pixels (the terminal) asks the form for its cell view on every
+// redraw; the form lays itself out again in cells for the room the terminal offers and tells
+// what each piece is and in which state it stands. Input still goes through the form's own
+// widgets (the item names the widget a click on it reaches), so focus, default and escape
+// buttons, values and counters are the same code in a window and in a terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/drawing_surface.h"
+
+namespace vl::host {
+
+class Widget;
+
+struct CellItem {
+  enum class Kind { Text, Counter, Check, Option, Field, Button };
+  Kind kind = Kind::Text;
+  int x = 0, y = 0;     // in cells of the client area
+  int width = 0;        // cells taken on the line
+  std::u32string text;  // characters, counter text, the field's text, the button's caption
+  int access = -1;      // button: index into text of the access letter, -1 for none
+  bool on = false;      // check box ticked, option button chosen
+  bool focused = false;
+  bool is_default = false;  // button: pressed by Enter
+  bool enabled = true;
+  // Field: caret and selection in characters of text.
+  int caret = 0, sel_start = 0, sel_length = 0;
+  int alignment = 0;         // field: 0 left, 1 right, 2 centred
+  Widget* widget = nullptr;  // what a click on the item reaches
+};
+
+struct CellBox {
+  std::string title;
+  int icon = 0;  // 16 stop, 32 question, 48 exclamation, 64 information, -1 an own picture, 0 none
+  int width = 0, height = 0;        // client area in cells
+  Color fore = 0, back = 0xFFFFFF;  // resolved RGB (&H00BBGGRR)
+  int color_style = 0;              // 0 blue, 1 silver, 2 olive
+  std::vector<CellItem> items;
+};
+
+}  // namespace vl::host

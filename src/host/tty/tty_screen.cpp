@@ -1,0 +1,296 @@
+// Painting a cell view with curses; see tty_screen.h.
+#include "host/tty/tty_screen.h"
+
+#include <curses.h>
+#include <algorithm>
+#include <cwchar>
+
+#include "host/system/utf8.h"
+
+namespace vl::host::tty {
+
+namespace {
+
+// Colours of the frame by scheme (blue, silver, olive), of the icons and of a field's ground.
+constexpr Color kFrameColors[3] = {0xE35400, 0xA0A0A0, 0x5F9E8F};
+constexpr Color kFieldGround = 0xFFFFFF;
+constexpr Color kStopColor = 0x0000D0, kQuestionColor = 0xE35400, kWarnColor = 0x0090C8;
+
+struct Sign {
+  int icon;
+  const wchar_t* text;
+  Color color;
+};
+constexpr Sign kSigns[] = {
+    {16, L"(X)", kStopColor},  {32, L"(?)", kQuestionColor},
+    {48, L"/!\\", kWarnColor}, {64, L"(i)", kQuestionColor},
+    {-1, L"[*]", 0},
+};
+
+class Painter {
+ public:
+  Painter(Canvas& canvas, const CellBox& box, const Palette& palette, bool unicode)
+      : m_canvas(canvas), m_box(box), m_palette(palette), m_unicode(unicode) {}
+
+  PaintedBox run() {
+    const int outer_w = m_box.width + 2, outer_h = m_box.height + 2;
+    m_left = std::max(0, (m_canvas.columns() - outer_w) / 2);
+    m_top = std::max(0, (m_canvas.rows() - outer_h) / 2);
+    m_ground = m_palette.pair(m_box.fore, m_box.back);
+    m_frame = m_palette.pair(kFrameColors[std::clamp(m_box.color_style, 0, 2)], m_box.back);
+    m_canvas.wipe();
+    fill();
+    frame(outer_w, outer_h);
+    sign();
+    PaintedBox out{m_left + 1, m_top + 1, m_box.items, {}};
+    for (const CellItem& item : m_box.items) out.first_shown.push_back(paint(item));
+    place_cursor();
+    return out;
+  }
+
+ private:
+  // One character at a terminal cell, if the cell is on the screen.
+  void put(int row, int col, wchar_t c, unsigned looks, int pair) {
+    if (on_canvas(row, col)) m_canvas.glyph(row, col, c, looks, pair);
+  }
+  bool on_canvas(int row, int col) const {
+    return row >= 0 && row < m_canvas.rows() && col >= 0 && col < m_canvas.columns();
+  }
+  // Text at a cell of the client area; returns the cells it took.
+  int text(int y, int x, std::u32string_view s, unsigned attrs, int pair) {
+    int col = x;
+    for (char32_t c : s) {
+      const int w = ::wcwidth(wchar_t(c));
+      if (w <= 0) continue;
+      put(m_top + 1 + y, m_left + 1 + col, wchar_t(c), attrs, pair);
+      col += w;
+    }
+    return col - x;
+  }
+  void ascii(int y, int x, const wchar_t* s, unsigned attrs, int pair) {
+    for (int i = 0; s[i]; ++i) put(m_top + 1 + y, m_left + 1 + x + i, s[i], attrs, pair);
+  }
+
+  void fill() {
+    for (int r = 0; r < m_box.height + 2; ++r)
+      for (int c = 0; c < m_box.width + 2; ++c)
+        put(m_top + r, m_left + c, L' ', look::Normal, m_ground);
+  }
+
+  void frame(int w, int h) {
+    const auto line = [&](int row, int col, Edge e) {
+      if (on_canvas(row, col)) m_canvas.edge(row, col, e, m_frame);
+    };
+    for (int c = 1; c < w - 1; ++c) {
+      line(m_top, m_left + c, Edge::Horizontal);
+      line(m_top + h - 1, m_left + c, Edge::Horizontal);
+    }
+    for (int r = 1; r < h - 1; ++r) {
+      line(m_top + r, m_left, Edge::Vertical);
+      line(m_top + r, m_left + w - 1, Edge::Vertical);
+    }
+    line(m_top, m_left, Edge::TopLeft);
+    line(m_top, m_left + w - 1, Edge::TopRight);
+    line(m_top + h - 1, m_left, Edge::BottomLeft);
+    line(m_top + h - 1, m_left + w - 1, Edge::BottomRight);
+    title(w);
+  }
+
+  // The title in the top edge, cut to the room the edge leaves.
+  void title(int w) {
+    const std::u32string t = utf8::decode(m_box.title);
+    const int room = w - 4;
+    if (room <= 2 || t.empty()) return;
+    std::u32string shown = U" ";
+    int cells = 1;
+    for (char32_t c : t) {
+      const int cw = std::max(0, ::wcwidth(wchar_t(c)));
+      if (cells + cw + 1 > room) break;
+      shown.push_back(c);
+      cells += cw;
+    }
+    shown.push_back(U' ');
+    int col = m_left + 2;
+    for (char32_t c : shown) {
+      const int cw = ::wcwidth(wchar_t(c));
+      if (cw <= 0) continue;
+      put(m_top, col, wchar_t(c), look::Bold, m_frame);
+      col += cw;
+    }
+  }
+
+  void sign() {
+    for (const Sign& s : kSigns)
+      if (s.icon == m_box.icon)
+        ascii(1, 1, s.text, look::Bold, m_palette.pair(s.color ? s.color : m_box.fore, m_box.back));
+  }
+
+  int paint(const CellItem& item) {
+    const unsigned focus = item.focused ? look::Reverse : look::Normal;
+    const unsigned dim = item.enabled ? look::Normal : look::Dim;
+    switch (item.kind) {
+      case CellItem::Kind::Text:
+      case CellItem::Kind::Counter: text(item.y, item.x, item.text, look::Normal, m_ground); break;
+      case CellItem::Kind::Check:
+        ascii(item.y, item.x, item.on ? L"[x]" : L"[ ]", focus | dim, m_ground);
+        break;
+      case CellItem::Kind::Option: {
+        const wchar_t* on = m_unicode ? L"(\u2022)" : L"(*)";
+        ascii(item.y, item.x, item.on ? on : L"( )", focus | dim, m_ground);
+        break;
+      }
+      case CellItem::Kind::Field: return field(item);
+      case CellItem::Kind::Button: button(item); break;
+    }
+    return 0;
+  }
+
+  int field(const CellItem& f) {
+    const int pair = m_palette.pair(m_box.fore, kFieldGround);
+    const int first = first_shown_of(f);
+    const int len = int(f.text.size());
+    int offset = 0;
+    if (len < f.width && f.alignment == 1) offset = f.width - len;
+    if (len < f.width && f.alignment == 2) offset = (f.width - len) / 2;
+    for (int i = 0; i < f.width; ++i) {
+      const int ch = first + i - offset;
+      const bool has = i >= offset && ch < len;
+      const bool selected =
+          has && ch >= f.sel_start && ch < f.sel_start + f.sel_length && f.focused;
+      const wchar_t c = has ? wchar_t(f.text[std::size_t(ch)]) : L'_';
+      put(m_top + 1 + f.y, m_left + 1 + f.x + i, c, selected ? look::Reverse : look::Normal, pair);
+    }
+    if (f.focused) {
+      m_cursor_row = m_top + 1 + f.y;
+      m_cursor_col = m_left + 1 + f.x + offset + std::clamp(f.caret - first, 0, f.width - 1);
+    }
+    return first;
+  }
+
+  void button(const CellItem& b) {
+    unsigned attrs = (b.is_default ? look::Bold : look::Normal) |
+                     (b.focused ? look::Reverse : look::Normal) | (b.enabled ? 0 : look::Dim);
+    const int cells = int(b.text.size());
+    const int start = std::max(1, (b.width - cells) / 2);
+    for (int i = 0; i < b.width; ++i)
+      put(m_top + 1 + b.y, m_left + 1 + b.x + i, L' ', attrs, m_ground);
+    put(m_top + 1 + b.y, m_left + 1 + b.x, b.focused ? L'<' : L'[', attrs, m_ground);
+    put(m_top + 1 + b.y, m_left + b.x + b.width, b.focused ? L'>' : L']', attrs, m_ground);
+    for (int i = 0; i < cells && start + i < b.width - 1; ++i)
+      put(m_top + 1 + b.y, m_left + 1 + b.x + start + i, wchar_t(b.text[std::size_t(i)]),
+          attrs | (i == b.access ? look::Underline : look::Normal), m_ground);
+  }
+
+  void place_cursor() {
+    if (on_canvas(m_cursor_row, m_cursor_col)) m_canvas.show_cursor(m_cursor_row, m_cursor_col);
+    else m_canvas.show_cursor(-1, -1);
+  }
+
+  Canvas& m_canvas;
+  const CellBox& m_box;
+  const Palette& m_palette;
+  bool m_unicode;
+  int m_left = 0, m_top = 0;
+  int m_ground = 0, m_frame = 0;
+  int m_cursor_row = -1, m_cursor_col = -1;
+};
+
+}  // namespace
+
+PaintedBox paint_box(Canvas& canvas, const CellBox& box, const Palette& palette, bool unicode) {
+  return Painter(canvas, box, palette, unicode).run();
+}
+
+// ---------------------------------------------------------------- curses
+
+int CursesCanvas::rows() const { return LINES; }
+int CursesCanvas::columns() const { return COLS; }
+void CursesCanvas::wipe() { erase(); }
+
+namespace {
+attr_t curses_attrs(unsigned looks) {
+  attr_t a = A_NORMAL;
+  if (looks & look::Bold) a |= A_BOLD;
+  if (looks & look::Reverse) a |= A_REVERSE;
+  if (looks & look::Underline) a |= A_UNDERLINE;
+  if (looks & look::Dim) a |= A_DIM;
+  return a;
+}
+}  // namespace
+
+void CursesCanvas::glyph(int row, int col, wchar_t c, unsigned looks, int pair) {
+  wchar_t text[2] = {c, L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, curses_attrs(looks), 0, &pair);
+  mvadd_wch(row, col, &cc);
+}
+
+void CursesCanvas::edge(int row, int col, Edge e, int pair) {
+  const cchar_t* glyphs[] = {WACS_HLINE,    WACS_VLINE,    WACS_ULCORNER,
+                             WACS_URCORNER, WACS_LLCORNER, WACS_LRCORNER};
+  // Line glyphs take the window's colour pair: the frame's while it is drawn.
+  attr_set(A_NORMAL, 0, &pair);
+  mvadd_wch(row, col, glyphs[int(e)]);
+  attr_set(A_NORMAL, 0, nullptr);
+}
+
+void CursesCanvas::show_cursor(int row, int col) {
+  if (row < 0) {
+    curs_set(0);
+    return;
+  }
+  move(row, col);
+  curs_set(1);
+}
+
+// ---------------------------------------------------------------- plain text
+
+TextCanvas::TextCanvas(int rows, int columns)
+    : m_columns(columns), m_lines(std::size_t(std::max(0, rows))) {
+  wipe();
+}
+
+void TextCanvas::wipe() {
+  for (std::u32string& l : m_lines) l.assign(std::size_t(m_columns), U' ');
+}
+
+void TextCanvas::glyph(int row, int col, wchar_t c, unsigned, int) {
+  std::u32string& l = m_lines[std::size_t(row)];
+  l[std::size_t(col)] = char32_t(c);
+  // A wide character covers the next cell too.
+  if (::wcwidth(c) == 2 && col + 1 < m_columns) l[std::size_t(col) + 1] = 0;
+}
+
+void TextCanvas::edge(int row, int col, Edge e, int) {
+  constexpr char32_t kEdges[] = {U'-', U'|', U'+', U'+', U'+', U'+'};
+  m_lines[std::size_t(row)][std::size_t(col)] = kEdges[int(e)];
+}
+
+std::vector<std::string> TextCanvas::text() const {
+  std::vector<std::string> out;
+  for (const std::u32string& l : m_lines) {
+    std::u32string shown;
+    for (char32_t c : l)
+      if (c) shown.push_back(c);
+    while (!shown.empty() && shown.back() == U' ') shown.pop_back();
+    if (!shown.empty()) out.push_back(utf8::encode(shown));
+  }
+  return out;
+}
+
+int first_shown_of(const CellItem& field) {
+  if (field.width <= 0) return 0;
+  return std::max(0, field.caret - field.width + 1);
+}
+
+int item_at(const PaintedBox& painted, int row, int column) {
+  const int y = row - painted.top, x = column - painted.left;
+  for (std::size_t i = 0; i < painted.items.size(); ++i) {
+    const CellItem& it = painted.items[i];
+    if (!it.widget || y != it.y) continue;
+    if (x >= it.x && x < it.x + it.width) return int(i);
+  }
+  return -1;
+}
+
+}  // namespace vl::host::tty

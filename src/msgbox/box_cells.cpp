@@ -1,0 +1,164 @@
+// The box in character cells, for the terminal: the layout plan made again with cell metrics,
+// and the state of each element and button read from the same controls a window shows.
+//
+// Cells. One cell a character, two for a wide character (as the terminal counts them); a line
+// is one cell high, so no element makes its line taller. A check box and an option button take
+// three cells ("[x]", "(•)"); a text field as many cells as the box font's average character
+// fits into its width in pixels, so a field sized for ten characters in a window holds ten in
+// the terminal. Every button is as wide as "Wiederholen" plus two cells either side, as in a
+// window all buttons are as wide as that sample.
+#include <cmath>
+#include <cwchar>
+
+#include "host/system/utf8.h"
+#include "msgbox/frm_box.h"
+
+namespace vl {
+
+namespace {
+
+// The distances of a box in cells: one cell of margin, the icon a three-cell sign on the first
+// line, one empty line between the text and the buttons.
+constexpr Spacing kCellSpacing{
+    .margin = 1,
+    .icon_size = 3,
+    .text_left_with_icon = 5,
+    .icon_band = 3,
+    .button_allowance_w = 4,
+    .button_allowance_h = 0,
+    .button_gap = 2,
+    .button_edge = 1,
+};
+constexpr float kGlyphCells = 3;  // "[x]" and "(•)"
+constexpr float kLeastFieldCells = 2;
+
+// Terminal cells of a character: control characters and unknown ones take none, wide ones two.
+int cells_of(char32_t c) {
+  const int w = ::wcwidth(wchar_t(c));
+  return w < 0 ? 0 : w;
+}
+
+class CellMetrics final : public TextMetrics {
+ public:
+  float run_width(std::u32string_view run) const override {
+    int n = 0;
+    for (char32_t c : run) n += cells_of(c);
+    return float(n);
+  }
+  float line_height() const override { return 1; }
+};
+
+int whole(float v) { return int(std::lround(v)); }
+
+// A caption with "&" before its access letter: the shown text and the letter's index.
+std::pair<std::u32string, int> caption_cells(const std::string& caption) {
+  const std::u32string in = utf8::decode(caption);
+  std::u32string out;
+  int access = -1;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == U'&' && i + 1 < in.size()) {
+      ++i;
+      if (in[i] != U'&' && access < 0) access = int(out.size());
+    }
+    out.push_back(in[i]);
+  }
+  return {out, access};
+}
+
+}  // namespace
+
+// The plan's request in cells: the same message, counters and buttons, elements measured in
+// cells, the terminal's width as the screen.
+LayoutRequest frmBox::cell_request(int max_columns) {
+  LayoutRequest r = layout_request();
+  const float average = std::max(1.0f, surface().TextWidth("abcdefghijklmnopqrstuvwxyz") / 26);
+  for (std::size_t i = 0; i < m_markup.Objs.size() && i < r.elements.size(); ++i) {
+    host::Widget* w = m_markup.Objs[i].Control;
+    if (!w) continue;
+    const bool field = dynamic_cast<ctlText*>(w) != nullptr;
+    const float cells =
+        field ? std::max(kLeastFieldCells, std::round(float(w->rect().width()) / average))
+              : kGlyphCells;
+    r.elements[i] = std::pair{cells, 1.0f};
+  }
+  r.spacing = kCellSpacing;
+  r.limits.screen_client_width = float(max_columns);
+  return r;
+}
+
+std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
+  // Not composed yet: an empty view, so that the terminal waits for the composed box.
+  if (!Activated || !loaded()) return host::CellBox{};
+  const BoxPlan plan = plan_box(cell_request(max_columns), CellMetrics());
+  host::CellBox box;
+  box.title = Caption();
+  box.icon = m_own_picture ? -1 : m_icon_id;
+  box.width = plan.client_width;
+  box.height = plan.client_height;
+  box.fore = resolve_color(ForeColor());
+  box.back = resolve_color(BackColor());
+  box.color_style = ColorStyle;
+  for (const TextRun& run : plan.runs) {
+    host::CellItem item;
+    item.kind = run.counter < 0 ? host::CellItem::Kind::Text : host::CellItem::Kind::Counter;
+    item.x = whole(run.x);
+    item.y = whole(run.y);
+    item.width = whole(run.width);
+    item.text = run.text;
+    box.items.push_back(std::move(item));
+  }
+  for (std::size_t i = 0; i < m_markup.Objs.size() && i < plan.elements.size(); ++i)
+    if (m_markup.Objs[i].Control && plan.elements[i])
+      if (auto item = element_cells(*m_markup.Objs[i].Control, *plan.elements[i]))
+        box.items.push_back(*item);
+  for (std::size_t i = 0; i < plan.buttons.size() && i < 3; ++i)
+    if (m_cb[i]->Visible()) box.items.push_back(button_cells(*m_cb[i], plan.buttons[i]));
+  return box;
+}
+
+// An element where the plan puts it, in the state its control holds now.
+std::optional<host::CellItem> frmBox::element_cells(host::Widget& w, const PlanRect& at) {
+  host::CellItem item;
+  item.x = whole(at.left);
+  item.y = whole(at.top);
+  item.width = whole(at.width);
+  item.widget = &w;
+  item.focused = focused() == &w;
+  item.enabled = w.Enabled();
+  if (auto* c = dynamic_cast<ctlCheck*>(&w)) {
+    item.kind = host::CellItem::Kind::Check;
+    item.on = c->Value() != 0;
+  } else if (auto* o = dynamic_cast<ctlOption*>(&w)) {
+    item.kind = host::CellItem::Kind::Option;
+    item.on = o->Value();
+  } else if (auto* x = dynamic_cast<ctlText*>(&w)) {
+    // The field's keys and clicks go to its inner text box, which holds caret and selection.
+    item.kind = host::CellItem::Kind::Field;
+    item.text = utf8::decode(x->Text());
+    item.caret = x->Text1.caret();
+    item.sel_start = x->Text1.SelStart();
+    item.sel_length = x->Text1.SelLength();
+    item.alignment = x->Alignment();
+    item.widget = &x->Text1;
+    item.focused = focused() == &x->Text1;
+  } else {
+    return std::nullopt;
+  }
+  return item;
+}
+
+host::CellItem frmBox::button_cells(ctlButton& b, const PlanRect& at) {
+  host::CellItem item;
+  item.kind = host::CellItem::Kind::Button;
+  item.x = whole(at.left);
+  item.y = whole(at.top);
+  item.width = whole(at.width);
+  std::tie(item.text, item.access) = caption_cells(b.Caption());
+  item.is_default = b.Default();
+  item.focused = focused() == &b;
+  item.enabled = b.Enabled();
+  item.widget = &b;
+  return item;
+}
+
+}  // namespace vl

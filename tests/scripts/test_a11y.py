@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+"""The box as a screen reader sees it: the desktop's accessibility tree (AT-SPI 2) read with
+pyatspi while vlmsg shows a box on a private Xvfb with its own session bus and accessibility
+bus, as a desktop runs them.
+
+The test starts itself again inside `dbus-run-session` on a private X display, with Debian's
+/usr/bin/python3 (the one pyatspi is installed for), launches the accessibility bus, and then
+runs each case against a real vlmsg window: the tree's roles, names, states and texts; the
+actions of buttons, check boxes and option buttons and what the tool prints afterwards; text
+set through the bus; the events a screen reader hears; and, without any bus, that nothing of
+the bridge is loaded.
+
+Prints SKIP and passes when Xvfb, dbus-run-session, the accessibility bus or pyatspi is missing.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.environ.get("VL_SOURCE_DIR", os.path.normpath(os.path.join(HERE, "..", "..")))
+BIN = os.environ.get("VL_BINARY_DIR", os.path.join(SOURCE, "build"))
+TOOL = os.path.join(BIN, "vlmsg")
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+SYSTEM_PYTHON = "/usr/bin/python3"
+TIMEOUT = 10.0
+YES, NO = 6, 7
+
+ELEMENTS = ("Wahl <Obj Check Name='c' Value='0'> <Obj Option Name='o1' Value='1'> eins "
+            "<Obj Option Name='o2' Value='0'> zwei\nName <Obj Text Name='t' Value='abc' Width='90' "
+            "Height='0' Align='0'>")
+
+
+def skip(why):
+    print("SKIP: " + why)
+    sys.exit(0)
+
+
+def outside():
+    """Starts the test again on a private display inside a session of its own."""
+    for tool in ("Xvfb", "dbus-run-session", "xdotool"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed (scripts/setup.sh installs it)")
+    if not os.path.exists(LAUNCHER):
+        skip("at-spi2-core is not installed (scripts/setup.sh installs it)")
+    if subprocess.run([SYSTEM_PYTHON, "-c", "import pyatspi"], capture_output=True).returncode != 0:
+        skip("python3-pyatspi is not installed for " + SYSTEM_PYTHON)
+    env = dict(os.environ)
+    for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE"):
+        env.pop(k, None)
+    cmd = [os.path.join(SOURCE, "scripts", "with-xvfb.sh"), "dbus-run-session", "--",
+           SYSTEM_PYTHON, os.path.abspath(__file__), "--inside"]
+    sys.exit(subprocess.run(cmd, env=env, timeout=300).returncode)
+
+
+# ------------------------------------------------------------------ inside the session
+
+
+def pump(seconds=0.0):
+    """Lets pyatspi read the bus (its events and its cache) for a while."""
+    from gi.repository import GLib
+    ctx = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while ctx.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(what, check, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        pump()
+        try:
+            got = check()
+        except Exception:  # the object may be going or not there yet
+            got = None
+        if got:
+            return got
+        if time.monotonic() > deadline:
+            raise AssertionError("a screen reader would wait in vain: " + what)
+        time.sleep(0.02)
+
+
+class Box:
+    """One vlmsg process showing a box (or another window titled `title`), and its dialog in the
+    accessibility tree."""
+
+    def __init__(self, title, args, env=None, proc=None):
+        self.title = title
+        self.proc = proc or subprocess.Popen([TOOL, "--title", title, "--no-sound"] + args,
+                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+
+    def dialog(self):
+        import pyatspi
+        def find():
+            assert self.proc.poll() is None, "vlmsg exited before its box was shown"
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is None:
+                    continue
+                for w in app:
+                    if w is not None and w.name == self.title:
+                        return w
+            return None
+        return wait_for("the box titled %r in the tree" % self.title, find)
+
+    def result(self):
+        out, err = self.proc.communicate(timeout=TIMEOUT)
+        assert self.proc.returncode == 0, "vlmsg failed (%d): %s" % (self.proc.returncode, err.decode()[-400:])
+        return json.loads(out.decode())
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.communicate()
+
+
+def states(acc):
+    import pyatspi
+    return {pyatspi.stateToString(s) for s in acc.getState().getStates()}
+
+
+def children_by_role(dialog):
+    out = {}
+    for c in dialog:
+        out.setdefault(c.getRoleName(), []).append(c)
+    return out
+
+
+def text_of(acc):
+    return acc.queryText().getText(0, -1)
+
+
+def do_action(acc, name="click"):
+    a = acc.queryAction()
+    names = [a.getName(i) for i in range(a.nActions)]
+    assert name in names, "%s %r offers %s, not %r" % (acc.getRoleName(), acc.name, names, name)
+    assert a.doAction(names.index(name)), "the %r action of %r was refused" % (name, acc.name)
+
+
+def value_of(result, kind, name):
+    for e in result[kind]:
+        if e["name"] == name:
+            return e["value"]
+    raise AssertionError("the result has no %s %r: %s" % (kind, name, result[kind]))
+
+
+def case_tree_and_no_button():
+    box = Box("Baum", ["--buttons", "yesno", "--text", ELEMENTS])
+    try:
+        d = box.dialog()
+        assert d.getRoleName() == "dialog", "the box is read as a %s, not a dialog" % d.getRoleName()
+        assert "modal" in states(d) and "active" in states(d), "the box's states: %s" % states(d)
+        kids = children_by_role(d)
+        labels = kids.get("label", [])
+        assert len(labels) == 1, "the box should hold one label (its message), not %d" % len(labels)
+        assert text_of(labels[0]) == "Wahl 0 Wahr eins Falsch zwei\nName abc", \
+            "the message reads %r" % text_of(labels[0])
+        buttons = {b.name: b for b in kids.get("push button", [])}
+        assert sorted(buttons) == ["Ja", "Nein"], "the buttons read as %s" % sorted(buttons)
+        assert "is default" in states(buttons["Ja"]), "'Ja' is the default button: %s" % states(buttons["Ja"])
+        assert "focused" in states(buttons["Ja"]), "the focus is on 'Ja' when the box opens"
+        assert "is default" not in states(buttons["Nein"]), "'Nein' is no default button"
+        (check,) = kids.get("check box", [])
+        assert check.name == "c" and "checked" not in states(check), "check box %r %s" % (check.name, states(check))
+        radios = {r.name: r for r in kids.get("radio button", [])}
+        assert sorted(radios) == ["eins", "zwei"], "the option buttons read as the words after them: %s" % sorted(radios)
+        assert "checked" in states(radios["eins"]) and "checked" not in states(radios["zwei"]), "o1 starts chosen"
+        import pyatspi
+        group = [r for r in radios["zwei"].getRelationSet() if r.getRelationType() == pyatspi.RELATION_MEMBER_OF]
+        assert group, "the option buttons are told as no group"
+        members = {group[0].getTarget(i).name for i in range(group[0].getNTargets())}
+        assert members == {"eins", "zwei"}, "the option group holds %s" % members
+        (entry,) = kids.get("entry", [])
+        assert entry.name == "Name" and text_of(entry) == "abc", "the text field reads %r %r" % (entry.name, text_of(entry))
+        assert {"editable", "single line", "focusable"} <= states(entry), "the text field's states: %s" % states(entry)
+        ext = d.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        assert ext.width > 100 and ext.height > 60, "the dialog's extents: %s" % ext
+
+        do_action(buttons["Nein"])
+        result = box.result()
+        assert result["result"] == NO, "the 'Nein' action should close the box with 7, got %s" % result["result"]
+        assert result["button"] == "Nein", "the box tells it was closed by %r" % result["button"]
+    finally:
+        box.close()
+
+
+def case_check_and_option_actions():
+    box = Box("Wahl", ["--buttons", "yesno", "--text", ELEMENTS])
+    try:
+        d = box.dialog()
+        kids = children_by_role(d)
+        (check,) = kids["check box"]
+        radios = {r.name: r for r in kids["radio button"]}
+        label = kids["label"][0]
+        do_action(check)
+        wait_for("the check box checked after its action", lambda: "checked" in states(check))
+        wait_for("the message with the check box's new value",
+                 lambda: text_of(label).startswith("Wahl 1 Wahr eins Falsch"))
+        do_action(radios["zwei"])
+        wait_for("o2 chosen after its action", lambda: "checked" in states(radios["zwei"]))
+        assert "checked" not in states(radios["eins"]), "choosing o2 should clear o1 of the same group"
+        buttons = {b.name: b for b in kids["push button"]}
+        do_action(buttons["Ja"])
+        result = box.result()
+        assert result["result"] == YES, "the 'Ja' action should give 6, got %s" % result["result"]
+        assert value_of(result, "check", "c") in (1, True), "the check box toggled by its action: %s" % result["check"]
+        assert value_of(result, "option", "o2") is True and value_of(result, "option", "o1") is False, result["option"]
+    finally:
+        box.close()
+
+
+def case_text_through_the_bus():
+    box = Box("Feld", ["--buttons", "okcancel", "--text", ELEMENTS])
+    try:
+        d = box.dialog()
+        entry = children_by_role(d)["entry"][0]
+        assert entry.queryEditableText().setTextContents("Grüße"), "setting the field's text was refused"
+        wait_for("the field's new text", lambda: text_of(entry) == "Grüße")
+        t = entry.queryText()
+        assert t.setSelection(0, 1, 4), "setting a selection was refused"
+        wait_for("the selection 1 to 4", lambda: tuple(t.getSelection(0)) == (1, 4))
+        assert t.setCaretOffset(2), "setting the caret was refused"
+        wait_for("the caret at 2", lambda: t.caretOffset == 2)
+        ok = [b for b in children_by_role(d)["push button"] if b.name == "OK"][0]
+        do_action(ok)
+        result = box.result()
+        assert value_of(result, "text", "t") == "Grüße", "the text set through the bus: %s" % result["text"]
+    finally:
+        box.close()
+
+
+def case_events():
+    import pyatspi
+    heard = []
+    def listener(e):
+        heard.append((e.type, e.source.name if e.source else None, e.detail1, e.any_data))
+    kinds = ["object:state-changed:focused", "object:state-changed:checked", "object:text-changed"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
+    box = Box("Ereignisse", ["--buttons", "yesno", "--text",
+                        "Noch <Timer Name='n' Start='100' Interval='50' Event='-1'> <Obj Check Name='c' Value='0'> "
+                        "<Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"])
+    try:
+        d = box.dialog()
+        kids = children_by_role(d)
+        label = kids["label"][0]
+        attrs = dict(a.split(":", 1) for a in label.getAttributes())
+        assert attrs.get("live") == "polite", "the counting message is no polite live text: %s" % attrs
+        heard.clear()
+        wid = subprocess.run(["xdotool", "search", "--name", "^Ereignisse$"], capture_output=True,
+                             text=True).stdout.split()[0]
+        subprocess.run(["xdotool", "key", "--window", wid, "Tab"])
+        wait_for("focus moving to 'Nein' on Tab",
+                 lambda: ("object:state-changed:focused", "Nein", 1, None) in [h[:3] + (None,) for h in heard])
+        do_action(kids["check box"][0])
+        wait_for("the check box's checked event",
+                 lambda: any(h[0] == "object:state-changed:checked" and h[1] == "c" and h[2] == 1 for h in heard))
+        heard.clear()
+        pump(3.2)  # the counter steps 64 times in this while
+        told = [h for h in heard if h[0].startswith("object:text-changed:insert") and h[1] and h[1].startswith("Noch")]
+        assert 2 <= len(told) <= 4, "a counter stepping 20 times a second is told %d times in 3 s (%s)" % (
+            len(told), [h[3] for h in told])
+        entry = kids["entry"][0]
+        subprocess.run(["xdotool", "key", "--window", wid, "Tab"])
+        subprocess.run(["xdotool", "key", "--window", wid, "Tab"])
+        heard.clear()
+        wait_for("the text field focused", lambda: "focused" in states(entry), timeout=3)
+        subprocess.run(["xdotool", "type", "--window", wid, "ab"])
+        wait_for("text inserted in the field",
+                 lambda: any(h[0] == "object:text-changed:insert" and h[1] == "t" for h in heard))
+    finally:
+        box.close()
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
+
+
+def loaded_libraries(pid):
+    with open("/proc/%d/maps" % pid) as f:
+        return {line.split()[-1] for line in f if "/" in line}
+
+
+def bridge_libraries_of_a_box(title, env):
+    """The bridge's libraries that a box shown with this environment has loaded."""
+    box = Box(title, ["--text", "Kein Bus"], env=env)
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        while not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                 capture_output=True).stdout:
+            assert time.monotonic() < deadline, "the box %r did not appear" % title
+            time.sleep(0.05)
+        time.sleep(0.2)  # the bridge would start right after the first frame
+        libs = loaded_libraries(box.proc.pid)
+        return [l for l in libs if any(w in os.path.basename(l) for w in ("atk", "a11y", "atspi", "glib"))]
+    finally:
+        box.close()
+
+
+def case_nothing_loaded_without_a_bus():
+    env = dict(os.environ)
+    for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+        env.pop(k, None)
+    loaded = bridge_libraries_of_a_box("Ohne", env)
+    assert not loaded, "without any bus the box loaded %s" % loaded
+    # A session bus that cannot start an accessibility bus (none is installed where it looks).
+    env = dict(os.environ, XDG_DATA_DIRS="/nonexistent")
+    env.pop("XDG_DATA_HOME", None)
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    loaded = bridge_libraries_of_a_box("Sitzung", env)
+    assert not loaded, "with a session bus but no accessibility bus to start the box loaded %s" % loaded
+    box = Box("Mit", ["--text", "Mit Bus"])
+    try:
+        box.dialog()
+        libs = {os.path.basename(l) for l in loaded_libraries(box.proc.pid)}
+        assert "libvorlane_a11y.so" in libs, "with a bus the bridge should be loaded: %s" % sorted(libs)
+    finally:
+        box.close()
+
+
+def case_designer_and_tag_builder():
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        stored = os.path.join(tmp, "form.json")
+        with open(stored, "w") as f:
+            json.dump({"vlMsgInput1": {"Text": "Hallo"}}, f)
+        proc = subprocess.Popen([TOOL, "design", stored], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            page = Box("Eigenschaftenseiten - vlMsgInput1", [], proc=proc).dialog()
+            kids = children_by_role(page)
+            (editor,) = kids["text"]
+            assert editor.name == "Text:" and text_of(editor) == "Hallo", \
+                "the page's editor reads as %r %r" % (editor.name, text_of(editor))
+            assert "multi line" in states(editor), "the editor is multi-line text: %s" % states(editor)
+            buttons = {b.name: b for b in kids["push button"]}
+            assert {"Timer einfügen", "OK", "Übernehmen", "Code in Zwischenablage kopieren"} <= set(buttons), \
+                "the page's buttons read as %s" % sorted(buttons)
+            do_action(buttons["Timer einfügen"])
+            dialog = Box("Timer einfügen", [], proc=proc).dialog()
+            entries = [e.name for e in children_by_role(dialog)["entry"] if "enabled" in states(e)]
+            assert entries == ["Name:", "Start:", "Interval:", "Event:"], \
+                "the tag builder's fields read as %s" % entries
+            names = {b.name for b in children_by_role(dialog)["push button"]}
+            assert names == {"Übernehmen", "Abbrechen"}, "the tag builder's buttons read as %s" % names
+            # The bus answers an action before it is done; what counts is what it did. The page
+            # behind the tag builder takes no input, so its "OK" must not close it.
+            buttons["OK"].queryAction().doAction(0)
+            pump(0.5)
+            assert page.name == "Eigenschaftenseiten - vlMsgInput1" and "showing" in states(page), \
+                "the page's 'OK' closed the page while the tag builder held it blocked"
+            assert "showing" in states(dialog), "the tag builder went when the page's 'OK' was pressed"
+        finally:
+            proc.kill()
+            proc.communicate()
+
+
+CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
+         case_designer_and_tag_builder, case_nothing_loaded_without_a_bus]
+
+
+def inside():
+    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    try:
+        bus = wait_for_bus()
+        if not bus:
+            skip("the accessibility bus did not start")
+        import pyatspi  # noqa: F401  (after the bus is there: it connects at import)
+        failed = 0
+        for case in CASES:
+            try:
+                case()
+                print("ok   " + case.__name__)
+            except AssertionError as e:
+                failed += 1
+                print("FAIL " + case.__name__ + ": " + str(e))
+        sys.exit(1 if failed else 0)
+    finally:
+        launcher.terminate()
+        launcher.wait()
+
+
+def wait_for_bus():
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        p = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                            "org.a11y.Bus.GetAddress"], capture_output=True, text=True)
+        if p.returncode == 0 and "unix:" in p.stdout:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+if __name__ == "__main__":
+    if "--inside" in sys.argv:
+        inside()
+    else:
+        outside()

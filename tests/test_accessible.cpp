@@ -1,0 +1,232 @@
+// The box as assistive technology reads it, on the headless host: the tree the accessibility
+// bridge hands to the bus (roles, names, states, the message's text) and what its actions do.
+#include <gtest/gtest.h>
+
+#include "host/headless/headless_host.h"
+#include "msgbox/frm_box.h"
+#include "msgbox/library_state.h"
+#include "msgbox/vl_msg_input.h"
+#include "services/error_trap.h"
+#include "vorlane/msg_input.h"
+
+using namespace vl;
+using namespace vorlane;
+using vl::host::AccessibleId;
+using vl::host::AccessibleInfo;
+using vl::host::AccessibleRole;
+using vl::host::HeadlessHost;
+namespace astate = vl::host::astate;
+
+namespace {
+
+constexpr const char* kElements =
+    "Wahl <Obj Check Name='c' Value='1'> <Obj Option Name='o1' Value='0'> eins "
+    "<Obj Option Name='o2' Value='1'> zwei\r\nName <Obj Text Name='t' Value='abc' Width='90' "
+    "Height='0' "
+    "Align='0'> noch <Timer Name='n' Start='5' Interval='1000' Event='-1'>";
+
+// One node as a screen reader gets it.
+struct Node {
+  AccessibleId id = 0;
+  AccessibleInfo info;
+};
+
+class AccessibleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vl::host::set_host(std::make_unique<HeadlessHost>());
+    h = vl::host::headless();
+    box_state() = BoxLibraryState{};
+    SetSilentError(false);
+    ctl = std::make_unique<vlMsgInput>();
+    ctl->SetPlaySound(false);
+    tree = vl::host::make_accessible_tree(*h);
+  }
+  void TearDown() override {
+    tree.reset();
+    ctl.reset();
+    vl::host::set_host(nullptr);
+  }
+  void then(std::function<void()> action) { h->script(std::move(action)); }
+  // The box's dialog and its children, read as the bridge reads them.
+  std::vector<Node> read_box() {
+    std::vector<Node> out;
+    for (AccessibleId w : tree->windows()) {
+      Node d{w, {}};
+      if (!tree->describe(w, d.info) || d.info.role != AccessibleRole::Dialog) continue;
+      out.push_back(d);
+      for (AccessibleId c : tree->children(w)) {
+        Node n{c, {}};
+        EXPECT_TRUE(tree->describe(c, n.info))
+            << "a child of the box is gone while the box is open";
+        EXPECT_EQ(tree->parent(c), w) << "a child of the box names another parent";
+        out.push_back(n);
+      }
+    }
+    return out;
+  }
+  static const Node* find(const std::vector<Node>& nodes, AccessibleRole role,
+                          std::string_view name) {
+    for (const Node& n : nodes)
+      if (n.info.role == role && n.info.name == name) return &n;
+    return nullptr;
+  }
+  HeadlessHost* h = nullptr;
+  std::unique_ptr<vlMsgInput> ctl;
+  std::unique_ptr<vl::host::AccessibleTree> tree;
+};
+
+TEST_F(AccessibleTest, TheBoxIsADialogWithItsMessageButtonsAndElements) {
+  std::vector<Node> nodes;
+  then([&] { nodes = read_box(); });
+  ctl->Show(
+      {.sText = kElements, .sTitle = "Frage", .eButtons = cMIYesNo, .eButtonDef = cMIDefSecond});
+  ASSERT_FALSE(nodes.empty()) << "no dialog in the tree while the box is open";
+  EXPECT_EQ(nodes[0].info.name, "Frage") << "the dialog is named by the box's title";
+  EXPECT_TRUE(nodes[0].info.states & astate::Modal) << "the box is told as modal";
+
+  struct Row {
+    AccessibleRole role;
+    const char* name;
+    std::uint32_t set, clear;
+  };
+  const Row rows[] = {
+      {AccessibleRole::PushButton, "Ja", astate::Focusable | astate::Enabled,
+       astate::Default | astate::Focused},
+      {AccessibleRole::PushButton, "Nein", astate::Default | astate::Focused, 0},
+      {AccessibleRole::CheckBox, "c", astate::Checked | astate::Focusable, 0},
+      {AccessibleRole::RadioButton, "eins", astate::Focusable, astate::Checked},
+      {AccessibleRole::RadioButton, "zwei", astate::Checked, 0},
+      {AccessibleRole::Entry, "Name", astate::Editable | astate::SingleLine | astate::Focusable,
+       astate::MultiLine},
+  };
+  for (const Row& r : rows) {
+    const Node* n = find(nodes, r.role, r.name);
+    ASSERT_NE(n, nullptr) << "the box has no " << r.name << " of the expected role";
+    EXPECT_EQ(n->info.states & r.set, r.set) << r.name << " lacks a state it shows on screen";
+    EXPECT_EQ(n->info.states & r.clear, 0u) << r.name << " is told in a state it does not show";
+    EXPECT_GT(n->info.width, 0) << r.name << " has no place on the screen";
+  }
+  const Node* o2 = find(nodes, AccessibleRole::RadioButton, "zwei");
+  EXPECT_EQ(o2->info.group.size(), 2u)
+      << "the two option buttons are one group, the hidden template no member";
+  EXPECT_EQ(find(nodes, AccessibleRole::PushButton, "Ja")->info.actions,
+            std::vector<std::string>{"click"});
+  const Node* entry = find(nodes, AccessibleRole::Entry, "Name");
+  EXPECT_EQ(entry->info.text, "abc") << "the text field reads its text";
+
+  const auto labels = std::count_if(nodes.begin(), nodes.end(), [](const Node& n) {
+    return n.info.role == AccessibleRole::Label;
+  });
+  ASSERT_EQ(labels, 1) << "the message is one label";
+  const Node& label = *std::find_if(nodes.begin(), nodes.end(), [](const Node& n) {
+    return n.info.role == AccessibleRole::Label;
+  });
+  EXPECT_EQ(label.info.text, "Wahl 1 Falsch eins Wahr zwei\nName abc noch 5")
+      << "the message reads each element's value and the counter's number where the tags stand";
+  EXPECT_TRUE(label.info.live_polite) << "a message with a counter is a polite live text";
+  EXPECT_EQ(tree->parent(label.id), nodes[0].id);
+}
+
+TEST_F(AccessibleTest, TheMessageFollowsTheCounterAndTheElements) {
+  std::string before, after;
+  auto message = [&] {
+    for (AccessibleId w : tree->windows())
+      for (AccessibleId c : tree->children(w)) {
+        AccessibleInfo info;
+        if (tree->describe(c, info) && info.role == AccessibleRole::Label) return info.text;
+      }
+    return std::string("(no label)");
+  };
+  then([&] { before = message(); });
+  then([&] {
+    frmBox* b = open_box();
+    ASSERT_NE(b, nullptr);
+    h->advance(1000);  // one counter step
+  });
+  then([&] {
+    for (AccessibleId w : tree->windows())
+      for (AccessibleId c : tree->children(w)) {
+        AccessibleInfo info;
+        if (tree->describe(c, info) && info.role == AccessibleRole::Entry) tree->set_text(c, "xyz");
+      }
+  });
+  then([&] { after = message(); });
+  ctl->Show({.sText = "<Obj Text Name='t' Value='abc' Width='90' Height='0' Align='0'> bis "
+                      "<Timer Name='n' Start='5' Interval='1000' Event='-1'>"});
+  EXPECT_EQ(before, "abc bis 5");
+  EXPECT_EQ(after, "xyz bis 4")
+      << "the label reads the field's new text and the counter's new number";
+}
+
+// Each action does what a click on the element does; a button's closes the box with its result.
+TEST_F(AccessibleTest, ActionsToggleChooseAndClose) {
+  auto act = [&](AccessibleRole role, std::string_view name) {
+    then([&, role, name] {
+      for (const Node& n : read_box())
+        if (n.info.role == role && n.info.name == name) {
+          EXPECT_TRUE(tree->do_action(n.id, 0)) << "the action of " << name << " was refused";
+          EXPECT_FALSE(tree->do_action(n.id, 1)) << name << " has one action only";
+          return;
+        }
+      ADD_FAILURE() << "no " << name << " in the tree";
+    });
+  };
+  act(AccessibleRole::CheckBox, "c");
+  act(AccessibleRole::RadioButton, "eins");
+  act(AccessibleRole::PushButton, "Nein");
+  const int result = ctl->Show({.sText = kElements, .eButtons = cMIYesNo});
+  EXPECT_EQ(result, cMINo) << "the action of 'Nein' closes the box with its result";
+  EXPECT_FALSE(ctl->GetCheckValue("c")) << "the check box's action toggled it off";
+  EXPECT_TRUE(ctl->GetOptionValue("o1")) << "the option button's action chose it";
+  EXPECT_FALSE(ctl->GetOptionValue("o2")) << "choosing o1 cleared o2 of its group";
+}
+
+// An action is refused where a click would do nothing: on a disabled button.
+TEST_F(AccessibleTest, TheActionOfADisabledButtonIsRefused) {
+  auto action_of = [&](std::string_view name) {
+    for (const Node& n : read_box())
+      if (n.info.role == AccessibleRole::PushButton && n.info.name == name) return tree->do_action(n.id, 0);
+    ADD_FAILURE() << "no button " << name;
+    return false;
+  };
+  bool refused = false, taken = false;
+  then([&] { open_box()->button(2).SetEnabled(false); });
+  then([&] { refused = !action_of("Nein"); });
+  then([&] { taken = action_of("Ja"); });
+  const int result = ctl->Show({.sText = "Weiter?", .eButtons = cMIYesNo});
+  EXPECT_TRUE(refused) << "the action of a disabled button was taken";
+  EXPECT_TRUE(taken) << "the action of an enabled button was refused";
+  EXPECT_EQ(result, cMIYes) << "the box closed with another button than the one whose action was taken";
+}
+
+// The space bar held on the focused button shows it pressed; its release clicks it.
+TEST_F(AccessibleTest, TheFocusedButtonIsPressedWhileTheSpaceBarIsHeld) {
+  std::uint32_t held = 0, before = 0;
+  auto states_of_ja = [&] {
+    for (const Node& n : read_box())
+      if (n.info.role == AccessibleRole::PushButton && n.info.name == "Ja") return n.info.states;
+    return std::uint32_t(0);
+  };
+  then([&] { before = states_of_ja(); });
+  then([&] { h->key_down(vl::host::vk::Space); });
+  then([&] { held = states_of_ja(); });
+  then([&] { h->key_up(vl::host::vk::Space); });
+  const int result = ctl->Show({.sText = "Weiter?", .eButtons = cMIYesNo});
+  EXPECT_TRUE(before & astate::Focused) << "'Ja' has the focus when the box opens";
+  EXPECT_FALSE(before & astate::Pressed) << "'Ja' is told pressed before anything was pressed";
+  EXPECT_TRUE(held & astate::Pressed)
+      << "'Ja' is not told pressed while the space bar holds it down";
+  EXPECT_EQ(result, cMIYes);
+}
+
+TEST(SpokenCaption, DropsTheAccessKeyMark) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"Ja", "Ja"},    {"&Ja", "Ja"}, {"Wieder&holen", "Wiederholen"},
+      {"A&&B", "A&B"}, {"&", ""},     {"", ""},
+  };
+  for (auto [caption, spoken] : rows)
+    EXPECT_EQ(vl::host::spoken_caption(caption), spoken) << caption;
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The box as the terminal shows it: the cell view's places and states, and the colours the
+// terminal gets for the box's colours.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "fixtures/temp_folder.h"
+#include "host/headless/headless_host.h"
+#include "host/tty/tty_palette.h"
+#include "msgbox/frm_box.h"
+#include "msgbox/library_state.h"
+#include "services/error_trap.h"
+#include "vorlane/msg_input.h"
+
+namespace vl {
+namespace {
+
+using host::CellBox;
+using host::CellItem;
+using host::HeadlessHost;
+
+class BoxCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::set_host(std::make_unique<HeadlessHost>());
+    h = host::headless();
+    box_state() = BoxLibraryState{};
+    SetSilentError(false);
+  }
+  void TearDown() override { host::set_host(nullptr); }
+
+  // The cell view of an open box for a terminal of the given width.
+  CellBox cells(const std::string& text, std::int32_t buttons, std::int32_t icon, int columns) {
+    std::optional<CellBox> seen;
+    h->script([&] {
+      frmBox* b = open_box();
+      ASSERT_NE(b, nullptr);
+      seen = b->cell_box(columns);
+      b->CB1_Click();
+    });
+    vorlane::vlMsgInput box;
+    box.Show({.sText = text, .eButtons = buttons, .eIcons = icon});
+    EXPECT_TRUE(seen.has_value());
+    return seen.value_or(CellBox{});
+  }
+
+  test::SettingsSandbox settings;
+  HeadlessHost* h = nullptr;
+};
+
+std::vector<const CellItem*> of_kind(const CellBox& b, CellItem::Kind k) {
+  std::vector<const CellItem*> out;
+  for (const CellItem& i : b.items)
+    if (i.kind == k) out.push_back(&i);
+  return out;
+}
+
+// One line after a three-cell sign: text at column 5 (margin, sign, margin), the check box on
+// the same line, the two buttons (as wide as "Wiederholen" and two cells either side) below an
+// empty line, and the client area as wide as the button row and its gaps.
+TEST_F(BoxCells, OneLineWithAnIconACheckBoxAndTwoButtons) {
+  const CellBox b = cells("Weiter? <Obj Check Name='c' Value='1'>", vorlane::cMIYesNo, vorlane::cMIQuestion, 80);
+  EXPECT_EQ(b.icon, 32);
+  const auto texts = of_kind(b, CellItem::Kind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->text, U"Weiter? ");
+  EXPECT_EQ((std::pair{texts[0]->x, texts[0]->y}), (std::pair{5, 1}));
+  const auto checks = of_kind(b, CellItem::Kind::Check);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ((std::tuple{checks[0]->x, checks[0]->y, checks[0]->width, checks[0]->on}), (std::tuple{13, 1, 3, true}));
+  const auto buttons = of_kind(b, CellItem::Kind::Button);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0]->text, U"Ja");
+  EXPECT_EQ(buttons[1]->text, U"Nein");
+  EXPECT_TRUE(buttons[0]->is_default);
+  EXPECT_TRUE(buttons[0]->focused);
+  for (const CellItem* btn : buttons) EXPECT_EQ((std::pair{btn->width, btn->y}), (std::pair{15, 3}));
+  EXPECT_EQ(buttons[0]->x, 1);
+  EXPECT_EQ(buttons[1]->x, 18);
+  EXPECT_EQ((std::pair{b.width, b.height}), (std::pair{34, 5}));
+}
+
+// A character that would start past the terminal's room less the margin starts a new line.
+TEST_F(BoxCells, TheTextWrapsAtTheTerminalsWidth) {
+  const CellBox b = cells(std::string(30, 'x'), vorlane::cMIOKOnly, vorlane::cMINone, 20);
+  const auto texts = of_kind(b, CellItem::Kind::Text);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ((std::tuple{texts[0]->x, texts[0]->y, texts[0]->text.size()}), (std::tuple{1, 1, std::size_t(19)}));
+  EXPECT_EQ((std::tuple{texts[1]->x, texts[1]->y, texts[1]->text.size()}), (std::tuple{1, 2, std::size_t(11)}));
+  EXPECT_EQ(b.width, 21);  // the widest line (to column 20) and the margin
+}
+
+// The counter's text is its value now; a field's text, caret and selection are its text box's.
+TEST_F(BoxCells, CountersAndFieldsShowTheirState) {
+  std::optional<CellBox> seen;
+  h->script([&] { h->advance(2000); });
+  h->script([&] {
+    frmBox* b = open_box();
+    ASSERT_NE(b, nullptr);
+    h->key(host::vk::Tab);
+    h->key(host::vk::Tab);  // OK, then the field
+    h->key(host::vk::End);
+    h->key(host::vk::Home, host::shift::Shift);
+    seen = b->cell_box(80);
+    b->CB1_Click();
+  });
+  vorlane::vlMsgInput box;
+  box.Show({.sText = "<Timer Name='n' Start='5' Interval='1000' Event='-1'> <Obj Text Name='t' Value='abc' "
+                     "Width='80' Height='0' Align='0'>",
+            .eButtons = vorlane::cMIOKCancel});
+  ASSERT_TRUE(seen);
+  const auto counters = of_kind(*seen, CellItem::Kind::Counter);
+  ASSERT_EQ(counters.size(), 1u);
+  EXPECT_EQ(counters[0]->text, U"3");
+  const auto fields = of_kind(*seen, CellItem::Kind::Field);
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0]->text, U"abc");
+  EXPECT_TRUE(fields[0]->focused);
+  EXPECT_EQ((std::tuple{fields[0]->caret, fields[0]->sel_start, fields[0]->sel_length}), (std::tuple{0, 0, 3}));
+  EXPECT_EQ(fields[0]->x, 3);  // after the counter's one cell and the blank
+}
+
+// Colours at each depth: the xterm palette's numbers for the corners of the cube and a grey,
+// the nearest of the eight basic colours, none without colours.
+TEST(TerminalColors, EachDepthGetsItsNearestColour) {
+  using host::tty::ColorDepth;
+  struct Case {
+    Color rgb;  // &H00BBGGRR
+    ColorDepth depth;
+    int expected;
+  };
+  const Case cases[] = {
+      {0x0000FF, ColorDepth::Palette256, 196},  {0xFFFFFF, ColorDepth::Palette256, 231},
+      {0x000000, ColorDepth::Palette256, 16},   {0x808080, ColorDepth::Palette256, 244},
+      {0xFF0000, ColorDepth::Palette256, 21},   {0x0000CD, ColorDepth::Basic8, 1},
+      {0xEE0000, ColorDepth::Basic8, 4},        {0xD8E9EC, ColorDepth::Basic8, 7},
+      {0x123456, ColorDepth::Direct, 0x563412}, {0x123456, ColorDepth::None, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(host::tty::terminal_color(c.rgb, c.depth), c.expected) << std::hex << c.rgb << " at " << int(c.depth);
+}
+
+}  // namespace
+}  // namespace vl
