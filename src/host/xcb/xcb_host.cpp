@@ -874,7 +874,10 @@ void XcbHost::handle_expose(const xcb_expose_event_t& e) {
     w->icon_due = false;
     if (Form* f = form_of(*w)) set_icon(*w, *f);
   }
-  if (e.count == 0) play_held_sound();
+  if (e.count == 0 && !m_held_sound.empty()) {
+    xcb_flush(m_c);  // the frame first, then the sound's thread
+    play_held_sound();
+  }
 }
 
 // _NET_WM_ICON: width, height, then ARGB pixels, transparent where the mask is not black.
