@@ -147,6 +147,7 @@ class XcbHost final : public Backend {
   void present() override;
   void play(SoundRecord& sound) override;
   std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
+  bool desktop_windows() const override { return true; }
   int native_fd() override { return xcb_get_file_descriptor(m_c); }
   int work_in_ms(std::optional<std::uint64_t> next_due) override;
 
@@ -742,8 +743,10 @@ bool XcbHost::wait(std::optional<std::uint64_t> next_due) {
     if (xcb_generic_event_t* e = xcb_poll_for_queued_event(m_c)) {
       m_stash.push_back(e);
     } else {
-      pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
-      ::poll(&p, 1, limit);
+      // The connection, and the accessibility bus when a bridge listens on it.
+      std::vector<pollfd> fds{{xcb_get_file_descriptor(m_c), POLLIN, 0}};
+      for (int fd : watched_fds()) fds.push_back({fd, POLLIN, 0});
+      ::poll(fds.data(), nfds_t(fds.size()), limit);
     }
   }
   pump();
