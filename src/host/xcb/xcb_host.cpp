@@ -200,6 +200,7 @@ class XcbHost final : public Backend {
   void cover_parent(Window& w, xcb_window_t parent);
   bool covered_input(xcb_window_t id);
   std::uint64_t m_refocused_at = 0;
+  bool m_adopting = false;  // the form follows its window: no move back
   void set_icon(Window& w, Form& f);
   void play_held_sound();
   void cascade(Window& w, Form& f);
@@ -621,6 +622,7 @@ void XcbHost::form_hidden(Form& f) {
 }
 
 void XcbHost::form_moved(Form& f) {
+  if (m_adopting) return;
   if (Window* w = window_for(f.hWnd())) sync_geometry(*w, f);
 }
 
@@ -1022,8 +1024,11 @@ void XcbHost::adopt_position(Window& w, Point client) {
   if (!f || (at.x == w.at.x && at.y == w.at.y)) return;
   w.at = at;
   const Point logical = to_logical(at.x, at.y);
+  // The form follows the window: no move back in between (the left edge set, the top not yet).
+  m_adopting = true;
   f->SetFormLeft(float(logical.x * TwipsPerPixel));
   f->SetFormTop(float(logical.y * TwipsPerPixel));
+  m_adopting = false;
 }
 
 // Where the window is asked to go: the top left corner of its frame (the window manager keeps
