@@ -1,7 +1,9 @@
 // vlmsg: shows a message box from a shell script and prints what happened (JSON by default).
 // The first argument picks a command; without one (or with an option first) the command is `show`.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string_view>
 
@@ -61,14 +63,12 @@ void print_usage() {
               "        --input \"click text:n; type Anna; key Enter\"\n\n");
   std::printf("Usage: vlmsg [COMMAND] [OPTIONS]\n\nCommands:\n");
   for (const auto& c : kCommands)
-    std::printf("  %-9.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());
+    std::printf("  %-10.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());
   std::printf("\nRun 'vlmsg COMMAND --help' for the options of a command.\n"
               "  --version      print the version\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   // The user's number format, so that markup numbers are read and counters drawn with the
   // user's decimal separator. The tool's own options and its JSON do not depend on it: they
   // are read and written with from_chars and the JSON library, which keep the point. The
@@ -97,4 +97,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vlmsg: %s\n", e.what());
     return vlcli::kExitNotShown;
   }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = run(argc, argv);
+  // What a script reads is on standard output: a full disk or a closed file there is a failure,
+  // as a picture that could not be written is.
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vlmsg: cannot write to standard output%s%s\n", errno ? ": " : "",
+                 errno ? std::strerror(errno) : "");
+    status = vlcli::kExitNotShown;
+  }
+  return status;
 }

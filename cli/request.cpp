@@ -434,7 +434,7 @@ Request parse_request(const Args& args) {
 std::string show_help() {
   return R"(Usage: vlmsg [show] [OPTIONS]
 
-Shows one message box and prints what happened as one JSON object.
+Shows one message box and prints what happened (one JSON object, or see --output).
 
 Examples:
   vlmsg --buttons yesno --text "Alle Dateien löschen?" --output text

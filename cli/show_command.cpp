@@ -16,6 +16,7 @@
 // - A --listen command that cannot be carried out is reported on standard error and skipped;
 //   the box stays open. Headless, the virtual clock follows the real one while the tool
 //   listens, so counters and a timeout run as they would on a desktop.
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -382,11 +383,14 @@ class Session {
     throw std::runtime_error("the box has no counter '" + name + "'");
   }
 
-  static bool parse_real(const std::string& s, double& out) {
+  // A number of the tool's own input: with a point whatever the locale (strtod would take
+  // the user's decimal separator).
+  static bool parse_real(std::string_view s, double& out) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
   }
 
   void write_box(const std::string& path, const char* what) {
@@ -534,6 +538,19 @@ void apply_properties(const Request& req, vorlane::vlMsgInput& box) {
   if (req.no_close) box.SetAllowClose(false);
 }
 
+// The number and description of an error report ("Error no.: N" and "Error description: ..."
+// lines), as one line.
+std::string report_summary(const std::string& report) {
+  auto field = [&](const std::string& key) {
+    const std::size_t at = report.find(key);
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + key.size(), end = report.find_first_of("\r\n", start);
+    return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  };
+  const std::string number = field("Error no.: "), description = field("Error description: ");
+  return number.empty() ? report : number + " " + description;
+}
+
 // Why the box has neither a display nor a terminal to go to.
 std::string no_terminal_reason() {
   const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
@@ -544,8 +561,12 @@ std::string no_terminal_reason() {
 }
 
 int not_shown(const Request& req, Report& report, const std::string& why) {
-  std::fprintf(stderr, "vlmsg: %s\n", why.c_str());
   report.errors = errors_shown();
+  // Without the JSON the reports would be lost, and with them the reason.
+  std::string line = why;
+  if (req.output != OutputMode::Json)
+    for (const std::string& e : report.errors) line += "; error " + report_summary(e);
+  std::fprintf(stderr, "vlmsg: %s\n", line.c_str());
   report.sounds = sounds_played();
   if (req.output == OutputMode::Json) print_report(report);
   return req.exit_codes_zenity ? kExitZenityError : kExitNotShown;
@@ -579,13 +600,15 @@ int timeout_position(const Request& req, const std::vector<std::string>& caption
   }
   // The set's German and English captions name their buttons too, whatever the box shows.
   const std::vector<std::string> de = german_captions(req.buttons), en = english_captions(req.buttons);
-  std::string known;
+  static constexpr const char* kPositions[] = {"first", "second", "third"};
+  std::string positions, known;
   for (int i = 0; i < shown; ++i) {
     const std::size_t k = std::size_t(i);
     if (lower(caption_text(captions[k])) == l || lower(de[k]) == l || lower(en[k]) == l) return i + 1;
+    positions += std::string(kPositions[k]) + "|";
     known += (i ? "|" : "") + caption_text(captions[k]);
   }
-  throw UsageError("--timeout: the box has no button " + vlcli::quoted(which) + " (first|second|third|" + known + ")");
+  throw UsageError("--timeout: the box has no button " + vlcli::quoted(which) + " (" + positions + known + ")");
 }
 
 // The captions the box shows and the button the countdown presses.
@@ -713,6 +736,9 @@ int run_request(const Request& req, const RunSettings& settings) {
   session.finish();
   if (req.output == OutputMode::Json) print_report(report);
   else if (req.output == OutputMode::Text) print_text(report, session.element_kinds());
+  // Without the JSON the error reports would reach nobody on a headless run.
+  if (req.output != OutputMode::Json)
+    for (const std::string& e : report.errors) std::fprintf(stderr, "vlmsg: error %s\n", report_summary(e).c_str());
   if (report.open) return kExitStillOpen;
   if (req.exit_codes_zenity) return zenity_status(report);
   // An exit status holds 0 to 255: any other result exits 255.

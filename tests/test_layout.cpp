@@ -295,6 +295,83 @@ TEST(LayoutPlan, AWindowIsCentredAndNeverLeavesTheScreensTopLeft) {
 }  // namespace
 
 namespace {
+// A metrics that shapes: "f" and "i" side by side make one ligature 12 wide instead of 20,
+// as a face's "fi" would. The starts of the characters follow the shaped run.
+class LigatureMetrics final : public vl::TextMetrics {
+ public:
+  float run_width(std::u32string_view run) const override {
+    float w = 10.f * float(run.size());
+    for (std::size_t i = 0; i + 1 < run.size(); ++i)
+      if (run[i] == U'f' && run[i + 1] == U'i') w -= 8;
+    return w;
+  }
+  float line_height() const override { return 13; }
+  std::vector<float> run_advances(std::u32string_view run) const override {
+    std::vector<float> starts;
+    for (std::size_t k = 0; k <= run.size(); ++k) starts.push_back(run_width(run.substr(0, k)));
+    return starts;
+  }
+};
+
+// The box's cells, read right to left.
+class RightToLeftMetrics final : public vl::TextMetrics {
+ public:
+  float run_width(std::u32string_view run) const override { return 10.f * float(run.size()); }
+  float line_height() const override { return 13; }
+  bool right_to_left(std::u32string_view text) const override {
+    asked = text;
+    return true;
+  }
+  mutable std::u32string asked;
+};
+}  // namespace
+
+TEST(LayoutPlan, ShapedTextIsMeasuredAsAWholeAndWrapsWhereItsCharactersStart) {
+  Box box("afia");
+  BoxPlan p = vl::plan_box(box.request, LigatureMetrics{});
+  ASSERT_EQ(p.runs.size(), 1u);
+  EXPECT_EQ(p.runs[0].width, 32) << "the ligature is narrower than its letters";
+  EXPECT_EQ(p.widest, 12 + 32);
+  // Limit 88: alone the letters of "fifififififi" would start at 12, 22, ..., 122 and the
+  // ninth would wrap; shaped they start at 12, 22, 24, 34, ..., 82 and all stay on the line.
+  Box shaped("fifififififi", 100);
+  p = vl::plan_box(shaped.request, LigatureMetrics{});
+  ASSERT_EQ(p.runs.size(), 1u);
+  EXPECT_EQ(p.runs[0].width, 72);
+  // Limit 38: shaped, the sixth letter starts at 12 + 34 = 46, beyond it; "fifif" stays
+  // (34 wide) and "ifi" goes on the next line, measured anew there: its "fi" joins again.
+  Box narrow("fifififi", 50);
+  p = vl::plan_box(narrow.request, LigatureMetrics{});
+  ASSERT_EQ(p.runs.size(), 2u);
+  EXPECT_EQ(p.runs[0].text, U"fifif");
+  EXPECT_EQ(p.runs[0].width, 34);
+  EXPECT_EQ(p.runs[1].text, U"ifi");
+  EXPECT_EQ(p.runs[1].width, 22);
+  EXPECT_EQ(p.runs[1].x, 12);
+  EXPECT_EQ(p.runs[1].y, 12 + 13);
+}
+
+// A right-to-left message: each line stands at the right end of the widest one, and what
+// comes first on a line stands rightmost, elements included.
+TEST(LayoutPlan, ARightToLeftMessageAlignsItsLinesRightAndLaysThemFromTheRight) {
+  Box box("ab<Obj Check Name='c' Value='0'>c\r\ndefgh");
+  box.request.elements = {std::pair{13.f, 13.f}};
+  RightToLeftMetrics metrics;
+  const BoxPlan p = vl::plan_box(box.request, metrics);
+  EXPECT_TRUE(p.right_to_left);
+  EXPECT_EQ(metrics.asked, U"abcdefgh") << "the direction comes from the characters, not the tags";
+  EXPECT_EQ(p.widest, 62);
+  ASSERT_EQ(runs_text(p), U"ab|c|defgh|");
+  EXPECT_EQ(p.runs[0].x, 42) << "the line's first run ends at the widest line's end";
+  EXPECT_EQ(p.elements[0], (PlanRect{29, 12, 13, 13})) << "the check box follows it to the left";
+  EXPECT_EQ(p.runs[1].x, 19);
+  EXPECT_EQ(p.runs[2].x, 12) << "the widest line fills the text's width";
+  // Every cell 10 here: the button is 110 + 12 wide, the box that plus 2 × 4, as left to right.
+  EXPECT_EQ(p.client_width, 122 + 8);
+  EXPECT_EQ(p.buttons[0].left, 4) << "the button row stays as it is";
+}
+
+namespace {
 
 // Own captions: a caption wider than "Wiederholen" widens every button of the row alike;
 // narrower ones leave the buttons as they are.

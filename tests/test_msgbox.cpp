@@ -672,3 +672,34 @@ TEST_F(MsgBoxTest, EachPropertyStartsAtItsDefaultAndSurvivesSaveAndLoad) {
 }
 
 }  // namespace
+
+// A message whose first strong letter is Hebrew stands at the right: each line ends where the
+// widest one ends, and each reads right to left, as the surface draws it alone there.
+TEST_F(MsgBoxTest, AHebrewMessageAlignsItsLinesToTheRight) {
+  const std::string first = "\u05E9\u05DC\u05D5\u05DD";
+  const std::string second = "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD 42";
+  std::vector<Color> shown;
+  int width = 0, height = 0;
+  Color back = 0;
+  then([&](frmBox& b) {
+    const Surface& s = b.surface();
+    width = s.ScaleWidth();
+    height = s.ScaleHeight();
+    back = s.BackColor();
+    shown = s.pixels();
+  });
+  press_key(vl::host::vk::Return);
+  ctl->Show({.sText = first + "\r\n" + second});
+  ASSERT_GT(width, 0);
+  const FontRef font = make_font("Tahoma", 8.25);
+  const int th = text_height(*font), w1 = text_width(*font, first), w2 = text_width(*font, second);
+  Surface expected(width, height);
+  expected.SetBackColor(back);
+  expected.draw_text(12 + w2 - w1, 12, first, *font, 0);
+  expected.draw_text(12, 12 + th, second, *font, 0);
+  int differ = 0;
+  for (int y = 12; y < 12 + 2 * th; ++y)
+    for (int x = 0; x < width; ++x)
+      differ += shown[size_t(y) * size_t(width) + size_t(x)] != expected.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "the short line stands at the right end of the long one";
+}

@@ -9,6 +9,7 @@
 #include "controls/ctl_text.h"
 #include "host/headless/headless_host.h"
 #include "host/system/property_bag.h"
+#include "host/system/utf8.h"
 #include "support/property_rows.h"
 
 using namespace vl;
@@ -206,4 +207,118 @@ TEST_F(TextField, PropertiesRoundTripThroughTheBag) {
     t.Move(0, 0, 1500, 300);
     return t;
   });
+}
+
+namespace {
+// Caret steps through a field's text: (keys, caret after each) from the start.
+struct CaretCase {
+  const char* name;
+  std::u32string text;
+  std::vector<int> rights;  // the caret after each press of Right from the start
+};
+}  // namespace
+
+// The caret steps by grapheme cluster, in logical order: a letter with its marks, an emoji
+// sequence, a flag is one step.
+TEST_F(TextField, TheCaretStepsByGraphemeCluster) {
+  const CaretCase cases[] = {
+      {"combining acute", U"e\u0301a", {2, 3, 3}},
+      {"family emoji", U"a\U0001F469\u200D\U0001F467b", {1, 4, 5}},
+      {"Hebrew with a vowel sign", U"\u05E9\u05B8\u05DC", {2, 3}},
+      {"flag", U"\U0001F1E9\U0001F1EAx", {2, 3}},
+  };
+  for (const CaretCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->SetText(utf8::encode(c.text));
+    h().click(h().to_screen(field->Text1, {5, 8}));
+    h().key(host::vk::Home);
+    std::vector<int> got;
+    for (std::size_t i = 0; i < c.rights.size(); ++i) {
+      h().key(host::vk::Right);
+      got.push_back(field->Text1.SelStart());
+    }
+    EXPECT_EQ(got, c.rights);
+    std::vector<int> bounds = {0};
+    for (int r : c.rights)
+      if (r != bounds.back()) bounds.push_back(r);
+    h().key(host::vk::Left);
+    EXPECT_EQ(field->Text1.SelStart(), bounds[bounds.size() - 2]) << "Left steps back over one cluster";
+  }
+}
+
+TEST_F(TextField, BackspaceAndDeleteRemoveOneClusterEach) {
+  const struct {
+    std::u32string text, after_backspace, after_delete;
+  } cases[] = {
+      {U"e\u0301ae\u0301", U"e\u0301a", U"ae\u0301"},
+      {U"\U0001F469\u200D\U0001F467x\U0001F467", U"\U0001F469\u200D\U0001F467x", U"x\U0001F467"},
+      {U"\u0924\u0947\u0928\u0938\u094D\u0924\u0947", U"\u0924\u0947\u0928\u0938\u094D",
+       U"\u0928\u0938\u094D\u0924\u0947"},
+  };
+  for (const auto& c : cases) {
+    field->SetText(utf8::encode(c.text));
+    h().click(h().to_screen(field->Text1, {5, 8}));
+    h().key(host::vk::End);
+    h().key(host::vk::Back);
+    EXPECT_EQ(field->Text(), utf8::encode(c.after_backspace)) << utf8::encode(c.text);
+    field->SetText(utf8::encode(c.text));
+    h().key(host::vk::Home);
+    h().key(host::vk::Delete);
+    EXPECT_EQ(field->Text(), utf8::encode(c.after_delete)) << utf8::encode(c.text);
+  }
+}
+
+// A Hebrew value reads from the right edge of the field, its first letter rightmost: the
+// field's pixels are the word as the surface draws it there.
+TEST_F(TextField, ARightToLeftValueIsShownRightToLeftFromTheRightEdge) {
+  const std::string word = "\u05E9\u05DC\u05D5\u05DD";  // shalom
+  field->SetText(word);
+  form->render(false);
+  const Surface& shown = field->Text1.surface();
+  const int w = shown.ScaleWidth(), h = shown.ScaleHeight();
+  const vl::Font& font = *field->Text1.Font;
+  Surface expected(w, h);
+  expected.SetBackColor(shown.BackColor());
+  const int lw = text_width(font, word);
+  expected.draw_text(2 + (w - 4) - lw, 2, word, font, field->ForeColor());
+  int differ = 0, ink_left = w, ink_right = -1;
+  for (int y = 1; y < h - 1; ++y)
+    for (int x = 1; x < w - 1; ++x) {
+      differ += shown.pixel(x, y) != expected.pixel(x, y);
+      if (shown.pixel(x, y) != shown.pixel(1, 1)) ink_left = std::min(ink_left, x), ink_right = std::max(ink_right, x);
+    }
+  EXPECT_EQ(differ, 0) << "the word stands at the right edge as the surface draws it";
+  EXPECT_GT(ink_left, w / 2);
+  // Its first letter, shin, is the rightmost: the word's right part is shin drawn alone.
+  Surface shin(w, h);
+  shin.SetBackColor(shown.BackColor());
+  shin.draw_text(2 + (w - 4) - text_width(font, "\u05E9"), 2, "\u05E9", font, field->ForeColor());
+  int shin_differ = 0;
+  for (int y = 1; y < h - 1; ++y)
+    for (int x = 2 + (w - 4) - text_width(font, "\u05E9") + 1; x < w - 2; ++x)
+      shin_differ += shown.pixel(x, y) != shin.pixel(x, y);
+  EXPECT_EQ(shin_differ, 0);
+}
+
+// A focused field selects its text; a right-to-left value is then shown in the selection's
+// colours, light letters on the highlight, like any other.
+TEST_F(TextField, ASelectedRightToLeftValueShowsInTheSelectionColours) {
+  field->SetText("\u05E9\u05DC\u05D5\u05DD");
+  h().key(host::vk::Tab);
+  ASSERT_TRUE(field->Text1.has_focus());
+  ASSERT_EQ(field->Text1.SelLength(), 4);
+  form->render(false);
+  const Surface& shown = field->Text1.surface();
+  const Color highlight = resolve_color(0x8000000D), light = resolve_color(0x8000000E);
+  int on_highlight = 0, light_ink = 0, dark_ink = 0;
+  for (int y = 1; y < shown.ScaleHeight() - 1; ++y)
+    for (int x = 1; x < shown.ScaleWidth() - 1; ++x) {
+      const Color c = shown.pixel(x, y);
+      on_highlight += c == highlight;
+      light_ink += c == light;
+      dark_ink += c == resolve_color(field->ForeColor());
+    }
+  EXPECT_GT(on_highlight, 20);
+  EXPECT_GT(light_ink, 5) << "the letters in the selection's text colour";
+  EXPECT_EQ(dark_ink, 0) << "no letter in the field's own colour";
 }

@@ -9,6 +9,12 @@ end
 -- A two-column table (option and meaning, field and content) reads best in a manual as a list
 -- of tagged paragraphs; tbl would have to squeeze it into the width of a terminal.
 local function table_as_list(tbl)
+  -- A pipe inside a table cell is escaped for the Markdown table (GitHub drops the backslash
+  -- there, code included); on the page it is a plain pipe.
+  tbl = pandoc.walk_block(tbl, {Code = function(c)
+    c.text = c.text:gsub("\\|", "|")
+    return c
+  end})
   local simple = pandoc.utils.to_simple_table(tbl)
   if #simple.headers ~= 2 then
     return tbl

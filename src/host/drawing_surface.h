@@ -63,6 +63,39 @@ int text_height(const Font& font);
 // The file that renders a font (for diagnostics and tests).
 std::string font_file(const Font& font);
 
+// Text in every script. Characters the font's face lacks come from the nearest installed face
+// that has them; runs of one script and face are shaped (joining letters, marks on their
+// base, clusters of Indic scripts); a line runs in the order of the bidirectional algorithm.
+
+// One grapheme cluster of a line as it shows: code points [begin, end) of the line, drawn
+// from x to x + width, in pixels from the line's start.
+struct TextCluster {
+  std::size_t begin = 0, end = 0;
+  int x = 0, width = 0;
+  bool rtl = false;  // part of a right-to-left run
+};
+// The clusters of one line (no line breaks), left to right as they show.
+std::vector<TextCluster> text_clusters(const Font& font, std::u32string_view line);
+// How far each code point of a line starts from the line's start, counting the clusters
+// before it in logical order, and the line's width last: size + 1 values. A cluster of
+// several code points shares its width out among them.
+std::vector<int> text_advances(const Font& font, std::u32string_view line);
+// The face that draws cp in this font: the font's own, a fallback's, or the font's own when
+// no installed face has it (for diagnostics and tests).
+struct FaceFile {
+  std::string file;
+  int index = 0;  // the face's index in a collection file
+};
+FaceFile font_face_for(const Font& font, char32_t cp);
+// True when the line is drawn shaped (a script that joins or combines, right-to-left
+// characters, or characters from a fallback face) rather than glyph by glyph.
+bool text_needs_shaping(const Font& font, std::u32string_view line);
+// True when the text's first strong character (Hebrew, Arabic, ...) runs right to left.
+bool starts_right_to_left(std::u32string_view text);
+// Where the grapheme clusters of the text start (what a reader takes for one character: a
+// base with its marks, an emoji sequence, CR LF), and the text's size last.
+std::vector<std::size_t> grapheme_bounds(std::u32string_view text);
+
 using vorlane::Picture;
 using vorlane::PictureRef;
 
@@ -145,6 +178,8 @@ class Surface {
   void Print(std::string_view utf8);
   float TextWidth(std::string_view utf8) const;
   float TextHeight(std::string_view utf8) const;
+  // Where each character of one line starts and the line's width last (see text_advances).
+  std::vector<float> TextAdvances(std::u32string_view line) const;
   static float ScaleX(float value, ScaleUnit from, ScaleUnit to);
   static float ScaleY(float value, ScaleUnit from, ScaleUnit to) { return ScaleX(value, from, to); }
 

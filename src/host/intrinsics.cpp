@@ -45,6 +45,16 @@ std::string join(const std::vector<std::string>& cps, std::size_t from, std::siz
   return out;
 }
 
+// The code points as UTF-32; a byte that starts no valid sequence stands as U+FFFD.
+std::u32string as_u32(const std::vector<std::string>& cps, std::size_t from, std::size_t to) {
+  std::u32string out;
+  for (std::size_t i = from; i < to && i < cps.size(); ++i) {
+    const std::u32string d = utf8::decode(cps[i]);
+    out.push_back(d.size() == 1 ? d[0] : U'\uFFFD');
+  }
+  return out;
+}
+
 void draw_label_text(Surface& s, std::string_view caption, const vl::Font& font, Color c, int x, int y) {
   // "&x" underlines x; "&&" is one "&".
   std::string plain;
@@ -263,6 +273,23 @@ void TextBox::set_selection(std::int32_t anchor, std::int32_t caret) {
   invalidate();
 }
 
+// The caret and Backspace and Delete go by grapheme cluster: a letter with its marks, an
+// emoji sequence or CR LF is one step.
+std::int32_t TextBox::cluster_before(std::int32_t pos) const {
+  auto cps = code_points(m_text);
+  std::int32_t best = 0;
+  for (std::size_t b : grapheme_bounds(as_u32(cps, 0, cps.size())))
+    if (std::int32_t(b) < pos) best = std::int32_t(b);
+  return best;
+}
+
+std::int32_t TextBox::cluster_after(std::int32_t pos) const {
+  auto cps = code_points(m_text);
+  for (std::size_t b : grapheme_bounds(as_u32(cps, 0, cps.size())))
+    if (std::int32_t(b) > pos) return std::int32_t(b);
+  return std::int32_t(cps.size());
+}
+
 void TextBox::select_to(std::int32_t pos, bool extend) {
   auto n = m_length;
   pos = std::clamp(pos, 0, n);
@@ -307,6 +334,21 @@ std::int32_t TextBox::char_at(float x, float y) const {
   int row = MultiLine ? std::clamp(int(std::floor((y - 2 + float(m_scroll_y)) / float(lh))), 0, int(tl.lines.size()) - 1) : 0;
   const auto& line = tl.lines[std::size_t(row)];
   float cx = 2 - float(m_scroll_x) + float(line_offset(row));
+  const std::u32string wide = as_u32(line, 0, line.size());
+  if (text_needs_shaping(f, wide)) {
+    // The cluster under x; its half nearer to the cluster's logical start gives its start.
+    std::size_t at = wide.size();
+    const auto clusters = text_clusters(f, wide);
+    for (const TextCluster& c : clusters) {
+      const float mid = cx + float(c.x) + float(c.width) / 2;
+      if (x < cx + float(c.x + c.width)) {
+        at = (x < mid) != c.rtl ? c.begin : c.end;
+        break;
+      }
+    }
+    if (!clusters.empty() && x < cx) at = clusters.front().rtl ? clusters.front().end : clusters.front().begin;
+    return tl.starts[std::size_t(row)] + std::int32_t(at);
+  }
   std::int32_t col = 0;
   for (const auto& cp : line) {
     int cw = text_width(f, cp);
@@ -318,14 +360,23 @@ std::int32_t TextBox::char_at(float x, float y) const {
 }
 
 int TextBox::line_offset(int row) const {
-  if (Alignment == 0 || MultiLine) return 0;
+  const int align = alignment();
+  if (align == 0 || MultiLine) return 0;
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
   TextLines tl = split_lines(m_text, MultiLine);
   int lw = text_width(f, join(tl.lines[std::size_t(row)], 0, tl.lines[std::size_t(row)].size()));
   int avail = surface().ScaleWidth() - 4;
   if (lw >= avail) return 0;
-  return Alignment == 1 ? avail - lw : (avail - lw) / 2;
+  return align == 1 ? avail - lw : (avail - lw) / 2;
+}
+
+// A right-to-left value (its first strong character Hebrew, Arabic, ...) in a left-aligned
+// single-line field stands at the right edge, where its reading starts.
+int TextBox::alignment() const {
+  if (Alignment != 0 || MultiLine) return Alignment;
+  auto cps = code_points(m_text);
+  return starts_right_to_left(as_u32(cps, 0, cps.size())) ? 1 : 0;
 }
 
 void TextBox::on_mouse_down(int button, int shift, float x, float y) {
@@ -344,26 +395,21 @@ void TextBox::on_key_down(int key, int shift) {
   bool ext = (shift & shift::Shift) != 0;
   bool ctrl = (shift & shift::Ctrl) != 0;
   std::int32_t caret = m_caret;
-  if (key == vk::Left) select_to(m_sel_length && !ext ? m_sel_start : caret - 1, ext);
-  else if (key == vk::Right) select_to(m_sel_length && !ext ? m_sel_start + m_sel_length : caret + 1, ext);
+  if (key == vk::Left) select_to(m_sel_length && !ext ? m_sel_start : cluster_before(caret), ext);
+  else if (key == vk::Right) select_to(m_sel_length && !ext ? m_sel_start + m_sel_length : cluster_after(caret), ext);
   else if (key == vk::Home) select_to(MultiLine ? line_start(caret) : 0, ext);
   else if (key == vk::End) select_to(MultiLine ? line_end(caret) : n, ext);
   else if (key == vk::Up || key == vk::Down) move_line(key == vk::Up ? -1 : 1, ext);
   else if (Locked) return;
   else if (key == vk::Back) {
     if (m_sel_length == 0 && m_sel_start > 0) {
-      std::int32_t from = m_sel_start - 1;
-      if (from > 0 && cps[std::size_t(from)] == "\n" && cps[std::size_t(from - 1)] == "\r") --from;
+      const std::int32_t from = cluster_before(m_sel_start);
       m_sel_length = m_sel_start - from;
       m_sel_start = from;
     }
     SetSelText("");
   } else if (key == vk::Delete) {
-    if (m_sel_length == 0 && m_sel_start < n) {
-      m_sel_length = 1;
-      if (cps[std::size_t(m_sel_start)] == "\r" && m_sel_start + 1 < n && cps[std::size_t(m_sel_start + 1)] == "\n")
-        m_sel_length = 2;
-    }
+    if (m_sel_length == 0 && m_sel_start < n) m_sel_length = cluster_after(m_sel_start) - m_sel_start;
     SetSelText("");
   } else if (ctrl && key == 'A') {
     set_selection(0, n);
@@ -443,6 +489,10 @@ void TextBox::on_paint() {
     int y = 2 + int(row) * lh - m_scroll_y;
     if (y + lh < 0 || y > h) continue;
     int x = 2 - m_scroll_x + line_offset(int(row));
+    if (text_needs_shaping(f, as_u32(tl.lines[row], 0, tl.lines[row].size()))) {
+      paint_shaped_line(int(row), x, y, lh, fore);
+      continue;
+    }
     for (std::size_t col = 0; col <= tl.lines[row].size(); ++col) {
       std::int32_t idx = tl.starts[row] + std::int32_t(col);
       if (has_focus() && m_sel_length == 0 && idx == m_caret) s.fill_rect({x, y, x + 1, y + lh}, resolve_color(fore));
@@ -463,6 +513,45 @@ void TextBox::on_paint() {
     s.Line(w - 1, h - 1, 0, h - 1);
     s.Line(0, h - 1, 0, 0);
   }
+}
+
+// A line that is shaped or reordered is drawn whole; the selection is marked cluster by
+// cluster where the clusters show (a joined letter keeps its joined form when only part of its
+// word is selected), and the caret stands at the edge where its cluster's
+// reading starts (the right edge in a right-to-left run).
+void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
+  Surface& s = surface();
+  FontRef fb;
+  const vl::Font& f = font_or_default(Font, fb);
+  TextLines tl = split_lines(m_text, MultiLine);
+  const auto& line = tl.lines[std::size_t(row)];
+  const std::u32string wide = as_u32(line, 0, line.size());
+  const std::vector<TextCluster> clusters = text_clusters(f, wide);
+  const std::int32_t start = tl.starts[std::size_t(row)];
+  const std::int32_t sel_from = m_sel_start - start, sel_to = m_sel_start + m_sel_length - start;
+  const std::string text = join(line, 0, line.size());
+  s.draw_text(x, y, text, f, fore);
+  if (has_focus() && m_sel_length > 0) {
+    // The selected clusters from the line drawn once more in the selection's colours.
+    Surface selected(s.ScaleWidth(), lh);
+    selected.SetBackColor(kHighlight);
+    selected.draw_text(x, 0, text, f, kHighlightText);
+    for (const TextCluster& c : clusters) {
+      if (std::int32_t(c.begin) < sel_from || std::int32_t(c.begin) >= sel_to) continue;
+      const Rect part{x + c.x, y, x + c.x + c.width, y + lh};
+      s.blit(selected, 0, y, &part);
+    }
+  }
+  if (!has_focus() || m_sel_length != 0 || m_caret < start || m_caret > start + std::int32_t(line.size())) return;
+  const auto at = std::size_t(m_caret - start);
+  int cx = 0;
+  const TextCluster* last = nullptr;  // the cluster that ends the line in logical order
+  for (const TextCluster& c : clusters) {
+    if (c.begin == at) cx = c.rtl ? c.x + c.width : c.x;
+    if (!last || c.begin > last->begin) last = &c;
+  }
+  if (last && at >= last->end) cx = last->rtl ? last->x : last->x + last->width;
+  s.fill_rect({x + cx, y, x + cx + 1, y + lh}, resolve_color(fore));
 }
 
 void TextBox::keep_caret_visible(int w, int h) {

@@ -141,11 +141,15 @@ class TextBox : public Widget {
   void set_selection(std::int32_t anchor, std::int32_t caret);
   void select_to(std::int32_t pos, bool extend);
   int line_offset(int row) const;
+  int alignment() const;  // Alignment as it shows for the current text
   std::int32_t line_start(std::int32_t pos) const;
   std::int32_t line_end(std::int32_t pos) const;
   void move_line(int dir, bool extend);
   void keep_caret_visible(int w, int h);
   void paint_scroll_bars(int w, int h, int sb);
+  std::int32_t cluster_before(std::int32_t pos) const;
+  std::int32_t cluster_after(std::int32_t pos) const;
+  void paint_shaped_line(int row, int x, int y, int lh, Color fore);
   std::string m_text;
   std::int32_t m_sel_start = 0, m_sel_length = 0, m_anchor = 0, m_caret = 0;
   std::int32_t m_length = 0;  // characters (code points) of m_text

@@ -402,6 +402,8 @@ class SurfaceMetrics final : public TextMetrics {
   explicit SurfaceMetrics(const Surface& s) : m_s(s) {}
   float run_width(std::u32string_view run) const override { return m_s.TextWidth(utf8::encode(run)); }
   float line_height() const override { return m_s.TextHeight("A"); }
+  std::vector<float> run_advances(std::u32string_view run) const override { return m_s.TextAdvances(run); }
+  bool right_to_left(std::u32string_view text) const override { return starts_right_to_left(text); }
 
  private:
   const Surface& m_s;

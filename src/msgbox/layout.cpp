@@ -19,6 +19,12 @@ struct Walk {
   bool run_open = false;  // the last run may take the next character
 };
 
+// A stretch of message characters between tags and line breaks, measured as a whole.
+struct Stretch {
+  std::u32string text;
+  std::size_t end = 0;  // position in the message after its last character
+};
+
 bool is_line_end(char32_t c) { return c == U'\r' || c == U'\n'; }
 
 // Plain text: every code point is a character of its own, but CR LF still breaks the line.
@@ -48,24 +54,84 @@ class Planner {
     m_plan.elements.assign(m_r.elements.size(), std::nullopt);
     m_plan.counters.assign(m_r.counters.size(), PlanRect{});
     if (m_r.text) walk_text(*m_r.text);
+    m_plan.right_to_left = m_m.right_to_left(m_letters);
+    if (m_plan.right_to_left) mirror_lines();
     place_buttons();
     return std::move(m_plan);
   }
 
  private:
+  MarkupItem item_at(const MarkupText& text, std::size_t pos) const {
+    return m_r.plain ? plain_item(text, pos) : text.next_item(pos);
+  }
+
   void walk_text(const MarkupText& text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-      const MarkupItem item = m_r.plain ? plain_item(text, pos) : text.next_item(pos);
+      const MarkupItem item = item_at(text, pos);
       if (item.length == 0) break;
       switch (item.kind) {
         case ItemKind::ElementTag: element(); break;
         case ItemKind::CounterTag: counter(); break;
         case ItemKind::LineBreak: new_line(); break;
-        case ItemKind::Character: character(text[item.start]); break;
+        case ItemKind::Character:
+          if (is_line_end(text[item.start])) {
+            character(text[item.start]);
+          } else {
+            const Stretch s = stretch(text, item);
+            characters(s.text);
+            pos = s.end;
+            continue;
+          }
+          break;
       }
       pos = item.start + item.length;
     }
+  }
+
+  // The characters from item on, up to the next tag, line break or lone CR or LF.
+  Stretch stretch(const MarkupText& text, MarkupItem item) {
+    Stretch s;
+    while (item.length > 0 && item.kind == ItemKind::Character && !is_line_end(text[item.start])) {
+      s.text.push_back(text[item.start]);
+      s.end = item.start + item.length;
+      if (s.end >= text.size()) break;
+      item = item_at(text, s.end);
+    }
+    m_letters += s.text;
+    return s;
+  }
+
+  // A stretch goes on the line as far as its characters start within the wrap limit; the
+  // rest starts a new line and is measured anew there.
+  void characters(std::u32string_view chars) {
+    std::size_t k = 0;
+    bool wrapped = false;  // the character at k starts beyond the limit
+    while (k < chars.size()) {
+      // One new line at most: a limit left of the text's start must not loop.
+      if (wrapped || m_w.x > m_plan.wrap_limit) new_line();
+      const std::u32string_view rest = chars.substr(k);
+      const std::vector<float> starts = m_m.run_advances(rest);
+      std::size_t taken = 1;
+      while (taken < rest.size() && m_w.x + starts[taken] <= m_plan.wrap_limit) ++taken;
+      const std::u32string_view piece = rest.substr(0, taken);
+      const float width = taken == rest.size() ? starts[taken] : m_m.run_width(piece);
+      m_plan.runs.push_back(TextRun{std::u32string(piece), m_w.x, m_w.y, width, -1});
+      advance(width);
+      k += taken;
+      wrapped = k < chars.size();
+      m_w.run_open = false;
+    }
+  }
+
+  // Every line turned round within [text_left, widest]: what stood first stands rightmost.
+  void mirror_lines() {
+    const float left = m_plan.text_left, right = m_plan.widest;
+    const auto turn = [&](float x, float width) { return left + right - x - width; };
+    for (TextRun& r : m_plan.runs) r.x = turn(r.x, r.width);
+    for (auto& e : m_plan.elements)
+      if (e) e->left = turn(e->left, e->width);
+    for (PlanRect& c : m_plan.counters) c.left = turn(c.left, c.width);
   }
 
   void new_line() {
@@ -129,6 +195,7 @@ class Planner {
   const TextMetrics& m_m;
   BoxPlan m_plan;
   Walk m_w;
+  std::u32string m_letters;  // the message's characters without its tags
 };
 
 // Whole units, as the window rounds its client size and its controls' places.
@@ -184,6 +251,14 @@ void Planner::place_buttons() {
 }
 
 }  // namespace
+
+std::vector<float> TextMetrics::run_advances(std::u32string_view run) const {
+  std::vector<float> starts(run.size() + 1, 0);
+  for (std::size_t i = 0; i < run.size(); ++i) starts[i + 1] = starts[i] + run_width(run.substr(i, 1));
+  return starts;
+}
+
+bool TextMetrics::right_to_left(std::u32string_view) const { return false; }
 
 BoxPlan plan_box(const LayoutRequest& request, const TextMetrics& metrics) {
   return Planner(request, metrics).run();

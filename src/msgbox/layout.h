@@ -39,8 +39,9 @@ namespace vl {
 //
 // Widths are asked for runs: consecutive characters of one line, never holding a line break
 // (CR or LF). A metrics that shapes text (ligatures, kerning, scripts that join) measures the
-// run as a whole. The box's own wrapping rule places characters one by one and so asks for
-// runs of one character; a rule that wraps at word boundaries asks for words.
+// run as a whole. The box's own wrapping rule places characters one by one: it asks where
+// each character of a stretch of text between tags starts, with the stretch measured as a
+// whole, and wraps before the first that starts beyond the limit.
 class TextMetrics {
  public:
   virtual ~TextMetrics() = default;
@@ -48,6 +49,13 @@ class TextMetrics {
   virtual float run_width(std::u32string_view run) const = 0;
   // The height of one line of text; also the reference for elements taller than their line.
   virtual float line_height() const = 0;
+  // Where each character of the run starts from the run's start, in logical order, and the
+  // run's width last (size + 1 values). By default the characters' own widths add up.
+  virtual std::vector<float> run_advances(std::u32string_view run) const;
+  // True when the message's lines run right to left: its first strong character is of a
+  // right-to-left script. The plan then aligns every line to the right and lays its runs
+  // and elements from the right edge leftwards. By default false.
+  virtual bool right_to_left(std::u32string_view text) const;
 };
 
 // Distances of the box, in the units of its metrics. The defaults are the box's pixels.
@@ -112,6 +120,7 @@ struct TextRun {
 };
 
 struct BoxPlan {
+  bool right_to_left = false;  // lines aligned right, their pieces from the right leftwards
   float text_left = 0;
   float wrap_limit = 0;       // a character starting beyond this x starts a new line
   float widest = 0;           // right end of the widest line

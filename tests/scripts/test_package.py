@@ -163,7 +163,7 @@ class Package(unittest.TestCase):
 
     def test_manual_pages_render_without_warnings(self):
         pages = {"man1/vlmsg.1.gz": ["VLMSG(1)", "vlmsg - message boxes from the shell", "EXIT STATUS",
-                                     "--close-on NAME=VALUE:RESULT"],
+                                     "--close-on NAME=VALUE:RESULT", '"A|B|C"'],
                  "man3/vorlane.3.gz": ["VORLANE(3)", "vorlane - the C interface", "vl_msg_input_show"]}
         env = dict(self.env, MANWIDTH="80", LC_ALL="C.UTF-8")
         for page, expected in pages.items():
@@ -174,6 +174,8 @@ class Package(unittest.TestCase):
                 text = res.stdout.replace("\u2010", "-").replace("\u2212", "-")
                 for line in expected:
                     self.assertIn(line, text)
+                # A pipe escaped for a Markdown table is a plain pipe on the page.
+                self.assertNotIn("\\|", text)
 
     def test_vorlane_3_describes_every_function_of_the_c_header(self):
         with open(os.path.join(self.usr, "include", "vorlane", "vorlane_c.h"), encoding="utf-8") as f:

@@ -234,6 +234,9 @@ class Timeouts(Case):
             (["--timeout", "5:"], "no button"),
             (["--buttons", "okcancel", "--timeout", "5:third"], "no third"),
             (["--buttons", "okcancel", "--timeout", "5:Nein"], "'Nein'"),
+            # The choices offered are the buttons the box shows.
+            (["--timeout", "5:Nein"], "'Nein' (first|OK)"),
+            (["--buttons", "okcancel", "--timeout", "5:Nein"], "(first|second|OK|Abbrechen)"),
         ])
 
 
@@ -293,6 +296,41 @@ class PlainOutput(Case):
         for args, status in cases:
             with self.subTest(args=args):
                 self.assertEqual(tool("--exit-codes", "zenity", *args)[0], status)
+
+    def test_without_json_a_box_not_shown_says_why_on_standard_error(self):
+        with open(self.path("long.txt"), "w") as f:
+            f.write("W" * 100001)
+        for output in ("text", "none"):
+            with self.subTest(output=output):
+                rc, out, err = tool("--text-file", self.path("long.txt"), "--output", output)
+                self.assertEqual((rc, out), (1, ""))
+                self.assertIn("could not be shown; error 5 Der Meldungstext ist zu lang: 100001 Zeichen "
+                              "(höchstens 100000)", err)
+        rc, out, err = tool("--text-file", self.path("long.txt"))
+        self.assertEqual(rc, 1)
+        self.assertIn("Der Meldungstext ist zu lang", json.loads(out)["errors"][0])
+        self.assertNotIn("zu lang", err, "with the JSON the report is not repeated")
+
+    def test_without_json_the_error_reports_of_a_shown_box_go_to_standard_error(self):
+        bad = "a <Timer Name='t' Start='1' Interval='70000' Event='-1'> b"
+        for output in ("text", "none"):
+            with self.subTest(output=output):
+                rc, out, err = tool("--text", bad, "--output", output, "--input", "key Enter")
+                self.assertEqual((rc, out), (0, "OK\n" if output == "text" else ""))
+                self.assertEqual(err, "vlmsg: error 380 Ungültiger Eigenschaftswert\n")
+        rc, out, err = tool("--text", "a", "--output", "text", "--input", "key Enter")
+        self.assertEqual((rc, out, err), (0, "OK\n", ""))
+
+    @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
+    def test_output_onto_a_full_disk_fails(self):
+        cases = [(["--input", "key Enter"], 1), (["--input", "key Enter", "--output", "text"], 1),
+                 (["--input", "key Enter", "--events", "jsonl"], 1), (["--input", "key Enter", "--output", "none"], 0)]
+        for args, status in cases:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                p = subprocess.run([TOOL, "--headless", "--text", "x"] + args, stdout=full, stderr=subprocess.PIPE,
+                                   env=environment(), timeout=60)
+                self.assertEqual(p.returncode, status)
+                self.assertEqual("cannot write to standard output" in p.stderr.decode(), status == 1)
 
     def test_bad_output_options(self):
         self.bad_usage([
@@ -434,6 +472,18 @@ class LiveBox(Case):
                 p.kill()
                 p.wait()
 
+    def test_a_counter_value_keeps_the_point_in_a_german_locale(self):
+        if "de_de.utf" not in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower():
+            self.skipTest("no de_DE.UTF-8 locale on this machine")
+        text = "<Timer Name='n' Start='0' Interval='60000' Event='1'>"
+        for value, shown in (("2.5", 2.5), ("  +7.25 ", 7.25)):
+            with self.subTest(value=value):
+                p = subprocess.run([TOOL, "--headless", "--listen", "--no-sound", "--text", text],
+                                   input=("counter n %s\nclose ok\n" % value).encode(), capture_output=True,
+                                   env=environment({"LC_ALL": "de_DE.UTF-8"}), timeout=60)
+                self.assertEqual(p.stderr.decode(), "")
+                self.assertEqual(json.loads(p.stdout)["timers"], [{"name": "n", "value": shown}])
+
     def test_end_of_input_changes_nothing(self):
         start = time.monotonic()
         rc, out, err = tool("--listen", "--text", FORM, stdin=b"set c 1\n")
@@ -465,6 +515,13 @@ class Help(Case):
                 self.assertLessEqual(at, 4, "the examples do not open the help")
                 examples = [l for l in lines[at + 1:at + 6] if l.startswith("  vlmsg ")]
                 self.assertEqual(len(examples), 3)
+
+    def test_the_commands_and_their_summaries_stand_in_two_columns(self):
+        out = subprocess.run([TOOL, "--help"], capture_output=True, text=True).stdout
+        lines = out.split("Commands:\n", 1)[1].split("\n\n", 1)[0].splitlines()
+        self.assertIn("completion", [l.split()[0] for l in lines])
+        columns = {len(l) - len(l[2:].split(" ", 1)[1].lstrip()) for l in lines}
+        self.assertEqual(len(columns), 1, "the summaries start at columns %s:\n%s" % (sorted(columns), "\n".join(lines)))
 
     def test_the_last_line_end_of_a_file_is_explained(self):
         for args in (["code", "--help"], ["show", "--help"]):

@@ -231,10 +231,6 @@ def key(*names):
 def type_text(text):
     def step(run):
         sdl.xdo("type", "--delay", 30, text)
-        # xdotool types letters outside the keyboard map by remapping a spare key code and
-        # putting it back; a click sent while the server and the window manager still handle
-        # that mapping change can get lost under load.
-        time.sleep(0.3)
     return step
 
 
@@ -700,8 +696,21 @@ def run_round(tools, label):
     return failures, total
 
 
+def map_german_letters():
+    """Gives the letters the cases type keys of their own, as a German keyboard has them.
+    Without them xdotool types each one by remapping a spare key code and putting it back,
+    and a key pressed while a busy window manager still handles that change comes out wrong."""
+    keymap = subprocess.run(["xmodmap", "-pke"], capture_output=True, text=True).stdout
+    free = [int(line.split()[1]) for line in keymap.splitlines() if line.rstrip().endswith("=")]
+    letters = ["adiaeresis Adiaeresis", "odiaeresis Odiaeresis", "udiaeresis Udiaeresis", "ssharp"]
+    for code, syms in zip(free[-len(letters):], letters):
+        subprocess.run(["xmodmap", "-e", "keycode %d = %s" % (code, syms)], check=True)
+
+
 def run_cases():
     os.makedirs(sdl.WORK, exist_ok=True)
+    if shutil.which("xmodmap"):
+        map_german_letters()
     tools = {"x_close": sdl.build_x_close()}
     started_all = time.monotonic()
     failures, total = run_round(tools, "")

@@ -3,8 +3,11 @@
 // Private to src/host/surface.
 #pragma once
 
+#include <hb.h>  // types only: the library is opened on first use (shaping_libs.h)
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/drawing_surface.h"
 
@@ -32,5 +35,40 @@ int render_text(PixelTarget& target, int x, int y, std::u32string_view text, con
 // A 1-pixel underline from x to x + width below the line whose top is at y, where the
 // font's underline lies.
 void render_underline(PixelTarget& target, int x, int y, int width, const Font& font, Color color);
+
+// ---- faces as the shaper sees them (fonts.cpp)
+
+// One face at one pixel size with its glyphs; lives as long as the process.
+class SizedFace;
+SizedFace& primary_face(const Font& font);
+// The installed face that draws cp when the font's own face lacks it; nullptr for none.
+SizedFace* fallback_face(const Font& font, char32_t cp);
+bool face_has(SizedFace& face, char32_t cp);
+hb_font_t* face_shaper(SizedFace& face);
+// Shaped positions of a face come in 26.6 pixels times this (colour strikes are scaled down).
+double face_scale(SizedFace& face);
+int face_advance(SizedFace& face, char32_t cp);
+unsigned face_glyph_index(SizedFace& face, char32_t cp);
+FaceFile face_file(SizedFace& face);
+
+// ---- shaping (text_shaper.cpp)
+
+// True when the text can go glyph by glyph at the face's own advances: the face has every
+// character and none needs shaping or reordering (no right-to-left, joining or combining
+// script, no marks). Asks nothing of fontconfig.
+bool plain_text(SizedFace& face, std::u32string_view text);
+
+struct PlacedGlyph {
+  SizedFace* face = nullptr;
+  unsigned index = 0;  // glyph index in the face
+  int x = 0, y = 0;    // pen position from the line's start, y up from the baseline
+};
+struct ShapedLine {
+  std::vector<PlacedGlyph> glyphs;  // left to right on the screen
+  std::vector<TextCluster> clusters;  // left to right on the screen
+  int width = 0;
+};
+// One line (no line breaks) in bidirectional order, each run of one script and face shaped.
+ShapedLine shape_line(const Font& font, std::u32string_view text);
 
 }  // namespace vl::host

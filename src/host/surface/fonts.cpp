@@ -2,6 +2,11 @@
 // library uses by default are opened from their known files, any other name is looked up
 // through fontconfig once and remembered. Glyphs are rendered once per face, pixel size and
 // code point and kept, so drawing the same text again costs only the copying of pixels.
+//
+// A character the font's face lacks is taken from another installed face: the first that has
+// it in fontconfig's list of faces nearest to the font (asked once per font and kept), the
+// face found once per character and kept too. Text that the font's own face covers never
+// asks fontconfig.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "host/surface/font_engine.h"
+#include "host/surface/shaping_libs.h"
 #include "host/system/utf8.h"
 
 namespace vl {
@@ -51,6 +57,11 @@ constexpr int kFarAway = 1000000000;  // pixels
 constexpr FT_Fixed kItalicShear = 0x3333;
 constexpr int kItalicRowsPerShift = 5;  // the same for bitmap glyphs, whole pixels
 
+}  // namespace
+
+namespace host {
+namespace {
+
 struct FaceSpec {
   std::string file;
   int index = 0;
@@ -65,6 +76,7 @@ struct Glyph {
   int width = 0, rows = 0;
   std::vector<std::uint8_t> coverage;  // rows × width, 0 to 255
   bool solid = false;                  // 1-bit glyph: every covered pixel takes the colour
+  std::vector<Color> colors;           // a colour glyph's own colours (coverage its alpha)
 };
 
 std::string lower(std::string_view s) {
@@ -115,6 +127,42 @@ void embolden_bitmap(Glyph& g) {
   g.advance += 1;
 }
 
+// A colour bitmap glyph (emoji faces carry one strike of large pictures) brought to the
+// face's pixel size by averaging the source pixels that fall on each target pixel.
+void scale_color_glyph(Glyph& g, double scale) {
+  if (g.rows == 0 || g.width == 0 || scale >= 1.0) return;
+  const int w = std::max(1, int(std::lround(g.width * scale))), h = std::max(1, int(std::lround(g.rows * scale)));
+  Glyph out = g;
+  out.width = w;
+  out.rows = h;
+  out.coverage.assign(size_t(w) * size_t(h), 0);
+  out.colors.assign(size_t(w) * size_t(h), 0);
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const int r0 = r * g.rows / h, r1 = std::max(r0 + 1, (r + 1) * g.rows / h);
+      const int c0 = c * g.width / w, c1 = std::max(c0 + 1, (c + 1) * g.width / w);
+      long a = 0, rs = 0, gs = 0, bs = 0, n = 0;
+      for (int y = r0; y < r1; ++y)
+        for (int x = c0; x < c1; ++x, ++n) {
+          const size_t i = size_t(y) * size_t(g.width) + size_t(x);
+          const long alpha = g.coverage[i];
+          a += alpha;
+          rs += red_of(g.colors[i]) * alpha;
+          gs += green_of(g.colors[i]) * alpha;
+          bs += blue_of(g.colors[i]) * alpha;
+        }
+      const size_t o = size_t(r) * size_t(w) + size_t(c);
+      out.coverage[o] = std::uint8_t(a / n);
+      if (a > 0) out.colors[o] = RGB(int(rs / a), int(gs / a), int(bs / a));
+    }
+  out.left = int(std::lround(g.left * scale));
+  out.top = int(std::lround(g.top * scale));
+  out.advance = int(std::lround(g.advance * scale));
+  g = std::move(out);
+}
+
+}  // namespace
+
 // One face at one pixel size, with its platform-style metrics and its rendered glyphs.
 class SizedFace {
  public:
@@ -127,6 +175,7 @@ class SizedFace {
     read_metrics();
   }
   ~SizedFace() {
+    if (m_hb) shaping_libs()->hb_font_destroy(m_hb);
     if (m_face) FT_Done_Face(m_face);
   }
   SizedFace(const SizedFace&) = delete;
@@ -141,13 +190,44 @@ class SizedFace {
   const Glyph& glyph(char32_t cp) {
     if (cp < m_latin.size()) {
       auto& slot = m_latin[cp];
-      if (!slot) slot = render(cp);
+      if (!slot) slot = render(index_of(cp));
       return *slot;
     }
     auto it = m_others.find(cp);
-    if (it == m_others.end()) it = m_others.emplace(cp, render(cp)).first;
+    if (it == m_others.end()) it = m_others.emplace(cp, render(index_of(cp))).first;
     return it->second;
   }
+
+  // A glyph by its index in the face, as shaping names glyphs.
+  const Glyph& glyph_at(unsigned index) {
+    auto it = m_by_index.find(index);
+    if (it == m_by_index.end()) it = m_by_index.emplace(index, render(index)).first;
+    return it->second;
+  }
+
+  unsigned index(char32_t cp) const { return index_of(cp); }
+
+  bool has(char32_t cp) {
+    if (!m_face) return false;
+    if (cp >= m_has_latin.size()) return FT_Get_Char_Index(m_face, cp) != 0;
+    auto& known = m_has_latin[cp];
+    if (known < 0) known = FT_Get_Char_Index(m_face, cp) != 0 ? 1 : 0;
+    return known == 1;
+  }
+
+  // The face for HarfBuzz, made on first use; its advances are FreeType's hinted ones, as the
+  // glyphs drawn.
+  hb_font_t* shaper() {
+    const ShapingLibs* libs = shaping_libs();
+    if (!m_hb && m_face && libs) {
+      m_hb = libs->hb_ft_font_create_referenced(m_face);
+      libs->hb_ft_font_set_load_flags(m_hb, load_flags());
+    }
+    return m_hb;
+  }
+  // Shaped positions and drawn glyphs of a colour bitmap face come at its strike's size and
+  // are scaled by this; 1 for every other face.
+  double scale() const { return m_scale; }
 
  private:
   void set_size() {
@@ -160,7 +240,13 @@ class SizedFace {
     for (int i = 1; i < m_face->num_fixed_sizes; ++i)
       if (std::abs(m_face->available_sizes[i].height - m_px) < std::abs(m_face->available_sizes[best].height - m_px)) best = i;
     FT_Select_Size(m_face, best);
+    // Colour faces have one strike of large pictures, shown at the size asked for.
+    const int strike = int(m_face->size->metrics.y_ppem);
+    if (FT_HAS_COLOR(m_face) && strike > m_px) m_scale = double(m_px) / strike;
   }
+
+  FT_UInt index_of(char32_t cp) const { return m_face ? FT_Get_Char_Index(m_face, cp) : 0; }
+  FT_Int32 load_flags() const { return FT_LOAD_DEFAULT | (m_face && FT_HAS_COLOR(m_face) ? FT_LOAD_COLOR : 0); }
 
   void read_metrics() {
     // The platform's line is the face's Windows ascent and descent, not its typographic ones.
@@ -181,12 +267,11 @@ class SizedFace {
     if (m_strike <= 0) m_strike = std::max(1, m_ascent / 3);
   }
 
-  Glyph render(char32_t cp) {
+  Glyph render(FT_UInt index) {
     Glyph g;
     if (!m_face) return g;
     // Default load flags: the face's own bitmap strikes where it has them, hinting otherwise.
-    FT_UInt index = FT_Get_Char_Index(m_face, cp);
-    if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT) != 0 && FT_Load_Glyph(m_face, 0, FT_LOAD_DEFAULT) != 0) return g;
+    if (FT_Load_Glyph(m_face, index, load_flags()) != 0 && FT_Load_Glyph(m_face, 0, load_flags()) != 0) return g;
     FT_GlyphSlot slot = m_face->glyph;
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
@@ -195,6 +280,7 @@ class SizedFace {
     copy_bitmap(slot, g);
     if (!outline && m_spec.synth_bold) embolden_bitmap(g);
     if (!outline && m_spec.synth_italic) shear_bitmap(g);
+    if (!g.colors.empty()) scale_color_glyph(g, m_scale);
     return g;
   }
 
@@ -217,6 +303,10 @@ class SizedFace {
     g.rows = static_cast<int>(bm.rows);
     g.solid = bm.pixel_mode == FT_PIXEL_MODE_MONO;
     g.coverage.assign(size_t(g.width) * size_t(g.rows), 0);
+    if (bm.pixel_mode == FT_PIXEL_MODE_BGRA) {
+      copy_color_bitmap(bm, g);
+      return;
+    }
     for (int r = 0; r < g.rows; ++r) {
       const unsigned char* row = bm.buffer + std::ptrdiff_t(r) * bm.pitch;
       for (int c = 0; c < g.width; ++c) {
@@ -228,13 +318,40 @@ class SizedFace {
     }
   }
 
+  // Premultiplied BGRA rows: coverage takes the alpha, colors the colour undone from it.
+  static void copy_color_bitmap(const FT_Bitmap& bm, Glyph& g) {
+    g.colors.assign(g.coverage.size(), 0);
+    for (int r = 0; r < g.rows; ++r) {
+      const unsigned char* row = bm.buffer + std::ptrdiff_t(r) * bm.pitch;
+      for (int c = 0; c < g.width; ++c) {
+        const unsigned char* p = row + 4 * c;
+        const int a = p[3];
+        const size_t i = size_t(r) * size_t(g.width) + size_t(c);
+        g.coverage[i] = std::uint8_t(a);
+        if (a > 0) g.colors[i] = RGB(std::min(255, p[2] * 255 / a), std::min(255, p[1] * 255 / a), std::min(255, p[0] * 255 / a));
+      }
+    }
+  }
+
   FaceSpec m_spec;
   int m_px;
+  double m_scale = 1.0;
   FT_Face m_face = nullptr;
+  hb_font_t* m_hb = nullptr;
+  std::array<signed char, 0x300> m_has_latin = make_unknown();
+  std::unordered_map<unsigned, Glyph> m_by_index;
   int m_ascent = 0, m_descent = 0, m_underline = 1, m_strike = 1;
   std::array<std::optional<Glyph>, 256> m_latin;
   std::unordered_map<char32_t, Glyph> m_others;
+
+  static std::array<signed char, 0x300> make_unknown() {
+    std::array<signed char, 0x300> a{};
+    a.fill(-1);
+    return a;
+  }
 };
+
+namespace {
 
 // The library's one text engine: FreeType, fontconfig (started only when a name needs it),
 // the faces found for names and the sized faces in use.
@@ -245,6 +362,8 @@ class FontEngine {
   }
   ~FontEngine() {
     m_sized.clear();
+    for (auto& [style, set] : m_candidates)
+      if (set) FcFontSetDestroy(set);
     if (m_library) FT_Done_FreeType(m_library);
     if (m_fc) FcConfigDestroy(m_fc);
   }
@@ -255,12 +374,7 @@ class FontEngine {
     int px = pixel_size_of(font.Size);
     bool bold = font.Bold(), italic = font.Italic;
     if (m_last && m_last_px == px && m_last_bold == bold && m_last_italic == italic && m_last_name == font.Name) return *m_last;
-    FaceSpec face = face_spec(font.Name, bold, italic);
-    std::string key = face.file + '\n' + std::to_string(face.index) + '\n' + std::to_string(px) +
-                      (face.synth_bold ? "b" : "") + (face.synth_italic ? "i" : "");
-    auto it = m_sized.find(key);
-    if (it == m_sized.end()) it = m_sized.emplace(key, std::make_unique<SizedFace>(m_library, face, px)).first;
-    m_last = it->second.get();
+    m_last = &sized_for(face_spec(font.Name, bold, italic), px);
     m_last_name = font.Name;
     m_last_px = px;
     m_last_bold = bold;
@@ -268,7 +382,65 @@ class FontEngine {
     return *m_last;
   }
 
+  // The face that draws a character the font's own face lacks, or none when no installed
+  // face has it. The list of candidate faces is asked for once per font name and style; the
+  // face chosen, once per character.
+  SizedFace* fallback(const Font& font, char32_t cp) {
+    const bool bold = font.Bold(), italic = font.Italic;
+    const std::string style = lower(font.Name) + (bold ? "\nb" : "\n") + (italic ? "i" : "");
+    const int px = pixel_size_of(font.Size);
+    auto& chosen = m_fallbacks[style + '\n' + std::to_string(px)];
+    auto known = chosen.find(cp);
+    if (known != chosen.end()) return known->second;
+    SizedFace* face = nullptr;
+    FcFontSet* set = candidates(style, font.Name, bold, italic);
+    // Emoji come from a colour face where one is installed, as readers expect them.
+    for (int pass = is_emoji(cp) ? 0 : 1; set && pass < 2 && !face; ++pass) {
+      for (int i = 0; i < set->nfont && !face; ++i) {
+        FcCharSet* chars = nullptr;
+        FcBool color = FcFalse;
+        if (pass == 0 && (FcPatternGetBool(set->fonts[i], FC_COLOR, 0, &color) != FcResultMatch || !color)) continue;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, cp)) continue;
+        std::optional<FaceSpec> spec = spec_of(set->fonts[i], bold, italic);
+        if (!spec) continue;
+        SizedFace& candidate = sized_for(*spec, px);
+        if (candidate.has(cp)) face = &candidate;
+      }
+    }
+    chosen.emplace(cp, face);
+    return face;
+  }
+
  private:
+  static bool is_emoji(char32_t cp) { return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF); }
+
+  SizedFace& sized_for(const FaceSpec& face, int px) {
+    std::string key = face.file + '\n' + std::to_string(face.index) + '\n' + std::to_string(px) +
+                      (face.synth_bold ? "b" : "") + (face.synth_italic ? "i" : "");
+    auto it = m_sized.find(key);
+    if (it == m_sized.end()) it = m_sized.emplace(key, std::make_unique<SizedFace>(m_library, face, px)).first;
+    return *it->second;
+  }
+
+  // fontconfig's faces nearest to the font, best first, with their character sets.
+  FcFontSet* candidates(const std::string& style, const std::string& name, bool bold, bool italic) {
+    auto it = m_candidates.find(style);
+    if (it != m_candidates.end()) return it->second;
+    FcFontSet* set = nullptr;
+    if (FcConfig* fc = fontconfig()) {
+      FcPattern* pattern = FcPatternCreate();
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+      FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+      FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+      FcConfigSubstitute(fc, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      set = FcFontSort(fc, pattern, FcFalse, nullptr, &result);
+      FcPatternDestroy(pattern);
+    }
+    m_candidates.emplace(style, set);
+    return set;
+  }
   FaceSpec face_spec(const std::string& name, bool bold, bool italic) {
     std::string key = lower(name) + (bold ? "\nb" : "\n") + (italic ? "i" : "");
     auto it = m_specs.find(key);
@@ -359,6 +531,8 @@ class FontEngine {
   FcConfig* m_fc = nullptr;
   std::unordered_map<std::string, FaceSpec> m_specs;
   std::unordered_map<std::string, std::unique_ptr<SizedFace>> m_sized;
+  std::unordered_map<std::string, FcFontSet*> m_candidates;
+  std::unordered_map<std::string, std::unordered_map<char32_t, SizedFace*>> m_fallbacks;
   SizedFace* m_last = nullptr;
   std::string m_last_name;
   int m_last_px = 0;
@@ -385,8 +559,10 @@ void draw_glyph(host::PixelTarget& t, int pen_x, int baseline, const Glyph& g, C
   int x0 = pen_x + g.left, y0 = baseline - g.top;
   if (x0 >= t.clip.right || y0 >= t.clip.bottom || x0 + g.width <= t.clip.left || y0 + g.rows <= t.clip.top) return;
   for (int r = 0; r < g.rows; ++r)
-    for (int col = 0; col < g.width; ++col)
-      put_coverage(t, x0 + col, y0 + r, g.coverage[size_t(r) * size_t(g.width) + size_t(col)], g.solid, c);
+    for (int col = 0; col < g.width; ++col) {
+      const size_t i = size_t(r) * size_t(g.width) + size_t(col);
+      put_coverage(t, x0 + col, y0 + r, g.coverage[i], g.solid, g.colors.empty() ? c : g.colors[i]);
+    }
 }
 
 void hline(host::PixelTarget& t, int x, int y, int width, Color c) {
@@ -396,6 +572,7 @@ void hline(host::PixelTarget& t, int x, int y, int width, Color c) {
 }
 
 }  // namespace
+}  // namespace host
 
 FontRef make_font(std::string name, double size_pt, int weight, bool italic, bool underline,
                   bool strikethrough, int charset) {
@@ -411,7 +588,7 @@ FontRef make_font(std::string name, double size_pt, int weight, bool italic, boo
 }
 
 FontMetrics font_metrics(const Font& font) {
-  SizedFace& face = engine().sized(font);
+  host::SizedFace& face = host::engine().sized(font);
   return FontMetrics{face.ascent(), face.descent()};
 }
 
@@ -419,17 +596,29 @@ int text_width(const Font& font, std::string_view utf8) { return host::width_of(
 
 int text_height(const Font& font) { return font_metrics(font).height(); }
 
-std::string font_file(const Font& font) { return engine().sized(font).face().file; }
+std::string font_file(const Font& font) { return host::engine().sized(font).face().file; }
 
 namespace host {
 
 // Through the one decoder: each ill-formed sequence shows as one U+FFFD.
 std::u32string decode_utf8(std::string_view s) { return utf8::decode(s); }
 
+SizedFace& primary_face(const Font& font) { return engine().sized(font); }
+SizedFace* fallback_face(const Font& font, char32_t cp) { return engine().fallback(font, cp); }
+bool face_has(SizedFace& face, char32_t cp) { return face.has(cp); }
+hb_font_t* face_shaper(SizedFace& face) { return face.shaper(); }
+double face_scale(SizedFace& face) { return face.scale(); }
+int face_advance(SizedFace& face, char32_t cp) { return face.glyph(cp).advance; }
+unsigned face_glyph_index(SizedFace& face, char32_t cp) { return face.index(cp); }
+FaceFile face_file(SizedFace& face) { return FaceFile{face.face().file, face.face().index}; }
+
 int advance_of(const Font& font, char32_t cp) { return engine().sized(font).glyph(cp).advance; }
 
+// Text of the font's own face in simple scripts goes glyph by glyph at the hinted advances;
+// anything else is shaped.
 int width_of(const Font& font, std::u32string_view text) {
   SizedFace& face = engine().sized(font);
+  if (!plain_text(face, text)) return shape_line(font, text).width;
   int w = 0;
   for (char32_t cp : text) w += face.glyph(cp).advance;
   return w;
@@ -441,10 +630,17 @@ int render_text(PixelTarget& target, int x, int y, std::u32string_view text, con
   x = std::clamp(x, -kFarAway, kFarAway);
   y = std::clamp(y, -kFarAway, kFarAway);
   int baseline = y + face.ascent(), pen = x;
-  for (char32_t cp : text) {
-    const Glyph& g = face.glyph(cp);
-    draw_glyph(target, pen, baseline, g, color);
-    pen += g.advance;
+  if (plain_text(face, text)) {
+    for (char32_t cp : text) {
+      const Glyph& g = face.glyph(cp);
+      draw_glyph(target, pen, baseline, g, color);
+      pen += g.advance;
+    }
+  } else {
+    const ShapedLine line = shape_line(font, text);
+    for (const PlacedGlyph& p : line.glyphs)
+      draw_glyph(target, x + p.x, baseline - p.y, p.face->glyph_at(p.index), color);
+    pen = x + line.width;
   }
   if (font.Underline) hline(target, x, baseline + face.underline_offset(), pen - x, color);
   if (font.Strikethrough) hline(target, x, baseline - face.strike_offset(), pen - x, color);

@@ -178,6 +178,11 @@ float Surface::TextWidth(std::string_view utf8) const {
   return static_cast<float>(widest);
 }
 
+std::vector<float> Surface::TextAdvances(std::u32string_view line) const {
+  const std::vector<int> starts = text_advances(font_or_default(m_font), line);
+  return std::vector<float>(starts.begin(), starts.end());
+}
+
 // One line height per line; an empty text is one line high.
 float Surface::TextHeight(std::string_view utf8) const {
   std::u32string text = host::decode_utf8(utf8);
