@@ -7,6 +7,7 @@ namespace vl::host {
 // clipboard belong to the HeadlessHost that drives it.
 class HeadlessHost::Screen final : public Backend {
  public:
+  const char* name() const override { return "headless"; }
   explicit Screen(HeadlessHost& h) : m_h(h) {}
   std::uint64_t now_ms() const override { return m_h.m_now; }
   int screen_width() const override { return m_h.m_screen_w; }
