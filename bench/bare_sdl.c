@@ -24,12 +24,18 @@ int main(int argc, char** argv) {
   int w = 400, h = 160, accelerated = 0, n = 0;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--accelerated") == 0) accelerated = 1;
-    else if (n == 0) { w = atoi(argv[i]); ++n; }
-    else if (n == 1) { h = atoi(argv[i]); ++n; }
+    else if (n == 0) {
+      w = atoi(argv[i]);
+      ++n;
+    } else if (n == 1) {
+      h = atoi(argv[i]);
+      ++n;
+    }
   }
   if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* win = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+  SDL_Window* win =
+      SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
   if (!win) return 1;
   draw(win);
   SDL_Event e;

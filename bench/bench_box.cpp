@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/headless/headless_host.h"
-#include "msgbox/frm_box.h"
 #include "host/system/utf8.h"
+#include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
 #include "vorlane/msg_input.h"
 
@@ -33,7 +33,8 @@ std::string message_of(std::size_t chars) {
     std::string u;
     for (int i = 0; i < 4; ++i) {
       u += "Bitte prüfen Sie die Angaben. <Obj Check Name='c' Value='1'> gelesen ";
-      u += "<Obj Option Name='o' Value='0'> ja <Obj Text Name='t' Value='x' Width='60' Height='0' Align='0'> ";
+      u += "<Obj Option Name='o' Value='0'> ja <Obj Text Name='t' Value='x' Width='60' Height='0' "
+           "Align='0'> ";
       u += "noch <Timer Name='n' Start='10' Interval='1000' Event='-1'> s ";
       u += "<Obj Check Name='d' Value='0'> Hinweis nicht mehr zeigen\r\n";
     }
@@ -77,7 +78,8 @@ void BM_FirstPass(benchmark::State& state, std::string text) {
   }
 }
 BENCHMARK_CAPTURE(BM_FirstPass, typical, std::string(kTypical))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FirstPass, chars10000_tags200, message_of(10000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPass, chars10000_tags200, message_of(10000))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LaterPassOf(benchmark::State& state, const std::string& text) {
   Headless h;
@@ -97,7 +99,11 @@ void BM_LaterPass(benchmark::State& state) {
   BM_LaterPassOf(state, message_of(std::size_t(state.range(0))));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LaterPass)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LaterPass)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 // One step of the counter: the host's timer fires, the box steps the counter, raises
 // TimerEvent, composes itself again, and the window is composed into the picture a back end sends.
@@ -159,7 +165,8 @@ BENCHMARK(BM_FillTypical)->Unit(benchmark::kMicrosecond);
 // The control's properties written to a property file and read back.
 void BM_SaveProperties(benchmark::State& state) {
   Headless h;
-  const std::string path = (std::filesystem::temp_directory_path() / "vl_bench_props.json").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "vl_bench_props.json").string();
   vorlane::vlMsgInput ctl;
   ctl.SetTitle("Speichern");
   ctl.SetText(kTypical);
@@ -170,7 +177,8 @@ BENCHMARK(BM_SaveProperties)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadProperties(benchmark::State& state) {
   Headless h;
-  const std::string path = (std::filesystem::temp_directory_path() / "vl_bench_props_load.json").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "vl_bench_props_load.json").string();
   {
     vorlane::vlMsgInput ctl;
     ctl.SetTitle("Speichern");

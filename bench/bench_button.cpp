@@ -16,12 +16,21 @@ constexpr int kW = 101, kH = 41;
 vl::ButtonFlags flags_of(int look) {
   vl::ButtonFlags f;
   switch (look) {
-    case 1: f.hover = f.hover_look = true; break;                                       // hot
-    case 2: f.mouse_state = "down"; f.hover = f.frame = true; break;                     // pressed
-    case 3: f.mouse_state = "down"; f.frame = true; break;                               // pointer gone
-    case 4: f.mouse_state = "down"; f.key = f.frame = true; break;                       // space
-    case 5: f.frame = true; break;                                                       // focused
-    default: break;                                                                      // normal
+    case 1: f.hover = f.hover_look = true; break;  // hot
+    case 2:
+      f.mouse_state = "down";
+      f.hover = f.frame = true;
+      break;  // pressed
+    case 3:
+      f.mouse_state = "down";
+      f.frame = true;
+      break;  // pointer gone
+    case 4:
+      f.mouse_state = "down";
+      f.key = f.frame = true;
+      break;                        // space
+    case 5: f.frame = true; break;  // focused
+    default: break;                 // normal
   }
   return f;
 }
@@ -45,7 +54,9 @@ void BM_ButtonRedraw(benchmark::State& state) {
     state.SetLabel(kLookNames[state.range(1)]);
   }
 }
-BENCHMARK(BM_ButtonRedraw)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5}})->ArgNames({"scheme", "look"});
+BENCHMARK(BM_ButtonRedraw)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5}})
+    ->ArgNames({"scheme", "look"});
 
 void BM_ButtonDisabledRedraw(benchmark::State& state) {
   vl::host::set_host(std::make_unique<vl::host::HeadlessHost>());

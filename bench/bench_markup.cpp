@@ -12,11 +12,13 @@ namespace {
 
 // One paragraph of a realistic message: about 400 bytes with three element tags and a counter.
 constexpr const char* kParagraph =
-    "Die Datei wurde geändert. Möchten Sie die Änderungen speichern, bevor das Programm beendet wird?\r\n"
+    "Die Datei wurde geändert. Möchten Sie die Änderungen speichern, bevor das Programm beendet "
+    "wird?\r\n"
     "<Obj Check Name='Merken' Value='1'> Auswahl merken\r\n"
     "<Obj Option Name='Lokal' Value='1'> lokal <Obj Option Name='Netz' Value='0'> im Netz\r\n"
     "Kommentar: <Obj Text Name='Kommentar' Value='Grüße' Width='160' Height='0' Align='0'>\r\n"
-    "Das Fenster schließt sich in <Timer Name='Rest' Start='30' Interval='1000' Event='-1'> Sekunden.\r\n";
+    "Das Fenster schließt sich in <Timer Name='Rest' Start='30' Interval='1000' Event='-1'> "
+    "Sekunden.\r\n";
 
 std::string message_of_size(std::size_t bytes) {
   std::string text;
@@ -42,11 +44,16 @@ void BM_ScanAndParse(benchmark::State& state) {
     benchmark::DoNotOptimize(markup.Objs.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(message.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(message.size()));
   state.SetComplexityN(state.range(0));
   state.counters["items"] = static_cast<double>(items);
 }
-BENCHMARK(BM_ScanAndParse)->Arg(100 << 10)->Arg(1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndParse)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // Decoding the UTF-8 message into code points, the step before any scan.
 void BM_DecodeMessage(benchmark::State& state) {
@@ -55,9 +62,14 @@ void BM_DecodeMessage(benchmark::State& state) {
     vl::MarkupText text(message);
     benchmark::DoNotOptimize(text.size());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(message.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(message.size()));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_DecodeMessage)->Arg(100 << 10)->Arg(1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeMessage)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,7 +27,9 @@ class QuietBackend : public vl::host::Backend {
   void clipboard_clear() override {}
   void clipboard_set_text(const std::string&) override {}
   std::string clipboard_get_text() override { return {}; }
-  std::optional<int> message_box(const std::string&, int, const std::string&) override { return vl::host::mb::IDOK; }
+  std::optional<int> message_box(const std::string&, int, const std::string&) override {
+    return vl::host::mb::IDOK;
+  }
   bool wait(std::optional<std::uint64_t>) override {
     m_now += 10;
     return true;
@@ -48,7 +50,8 @@ double rss_mib() {
 
 void BM_ThousandCountersFor100ms(benchmark::State& state) {
   std::string text;
-  for (int i = 0; i < 1000; ++i) text += "<Timer Name='t" + std::to_string(i) + "' Start='0' Interval='1' Event='1'>";
+  for (int i = 0; i < 1000; ++i)
+    text += "<Timer Name='t" + std::to_string(i) + "' Start='0' Interval='1' Event='1'>";
   for (auto _ : state) {
     vl::host::set_host(std::make_unique<HeadlessHost>());
     vl::box_state() = vl::BoxLibraryState{};
@@ -90,7 +93,8 @@ void BM_ReadSettings(benchmark::State& state, bool one_key) {
   std::string text;
   if (one_key) {
     text = "[HKEY_CURRENT_USER\\Software\\Vorlane]\n";
-    for (int i = 0; i < n; ++i) text += "v" + std::to_string(i) + " = dword:" + std::to_string(i) + "\n";
+    for (int i = 0; i < n; ++i)
+      text += "v" + std::to_string(i) + " = dword:" + std::to_string(i) + "\n";
   } else {
     for (int i = 0; i < n; ++i) text += "[HKCU\\Software\\K" + std::to_string(i) + "]\nx = \"1\"\n";
   }
@@ -101,8 +105,14 @@ void BM_ReadSettings(benchmark::State& state, bool one_key) {
   state.SetComplexityN(n);
 }
 BENCHMARK_CAPTURE(BM_ReadSettings, values_in_one_key, true)
-    ->Arg(20000)->Arg(200000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadSettings, keys, false)
-    ->Arg(4000)->Arg(40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+    ->Arg(4000)
+    ->Arg(40000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,7 +43,8 @@ static void BM_ButtonFace(benchmark::State& state) {
   for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint8_t>(234 + i % 18);
   for (auto _ : state) {
     s.SetBackColor(0xEEF3F3);
-    for (int y : {1, 2, 3, 4, 5, H - 4, H - 3, H - 2, 1, 2, H - 3, H - 2}) s.Line(1, y, W - 1, y, 0xF6F8F8);
+    for (int y : {1, 2, 3, 4, 5, H - 4, H - 3, H - 2, 1, 2, H - 3, H - 2})
+      s.Line(1, y, W - 1, y, 0xF6F8F8);
     s.StretchDIBits(1, 3, W - 2, 34, 0, 0, 4, 34, bits.data(), header);
     s.SetForeColor(0);
     Rect measure{0, 0, W - 3, 0};

@@ -13,7 +13,7 @@ int main(void) {
       "Name: <Obj Text Name='name' Value='bericht.txt' Width='120' Height='0' Align='0'> "
       "Schließt in <Timer Name='rest' Start='60' Interval='1000' Event='-1'> s";
   args.buttons = VL_OK_CANCEL;
-  args.icons = 64;   /* cMIInformation */
+  args.icons = 64; /* cMIInformation */
   int result = vl_msg_input_show(box, &args);
   vl_msg_input_free(box);
   return result == VL_OK ? 0 : 1;

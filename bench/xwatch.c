@@ -63,10 +63,10 @@ typedef struct {
   int damage_event;
   Tracked tracked[MAX_WINDOWS];
   int n_tracked;
-  Window main;            /* the program's window, once mapped */
+  Window main; /* the program's window, once mapped */
   int width, height;
-  XImage* last;           /* the window's pixels at the latest damage */
-  long frames, empty;     /* damage reports and reports without a change, since reset */
+  XImage* last;       /* the window's pixels at the latest damage */
+  long frames, empty; /* damage reports and reports without a change, since reset */
 } Watch;
 
 static void track(Watch* w, Window win) {
@@ -78,7 +78,8 @@ static void track(Watch* w, Window win) {
 }
 
 static XImage* grab(Watch* w) {
-  return XGetImage(w->dpy, w->main, 0, 0, (unsigned)w->width, (unsigned)w->height, AllPlanes, ZPixmap);
+  return XGetImage(w->dpy, w->main, 0, 0, (unsigned)w->width, (unsigned)w->height, AllPlanes,
+                   ZPixmap);
 }
 
 static int two_colours(XImage* img) {
@@ -104,8 +105,8 @@ static int handle(Watch* w, XEvent* ev) {
   } else if (ev->type == MapNotify) {
     if (!w->main) {
       XWindowAttributes a;
-      if (XGetWindowAttributes(w->dpy, ev->xmap.window, &a) && a.class == InputOutput && a.width > MIN_SIDE &&
-          a.height > MIN_SIDE) {
+      if (XGetWindowAttributes(w->dpy, ev->xmap.window, &a) && a.class == InputOutput &&
+          a.width > MIN_SIDE && a.height > MIN_SIDE) {
         w->main = ev->xmap.window;
         w->width = a.width;
         w->height = a.height;
@@ -190,7 +191,8 @@ static double cpu_ms(pid_t pid, long* ticks) {
     fclose(f);
     char* p = strrchr(buf, ')'); /* the command name may hold blanks */
     unsigned long ut = 0, st = 0;
-    if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &ut, &st) == 2) *ticks = (long)(ut + st);
+    if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &ut, &st) == 2)
+      *ticks = (long)(ut + st);
   }
   if (!precise) total = (double)*ticks * 1000.0 / (double)sysconf(_SC_CLK_TCK);
   return total;
@@ -214,7 +216,9 @@ static int find_colour(XImage* img, unsigned long rgb, int* fx, int* fy) {
 }
 
 static void usage(void) {
-  fprintf(stderr, "usage: xwatch [--settle MS] [--idle MS] [--hover RRGGBB[+DX,DY]] [--timeout MS] -- PROGRAM ARGS...\n");
+  fprintf(stderr,
+          "usage: xwatch [--settle MS] [--idle MS] [--hover RRGGBB[+DX,DY]] [--timeout MS] -- "
+          "PROGRAM ARGS...\n");
   exit(2);
 }
 
@@ -223,7 +227,10 @@ int main(int argc, char** argv) {
   const char* hover = NULL;
   int i = 1;
   for (; i < argc; ++i) {
-    if (strcmp(argv[i], "--") == 0) { ++i; break; }
+    if (strcmp(argv[i], "--") == 0) {
+      ++i;
+      break;
+    }
     if (i + 1 >= argc) usage();
     if (strcmp(argv[i], "--settle") == 0) settle = atof(argv[++i]);
     else if (strcmp(argv[i], "--idle") == 0) idle = atof(argv[++i]);
@@ -248,7 +255,8 @@ int main(int argc, char** argv) {
   XSetErrorHandler(ignore_errors);
   Window root = DefaultRootWindow(w.dpy);
   XSelectInput(w.dpy, root, SubstructureNotifyMask);
-  XWarpPointer(w.dpy, None, root, 0, 0, 0, 0, 0, 0); /* the pointer away from where the window opens */
+  XWarpPointer(w.dpy, None, root, 0, 0, 0, 0, 0,
+               0); /* the pointer away from where the window opens */
   XSync(w.dpy, False);
 
   double t0 = now_ms();
@@ -280,8 +288,10 @@ int main(int argc, char** argv) {
     double c0 = cpu_ms(pid, &t_idle0);
     count_frames(&w, idle);
     double c1 = cpu_ms(pid, &t_idle1);
-    printf("mapped=%.1f drawn=%.1f width=%d height=%d idle_cpu=%.2f idle_ticks=%ld idle_frames=%ld idle_empty=%ld",
-           mapped, drawn, w.width, w.height, c1 - c0, t_idle1 - t_idle0, w.frames, w.empty);
+    printf(
+        "mapped=%.1f drawn=%.1f width=%d height=%d idle_cpu=%.2f idle_ticks=%ld idle_frames=%ld "
+        "idle_empty=%ld",
+        mapped, drawn, w.width, w.height, c1 - c0, t_idle1 - t_idle0, w.frames, w.empty);
     if (hover) {
       unsigned long rgb = strtoul(hover, NULL, 16);
       int dx = 8, dy = 8, x = 0, y = 0;
@@ -296,14 +306,16 @@ int main(int argc, char** argv) {
         double c2 = cpu_ms(pid, &h0);
         count_frames(&w, idle);
         double c3 = cpu_ms(pid, &h1);
-        printf(" hover_cpu=%.2f hover_ticks=%ld hover_frames=%ld hover_empty=%ld", c3 - c2, h1 - h0, w.frames, w.empty);
+        printf(" hover_cpu=%.2f hover_ticks=%ld hover_frames=%ld hover_empty=%ld", c3 - c2, h1 - h0,
+               w.frames, w.empty);
       } else {
         printf(" hover=none");
       }
       if (img) XDestroyImage(img);
     }
   } else {
-    fprintf(stderr, "xwatch: %s: no window %s within %.0f ms\n", argv[i], mapped < 0 ? "mapped" : "drawn", timeout);
+    fprintf(stderr, "xwatch: %s: no window %s within %.0f ms\n", argv[i],
+            mapped < 0 ? "mapped" : "drawn", timeout);
     status = 1;
   }
 

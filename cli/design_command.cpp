@@ -83,8 +83,12 @@ class Reporter {
     Json controls = Json::object();
     collect(f, controls);
     std::string name = form_name(f);
-    emit({{"event", "shown"}, {"form", name}, {"caption", f.Caption()}, {"wid", wid},
-          {"window", rect_json(vl::host::host().GetWindowRect(f.hWnd()))}, {"controls", controls}});
+    emit({{"event", "shown"},
+          {"form", name},
+          {"caption", f.Caption()},
+          {"wid", wid},
+          {"window", rect_json(vl::host::host().GetWindowRect(f.hWnd()))},
+          {"controls", controls}});
     m_seen[f.hWnd()] = name;
   }
   std::map<vl::host::Handle, std::string> m_seen;
@@ -94,21 +98,25 @@ class Reporter {
 }  // namespace
 
 int cmd_design(const Args& args) {
-  CLI::App app{"Opens the designer window for a vlMsgInput stored in a property file: the page Syntax\n"
-               "edits its Text, inserts tags and copies source code to the clipboard; \"Übernehmen\"\n"
-               "(Apply) and \"OK\" write the Text back to the file. Needs a display.",
-               "design"};
+  CLI::App app{
+      "Opens the designer window for a vlMsgInput stored in a property file: the page Syntax\n"
+      "edits its Text, inserts tags and copies source code to the clipboard; \"Übernehmen\"\n"
+      "(Apply) and \"OK\" write the Text back to the file. Needs a display.",
+      "design"};
   std::string file, control;
   bool report = false;
   app.add_option("file", file, "the property file (JSON)")->required();
   app.add_option("--control", control, "the control's entry in the file (default: the first)");
-  app.add_flag("--report", report, "report windows and applied texts as JSON lines on standard output");
+  app.add_flag("--report", report,
+               "report windows and applied texts as JSON lines on standard output");
   if (auto done = parse_options(app, args)) return *done;
 
   // The designer's pages have no terminal form: without a display it is not shown at all.
   if (!vl::host::display_present()) vl::host::choose_backend("headless");
   if (vl::host::headless()) {
-    std::fprintf(stderr, "vlmsg design: the designer needs a display (DISPLAY is not set or cannot be opened)\n");
+    std::fprintf(
+        stderr,
+        "vlmsg design: the designer needs a display (DISPLAY is not set or cannot be opened)\n");
     return kExitUsage;
   }
   std::unique_ptr<vl::Designer> designer;
@@ -125,7 +133,9 @@ int cmd_design(const Args& args) {
     timer.SetInterval(kReportPollMs);
     timer.Tick = [&reporter](int) { reporter.tick(); };
     timer.SetTimerEnabled(true);
-    designer->Applied = [&designer] { emit({{"event", "applied"}, {"text", designer->control().Text()}}); };
+    designer->Applied = [&designer] {
+      emit({{"event", "applied"}, {"text", designer->control().Text()}});
+    };
   }
   designer->Show(true);
   if (report) emit({{"event", "closed"}});

@@ -13,7 +13,7 @@ namespace {
 namespace vk = vl::host::vk;
 
 constexpr std::uint64_t kLongestWait = 24ull * 3600 * 1000;  // one day of virtual time
-constexpr int kFarthest = 100000;                             // pixels from the box's origin
+constexpr int kFarthest = 100000;                            // pixels from the box's origin
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -23,8 +23,10 @@ std::string lower(std::string_view s) {
 }
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -50,7 +52,8 @@ std::optional<long long> integer(std::string_view s, long long lo, long long hi)
 }
 
 [[noreturn]] void fail(int line, std::string_view command, const std::string& why) {
-  throw ScriptError(line, "input line " + std::to_string(line) + ": " + why + " in '" + std::string(command) + "'");
+  throw ScriptError(line, "input line " + std::to_string(line) + ": " + why + " in '" +
+                              std::string(command) + "'");
 }
 
 // A text as written: "..." with \" and \\ inside, or the bare text.
@@ -98,10 +101,10 @@ struct NamedKey {
   int vkey;
 };
 constexpr NamedKey kKeys[] = {
-    {"enter", vk::Return}, {"return", vk::Return}, {"escape", vk::Escape}, {"esc", vk::Escape},
+    {"enter", vk::Return}, {"return", vk::Return}, {"escape", vk::Escape},  {"esc", vk::Escape},
     {"space", vk::Space},  {"tab", vk::Tab},       {"backspace", vk::Back}, {"delete", vk::Delete},
-    {"del", vk::Delete},   {"left", vk::Left},     {"right", vk::Right},   {"up", vk::Up},
-    {"down", vk::Down},    {"home", vk::Home},     {"end", vk::End},       {"f4", vk::F4},
+    {"del", vk::Delete},   {"left", vk::Left},     {"right", vk::Right},    {"up", vk::Up},
+    {"down", vk::Down},    {"home", vk::Home},     {"end", vk::End},        {"f4", vk::F4},
 };
 
 ScriptKey parse_key(std::string_view text, int line, std::string_view command) {
@@ -115,7 +118,9 @@ ScriptKey parse_key(std::string_view text, int line, std::string_view command) {
     if (mod == "shift") k.modifiers |= vl::host::shift::Shift;
     else if (mod == "ctrl" || mod == "control") k.modifiers |= vl::host::shift::Ctrl;
     else if (mod == "alt") k.modifiers |= vl::host::shift::Alt;
-    else fail(line, command, "unknown modifier '" + std::string(rest.substr(0, plus)) + "' (Shift, Ctrl, Alt)");
+    else
+      fail(line, command,
+           "unknown modifier '" + std::string(rest.substr(0, plus)) + "' (Shift, Ctrl, Alt)");
     rest.remove_prefix(plus + 1);
   }
   std::string l = lower(rest);
@@ -130,7 +135,8 @@ ScriptKey parse_key(std::string_view text, int line, std::string_view command) {
   }
   fail(line, command,
        "unknown key '" + std::string(rest) +
-           "' (Enter, Escape, Space, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End, F4, a letter or digit)");
+           "' (Enter, Escape, Space, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End, F4, "
+           "a letter or digit)");
 }
 
 ScriptCommand parse_command(std::string_view command, int line) {
@@ -153,7 +159,9 @@ ScriptCommand parse_command(std::string_view command, int line) {
     c.op = ScriptCommand::Op::Wait;
     arg_count(1, 1, "wait MS");
     auto ms = integer(args[0], 0, static_cast<long long>(kLongestWait));
-    if (!ms) fail(line, command, "'" + std::string(args[0]) + "' is no time in milliseconds (0 to 86400000)");
+    if (!ms)
+      fail(line, command,
+           "'" + std::string(args[0]) + "' is no time in milliseconds (0 to 86400000)");
     c.ms = static_cast<std::uint64_t>(*ms);
   } else if (op == "move") {
     c.op = ScriptCommand::Op::Move;
@@ -202,7 +210,8 @@ ScriptCommand parse_command(std::string_view command, int line) {
     if (c.text.empty()) fail(line, command, "expected render FILE.png");
   } else {
     fail(line, command,
-         "unknown command '" + std::string(op_word) + "' (wait, move, press, release, click, key, type, close, render)");
+         "unknown command '" + std::string(op_word) +
+             "' (wait, move, press, release, click, key, type, close, render)");
   }
   return c;
 }
@@ -213,7 +222,9 @@ ScriptTarget parse_target(std::string_view text, int line) {
   text = trim(text);
   ScriptTarget t;
   std::vector<std::string_view> w = words(text);
-  auto bad = [&](const std::string& why) -> ScriptTarget { fail(line, "click " + std::string(text), why); };
+  auto bad = [&](const std::string& why) -> ScriptTarget {
+    fail(line, "click " + std::string(text), why);
+  };
   if (w.size() == 2) {
     auto x = integer(w[0], -kFarthest, kFarthest), y = integer(w[1], -kFarthest, kFarthest);
     if (!x || !y) return bad("unknown target '" + std::string(text) + "'");
@@ -230,17 +241,21 @@ ScriptTarget parse_target(std::string_view text, int line) {
   }
   auto colon = text.find(':');
   if (colon == std::string_view::npos)
-    return bad("unknown target '" + std::string(text) + "' (CB1, CB2, CB3, check:NAME, option:NAME, text:NAME or X Y)");
+    return bad("unknown target '" + std::string(text) +
+               "' (CB1, CB2, CB3, check:NAME, option:NAME, text:NAME or X Y)");
   const std::string kind = lower(text.substr(0, colon));
   if (kind == "check") t.kind = ScriptTarget::Kind::Check;
   else if (kind == "option") t.kind = ScriptTarget::Kind::Option;
   else if (kind == "text") t.kind = ScriptTarget::Kind::Text;
-  else return bad("unknown target kind '" + std::string(text.substr(0, colon)) + "' (check, option, text)");
+  else
+    return bad("unknown target kind '" + std::string(text.substr(0, colon)) +
+               "' (check, option, text)");
   std::string_view name = text.substr(colon + 1);
   auto hash = name.rfind('#');
   if (hash != std::string_view::npos) {
     auto k = integer(name.substr(hash + 1), 1, 1000000);
-    if (!k) return bad("'" + std::string(name.substr(hash)) + "' is no element number (#1, #2, ...)");
+    if (!k)
+      return bad("'" + std::string(name.substr(hash)) + "' is no element number (#1, #2, ...)");
     t.nth = int(*k);
     name = name.substr(0, hash);
   }

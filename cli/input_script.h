@@ -6,9 +6,9 @@
 //   release [left|right|middle]     release it
 //   click TARGET                    move to the target's centre, press and release the left button
 //   key KEY                         Enter, Escape, Space, Tab, Shift+Tab, Alt+J, Alt+F4, Left, ...
-//   type TEXT                       typed text (the rest of the command; "..." keeps ';' and blanks)
-//   close                           the title bar's close command
-//   render FILE.png                 the box as it is now, frame included
+//   type TEXT                       typed text (the rest of the command; "..." keeps ';' and
+//   blanks) close                           the title bar's close command render FILE.png the box
+//   as it is now, frame included
 //
 // TARGET: CB1, CB2, CB3, check:NAME, option:NAME, text:NAME (the first element of that name;
 // NAME#k the k-th), or X Y in client pixels. A line starting with '#' is a comment.
@@ -25,7 +25,8 @@ namespace vlcli {
 
 // A script that cannot be read. `line` is the 1-based line of the text; the message names it.
 struct ScriptError : std::runtime_error {
-  ScriptError(int line_number, const std::string& message) : std::runtime_error(message), line(line_number) {}
+  ScriptError(int line_number, const std::string& message)
+      : std::runtime_error(message), line(line_number) {}
   int line;
 };
 
@@ -34,10 +35,10 @@ enum class MouseButton { Left, Right, Middle };
 struct ScriptTarget {
   enum class Kind { Button, Check, Option, Text, Point };
   Kind kind = Kind::Point;
-  int button = 0;        // 1 to 3 for Kind::Button
-  std::string name;      // element name for Check, Option, Text
-  int nth = 1;           // the nth element of that name (1-based)
-  int x = 0, y = 0;      // client pixels for Kind::Point
+  int button = 0;    // 1 to 3 for Kind::Button
+  std::string name;  // element name for Check, Option, Text
+  int nth = 1;       // the nth element of that name (1-based)
+  int x = 0, y = 0;  // client pixels for Kind::Point
 };
 
 // A key with its modifiers, as virtual key code and shift bits (1 Shift, 2 Ctrl, 4 Alt).

@@ -28,7 +28,8 @@ constexpr Command kCommands[] = {
     {"gallery", vlcli::cmd_gallery, "render every control in every scheme and look on one sheet"},
     {"render", vlcli::cmd_render, "render one control alone to a PNG file"},
     {"design", vlcli::cmd_design, "edit the text of a stored control in the designer window"},
-    {"completion", cmd_completion, "print a shell completion script ('vlmsg completion bash|zsh|fish')"},
+    {"completion", cmd_completion,
+     "print a shell completion script ('vlmsg completion bash|zsh|fish')"},
 };
 
 // `vlmsg completion SHELL`: the completion script of completions/ for that shell (built into
@@ -45,27 +46,35 @@ int cmd_completion(const vlcli::Args& args) {
         return vlcli::kExitOk;
       }
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("Usage: vlmsg completion bash|zsh|fish\n\nPrints a completion script; load it with\n"
-                "  eval \"$(vlmsg completion bash)\"            (bash)\n"
-                "  source <(vlmsg completion zsh)               (zsh, after compinit)\n"
-                "  vlmsg completion fish | source              (fish)\n");
+    std::printf(
+        "Usage: vlmsg completion bash|zsh|fish\n\nPrints a completion script; load it with\n"
+        "  eval \"$(vlmsg completion bash)\"            (bash)\n"
+        "  source <(vlmsg completion zsh)               (zsh, after compinit)\n"
+        "  vlmsg completion fish | source              (fish)\n");
     return vlcli::kExitOk;
   }
-  std::fprintf(stderr, "vlmsg: completion: the shells supported are bash, zsh and fish ('vlmsg completion bash')\n");
+  std::fprintf(
+      stderr,
+      "vlmsg: completion: the shells supported are bash, zsh and fish ('vlmsg completion bash')\n");
   return vlcli::kExitUsage;
 }
 
 void print_usage() {
-  std::printf("Examples:\n"
-              "  vlmsg --buttons yesno --text \"Alle Dateien löschen?\" --output text\n"
-              "  vlmsg --buttons okcancel --timeout 10:cancel --text \"Weiter in 10 s\" --exit-codes zenity\n"
-              "  vlmsg --headless --text \"Name: <Obj Text Name='n' Value='' Width='100' Height='0' Align='0'>\" \\\n"
-              "        --input \"click text:n; type Anna; key Enter\"\n\n");
+  std::printf(
+      "Examples:\n"
+      "  vlmsg --buttons yesno --text \"Alle Dateien löschen?\" --output text\n"
+      "  vlmsg --buttons okcancel --timeout 10:cancel --text \"Weiter in 10 s\" --exit-codes "
+      "zenity\n"
+      "  vlmsg --headless --text \"Name: <Obj Text Name='n' Value='' Width='100' Height='0' "
+      "Align='0'>\" \\\n"
+      "        --input \"click text:n; type Anna; key Enter\"\n\n");
   std::printf("Usage: vlmsg [COMMAND] [OPTIONS]\n\nCommands:\n");
   for (const auto& c : kCommands)
-    std::printf("  %-10.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());
-  std::printf("\nRun 'vlmsg COMMAND --help' for the options of a command.\n"
-              "  --version      print the version\n");
+    std::printf("  %-10.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()),
+                c.summary.data());
+  std::printf(
+      "\nRun 'vlmsg COMMAND --help' for the options of a command.\n"
+      "  --version      print the version\n");
 }
 
 int run(int argc, char** argv) {

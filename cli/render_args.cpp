@@ -5,17 +5,18 @@
 #include <charconv>
 #include <limits>
 
-
 namespace vlcli {
 
 PixelSize parse_size(std::string_view text) {
-  const std::string why = "--size: " + quoted(text) +
-                          " is no size; give WIDTHxHEIGHT in pixels, such as 75x23, each from 1 to " +
-                          std::to_string(kMaxSide);
+  const std::string why =
+      "--size: " + quoted(text) +
+      " is no size; give WIDTHxHEIGHT in pixels, such as 75x23, each from 1 to " +
+      std::to_string(kMaxSide);
   const auto x = text.find_first_of("xX");
   if (x == std::string_view::npos) throw UsageError(why);
   PixelSize size;
-  if (!whole_number(text.substr(0, x), size.width) || !whole_number(text.substr(x + 1), size.height))
+  if (!whole_number(text.substr(0, x), size.width) ||
+      !whole_number(text.substr(x + 1), size.height))
     throw UsageError(why);
   if (size.width < 1 || size.height < 1 || size.width > kMaxSide || size.height > kMaxSide)
     throw UsageError(why);
@@ -31,8 +32,9 @@ vl::ButtonLook parse_look(std::string_view text) {
 std::int32_t parse_check_value(std::string_view text) {
   std::int32_t value = -1;
   if (whole_number(text, value) && value >= 0 && value <= 2) return value;
-  throw UsageError("--value: " + quoted(text) +
-                   " is no value of a check box; give 0 (unchecked), 1 (checked) or 2 (intermediate)");
+  throw UsageError(
+      "--value: " + quoted(text) +
+      " is no value of a check box; give 0 (unchecked), 1 (checked) or 2 (intermediate)");
 }
 
 bool parse_option_value(std::string_view text) {

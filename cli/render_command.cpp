@@ -147,10 +147,11 @@ std::string required_out(const ParsedArgs& p) {
 }
 
 // Options that only one kind of control has.
-void refuse_for(const ParsedArgs& p, ControlKind kind, std::string_view option, std::string_view whose) {
+void refuse_for(const ParsedArgs& p, ControlKind kind, std::string_view option,
+                std::string_view whose) {
   if (p.has(option))
-    throw UsageError(std::string(option) + " applies to " + std::string(whose) + " only, not to a " +
-                     std::string(kind_name(kind)));
+    throw UsageError(std::string(option) + " applies to " + std::string(whose) +
+                     " only, not to a " + std::string(kind_name(kind)));
 }
 
 ControlSample sample_from(const ParsedArgs& p) {
@@ -158,7 +159,8 @@ ControlSample sample_from(const ParsedArgs& p) {
   if (p.positional.size() > 1)
     throw UsageError("one control at a time: '" + p.positional[1] + "' is one too many");
   const auto kind = parse_kind(p.positional[0]);
-  if (!kind) throw UsageError("'" + p.positional[0] + "' is no control; give button, check, option or text");
+  if (!kind)
+    throw UsageError("'" + p.positional[0] + "' is no control; give button, check, option or text");
   ControlSample s;
   s.kind = *kind;
   if (*kind != ControlKind::Button) {
@@ -242,15 +244,17 @@ void pass_on_reports(std::string_view command) {
     if (std::find(seen.begin(), seen.end(), r.text) != seen.end()) continue;
     seen.push_back(r.text);
     std::string text = r.text;
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n  ");
-    std::fprintf(stderr, "vlmsg %.*s: warning: the control reported an error while painting:\n  %s\n",
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+      text.replace(at, 2, "\n  ");
+    std::fprintf(stderr,
+                 "vlmsg %.*s: warning: the control reported an error while painting:\n  %s\n",
                  int(command.size()), command.data(), text.c_str());
   }
 }
 
 int usage_error(std::string_view command, const UsageError& e) {
-  std::fprintf(stderr, "vlmsg %.*s: %s\nRun 'vlmsg %.*s --help' for the options.\n", int(command.size()),
-               command.data(), e.what(), int(command.size()), command.data());
+  std::fprintf(stderr, "vlmsg %.*s: %s\nRun 'vlmsg %.*s --help' for the options.\n",
+               int(command.size()), command.data(), e.what(), int(command.size()), command.data());
   return kExitUsage;
 }
 

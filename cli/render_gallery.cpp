@@ -95,7 +95,9 @@ const Heading& heading_of(ControlKind kind) {
   return kHeadings[0];
 }
 
-int glyph_count(ControlKind kind) { return kind == ControlKind::Check ? kCheckValues : kOptionValues; }
+int glyph_count(ControlKind kind) {
+  return kind == ControlKind::Check ? kCheckValues : kOptionValues;
+}
 
 // The left edge of glyph i of a cell whose left edge is x, with the glyphs centred in it.
 int glyph_left(ControlKind kind, int x, int i) {
@@ -117,11 +119,14 @@ class Sheet {
   void label(int x, int y, std::string_view text, bool bold = false, vl::Color ink = kInk) {
     m_surface.draw_text(x, y, text, bold ? *m_bold : *m_font, ink);
   }
-  void centred(int x, int width, int y, std::string_view text, bool bold = false, vl::Color ink = kInk) {
+  void centred(int x, int width, int y, std::string_view text, bool bold = false,
+               vl::Color ink = kInk) {
     const int w = vl::text_width(bold ? *m_bold : *m_font, text);
     label(x + (width - w) / 2, y, text, bold, ink);
   }
-  void rule(int y) { m_surface.fill_rect({kMargin, y, m_surface.ScaleWidth() - kMargin, y + 1}, kRule); }
+  void rule(int y) {
+    m_surface.fill_rect({kMargin, y, m_surface.ScaleWidth() - kMargin, y + 1}, kRule);
+  }
   void paste(const vl::Picture& picture, int x, int y) {
     m_surface.PaintPicture(picture, float(x), float(y));
   }
@@ -148,10 +153,8 @@ void draw_cell(Sheet& sheet, const GalleryRow& row, std::int16_t scheme, int x, 
     return;
   }
   for (int i = 0; i < glyph_count(row.kind); ++i) {
-    if (row.kind == ControlKind::Check)
-      s.check_value = i;
-    else
-      s.option_value = i != 0;
+    if (row.kind == ControlKind::Check) s.check_value = i;
+    else s.option_value = i != 0;
     sheet.paste(render_control(s), glyph_left(row.kind, x, i), y);
   }
 }
@@ -164,8 +167,8 @@ void draw_heading(Sheet& sheet, const Heading& h, int top) {
     for (int c = 0; c < kColumnCount; ++c) {
       const int x = kMargin + kLabelColumn + c * kColumnWidth;
       for (int i = 0; i < glyph_count(h.kind); ++i)
-        sheet.centred(glyph_left(h.kind, x, i) - kGlyphGap / 2, glyph + kGlyphGap, y, h.values[i], false,
-                      kValueInk);
+        sheet.centred(glyph_left(h.kind, x, i) - kGlyphGap / 2, glyph + kGlyphGap, y, h.values[i],
+                      false, kValueInk);
     }
   }
   sheet.rule(top + kHeadingHeight - 2);

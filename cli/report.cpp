@@ -33,10 +33,12 @@ const char* element_kind(vl::ElementKind kind) {
   return "text";
 }
 
-std::vector<NamedValue> list_values(const std::vector<vl::ElementValue>& list, bool exists, bool as_text) {
+std::vector<NamedValue> list_values(const std::vector<vl::ElementValue>& list, bool exists,
+                                    bool as_text) {
   std::vector<NamedValue> out;
   if (!exists) return out;
-  for (const auto& v : list) out.push_back({v.Name, as_text ? Json(v.as_text()) : Json(v.as_bool())});
+  for (const auto& v : list)
+    out.push_back({v.Name, as_text ? Json(v.as_text()) : Json(v.as_bool())});
   return out;
 }
 
@@ -54,7 +56,8 @@ int builtin_resource(const vl::host::SoundRecord& s) {
 }  // namespace
 
 Json number_json(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.0e15) return Json(static_cast<std::int64_t>(v));
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.0e15)
+    return Json(static_cast<std::int64_t>(v));
   return Json(v);
 }
 
@@ -68,7 +71,8 @@ Json to_json(const Report& r) {
   j["text"] = named_list(r.values.text);
   j["timers"] = named_list(r.timers);
   j["events"] = Json::array();
-  for (const auto& e : r.events) j["events"].push_back({{"name", e.name}, {"value", number_json(e.value)}, {"t", e.t}});
+  for (const auto& e : r.events)
+    j["events"].push_back({{"name", e.name}, {"value", number_json(e.value)}, {"t", e.t}});
   j["events_dropped"] = r.events_dropped;
   j["errors"] = r.errors;
   j["sounds"] = r.sounds;
@@ -108,7 +112,8 @@ Json layout_of(vl::frmBox& box) {
   j["elements"] = Json::array();
   for (const vl::BoxElement& e : box.markup().Objs) {
     if (!e.Control || e.Kind == vl::ElementKind::None) continue;
-    j["elements"].push_back(rect_fields({{"kind", element_kind(e.Kind)}, {"name", e.Name}}, e.Control->rect()));
+    j["elements"].push_back(
+        rect_fields({{"kind", element_kind(e.Kind)}, {"name", e.Name}}, e.Control->rect()));
   }
   return j;
 }
@@ -117,9 +122,12 @@ ElementValues values_of_open_box(const vl::frmBox& box) {
   ElementValues v;
   for (const vl::BoxElement& e : box.markup().Objs) {
     if (!e.Control) continue;
-    if (auto* c = dynamic_cast<const vl::ctlCheck*>(e.Control)) v.check.push_back({c->Tag, c->Value() != 0});
-    else if (auto* o = dynamic_cast<const vl::ctlOption*>(e.Control)) v.option.push_back({o->Tag, o->Value()});
-    else if (auto* t = dynamic_cast<const vl::ctlText*>(e.Control)) v.text.push_back({t->Tag, t->Text()});
+    if (auto* c = dynamic_cast<const vl::ctlCheck*>(e.Control))
+      v.check.push_back({c->Tag, c->Value() != 0});
+    else if (auto* o = dynamic_cast<const vl::ctlOption*>(e.Control))
+      v.option.push_back({o->Tag, o->Value()});
+    else if (auto* t = dynamic_cast<const vl::ctlText*>(e.Control))
+      v.text.push_back({t->Tag, t->Text()});
   }
   return v;
 }

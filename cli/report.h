@@ -37,13 +37,13 @@ struct Report {
   std::optional<std::string> button;  // caption of the button that closed the box
   std::optional<std::string> reason;  // why it closed; nothing while it is open
   ElementValues values;
-  std::vector<NamedValue> timers;     // each counter's last value, in tag order
+  std::vector<NamedValue> timers;    // each counter's last value, in tag order
   std::vector<CounterEvent> events;  // the first 100,000
   std::uint64_t events_dropped = 0;  // counter events past those
-  std::vector<std::string> errors;    // texts of the error reports shown, in order
+  std::vector<std::string> errors;   // texts of the error reports shown, in order
   Json sounds = Json::array();
   std::optional<Json> layout;
-  bool open = false;                  // the box was still open when the input script ended
+  bool open = false;  // the box was still open when the input script ended
 };
 
 Json to_json(const Report& r);

@@ -3,15 +3,14 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 
 namespace vlcli {
 
 namespace {
-
 
 bool equals_nocase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -63,11 +62,13 @@ std::optional<double> real_number(std::string_view s) {
 }
 
 // A name of a table, or the raw number N.
-std::int32_t named_or_number(std::string_view option, std::string_view value,
-                             std::initializer_list<std::pair<std::string_view, std::int32_t>> names) {
+std::int32_t named_or_number(
+    std::string_view option, std::string_view value,
+    std::initializer_list<std::pair<std::string_view, std::int32_t>> names) {
   for (const auto& [name, v] : names)
     if (equals_nocase(value, name)) return v;
-  if (auto n = whole_number(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))
+  if (auto n = whole_number(value, std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max()))
     return static_cast<std::int32_t>(*n);
   std::string choices;
   for (const auto& [name, v] : names) choices += std::string(name) + "|";
@@ -75,8 +76,9 @@ std::int32_t named_or_number(std::string_view option, std::string_view value,
 }
 
 std::int32_t parse_result(std::string_view option, std::string_view value) {
-  return named_or_number(option, value, {{"ok", 1}, {"cancel", 2}, {"abort", 3}, {"retry", 4},
-                                         {"ignore", 5}, {"yes", 6}, {"no", 7}});
+  return named_or_number(
+      option, value,
+      {{"ok", 1}, {"cancel", 2}, {"abort", 3}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}});
 }
 
 FontSpec parse_font(std::string_view value) {
@@ -100,13 +102,16 @@ FontSpec parse_font(std::string_view value) {
     else if (equals_nocase(last, "italic")) f.italic = true;
     else if (!sized && real_number(last)) {
       double size = *real_number(last);
-      if (!(size > 0 && size <= 1000)) throw UsageError("--font: size " + quoted(last) + " is not between 0 and 1000 points");
+      if (!(size > 0 && size <= 1000))
+        throw UsageError("--font: size " + quoted(last) + " is not between 0 and 1000 points");
       f.size = size;
       sized = true;
     } else break;
     words.pop_back();
   }
-  if (words.empty()) throw UsageError("--font: " + quoted(value) + " names no font (write \"NAME SIZE\", e.g. \"Tahoma 8.25\")");
+  if (words.empty())
+    throw UsageError("--font: " + quoted(value) +
+                     " names no font (write \"NAME SIZE\", e.g. \"Tahoma 8.25\")");
   f.name.clear();
   for (const auto& w : words) f.name += (f.name.empty() ? "" : " ") + w;
   return f;
@@ -120,11 +125,12 @@ CloseRule parse_close_rule(std::string_view value) {
     throw UsageError("--close-on: " + quoted(value) + " is malformed" + std::string(usage));
   CloseRule r;
   r.name = std::string(value.substr(0, eq));
-  if (r.name.empty()) throw UsageError("--close-on: " + quoted(value) + " names no counter" + std::string(usage));
+  if (r.name.empty())
+    throw UsageError("--close-on: " + quoted(value) + " names no counter" + std::string(usage));
   auto v = real_number(value.substr(eq + 1, colon - eq - 1));
   if (!v)
-    throw UsageError("--close-on: value " + quoted(value.substr(eq + 1, colon - eq - 1)) + " is no number" +
-                     std::string(usage));
+    throw UsageError("--close-on: value " + quoted(value.substr(eq + 1, colon - eq - 1)) +
+                     " is no number" + std::string(usage));
   r.value = *v;
   r.result = parse_result("--close-on", value.substr(colon + 1));
   return r;
@@ -132,7 +138,9 @@ CloseRule parse_close_rule(std::string_view value) {
 
 void parse_screen(std::string_view value, Request& r) {
   auto x = value.find_first_of("xX");
-  auto bad = [&] { return UsageError("--screen: " + quoted(value) + " is not WIDTHxHEIGHT (e.g. 1024x768)"); };
+  auto bad = [&] {
+    return UsageError("--screen: " + quoted(value) + " is not WIDTHxHEIGHT (e.g. 1024x768)");
+  };
   if (x == std::string_view::npos) throw bad();
   auto w = whole_number(value.substr(0, x), 1, 16384);
   auto h = whole_number(value.substr(x + 1), 1, 16384);
@@ -150,15 +158,48 @@ void parse_icon(std::string_view value, Request& r) {
       r.icon_file.reset();
       return;
     }
-  if (value.empty()) throw UsageError("--icon: empty (none|critical|question|exclamation|information|FILE)");
+  if (value.empty())
+    throw UsageError("--icon: empty (none|critical|question|exclamation|information|FILE)");
   r.icon = 128;
   r.icon_file = std::string(value);
 }
 
 enum class Opt {
-  Help, Text, TextFile, Title, Buttons, Default, Escape, Icon, Scheme, Font, Fore, Back, Sound, NoSound,
-  NoClose, Properties, Control, CloseOn, Headless, Tty, Screen, Input, InputFile, Render, Layout, ExitResult,
-  Attach, Captions, Timeout, Output, ExitCodes, NoMarkup, Width, Events, Listen
+  Help,
+  Text,
+  TextFile,
+  Title,
+  Buttons,
+  Default,
+  Escape,
+  Icon,
+  Scheme,
+  Font,
+  Fore,
+  Back,
+  Sound,
+  NoSound,
+  NoClose,
+  Properties,
+  Control,
+  CloseOn,
+  Headless,
+  Tty,
+  Screen,
+  Input,
+  InputFile,
+  Render,
+  Layout,
+  ExitResult,
+  Attach,
+  Captions,
+  Timeout,
+  Output,
+  ExitCodes,
+  NoMarkup,
+  Width,
+  Events,
+  Listen
 };
 
 // An X11 window id as xdotool (decimal) or xwininfo (0x hex) prints it.
@@ -166,9 +207,11 @@ std::uint64_t parse_window_id(std::string_view v) {
   const std::string s(v);
   char* end = nullptr;
   errno = 0;
-  const unsigned long long id = s.empty() || s.front() == '-' ? 0 : std::strtoull(s.c_str(), &end, 0);
+  const unsigned long long id =
+      s.empty() || s.front() == '-' ? 0 : std::strtoull(s.c_str(), &end, 0);
   if (errno != 0 || id == 0 || !end || *end != '\0')
-    throw UsageError("--attach: " + quoted(v) + " is no window id (decimal or 0x hex, e.g. from xdotool or xwininfo)");
+    throw UsageError("--attach: " + quoted(v) +
+                     " is no window id (decimal or 0x hex, e.g. from xdotool or xwininfo)");
   return std::uint64_t(id);
 }
 
@@ -179,25 +222,42 @@ struct OptionInfo {
 
 const std::map<std::string_view, OptionInfo>& option_table() {
   static const std::map<std::string_view, OptionInfo> table = {
-      {"--help", {Opt::Help, false}},         {"-h", {Opt::Help, false}},
-      {"--text", {Opt::Text, true}},          {"--text-file", {Opt::TextFile, true}},
-      {"--title", {Opt::Title, true}},        {"--buttons", {Opt::Buttons, true}},
-      {"--default", {Opt::Default, true}},    {"--escape", {Opt::Escape, true}},
-      {"--icon", {Opt::Icon, true}},          {"--scheme", {Opt::Scheme, true}},
-      {"--font", {Opt::Font, true}},          {"--fore-color", {Opt::Fore, true}},
-      {"--back-color", {Opt::Back, true}},    {"--sound", {Opt::Sound, true}},
-      {"--no-sound", {Opt::NoSound, false}},  {"--no-close", {Opt::NoClose, false}},
-      {"--properties", {Opt::Properties, true}}, {"--control", {Opt::Control, true}},
-      {"--close-on", {Opt::CloseOn, true}},   {"--headless", {Opt::Headless, false}},
+      {"--help", {Opt::Help, false}},
+      {"-h", {Opt::Help, false}},
+      {"--text", {Opt::Text, true}},
+      {"--text-file", {Opt::TextFile, true}},
+      {"--title", {Opt::Title, true}},
+      {"--buttons", {Opt::Buttons, true}},
+      {"--default", {Opt::Default, true}},
+      {"--escape", {Opt::Escape, true}},
+      {"--icon", {Opt::Icon, true}},
+      {"--scheme", {Opt::Scheme, true}},
+      {"--font", {Opt::Font, true}},
+      {"--fore-color", {Opt::Fore, true}},
+      {"--back-color", {Opt::Back, true}},
+      {"--sound", {Opt::Sound, true}},
+      {"--no-sound", {Opt::NoSound, false}},
+      {"--no-close", {Opt::NoClose, false}},
+      {"--properties", {Opt::Properties, true}},
+      {"--control", {Opt::Control, true}},
+      {"--close-on", {Opt::CloseOn, true}},
+      {"--headless", {Opt::Headless, false}},
       {"--tty", {Opt::Tty, false}},
-      {"--screen", {Opt::Screen, true}},      {"--input", {Opt::Input, true}},
-      {"--input-file", {Opt::InputFile, true}}, {"--render", {Opt::Render, true}},
-      {"--layout", {Opt::Layout, false}},     {"--exit-result", {Opt::ExitResult, false}},
+      {"--screen", {Opt::Screen, true}},
+      {"--input", {Opt::Input, true}},
+      {"--input-file", {Opt::InputFile, true}},
+      {"--render", {Opt::Render, true}},
+      {"--layout", {Opt::Layout, false}},
+      {"--exit-result", {Opt::ExitResult, false}},
       {"--attach", {Opt::Attach, true}},
-      {"--captions", {Opt::Captions, true}},  {"--timeout", {Opt::Timeout, true}},
-      {"--output", {Opt::Output, true}},      {"--exit-codes", {Opt::ExitCodes, true}},
-      {"--no-markup", {Opt::NoMarkup, false}}, {"--width", {Opt::Width, true}},
-      {"--events", {Opt::Events, true}},      {"--listen", {Opt::Listen, false}},
+      {"--captions", {Opt::Captions, true}},
+      {"--timeout", {Opt::Timeout, true}},
+      {"--output", {Opt::Output, true}},
+      {"--exit-codes", {Opt::ExitCodes, true}},
+      {"--no-markup", {Opt::NoMarkup, false}},
+      {"--width", {Opt::Width, true}},
+      {"--events", {Opt::Events, true}},
+      {"--listen", {Opt::Listen, false}},
   };
   return table;
 }
@@ -212,9 +272,11 @@ void parse_captions(std::string_view v, Request& r) {
     std::size_t start = 0;
     while (true) {
       const std::size_t bar = v.find('|', start);
-      std::string_view one = v.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+      std::string_view one =
+          v.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
       if (caption_text(one).empty())
-        throw UsageError("--captions: " + quoted(v) + " holds an empty caption (write auto|de|en|\"A|B|C\")");
+        throw UsageError("--captions: " + quoted(v) +
+                         " holds an empty caption (write auto|de|en|\"A|B|C\")");
       r.caption_list.emplace_back(one);
       if (bar == std::string_view::npos) break;
       start = bar + 1;
@@ -227,12 +289,14 @@ Timeout parse_timeout(std::string_view v) {
   Timeout t;
   auto seconds = whole_number(v.substr(0, colon), 1, 86400);
   if (!seconds || v[0] == '&' || v[0] == '0' || v[0] == '+')
-    throw UsageError("--timeout: " + quoted(v.substr(0, colon)) +
-                     " is not a number of seconds from 1 to 86400 (write SECONDS[:BUTTON], e.g. 10:cancel)");
+    throw UsageError(
+        "--timeout: " + quoted(v.substr(0, colon)) +
+        " is not a number of seconds from 1 to 86400 (write SECONDS[:BUTTON], e.g. 10:cancel)");
   t.seconds = int(*seconds);
   if (colon != std::string_view::npos) {
     t.button = std::string(v.substr(colon + 1));
-    if (t.button.empty()) throw UsageError("--timeout: " + quoted(v) + " names no button after ':'");
+    if (t.button.empty())
+      throw UsageError("--timeout: " + quoted(v) + " names no button after ':'");
   }
   return t;
 }
@@ -262,18 +326,25 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
     case Opt::TextFile: r.text_file = non_empty("file name"); break;
     case Opt::Title: r.title = std::string(v); break;
     case Opt::Buttons:
-      r.buttons = named_or_number(name, v, {{"ok", 0}, {"okcancel", 1}, {"cancelretryignore", 2},
-                                            {"yesnocancel", 3}, {"yesno", 4}, {"retrycancel", 5}});
+      r.buttons = named_or_number(name, v,
+                                  {{"ok", 0},
+                                   {"okcancel", 1},
+                                   {"cancelretryignore", 2},
+                                   {"yesnocancel", 3},
+                                   {"yesno", 4},
+                                   {"retrycancel", 5}});
       break;
-    case Opt::Default: r.default_button = named_or_number(name, v, {{"first", 0}, {"second", 256}, {"third", 512}}); break;
-    case Opt::Escape: r.escape_button = named_or_number(name, v, {{"first", 0}, {"second", 256}, {"third", 512}}); break;
+    case Opt::Default:
+      r.default_button = named_or_number(name, v, {{"first", 0}, {"second", 256}, {"third", 512}});
+      break;
+    case Opt::Escape:
+      r.escape_button = named_or_number(name, v, {{"first", 0}, {"second", 256}, {"third", 512}});
+      break;
     case Opt::Icon: parse_icon(v, r); break;
     case Opt::Scheme: r.scheme = parse_scheme(v); break;
     case Opt::Font: r.font = parse_font(v); break;
     case Opt::Fore:
-    case Opt::Back:
-      (opt == Opt::Fore ? r.fore_color : r.back_color) = parse_color(name, v);
-      break;
+    case Opt::Back: (opt == Opt::Fore ? r.fore_color : r.back_color) = parse_color(name, v); break;
     case Opt::Sound: r.sound = non_empty("file name"); break;
     case Opt::NoSound: r.no_sound = true; break;
     case Opt::NoClose: r.no_close = true; break;
@@ -293,13 +364,15 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
     case Opt::Timeout: r.timeout = parse_timeout(v); break;
     case Opt::Output: r.output = parse_output(v); break;
     case Opt::ExitCodes:
-      if (!equals_nocase(v, "zenity")) throw UsageError("--exit-codes: " + quoted(v) + " is not zenity (the one other set)");
+      if (!equals_nocase(v, "zenity"))
+        throw UsageError("--exit-codes: " + quoted(v) + " is not zenity (the one other set)");
       r.exit_codes_zenity = true;
       break;
     case Opt::NoMarkup: r.no_markup = true; break;
     case Opt::Width: r.width = parse_width(v); break;
     case Opt::Events:
-      if (!equals_nocase(v, "jsonl")) throw UsageError("--events: " + quoted(v) + " is not jsonl (the one event format)");
+      if (!equals_nocase(v, "jsonl"))
+        throw UsageError("--events: " + quoted(v) + " is not jsonl (the one event format)");
       r.events_jsonl = true;
       break;
     case Opt::Listen: r.listen = true; break;
@@ -311,25 +384,35 @@ void check_combinations(const Request& r) {
   if (r.input && r.input_file) throw UsageError("--input and --input-file exclude each other");
   if (r.tty && r.headless) throw UsageError("--tty and --headless exclude each other");
   if (r.tty && (r.input || r.input_file))
-    throw UsageError("--input drives the headless back end; in the terminal (--tty) the user drives the box");
+    throw UsageError(
+        "--input drives the headless back end; in the terminal (--tty) the user drives the box");
   if (r.control && !r.properties) throw UsageError("--control needs --properties FILE.json");
   if (r.sound && r.no_sound) throw UsageError("--sound and --no-sound exclude each other");
   if (r.text_file && r.input_file && *r.text_file == "-" && *r.input_file == "-")
     throw UsageError("--text-file and --input-file cannot both read standard input");
-  const bool stdin_taken = (r.text_file && *r.text_file == "-") || (r.input_file && *r.input_file == "-");
-  if (r.listen && stdin_taken) throw UsageError("--listen reads standard input; --text-file - and --input-file - cannot");
-  if (r.exit_result && r.exit_codes_zenity) throw UsageError("--exit-result and --exit-codes exclude each other");
+  const bool stdin_taken =
+      (r.text_file && *r.text_file == "-") || (r.input_file && *r.input_file == "-");
+  if (r.listen && stdin_taken)
+    throw UsageError("--listen reads standard input; --text-file - and --input-file - cannot");
+  if (r.exit_result && r.exit_codes_zenity)
+    throw UsageError("--exit-result and --exit-codes exclude each other");
   if (r.caption_mode == CaptionMode::List && int(r.caption_list.size()) != shown_buttons(r.buttons))
-    throw UsageError("--captions: " + std::to_string(r.caption_list.size()) + " captions for a set of " +
-                     std::to_string(shown_buttons(r.buttons)) + " buttons (give one per button, separated by '|')");
+    throw UsageError("--captions: " + std::to_string(r.caption_list.size()) +
+                     " captions for a set of " + std::to_string(shown_buttons(r.buttons)) +
+                     " buttons (give one per button, separated by '|')");
 }
 
 constexpr const char* kGerman[6][3] = {
-    {"OK"}, {"OK", "Abbrechen"}, {"Abbrechen", "Wiederholen", "Ignorieren"},
-    {"Ja", "Nein", "Abbrechen"}, {"Ja", "Nein"}, {"Wiederholen", "Abbrechen"},
+    {"OK"},
+    {"OK", "Abbrechen"},
+    {"Abbrechen", "Wiederholen", "Ignorieren"},
+    {"Ja", "Nein", "Abbrechen"},
+    {"Ja", "Nein"},
+    {"Wiederholen", "Abbrechen"},
 };
 constexpr const char* kEnglish[6][3] = {
-    {"OK"}, {"OK", "Cancel"}, {"Cancel", "Retry", "Ignore"}, {"Yes", "No", "Cancel"}, {"Yes", "No"}, {"Retry", "Cancel"},
+    {"OK"},        {"OK", "Cancel"},    {"Cancel", "Retry", "Ignore"}, {"Yes", "No", "Cancel"},
+    {"Yes", "No"}, {"Retry", "Cancel"},
 };
 std::int32_t known_set(std::int32_t set) { return set >= 0 && set <= 5 ? set : 0; }
 
@@ -363,9 +446,10 @@ bool locale_wants_english(const char* lc_all, const char* lc_messages, const cha
       chosen = v;
       break;
     }
-  if (chosen.empty() || chosen == "C" || chosen == "POSIX" || chosen.substr(0, 2) == "C.") return false;
-  return !(chosen.size() >= 2 && (chosen.substr(0, 2) == "de") && (chosen.size() == 2 || chosen[2] == '_' ||
-                                                                   chosen[2] == '.' || chosen[2] == '@'));
+  if (chosen.empty() || chosen == "C" || chosen == "POSIX" || chosen.substr(0, 2) == "C.")
+    return false;
+  return !(chosen.size() >= 2 && (chosen.substr(0, 2) == "de") &&
+           (chosen.size() == 2 || chosen[2] == '_' || chosen[2] == '.' || chosen[2] == '@'));
 }
 
 std::string caption_text(std::string_view caption) {
@@ -393,7 +477,8 @@ std::string lf_to_crlf(std::string_view s) {
 }
 
 std::int32_t parse_int32(std::string_view s) {
-  auto n = whole_number(s, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  auto n = whole_number(s, std::numeric_limits<std::int32_t>::min(),
+                        std::numeric_limits<std::int32_t>::max());
   if (!n) throw UsageError(quoted(s) + " is no whole number");
   return static_cast<std::int32_t>(*n);
 }
@@ -415,7 +500,8 @@ Request parse_request(const Args& args) {
     }
     auto it = table.find(name);
     if (it == table.end()) {
-      if (!a.empty() && a.front() == '-') throw UsageError("unknown option " + quoted(name) + "; run 'vlmsg show --help'");
+      if (!a.empty() && a.front() == '-')
+        throw UsageError("unknown option " + quoted(name) + "; run 'vlmsg show --help'");
       throw UsageError("unexpected argument " + quoted(a) + "; run 'vlmsg show --help'");
     }
     const OptionInfo info = it->second;

@@ -53,10 +53,10 @@ struct Request {
   std::int32_t default_button = 0;
   std::optional<std::int32_t> escape_button;  // without it: the set's cancelling button
   CaptionMode caption_mode = CaptionMode::Auto;
-  std::vector<std::string> caption_list;       // with CaptionMode::List
+  std::vector<std::string> caption_list;  // with CaptionMode::List
   std::optional<Timeout> timeout;
   bool no_markup = false;
-  std::optional<int> width;                    // wrap width in client pixels
+  std::optional<int> width;              // wrap width in client pixels
   std::int32_t icon = 0;                 // a cMIIcons value; 128 with icon_file
   std::optional<std::string> icon_file;  // an own picture
   std::optional<std::int16_t> scheme;

@@ -16,28 +16,27 @@
 // - A --listen command that cannot be carried out is reported on standard error and skipped;
 //   the box stays open. Headless, the virtual clock follows the real one while the tool
 //   listens, so counters and a timeout run as they would on a desktop.
+#include <fcntl.h>
+#include <unistd.h>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include <poll.h>
 #include <unistd.h>
 
 #include "commands.h"
 #include "host/headless/headless_host.h"
-#include "host/scale.h"
 #include "host/host.h"
+#include "host/scale.h"
 #include "input_script.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/vl_msg_input.h"
@@ -59,9 +58,11 @@ constexpr std::uint64_t kIdleLimitMs = 3600 * 1000;
 constexpr int kWatchMs = 50;  // how often values and standard input are looked at
 
 std::string read_input(const std::string& path, const char* option) {
-  if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  if (path == "-")
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) throw UsageError(std::string(option) + ": no such file '" + path + "'");
+  if (!fs::is_regular_file(path, ec))
+    throw UsageError(std::string(option) + ": no such file '" + path + "'");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UsageError(std::string(option) + ": cannot read '" + path + "'");
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -69,7 +70,8 @@ std::string read_input(const std::string& path, const char* option) {
 
 void require_file(const std::optional<std::string>& path, const char* option) {
   std::error_code ec;
-  if (path && !fs::is_regular_file(*path, ec)) throw UsageError(std::string(option) + ": no such file '" + *path + "'");
+  if (path && !fs::is_regular_file(*path, ec))
+    throw UsageError(std::string(option) + ": no such file '" + *path + "'");
 }
 
 void require_folder_of(const std::optional<std::string>& path, const char* option) {
@@ -77,7 +79,8 @@ void require_folder_of(const std::optional<std::string>& path, const char* optio
   const fs::path parent = fs::path(*path).parent_path();
   std::error_code ec;
   if (!parent.empty() && !fs::is_directory(parent, ec))
-    throw UsageError(std::string(option) + ": no folder '" + parent.string() + "' to write '" + *path + "' into");
+    throw UsageError(std::string(option) + ": no folder '" + parent.string() + "' to write '" +
+                     *path + "' into");
 }
 
 // A script command that cannot be carried out in the box as it is.
@@ -94,7 +97,9 @@ int mouse_bit(MouseButton b) {
   return vl::host::mouse::Left;
 }
 
-bool same_value(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
+bool same_value(double a, double b) {
+  return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
 
 // What the request makes of the buttons beyond the library's own request.
 struct ButtonPlan {
@@ -103,7 +108,9 @@ struct ButtonPlan {
 };
 
 const char* lower_kind(vl::ElementKind kind) {
-  return kind == vl::ElementKind::Check ? "check" : kind == vl::ElementKind::Option ? "option" : "text";
+  return kind == vl::ElementKind::Check    ? "check"
+         : kind == vl::ElementKind::Option ? "option"
+                                           : "text";
 }
 
 void print_line(const Json& j) {
@@ -113,13 +120,17 @@ void print_line(const Json& j) {
   std::fflush(stdout);
 }
 
-
 // One run of the box: the hooks on the control and the script actions share this state.
 class Session {
  public:
   Session(const Request& req, const RunSettings& settings, std::vector<ScriptCommand> script,
           vorlane::vlMsgInput& api, HeadlessHost* hs, ButtonPlan plan)
-      : m_req(req), m_settings(settings), m_script(std::move(script)), m_api(api), m_hs(hs), m_plan(std::move(plan)) {}
+      : m_req(req),
+        m_settings(settings),
+        m_script(std::move(script)),
+        m_api(api),
+        m_hs(hs),
+        m_plan(std::move(plan)) {}
 
   // Event times count from here: the counters start during the first composition pass, before
   // the box reports itself composed.
@@ -129,7 +140,8 @@ class Session {
     m_box = &box;
     m_composed = true;
     for (int i = 1; i <= 3; ++i) watch_button(box.button(i));
-    for (const vl::BoxTimer& t : box.markup().Timers) m_report.timers.push_back({t.Name, number_json(t.Value)});
+    for (const vl::BoxTimer& t : box.markup().Timers)
+      m_report.timers.push_back({t.Name, number_json(t.Value)});
     for (const vl::BoxElement& e : box.markup().Objs)
       if (e.Control && e.Kind != vl::ElementKind::None) m_kinds.push_back(e.Kind);
     m_last_values = values_of_open_box(box);
@@ -140,13 +152,15 @@ class Session {
     if (!png && m_hs && m_settings.headless_render) png = m_settings.headless_render;
     if (png) write_box(*png, "--render");
     if (!m_hs) return;
-    for (std::size_t i = 0; i < m_script.size(); ++i) m_hs->script([this, i] { run_command(m_script[i]); });
+    for (std::size_t i = 0; i < m_script.size(); ++i)
+      m_hs->script([this, i] { run_command(m_script[i]); });
     m_hs->script([this] { script_ended(); });
   }
 
   void on_timer_event(const std::string& name, double value) {
     // The first events are kept; a counter running for hours only counts the rest.
-    if (m_report.events.size() < kMaxEvents) m_report.events.push_back({name, value, vl::host::host().now_ms() - m_t0});
+    if (m_report.events.size() < kMaxEvents)
+      m_report.events.push_back({name, value, vl::host::host().now_ms() - m_t0});
     else ++m_report.events_dropped;
     emit({{"event", "counter"}, {"name", name}, {"value", number_json(value)}});
     if (box_open()) {
@@ -177,8 +191,10 @@ class Session {
     if (m_report.open) m_reason.reset();
     m_report.reason = m_reason;
     if (!m_report.open)
-      emit({{"event", "close"}, {"result", m_report.result},
-            {"button", m_report.button ? Json(*m_report.button) : Json(nullptr)}, {"reason", *m_reason}});
+      emit({{"event", "close"},
+            {"result", m_report.result},
+            {"button", m_report.button ? Json(*m_report.button) : Json(nullptr)},
+            {"reason", *m_reason}});
   }
 
  private:
@@ -234,7 +250,8 @@ class Session {
     if (!box_open() || m_left <= 0) return;
     vl::ctlButton& b = m_box->button(m_plan.timeout_button);
     if (--m_left > 0) {
-      b.SetCaption(m_plan.captions[std::size_t(m_plan.timeout_button - 1)] + " (" + std::to_string(m_left) + ")");
+      b.SetCaption(m_plan.captions[std::size_t(m_plan.timeout_button - 1)] + " (" +
+                   std::to_string(m_left) + ")");
       return;
     }
     m_timing_out = true;
@@ -257,10 +274,14 @@ class Session {
       emit_focus(f);
     }
     ElementValues now = values_of_open_box(*m_box);
-    auto compare = [this](const char* kind, const std::vector<NamedValue>& before, const std::vector<NamedValue>& after) {
+    auto compare = [this](const char* kind, const std::vector<NamedValue>& before,
+                          const std::vector<NamedValue>& after) {
       for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
         if (after[i].value != before[i].value)
-          emit({{"event", "change"}, {"kind", kind}, {"name", after[i].name}, {"value", after[i].value}});
+          emit({{"event", "change"},
+                {"kind", kind},
+                {"name", after[i].name},
+                {"value", after[i].value}});
     };
     compare("check", m_last_values.check, now.check);
     compare("option", m_last_values.option, now.option);
@@ -272,9 +293,11 @@ class Session {
   void emit_focus(vl::host::Widget* f) {
     for (; f && f != m_box; f = f->Parent()) {
       for (int i = 1; i <= 3; ++i)
-        if (f == &m_box->button(i)) return emit({{"event", "focus"}, {"kind", "button"}, {"name", plan_caption(i)}});
+        if (f == &m_box->button(i))
+          return emit({{"event", "focus"}, {"kind", "button"}, {"name", plan_caption(i)}});
       for (const vl::BoxElement& e : m_box->markup().Objs)
-        if (e.Control == f) return emit({{"event", "focus"}, {"kind", lower_kind(e.Kind)}, {"name", e.Name}});
+        if (e.Control == f)
+          return emit({{"event", "focus"}, {"kind", lower_kind(e.Kind)}, {"name", e.Name}});
     }
   }
 
@@ -306,8 +329,8 @@ class Session {
     try {
       run_listen_command(line);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "vlmsg: standard input line %d: %s in '%s'; skipped\n", m_stdin_lines, e.what(),
-                   line.c_str());
+      std::fprintf(stderr, "vlmsg: standard input line %d: %s in '%s'; skipped\n", m_stdin_lines,
+                   e.what(), line.c_str());
     }
     poll_values();
   }
@@ -326,14 +349,16 @@ class Session {
     if (op.empty() || op[0] == '#') return;
     if (op == "close") {
       auto [value, more] = first_word(rest);
-      if (value.empty() || !first_word(more).first.empty()) throw std::runtime_error("write 'close RESULT'");
+      if (value.empty() || !first_word(more).first.empty())
+        throw std::runtime_error("write 'close RESULT'");
       const std::int32_t result = parse_result_value("close", value);
       m_reason = "stdin";
       m_api.CloseBox(result);
       return;
     }
     if (op != "set" && op != "counter")
-      throw std::runtime_error("unknown command '" + word + "' (close RESULT | set NAME VALUE | counter NAME VALUE)");
+      throw std::runtime_error("unknown command '" + word +
+                               "' (close RESULT | set NAME VALUE | counter NAME VALUE)");
     auto [name, value] = first_word(rest);
     if (name.empty()) throw std::runtime_error("'" + op + "' needs a NAME and a VALUE");
     if (op == "set") return set_element(name, value);
@@ -357,7 +382,8 @@ class Session {
         // As a click does: choosing one option button clears the others of the box.
         if (on)
           for (const vl::BoxElement& other : m_box->markup().Objs)
-            if (auto* x = dynamic_cast<vl::ctlOption*>(other.Control); x && x != o && x->Value()) x->SetValue(false);
+            if (auto* x = dynamic_cast<vl::ctlOption*>(other.Control); x && x != o && x->Value())
+              x->SetValue(false);
         o->SetValue(on);
       } else if (auto* t = dynamic_cast<vl::ctlText*>(e.Control)) {
         t->SetText(value);
@@ -408,7 +434,8 @@ class Session {
       execute(c);
       poll_values();
     } catch (const ScriptRunError& e) {
-      m_script_error = "input line " + std::to_string(c.line) + ": " + e.what() + " in '" + c.source + "'";
+      m_script_error =
+          "input line " + std::to_string(c.line) + ": " + e.what() + " in '" + c.source + "'";
       m_stopped = true;
     }
   }
@@ -420,7 +447,8 @@ class Session {
     if (t.kind == Kind::Point) return client_point(t.x, t.y);
     if (t.kind == Kind::Button) {
       vl::ctlButton& b = m_box->button(t.button);
-      if (!b.Visible()) throw ScriptRunError("button CB" + std::to_string(t.button) + " is not shown in this box");
+      if (!b.Visible())
+        throw ScriptRunError("button CB" + std::to_string(t.button) + " is not shown in this box");
       return m_hs->center_of(b);
     }
     const vl::ElementKind kind = t.kind == Kind::Check    ? vl::ElementKind::Check
@@ -428,9 +456,11 @@ class Session {
                                                           : vl::ElementKind::Text;
     int seen = 0;
     for (const vl::BoxElement& e : m_box->markup().Objs)
-      if (e.Control && e.Kind == kind && e.Name == t.name && ++seen == t.nth) return m_hs->center_of(*e.Control);
+      if (e.Control && e.Kind == kind && e.Name == t.name && ++seen == t.nth)
+        return m_hs->center_of(*e.Control);
     const char* word = t.kind == Kind::Check ? "check" : t.kind == Kind::Option ? "option" : "text";
-    std::string which = std::string(word) + ":" + t.name + (t.nth > 1 ? "#" + std::to_string(t.nth) : "");
+    std::string which =
+        std::string(word) + ":" + t.name + (t.nth > 1 ? "#" + std::to_string(t.nth) : "");
     throw ScriptRunError("the box has no element " + which);
   }
 
@@ -473,7 +503,8 @@ class Session {
       if (box_open()) m_hs->script([this] { script_ended(); });
       return;
     }
-    const std::uint64_t limit = kIdleLimitMs + (m_req.timeout ? std::uint64_t(m_req.timeout->seconds) * 1000 : 0);
+    const std::uint64_t limit =
+        kIdleLimitMs + (m_req.timeout ? std::uint64_t(m_req.timeout->seconds) * 1000 : 0);
     if ((!m_req.close_on.empty() || m_req.timeout) && m_idle_ms < limit) {
       m_idle_ms += kIdleStepMs;
       m_hs->advance(kIdleStepMs);
@@ -557,7 +588,8 @@ std::string no_terminal_reason() {
   if (fd < 0) return "no display and no terminal";
   ::close(fd);
   const char* term = std::getenv("TERM");
-  return "no display, and the terminal's type (TERM=" + std::string(term ? term : "") + ") is unknown";
+  return "no display, and the terminal's type (TERM=" + std::string(term ? term : "") +
+         ") is unknown";
 }
 
 int not_shown(const Request& req, Report& report, const std::string& why) {
@@ -587,28 +619,32 @@ int timeout_position(const Request& req, const std::vector<std::string>& caption
   if (which.empty()) {
     // Without a default button the countdown presses the escape button, else the first.
     if (int d = default_position(req.buttons, req.default_button)) return d;
-    int e = default_position(req.buttons, req.escape_button.value_or(cancelling_escape(req.buttons)));
+    int e =
+        default_position(req.buttons, req.escape_button.value_or(cancelling_escape(req.buttons)));
     return e ? e : 1;
   }
   const std::string l = lower(which);
   const int named = l == "first" ? 1 : l == "second" ? 2 : l == "third" ? 3 : 0;
   if (named) {
     if (named > shown)
-      throw UsageError("--timeout: the box shows " + std::to_string(shown) + " button" + (shown == 1 ? "" : "s") +
-                       ", so there is no " + which + " one");
+      throw UsageError("--timeout: the box shows " + std::to_string(shown) + " button" +
+                       (shown == 1 ? "" : "s") + ", so there is no " + which + " one");
     return named;
   }
   // The set's German and English captions name their buttons too, whatever the box shows.
-  const std::vector<std::string> de = german_captions(req.buttons), en = english_captions(req.buttons);
+  const std::vector<std::string> de = german_captions(req.buttons),
+                                 en = english_captions(req.buttons);
   static constexpr const char* kPositions[] = {"first", "second", "third"};
   std::string positions, known;
   for (int i = 0; i < shown; ++i) {
     const std::size_t k = std::size_t(i);
-    if (lower(caption_text(captions[k])) == l || lower(de[k]) == l || lower(en[k]) == l) return i + 1;
+    if (lower(caption_text(captions[k])) == l || lower(de[k]) == l || lower(en[k]) == l)
+      return i + 1;
     positions += std::string(kPositions[k]) + "|";
     known += (i ? "|" : "") + caption_text(captions[k]);
   }
-  throw UsageError("--timeout: the box has no button " + vlcli::quoted(which) + " (" + positions + known + ")");
+  throw UsageError("--timeout: the box has no button " + vlcli::quoted(which) + " (" + positions +
+                   known + ")");
 }
 
 // The captions the box shows and the button the countdown presses.
@@ -616,7 +652,8 @@ ButtonPlan plan_buttons(const Request& req) {
   ButtonPlan plan;
   bool english = req.caption_mode == CaptionMode::English;
   if (req.caption_mode == CaptionMode::Auto)
-    english = locale_wants_english(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    english = locale_wants_english(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                   std::getenv("LANG"));
   if (req.caption_mode == CaptionMode::List) plan.captions = req.caption_list;
   else plan.captions = english ? english_captions(req.buttons) : german_captions(req.buttons);
   if (req.timeout) plan.timeout_button = timeout_position(req, plan.captions);
@@ -628,7 +665,8 @@ ButtonPlan plan_buttons(const Request& req) {
 std::vector<std::string> shown_captions(const Request& req, const ButtonPlan& plan) {
   std::vector<std::string> shown = plan.captions;
   if (plan.timeout_button > 0)
-    shown[std::size_t(plan.timeout_button - 1)] += " (" + std::to_string(req.timeout->seconds) + ")";
+    shown[std::size_t(plan.timeout_button - 1)] +=
+        " (" + std::to_string(req.timeout->seconds) + ")";
   if (shown == german_captions(req.buttons)) shown.clear();
   return shown;
 }
@@ -641,7 +679,9 @@ void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
     const int k = kind == vl::ElementKind::Check ? 0 : kind == vl::ElementKind::Option ? 1 : 2;
     if (next[k] >= lists[k]->size()) continue;
     const NamedValue& v = (*lists[k])[next[k]++];
-    out += v.name + "=" + (v.value.is_boolean() ? (v.value.get<bool>() ? "1" : "0") : v.value.get<std::string>()) + "\n";
+    out += v.name + "=" +
+           (v.value.is_boolean() ? (v.value.get<bool>() ? "1" : "0") : v.value.get<std::string>()) +
+           "\n";
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
@@ -657,7 +697,8 @@ int zenity_status(const Report& r) {
 int run_request(const Request& req, const RunSettings& settings) {
   // Everything that can be bad usage is found before anything is shown.
   std::optional<std::string> text = req.text;
-  if (req.text_file) text = lf_to_crlf(drop_last_line_end(read_input(*req.text_file, "--text-file")));
+  if (req.text_file)
+    text = lf_to_crlf(drop_last_line_end(read_input(*req.text_file, "--text-file")));
   std::vector<ScriptCommand> script;
   if (req.input) script = parse_script(*req.input);
   if (req.input_file) script = parse_script(read_input(*req.input_file, "--input-file"));
@@ -669,19 +710,22 @@ int run_request(const Request& req, const RunSettings& settings) {
 
   // An input script drives the headless back end, also without a display in a terminal.
   const bool scripted = req.input || req.input_file;
-  if (req.headless || (scripted && !vl::host::display_present())) vl::host::choose_backend("headless");
+  if (req.headless || (scripted && !vl::host::display_present()))
+    vl::host::choose_backend("headless");
   if (req.tty) vl::host::choose_backend("tty");
   vl::host::host();
   listen_for_reports();
   HeadlessHost* hs = vl::host::headless();
-  if (req.tty && !vl::host::on_terminal()) throw UsageError("--tty: the process has no terminal (/dev/tty) of a known type");
+  if (req.tty && !vl::host::on_terminal())
+    throw UsageError("--tty: the process has no terminal (/dev/tty) of a known type");
   const char* asked = std::getenv("VL_BACKEND");
   if (hs && !req.headless && !scripted && !(asked && std::string_view(asked) == "headless"))
     std::fprintf(stderr, "vlmsg: %s: the box is on the virtual screen only, nobody can answer it\n",
                  no_terminal_reason().c_str());
   if (!hs && (req.input || req.input_file))
-    throw UsageError("--input needs the headless back end: a display is there, so the box is a real window that "
-                     "the user drives; add --headless to drive it by script");
+    throw UsageError(
+        "--input needs the headless back end: a display is there, so the box is a real window that "
+        "the user drives; add --headless to drive it by script");
   if (req.screen_width) {
     if (hs) hs->set_screen(*req.screen_width, *req.screen_height);
     else std::fprintf(stderr, "vlmsg: --screen applies to the headless back end only; ignored\n");
@@ -704,7 +748,9 @@ int run_request(const Request& req, const RunSettings& settings) {
   args.eIcons = req.icon;
   if (req.icon_file) {
     args.oIcon = vorlane::LoadPicture(*req.icon_file);
-    if (!args.oIcon) return not_shown(req, failed, "--icon: '" + *req.icon_file + "' is no picture that can be read");
+    if (!args.oIcon)
+      return not_shown(req, failed,
+                       "--icon: '" + *req.icon_file + "' is no picture that can be read");
   }
   if (req.sound) args.eSound = *req.sound;
   args.parent = req.attach;
@@ -713,7 +759,9 @@ int run_request(const Request& req, const RunSettings& settings) {
   control->wrap_width = float(req.width.value_or(0));
   Session session(req, settings, std::move(script), box, hs, std::move(plan));
   control->BoxComposed = [&session](vl::frmBox& b) { session.on_composed(b); };
-  box.TimerEvent = [&session](const std::string& name, double value) { session.on_timer_event(name, value); };
+  box.TimerEvent = [&session](const std::string& name, double value) {
+    session.on_timer_event(name, value);
+  };
 
   session.start_clock();
   const std::int32_t result = box.Show(args);
@@ -738,7 +786,8 @@ int run_request(const Request& req, const RunSettings& settings) {
   else if (req.output == OutputMode::Text) print_text(report, session.element_kinds());
   // Without the JSON the error reports would reach nobody on a headless run.
   if (req.output != OutputMode::Json)
-    for (const std::string& e : report.errors) std::fprintf(stderr, "vlmsg: error %s\n", report_summary(e).c_str());
+    for (const std::string& e : report.errors)
+      std::fprintf(stderr, "vlmsg: error %s\n", report_summary(e).c_str());
   if (report.open) return kExitStillOpen;
   if (req.exit_codes_zenity) return zenity_status(report);
   // An exit status holds 0 to 255: any other result exits 255.

@@ -31,7 +31,8 @@ const std::map<std::string, KindOptions> kKinds = {
     {"text", {vl::tag_kind::Text, {"name", "value", "width", "height", "align"}}},
     {"timer", {vl::tag_kind::Timer, {"name", "start", "interval", "event"}}},
 };
-constexpr const char* kAllFields[] = {"name", "value", "width", "height", "align", "start", "interval", "event"};
+constexpr const char* kAllFields[] = {"name",  "value", "width",    "height",
+                                      "align", "start", "interval", "event"};
 
 bool belongs_to(const KindOptions& k, std::string_view field) {
   for (const char* f : k.fields)
@@ -48,25 +49,28 @@ std::string editor_text_of(const std::string& bytes) {
     if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) text += '\r';
     text += bytes[i];
   }
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+    text.resize(text.size() - 2);
   return text;
 }
 
 }  // namespace
 
 int cmd_tag(const Args& args) {
-  CLI::App app{"Prints one markup tag exactly as the tag builder dialog writes it: the fields as given,\n"
-               "nothing trimmed, checked or escaped; a field left out gives an empty value.\n"
-               "  check, option: --name --value\n"
-               "  text:          --name --value --width --height --align\n"
-               "  timer:         --name --start --interval --event",
-               "tag"};
+  CLI::App app{
+      "Prints one markup tag exactly as the tag builder dialog writes it: the fields as given,\n"
+      "nothing trimmed, checked or escaped; a field left out gives an empty value.\n"
+      "  check, option: --name --value\n"
+      "  text:          --name --value --width --height --align\n"
+      "  timer:         --name --start --interval --event",
+      "tag"};
   std::string kind_name;
   app.add_option("kind", kind_name, "check, option, text or timer")
       ->required()
       ->check(CLI::IsMember({"check", "option", "text", "timer"}));
   std::map<std::string, std::string> given;
-  for (const char* f : kAllFields) app.add_option(std::string("--") + f, given[f], std::string("the ") + f + " attribute");
+  for (const char* f : kAllFields)
+    app.add_option(std::string("--") + f, given[f], std::string("the ") + f + " attribute");
   if (auto done = parse_options(app, args)) return *done;
 
   const KindOptions& k = kKinds.at(kind_name);
@@ -84,11 +88,12 @@ int cmd_tag(const Args& args) {
 }
 
 int cmd_code(const Args& args) {
-  CLI::App app{"Prints the source code of a text expression that yields the text of FILE (standard input\n"
-               "when FILE is '-' or left out), one quoted line per line of the text, as the markup page\n"
-               "puts it on the clipboard. Line ends of the file may be LF or CR LF; the file's last\n"
-               "line end is not part of the text. Each output line ends with CR LF.",
-               "code"};
+  CLI::App app{
+      "Prints the source code of a text expression that yields the text of FILE (standard input\n"
+      "when FILE is '-' or left out), one quoted line per line of the text, as the markup page\n"
+      "puts it on the clipboard. Line ends of the file may be LF or CR LF; the file's last\n"
+      "line end is not part of the text. Each output line ends with CR LF.",
+      "code"};
   std::string file = "-";
   app.add_option("file", file, "the text file, or '-' for standard input");
   if (auto done = parse_options(app, args)) return *done;

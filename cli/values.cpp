@@ -31,7 +31,8 @@ bool is_hex(std::string_view text) {
 
 std::uint32_t parse_color(std::string_view option, std::string_view text) {
   const std::string bad = option.empty() ? std::string("colour") : std::string(option);
-  const std::string hint = "; give #RRGGBB (such as #003C74) or a &HBBGGRR number (such as &H743C00)";
+  const std::string hint =
+      "; give #RRGGBB (such as #003C74) or a &HBBGGRR number (such as &H743C00)";
   if (text.size() == 7 && text.front() == '#' && is_hex(text.substr(1))) {
     std::uint32_t rgb = 0;
     whole_number(text.substr(1), rgb, 16);
@@ -56,8 +57,9 @@ std::int16_t parse_scheme(std::string_view text) {
     if (lower(text) == s.name) return s.scheme;
   std::int16_t number = 0;
   if (whole_number(text, number)) return number;
-  throw UsageError("--scheme: " + quoted(text) +
-                   " is no colour scheme; give blue, silver, olive or a number from -32768 to 32767");
+  throw UsageError(
+      "--scheme: " + quoted(text) +
+      " is no colour scheme; give blue, silver, olive or a number from -32768 to 32767");
 }
 
 std::string scheme_name(std::int16_t scheme) {

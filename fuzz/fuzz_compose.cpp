@@ -36,7 +36,8 @@ struct Seen {
   std::vector<std::string> names;
 };
 
-void use_the_box(vl::host::HeadlessHost& h, vl::frmBox& box, std::uint32_t advance_ms, bool render, Seen& seen) {
+void use_the_box(vl::host::HeadlessHost& h, vl::frmBox& box, std::uint32_t advance_ms, bool render,
+                 Seen& seen) {
   seen.composed = true;
   for (const vl::BoxElement& e : box.markup().Objs) seen.names.push_back(e.Name);
   for (const vl::BoxTimer& t : box.markup().Timers) seen.names.push_back(t.Name);
@@ -50,7 +51,8 @@ void click_everything(vl::host::HeadlessHost& h) {
   std::vector<vl::host::Widget*> targets;
   for (vl::host::Widget* w : box->Controls()) {
     if (!w->Visible()) continue;
-    if (dynamic_cast<vl::ctlCheck*>(w) || dynamic_cast<vl::ctlOption*>(w) || dynamic_cast<vl::ctlText*>(w))
+    if (dynamic_cast<vl::ctlCheck*>(w) || dynamic_cast<vl::ctlOption*>(w) ||
+        dynamic_cast<vl::ctlText*>(w))
       targets.push_back(w);
   }
   for (vl::host::Widget* w : targets) {

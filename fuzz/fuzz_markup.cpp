@@ -63,7 +63,8 @@ void check_records(const vl::BoxMarkup& markup, const PassCounts& counts) {
               static_cast<std::size_t>(state.TextCount) <=
           counts.elements);
   for (const vl::BoxElement& e : markup.Objs) {
-    if (e.Kind == vl::ElementKind::Text) require(e.Width >= 50 && e.Height >= 8 && e.Align >= 0 && e.Align <= 2);
+    if (e.Kind == vl::ElementKind::Text)
+      require(e.Width >= 50 && e.Height >= 8 && e.Align >= 0 && e.Align <= 2);
     if (e.Kind == vl::ElementKind::Check || e.Kind == vl::ElementKind::Option)
       require(vl::is_number(e.Value) && e.State >= 0 && e.State <= 1);
   }

@@ -18,9 +18,9 @@ void require(bool ok) {
 const std::string kOrigin = "fuzz/box.json";
 
 void read_as_every_kind(const vl::host::PropertyBag& bag) {
-  const vl::host::Variant defaults[] = {vl::host::Variant(false), vl::host::Variant(std::int32_t(0), 0),
-                                        vl::host::Variant(0.0), vl::host::Variant(std::string()),
-                                        vl::host::Variant()};
+  const vl::host::Variant defaults[] = {
+      vl::host::Variant(false), vl::host::Variant(std::int32_t(0), 0), vl::host::Variant(0.0),
+      vl::host::Variant(std::string()), vl::host::Variant()};
   for (const auto& [key, value] : bag.values()) {
     for (const vl::host::Variant& d : defaults) {
       try {

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const vlcli::ScriptCommand& c : commands) {
       require(c.line >= last && c.line <= lines);
       last = c.line;
-      if (c.op == vlcli::ScriptCommand::Op::Click && c.target.kind == vlcli::ScriptTarget::Kind::Button)
+      if (c.op == vlcli::ScriptCommand::Op::Click &&
+          c.target.kind == vlcli::ScriptTarget::Kind::Button)
         require(c.target.button >= 1 && c.target.button <= 3);
     }
   } catch (const vlcli::ScriptError& e) {

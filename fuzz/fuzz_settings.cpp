@@ -19,8 +19,8 @@ void require(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-constexpr s::Root kRoots[] = {s::Root::ClassesRoot, s::Root::CurrentUser, s::Root::LocalMachine, s::Root::Users,
-                              s::Root::CurrentConfig};
+constexpr s::Root kRoots[] = {s::Root::ClassesRoot, s::Root::CurrentUser, s::Root::LocalMachine,
+                              s::Root::Users, s::Root::CurrentConfig};
 const std::string kOrigin = "fuzz/settings.ini";
 
 int line_count(const std::string& text) {
@@ -49,7 +49,8 @@ s::Value fuzzed_value(FuzzedDataProvider& in) {
     default: {
       // A DWORD holds its number, never bytes: the store reads hex(4) into a number.
       const std::uint32_t t = in.ConsumeIntegralInRange<std::uint32_t>(0, 11);
-      return t == s::type::DWord ? s::Value::dword(in.ConsumeIntegral<std::uint32_t>()) : s::Value::raw(t, std::move(data));
+      return t == s::type::DWord ? s::Value::dword(in.ConsumeIntegral<std::uint32_t>())
+                                 : s::Value::raw(t, std::move(data));
     }
   }
 }
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     doc = s::Document::parse(text, kOrigin);
   } catch (const s::SettingsFormatError& e) {
-    require(e.file() == kOrigin && e.line() >= 1 && e.line() <= line_count(text) && !e.reason().empty());
+    require(e.file() == kOrigin && e.line() >= 1 && e.line() <= line_count(text) &&
+            !e.reason().empty());
     return 0;
   }
   doc = reread(doc);

@@ -4,11 +4,11 @@
 
 namespace vl {
 
-void ErrorHandler(std::int32_t, const std::string&, const std::string&, std::int32_t, const std::string&,
-                  const std::string&) {}
+void ErrorHandler(std::int32_t, const std::string&, const std::string&, std::int32_t,
+                  const std::string&, const std::string&) {}
 
-std::string build_report(std::int32_t, const std::string& description, const std::string&, std::int32_t,
-                         const std::string&, const std::string&) {
+std::string build_report(std::int32_t, const std::string& description, const std::string&,
+                         std::int32_t, const std::string&, const std::string&) {
   return description;
 }
 

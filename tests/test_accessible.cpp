@@ -186,7 +186,8 @@ TEST_F(AccessibleTest, ActionsToggleChooseAndClose) {
 TEST_F(AccessibleTest, TheActionOfADisabledButtonIsRefused) {
   auto action_of = [&](std::string_view name) {
     for (const Node& n : read_box())
-      if (n.info.role == AccessibleRole::PushButton && n.info.name == name) return tree->do_action(n.id, 0);
+      if (n.info.role == AccessibleRole::PushButton && n.info.name == name)
+        return tree->do_action(n.id, 0);
     ADD_FAILURE() << "no button " << name;
     return false;
   };
@@ -197,7 +198,8 @@ TEST_F(AccessibleTest, TheActionOfADisabledButtonIsRefused) {
   const int result = ctl->Show({.sText = "Weiter?", .eButtons = cMIYesNo});
   EXPECT_TRUE(refused) << "the action of a disabled button was taken";
   EXPECT_TRUE(taken) << "the action of an enabled button was refused";
-  EXPECT_EQ(result, cMIYes) << "the box closed with another button than the one whose action was taken";
+  EXPECT_EQ(result, cMIYes)
+      << "the box closed with another button than the one whose action was taken";
 }
 
 // The space bar held on the focused button shows it pressed; its release clicks it.

@@ -7,8 +7,8 @@
 #include "msgbox/library_state.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
-#include "vorlane/msg_input.h"
 #include "vorlane/headless_c.h"
+#include "vorlane/msg_input.h"
 #include "vorlane/vorlane_c.h"
 
 using namespace vl;

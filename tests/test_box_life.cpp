@@ -104,7 +104,8 @@ TEST_F(BoxLife, ShowTickClickTypeDrawAnswerAndReadTheValues) {
         if (pic.at(x, y) == 0) ++dark_pixels;
     h->click_on(b->button(2));
   });
-  const std::int32_t result = box.Show({.sText = text, .eButtons = vorlane::cMIYesNo, .eIcons = vorlane::cMIQuestion});
+  const std::int32_t result =
+      box.Show({.sText = text, .eButtons = vorlane::cMIYesNo, .eIcons = vorlane::cMIQuestion});
 
   EXPECT_EQ(result, vorlane::cMINo) << "the second button of Yes/No answers No";
   EXPECT_EQ(ticks, (std::vector<double>{4, 3})) << "two seconds: two steps of the countdown";
@@ -161,8 +162,9 @@ TEST_F(BoxLife, AnOuterBoxFinishesByCloseBoxAfterAnInnerBoxClosed) {
     outer_open_after_inner = open_box() == outer_box && outer_box->loaded();
     h->advance(1000);  // the second step closes the outer box
   });
-  const std::int32_t result =
-      outer.Show({.sText = "<Timer Name='t' Start='0' Interval='1000' Event='1'> <Obj Check Name='c' Value='1'>"});
+  const std::int32_t result = outer.Show(
+      {.sText =
+           "<Timer Name='t' Start='0' Interval='1000' Event='1'> <Obj Check Name='c' Value='1'>"});
 
   EXPECT_EQ(inner_result, vorlane::cMINo);
   EXPECT_TRUE(outer_open_after_inner) << "closing the inner box left the outer one open";
@@ -182,7 +184,8 @@ TEST_F(BoxLife, AShowFromACounterHandlerOfTheSameControlLeavesTheCountingBoxRunn
   std::vector<double> ticks;
   box.TimerEvent = [&](const std::string&, double value) {
     ticks.push_back(value);
-    if (value == 1 || value == 2) inner_results.push_back(box.Show({.sText = "Innen", .eButtons = vorlane::cMIOKCancel}));
+    if (value == 1 || value == 2)
+      inner_results.push_back(box.Show({.sText = "Innen", .eButtons = vorlane::cMIOKCancel}));
   };
   const auto click = [&](int button) {
     h->script([&, button] {
@@ -193,14 +196,16 @@ TEST_F(BoxLife, AShowFromACounterHandlerOfTheSameControlLeavesTheCountingBoxRunn
   h->script([&] { h->advance(1000); });
   click(2);  // inner box: Abbrechen
   h->script([&] { h->advance(1000); });
-  click(1);  // second inner box: OK
+  click(1);                              // second inner box: OK
   h->script([&] { h->advance(1000); });  // a step of the outer box with nobody nested
-  click(1);  // outer box: Ja
-  const std::int32_t result = box.Show({.sText = "<Timer Name='t' Start='0' Interval='1000' Event='1'> s",
-                                        .eButtons = vorlane::cMIYesNo});
+  click(1);                              // outer box: Ja
+  const std::int32_t result =
+      box.Show({.sText = "<Timer Name='t' Start='0' Interval='1000' Event='1'> s",
+                .eButtons = vorlane::cMIYesNo});
 
   EXPECT_EQ(inner_results, (std::vector<std::int32_t>{vorlane::cMICancel, vorlane::cMIOK}));
-  EXPECT_EQ(ticks, (std::vector<double>{1, 2, 3})) << "the outer box counted on after its inner boxes";
+  EXPECT_EQ(ticks, (std::vector<double>{1, 2, 3}))
+      << "the outer box counted on after its inner boxes";
   EXPECT_EQ(result, vorlane::cMIYes);
   EXPECT_EQ(open_box(), nullptr);
   EXPECT_EQ(h->script_left(), 0u);

@@ -32,10 +32,15 @@ const SoundCase kSounds[] = {
 };
 
 std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24;
+  return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+         std::uint32_t(b[at + 3]) << 24;
 }
-std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) { return std::uint16_t(b[at] | b[at + 1] << 8); }
-std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) { return std::string(b.begin() + long(at), b.begin() + long(at) + 4); }
+std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::uint16_t(b[at] | b[at + 1] << 8);
+}
+std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::string(b.begin() + long(at), b.begin() + long(at) + 4);
+}
 
 std::vector<int> samples_of(const std::vector<std::uint8_t>& wav) {
   std::vector<int> out;
@@ -90,7 +95,8 @@ TEST(BuiltinSounds, EachIconHasItsOwnSoundAndACallerCannotChangeIt) {
     ASSERT_GT(first.size(), 44u);
     const std::vector<std::uint8_t> kept = first;
     first[44] ^= 0xFF;  // a caller writing into the bytes it was handed
-    EXPECT_EQ(builtin_sound(c.resource), kept) << "the next request must give the resource unchanged";
+    EXPECT_EQ(builtin_sound(c.resource), kept)
+        << "the next request must give the resource unchanged";
     for (const auto& other : kSounds) {
       if (other.resource != c.resource) {
         EXPECT_NE(builtin_sound(other.resource), kept) << other.played_for;
@@ -134,7 +140,9 @@ TEST(BuiltinSounds, SoundsDifferFromEachOther) {
 namespace {
 
 // What the box window shows: the mask with MergePaint, then the picture with SrcAnd.
-Color through_mask(Color background, Color mask, Color picture) { return (background | (~mask & 0xFFFFFF)) & picture; }
+Color through_mask(Color background, Color mask, Color picture) {
+  return (background | (~mask & 0xFFFFFF)) & picture;
+}
 
 int count_if_pixels(const Picture& p, auto predicate) {
   int n = 0;
@@ -172,18 +180,22 @@ TEST(BuiltinIcons, MaskIsBinaryAndCoversExactlyTheFigure) {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) {
         const Color m = mask->at(x, y);
-        ASSERT_TRUE(m == kBlack || m == kWhite) << "mask " << i << " is grey at (" << x << ", " << y << ")";
+        ASSERT_TRUE(m == kBlack || m == kWhite)
+            << "mask " << i << " is grey at (" << x << ", " << y << ")";
         if (m == kWhite) {
-          EXPECT_EQ(icon->at(x, y), kWhite) << "icon " << i << " is not white outside its figure at (" << x << ", " << y << ")";
+          EXPECT_EQ(icon->at(x, y), kWhite)
+              << "icon " << i << " is not white outside its figure at (" << x << ", " << y << ")";
         }
         if (icon->at(x, y) != kWhite) {
-          EXPECT_EQ(m, kBlack) << "icon " << i << ": a pixel of the figure at (" << x << ", " << y << ") would not show";
+          EXPECT_EQ(m, kBlack) << "icon " << i << ": a pixel of the figure at (" << x << ", " << y
+                               << ") would not show";
         }
         figure += m == kBlack;
       }
     EXPECT_GT(figure, 400) << "icon " << i << " is too small";
     EXPECT_LT(figure, 32 * 32 - 100) << "icon " << i << " fills its square";
-    for (int x = 0; x < 32; ++x) EXPECT_EQ(mask->at(x, 0), kWhite) << "icon " << i << " touches the top edge";
+    for (int x = 0; x < 32; ++x)
+      EXPECT_EQ(mask->at(x, 0), kWhite) << "icon " << i << " touches the top edge";
   }
 }
 
@@ -194,7 +206,8 @@ TEST(BuiltinIcons, FigureShowsOverAnyBackground) {
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
           const Color expected = mask->at(x, y) == kBlack ? icon->at(x, y) : background;
-          ASSERT_EQ(through_mask(background, mask->at(x, y), icon->at(x, y)), expected) << "icon " << i << " at (" << x << ", " << y << ")";
+          ASSERT_EQ(through_mask(background, mask->at(x, y), icon->at(x, y)), expected)
+              << "icon " << i << " at (" << x << ", " << y << ")";
         }
     }
 }
@@ -203,16 +216,21 @@ TEST(BuiltinIcons, EachIconShowsItsFigure) {
   const Picture critical = *builtin_icon(kIconCritical);
   EXPECT_GT(count_if_pixels(critical, reddish), 300) << "the critical icon is a red disc";
   const Color centre = critical.at(16, 16);
-  EXPECT_TRUE(red_of(centre) > 200 && green_of(centre) > 200 && blue_of(centre) > 200) << "the red disc carries a white cross";
+  EXPECT_TRUE(red_of(centre) > 200 && green_of(centre) > 200 && blue_of(centre) > 200)
+      << "the red disc carries a white cross";
   const Picture exclamation = *builtin_icon(kIconExclamation);
-  EXPECT_GT(count_if_pixels(exclamation, yellowish), 150) << "the exclamation icon is a yellow triangle";
-  EXPECT_GT(count_if_pixels(exclamation, dark), 25) << "the exclamation icon carries a dark exclamation mark";
+  EXPECT_GT(count_if_pixels(exclamation, yellowish), 150)
+      << "the exclamation icon is a yellow triangle";
+  EXPECT_GT(count_if_pixels(exclamation, dark), 25)
+      << "the exclamation icon carries a dark exclamation mark";
   for (int i : {kIconQuestion, kIconInformation}) {
     const Picture bubble = *builtin_icon(i);
     const Picture mask = *builtin_icon_mask(i);
     EXPECT_GT(count_if_pixels(bubble, bluish), 25) << "icon " << i << " carries a blue sign";
-    EXPECT_EQ(mask.at(6, 28), kBlack) << "icon " << i << ": the speech bubble's tail points to the lower left";
-    EXPECT_EQ(mask.at(27, 28), kWhite) << "icon " << i << ": the bubble is round at the lower right";
+    EXPECT_EQ(mask.at(6, 28), kBlack)
+        << "icon " << i << ": the speech bubble's tail points to the lower left";
+    EXPECT_EQ(mask.at(27, 28), kWhite)
+        << "icon " << i << ": the bubble is round at the lower right";
   }
   EXPECT_NE(builtin_icon(kIconQuestion)->pixels(), builtin_icon(kIconInformation)->pixels());
 }
@@ -220,7 +238,8 @@ TEST(BuiltinIcons, EachIconShowsItsFigure) {
 TEST(BuiltinIcons, EachCallHandsOutItsOwnPicture) {
   PictureRef first = builtin_icon(kIconCritical);
   first->set(16, 16, RGB(1, 2, 3));
-  EXPECT_NE(builtin_icon(kIconCritical)->at(16, 16), RGB(1, 2, 3)) << "changing one icon changed the library's icon";
+  EXPECT_NE(builtin_icon(kIconCritical)->at(16, 16), RGB(1, 2, 3))
+      << "changing one icon changed the library's icon";
 }
 
 TEST(DesignSymbol, SmallMessageBoxWithTitleBar) {

@@ -21,8 +21,8 @@ using host::vk::Space;
 
 namespace {
 
-constexpr int kW = 101, kH = 41;               // the box's design size of a button
-constexpr Color kCorner = RGB(255, 0, 255);    // a corner colour that no face uses
+constexpr int kW = 101, kH = 41;             // the box's design size of a button
+constexpr Color kCorner = RGB(255, 0, 255);  // a corner colour that no face uses
 constexpr Color kWhite = RGB(255, 255, 255);
 
 enum class Look { Normal, Hot, Pressed, PressedAway, Space, Disabled, Focused };
@@ -38,7 +38,9 @@ const char* name_of(Look l) {
   }
   return "?";
 }
-const char* scheme_name(std::int16_t s) { return s == cXPBlue ? "blue" : s == cXPSilver ? "silver" : s == cXPOlive ? "olive" : "other"; }
+const char* scheme_name(std::int16_t s) {
+  return s == cXPBlue ? "blue" : s == cXPSilver ? "silver" : s == cXPOlive ? "olive" : "other";
+}
 
 // A vertical gradient as the face uses it: bottom colour at the bottom row's left, stepping
 // through four columns per row; a pixel takes the quarter its centre lies in.
@@ -50,16 +52,20 @@ Color gradient_at(const Gradient& g, int x, int y) {
   const int h = g.rect.height(), w = g.rect.width();
   const int r = g.rect.bottom - 1 - y;
   const int j = static_cast<int>(std::floor((x - g.rect.left + 0.5) * 4.0 / w));
-  auto ch = [&](int a, int b) { return static_cast<int>(std::lround(a + (4.0 * r + j) * (b - a) / (4.0 * h))); };
+  auto ch = [&](int a, int b) {
+    return static_cast<int>(std::lround(a + (4.0 * r + j) * (b - a) / (4.0 * h)));
+  };
   return RGB(ch(red_of(g.bottom), red_of(g.top)), ch(green_of(g.bottom), green_of(g.top)),
              ch(blue_of(g.bottom), blue_of(g.top)));
 }
 bool near(Color a, Color b, int tolerance = 1) {
-  return std::abs(red_of(a) - red_of(b)) <= tolerance && std::abs(green_of(a) - green_of(b)) <= tolerance &&
+  return std::abs(red_of(a) - red_of(b)) <= tolerance &&
+         std::abs(green_of(a) - green_of(b)) <= tolerance &&
          std::abs(blue_of(a) - blue_of(b)) <= tolerance;
 }
 std::string rgb(Color c) {
-  return "(" + std::to_string(red_of(c)) + "," + std::to_string(green_of(c)) + "," + std::to_string(blue_of(c)) + ")";
+  return "(" + std::to_string(red_of(c)) + "," + std::to_string(green_of(c)) + "," +
+         std::to_string(blue_of(c)) + ")";
 }
 
 const Gradient kBlueGradient{{1, 3, kW - 1, kH - 3}, RGB(240, 240, 234), RGB(252, 252, 251)};
@@ -78,26 +84,29 @@ struct GradientProbe {
 };
 
 // The three pixels at each corner outside the rounded outline.
-const Probe kCornerPixels[] = {{0, 0, kCorner},      {1, 0, kCorner},      {0, 1, kCorner},
-                               {0, kH - 2, kCorner}, {0, kH - 1, kCorner}, {1, kH - 1, kCorner},
-                               {kW - 2, 0, kCorner}, {kW - 1, 0, kCorner}, {kW - 1, 1, kCorner},
-                               {kW - 1, kH - 1, kCorner}, {kW - 2, kH - 1, kCorner}, {kW - 1, kH - 2, kCorner}};
+const Probe kCornerPixels[] = {
+    {0, 0, kCorner},           {1, 0, kCorner},           {0, 1, kCorner},
+    {0, kH - 2, kCorner},      {0, kH - 1, kCorner},      {1, kH - 1, kCorner},
+    {kW - 2, 0, kCorner},      {kW - 1, 0, kCorner},      {kW - 1, 1, kCorner},
+    {kW - 1, kH - 1, kCorner}, {kW - 2, kH - 1, kCorner}, {kW - 1, kH - 2, kCorner}};
 
 // Points on the outline: the middle of each edge and the diagonal pixel of each corner.
 std::vector<Probe> outline(Color c) {
-  return {{50, 0, c}, {50, kH - 1, c}, {0, 20, c}, {kW - 1, 20, c}, {1, 1, c}, {kW - 2, 1, c}, {1, kH - 2, c}, {kW - 2, kH - 2, c}};
+  return {{50, 0, c}, {50, kH - 1, c}, {0, 20, c},     {kW - 1, 20, c},
+          {1, 1, c},  {kW - 2, 1, c},  {1, kH - 2, c}, {kW - 2, kH - 2, c}};
 }
 // The pixels that close the frame's corners, those the hover frame's lower glow does not cover.
 std::vector<Probe> frame_gaps(Color c, bool with_bottom_row) {
-  std::vector<Probe> p = {{1, 2, c}, {3, 2, c}, {2, 3, c}, {kW - 2, 2, c}, {kW - 4, 2, c}, {kW - 3, 3, c},
-                          {2, kH - 4, c}, {kW - 3, kH - 4, c}};
-  if (with_bottom_row) p.insert(p.end(), {{1, kH - 3, c}, {3, kH - 3, c}, {kW - 2, kH - 3, c}, {kW - 4, kH - 3, c}});
+  std::vector<Probe> p = {{1, 2, c},      {3, 2, c},      {2, 3, c},      {kW - 2, 2, c},
+                          {kW - 4, 2, c}, {kW - 3, 3, c}, {2, kH - 4, c}, {kW - 3, kH - 4, c}};
+  if (with_bottom_row)
+    p.insert(p.end(), {{1, kH - 3, c}, {3, kH - 3, c}, {kW - 2, kH - 3, c}, {kW - 4, kH - 3, c}});
   return p;
 }
 // A frame: its ring at both columns and rows, its top and bottom lines.
 std::vector<Probe> frame(Color ring, Color top, Color bottom) {
-  return {{1, 20, ring}, {2, 20, ring}, {kW - 2, 20, ring}, {kW - 3, 20, ring}, {50, 2, ring},
-          {50, 1, top},  {50, kH - 2, bottom}};
+  return {{1, 20, ring}, {2, 20, ring}, {kW - 2, 20, ring},  {kW - 3, 20, ring},
+          {50, 2, ring}, {50, 1, top},  {50, kH - 2, bottom}};
 }
 std::vector<Probe> join(std::initializer_list<std::vector<Probe>> parts) {
   std::vector<Probe> out;
@@ -106,17 +115,21 @@ std::vector<Probe> join(std::initializer_list<std::vector<Probe>> parts) {
 }
 
 constexpr Color kBlueOutline = RGB(0, 60, 116), kOliveOutline = RGB(55, 98, 6);
-constexpr Color kOrangeRing = RGB(252, 210, 121), kOrangeTop = RGB(255, 240, 207), kOrangeBottom = RGB(229, 151, 0);
+constexpr Color kOrangeRing = RGB(252, 210, 121), kOrangeTop = RGB(255, 240, 207),
+                kOrangeBottom = RGB(229, 151, 0);
 constexpr Color kOrangeGlow = RGB(248, 178, 48);
 constexpr Color kOliveOrangeRing = RGB(233, 175, 125), kOliveOrangeTop = RGB(252, 197, 149),
                 kOliveOrangeBottom = RGB(207, 114, 37);
-constexpr Color kFocusRing = RGB(160, 190, 236), kFocusTop = RGB(206, 231, 255), kFocusBottom = RGB(105, 130, 238);
+constexpr Color kFocusRing = RGB(160, 190, 236), kFocusTop = RGB(206, 231, 255),
+                kFocusBottom = RGB(105, 130, 238);
 constexpr Color kOliveFocusRing = RGB(161, 198, 104), kOliveFocusTop = RGB(194, 209, 143),
                 kOliveFocusBottom = RGB(168, 167, 102);
 constexpr Color kDisabledFace = RGB(245, 244, 234), kDisabledOutline = RGB(201, 199, 186);
 
 std::vector<Probe> shadow_rows() {
-  return {{50, 1, RGB(209, 204, 193)}, {50, 2, RGB(220, 216, 207)}, {50, kH - 3, RGB(234, 233, 227)},
+  return {{50, 1, RGB(209, 204, 193)},
+          {50, 2, RGB(220, 216, 207)},
+          {50, kH - 3, RGB(234, 233, 227)},
           {50, kH - 2, RGB(242, 241, 238)}};
 }
 std::vector<Probe> flat(Color face, std::initializer_list<std::pair<int, int>> points) {
@@ -125,14 +138,19 @@ std::vector<Probe> flat(Color face, std::initializer_list<std::pair<int, int>> p
   return out;
 }
 std::vector<Probe> blue_hover_frame() {
-  return join({frame(kOrangeRing, kOrangeTop, kOrangeBottom), frame_gaps(kOrangeRing, false), {{50, kH - 3, kOrangeGlow}}});
+  return join({frame(kOrangeRing, kOrangeTop, kOrangeBottom),
+               frame_gaps(kOrangeRing, false),
+               {{50, kH - 3, kOrangeGlow}}});
 }
 std::vector<Probe> olive_hover_frame() {
-  return join({frame(kOliveOrangeRing, kOliveOrangeTop, kOliveOrangeBottom), frame_gaps(kOliveOrangeRing, true),
+  return join({frame(kOliveOrangeRing, kOliveOrangeTop, kOliveOrangeBottom),
+               frame_gaps(kOliveOrangeRing, true),
                {{50, kH - 3, kOliveOrangeRing}}});
 }
 std::vector<Probe> disabled_face() {
-  return join({flat(kDisabledFace, {{50, 1}, {50, 2}, {20, 20}, {1, 20}, {kW - 2, 20}, {50, kH - 2}}), outline(kDisabledOutline)});
+  return join(
+      {flat(kDisabledFace, {{50, 1}, {50, 2}, {20, 20}, {1, 20}, {kW - 2, 20}, {50, kH - 2}}),
+       outline(kDisabledOutline)});
 }
 
 struct LookCase {
@@ -143,56 +161,110 @@ struct LookCase {
 };
 
 std::vector<LookCase> look_cases() {
-  const Color blue_pressed = RGB(224, 224, 215), olive_pressed = RGB(236, 227, 204), olive_face = RGB(249, 246, 229);
-  const std::vector<GradientProbe> blue_grad = {{20, 3, &kBlueGradient}, {20, 20, &kBlueGradient}, {kW - 2, 3, &kBlueGradient},
+  const Color blue_pressed = RGB(224, 224, 215), olive_pressed = RGB(236, 227, 204),
+              olive_face = RGB(249, 246, 229);
+  const std::vector<GradientProbe> blue_grad = {{20, 3, &kBlueGradient},
+                                                {20, 20, &kBlueGradient},
+                                                {kW - 2, 3, &kBlueGradient},
                                                 {1, kH - 4, &kBlueGradient}};
   // Inside the frames the gradient shows from the third column and row on.
-  const std::vector<GradientProbe> blue_inner = {{20, 3, &kBlueGradient}, {20, 20, &kBlueGradient}, {5, kH - 4, &kBlueGradient},
+  const std::vector<GradientProbe> blue_inner = {{20, 3, &kBlueGradient},
+                                                 {20, 20, &kBlueGradient},
+                                                 {5, kH - 4, &kBlueGradient},
                                                  {kW - 6, 3, &kBlueGradient}};
-  const std::vector<GradientProbe> olive_grad = {{20, 5, &kOliveGradient}, {20, 20, &kOliveGradient}, {1, kH - 5, &kOliveGradient}};
-  const std::vector<GradientProbe> olive_inner = {{20, 5, &kOliveGradient}, {20, 20, &kOliveGradient}, {5, kH - 5, &kOliveGradient}};
-  const std::vector<GradientProbe> silver_grad = {{20, 20, &kSilverRaised}, {20, 3, &kSilverRaised}, {50, 1, &kSilverRaised}};
-  const std::vector<GradientProbe> silver_inner = {{20, 20, &kSilverRaised}, {20, 3, &kSilverRaised}};
-  const std::vector<GradientProbe> silver_pressed = {{20, 20, &kSilverUpper}, {50, 2, &kSilverUpper}, {20, kH - 6, &kSilverLower}};
-  const std::vector<Probe> blue_light = {{50, 1, kWhite}, {50, 2, RGB(254, 254, 254)}, {1, 2, RGB(254, 254, 254)},
-                                         {50, kH - 3, RGB(226, 223, 214)}, {50, kH - 2, RGB(214, 208, 197)},
+  const std::vector<GradientProbe> olive_grad = {
+      {20, 5, &kOliveGradient}, {20, 20, &kOliveGradient}, {1, kH - 5, &kOliveGradient}};
+  const std::vector<GradientProbe> olive_inner = {
+      {20, 5, &kOliveGradient}, {20, 20, &kOliveGradient}, {5, kH - 5, &kOliveGradient}};
+  const std::vector<GradientProbe> silver_grad = {
+      {20, 20, &kSilverRaised}, {20, 3, &kSilverRaised}, {50, 1, &kSilverRaised}};
+  const std::vector<GradientProbe> silver_inner = {{20, 20, &kSilverRaised},
+                                                   {20, 3, &kSilverRaised}};
+  const std::vector<GradientProbe> silver_pressed = {
+      {20, 20, &kSilverUpper}, {50, 2, &kSilverUpper}, {20, kH - 6, &kSilverLower}};
+  const std::vector<Probe> blue_light = {{50, 1, kWhite},
+                                         {50, 2, RGB(254, 254, 254)},
+                                         {1, 2, RGB(254, 254, 254)},
+                                         {50, kH - 3, RGB(226, 223, 214)},
+                                         {50, kH - 2, RGB(214, 208, 197)},
                                          {1, kH - 4, RGB(240, 240, 234)}};
-  const std::vector<Probe> olive_light = {{50, 1, RGB(255, 255, 246)}, {50, 2, RGB(254, 254, 245)}, {50, 3, RGB(252, 254, 242)},
-                                          {50, 4, RGB(254, 253, 239)}, {50, kH - 4, RGB(236, 225, 201)},
-                                          {50, kH - 3, RGB(243, 238, 219)}, {50, kH - 2, RGB(227, 209, 184)}};
-  const std::vector<Probe> silver_columns = {{1, 2, kWhite}, {1, 20, kWhite}, {1, kH - 3, kWhite}, {kW - 2, 20, kWhite}};
-  const std::vector<Probe> silver_press_ring = {{1, 20, kWhite}, {kW - 2, 20, kWhite}, {50, 1, kWhite}, {50, kH - 2, kWhite}};
-  const std::vector<Probe> silver_focus = join({{{1, 20, kFocusRing}, {kW - 2, 20, kFocusRing}, {50, 2, kFocusRing},
-                                                 {50, 1, kFocusTop}, {50, kH - 2, kFocusBottom},
-                                                 {2, 20, kWhite}, {kW - 3, 20, kWhite}, {2, 3, kWhite}},
-                                                {{1, 2, kFocusRing}, {3, 2, kFocusRing}, {kW - 2, 2, kFocusRing}}});
+  const std::vector<Probe> olive_light = {
+      {50, 1, RGB(255, 255, 246)},      {50, 2, RGB(254, 254, 245)},
+      {50, 3, RGB(252, 254, 242)},      {50, 4, RGB(254, 253, 239)},
+      {50, kH - 4, RGB(236, 225, 201)}, {50, kH - 3, RGB(243, 238, 219)},
+      {50, kH - 2, RGB(227, 209, 184)}};
+  const std::vector<Probe> silver_columns = {
+      {1, 2, kWhite}, {1, 20, kWhite}, {1, kH - 3, kWhite}, {kW - 2, 20, kWhite}};
+  const std::vector<Probe> silver_press_ring = {
+      {1, 20, kWhite}, {kW - 2, 20, kWhite}, {50, 1, kWhite}, {50, kH - 2, kWhite}};
+  const std::vector<Probe> silver_focus =
+      join({{{1, 20, kFocusRing},
+             {kW - 2, 20, kFocusRing},
+             {50, 2, kFocusRing},
+             {50, 1, kFocusTop},
+             {50, kH - 2, kFocusBottom},
+             {2, 20, kWhite},
+             {kW - 3, 20, kWhite},
+             {2, 3, kWhite}},
+            {{1, 2, kFocusRing}, {3, 2, kFocusRing}, {kW - 2, 2, kFocusRing}}});
   return {
       {cXPBlue, Look::Normal, join({blue_light, outline(kBlueOutline)}), blue_grad},
       {cXPBlue, Look::Hot, join({blue_hover_frame(), outline(kBlueOutline)}), blue_inner},
-      {cXPBlue, Look::Pressed, join({shadow_rows(), flat(blue_pressed, {{20, 20}, {20, 3}, {1, 20}, {kW - 2, 20}}), outline(kBlueOutline)}), {}},
+      {cXPBlue,
+       Look::Pressed,
+       join({shadow_rows(), flat(blue_pressed, {{20, 20}, {20, 3}, {1, 20}, {kW - 2, 20}}),
+             outline(kBlueOutline)}),
+       {}},
       {cXPBlue, Look::PressedAway, join({blue_hover_frame(), outline(kBlueOutline)}), blue_inner},
-      {cXPBlue, Look::Space, join({shadow_rows(), flat(blue_pressed, {{20, 20}, {20, 3}, {1, 20}, {kW - 2, 20}}), outline(kBlueOutline)}), {}},
+      {cXPBlue,
+       Look::Space,
+       join({shadow_rows(), flat(blue_pressed, {{20, 20}, {20, 3}, {1, 20}, {kW - 2, 20}}),
+             outline(kBlueOutline)}),
+       {}},
       {cXPBlue, Look::Disabled, disabled_face(), {}},
-      {cXPBlue, Look::Focused, join({frame(kFocusRing, kFocusTop, kFocusBottom), frame_gaps(kFocusRing, true),
-                                     {{50, kH - 3, kFocusRing}}, outline(kBlueOutline)}), blue_inner},
+      {cXPBlue, Look::Focused,
+       join({frame(kFocusRing, kFocusTop, kFocusBottom),
+             frame_gaps(kFocusRing, true),
+             {{50, kH - 3, kFocusRing}},
+             outline(kBlueOutline)}),
+       blue_inner},
 
       {cXPSilver, Look::Normal, join({silver_columns, outline(kBlueOutline)}), silver_grad},
       {cXPSilver, Look::Hot, join({blue_hover_frame(), outline(kBlueOutline)}), silver_inner},
       {cXPSilver, Look::Pressed, join({silver_press_ring, outline(kBlueOutline)}), silver_pressed},
-      {cXPSilver, Look::PressedAway, join({blue_hover_frame(), outline(kBlueOutline)}), silver_inner},
+      {cXPSilver, Look::PressedAway, join({blue_hover_frame(), outline(kBlueOutline)}),
+       silver_inner},
       {cXPSilver, Look::Space, join({silver_press_ring, outline(kBlueOutline)}), silver_pressed},
       {cXPSilver, Look::Disabled, disabled_face(), {}},
       {cXPSilver, Look::Focused, join({silver_focus, outline(kBlueOutline)}), silver_inner},
 
       {cXPOlive, Look::Normal, join({olive_light, outline(kOliveOutline)}), olive_grad},
-      {cXPOlive, Look::Hot, join({olive_hover_frame(), flat(olive_face, {{50, 3}, {50, 4}, {50, kH - 4}}), outline(kOliveOutline)}), olive_inner},
-      {cXPOlive, Look::Pressed, join({shadow_rows(), flat(olive_pressed, {{20, 20}, {50, 3}, {20, 5}, {1, 20}}), outline(kOliveOutline)}), {}},
-      {cXPOlive, Look::PressedAway, join({olive_hover_frame(), {{50, 3, RGB(252, 254, 242)}, {50, kH - 4, RGB(236, 225, 201)}},
-                                          outline(kOliveOutline)}), olive_inner},
-      {cXPOlive, Look::Space, join({shadow_rows(), flat(olive_pressed, {{20, 20}, {50, 3}, {20, 5}, {1, 20}}), outline(kOliveOutline)}), {}},
+      {cXPOlive, Look::Hot,
+       join({olive_hover_frame(), flat(olive_face, {{50, 3}, {50, 4}, {50, kH - 4}}),
+             outline(kOliveOutline)}),
+       olive_inner},
+      {cXPOlive,
+       Look::Pressed,
+       join({shadow_rows(), flat(olive_pressed, {{20, 20}, {50, 3}, {20, 5}, {1, 20}}),
+             outline(kOliveOutline)}),
+       {}},
+      {cXPOlive, Look::PressedAway,
+       join({olive_hover_frame(),
+             {{50, 3, RGB(252, 254, 242)}, {50, kH - 4, RGB(236, 225, 201)}},
+             outline(kOliveOutline)}),
+       olive_inner},
+      {cXPOlive,
+       Look::Space,
+       join({shadow_rows(), flat(olive_pressed, {{20, 20}, {50, 3}, {20, 5}, {1, 20}}),
+             outline(kOliveOutline)}),
+       {}},
       {cXPOlive, Look::Disabled, disabled_face(), {}},
-      {cXPOlive, Look::Focused, join({frame(kOliveFocusRing, kOliveFocusTop, kOliveFocusBottom), frame_gaps(kOliveFocusRing, true),
-                                      {{50, 3, RGB(252, 254, 242)}}, outline(kOliveOutline)}), olive_inner},
+      {cXPOlive, Look::Focused,
+       join({frame(kOliveFocusRing, kOliveFocusTop, kOliveFocusBottom),
+             frame_gaps(kOliveFocusRing, true),
+             {{50, 3, RGB(252, 254, 242)}},
+             outline(kOliveOutline)}),
+       olive_inner},
   };
 }
 
@@ -261,14 +333,16 @@ class Button : public ::testing::Test {
   void expect_probes(const LookCase& c) {
     const std::string where = std::string(scheme_name(c.scheme)) + " " + name_of(c.look);
     for (const Probe& p : kCornerPixels)
-      EXPECT_EQ(px(p.x, p.y), p.colour) << where << ": corner pixel (" << p.x << "," << p.y << ") should show CornerColor";
+      EXPECT_EQ(px(p.x, p.y), p.colour)
+          << where << ": corner pixel (" << p.x << "," << p.y << ") should show CornerColor";
     for (const Probe& p : c.exact)
-      EXPECT_EQ(px(p.x, p.y), p.colour) << where << ": pixel (" << p.x << "," << p.y << ") is " << rgb(px(p.x, p.y))
-                                        << ", expected " << rgb(p.colour);
+      EXPECT_EQ(px(p.x, p.y), p.colour) << where << ": pixel (" << p.x << "," << p.y << ") is "
+                                        << rgb(px(p.x, p.y)) << ", expected " << rgb(p.colour);
     for (const GradientProbe& g : c.gradient) {
       Color want = gradient_at(*g.g, g.x, g.y);
-      EXPECT_TRUE(near(px(g.x, g.y), want)) << where << ": gradient pixel (" << g.x << "," << g.y << ") is "
-                                            << rgb(px(g.x, g.y)) << ", expected about " << rgb(want);
+      EXPECT_TRUE(near(px(g.x, g.y), want))
+          << where << ": gradient pixel (" << g.x << "," << g.y << ") is " << rgb(px(g.x, g.y))
+          << ", expected about " << rgb(want);
     }
   }
 
@@ -294,10 +368,11 @@ TEST_F(Button, EveryLookOfEverySchemeShowsItsColours) {
 
 // The sample renderer sets the flags directly; it must show exactly what the events show.
 TEST_F(Button, TheSampleOfALookEqualsTheButtonDrivenIntoIt) {
-  const std::pair<Look, ButtonLook> looks[] = {{Look::Normal, ButtonLook::Normal},     {Look::Hot, ButtonLook::Hot},
-                                               {Look::Pressed, ButtonLook::Pressed},   {Look::PressedAway, ButtonLook::PressedAway},
-                                               {Look::Space, ButtonLook::Space},       {Look::Disabled, ButtonLook::Disabled},
-                                               {Look::Focused, ButtonLook::Normal}};
+  const std::pair<Look, ButtonLook> looks[] = {
+      {Look::Normal, ButtonLook::Normal},   {Look::Hot, ButtonLook::Hot},
+      {Look::Pressed, ButtonLook::Pressed}, {Look::PressedAway, ButtonLook::PressedAway},
+      {Look::Space, ButtonLook::Space},     {Look::Disabled, ButtonLook::Disabled},
+      {Look::Focused, ButtonLook::Normal}};
   for (std::int16_t scheme : {cXPBlue, cXPSilver, cXPOlive}) {
     for (auto [look, sample_look] : looks) {
       TearDown();
@@ -313,7 +388,8 @@ TEST_F(Button, TheSampleOfALookEqualsTheButtonDrivenIntoIt) {
       ASSERT_EQ(sample.Width(), kW);
       ASSERT_EQ(sample.Height(), kH);
       EXPECT_EQ(sample.pixels(), btn->surface().pixels())
-          << scheme_name(scheme) << " " << name_of(look) << ": the rendered sample differs from the real button";
+          << scheme_name(scheme) << " " << name_of(look)
+          << ": the rendered sample differs from the real button";
     }
   }
 }
@@ -323,22 +399,27 @@ TEST_F(Button, BlueNormalAtDesignSizeHasItsRowsGradientAndOutline) {
   EXPECT_EQ(px(50, 1), kWhite) << "row 1 should be white";
   EXPECT_EQ(px(50, 2), RGB(254, 254, 254));
   EXPECT_EQ(px(1, kH - 4), RGB(240, 240, 234)) << "the gradient should start at the left of row 37";
-  EXPECT_TRUE(near(px(kW - 2, 3), RGB(252, 252, 251))) << "the gradient should end near (252,252,251) at the right of row 3, is "
-                                                        << rgb(px(kW - 2, 3));
+  EXPECT_TRUE(near(px(kW - 2, 3), RGB(252, 252, 251)))
+      << "the gradient should end near (252,252,251) at the right of row 3, is "
+      << rgb(px(kW - 2, 3));
   // The gradient rises upwards and to the right, channel by channel, on every pixel.
   for (int y = 3; y <= kH - 4; ++y)
     for (int x = 1; x <= kW - 2; ++x) {
       if (y < kH - 4) {
-        ASSERT_GE(red_of(px(x, y)), red_of(px(x, y + 1))) << "gradient falls upwards at (" << x << "," << y << ")";
-        ASSERT_GE(blue_of(px(x, y)), blue_of(px(x, y + 1))) << "gradient falls upwards at (" << x << "," << y << ")";
+        ASSERT_GE(red_of(px(x, y)), red_of(px(x, y + 1)))
+            << "gradient falls upwards at (" << x << "," << y << ")";
+        ASSERT_GE(blue_of(px(x, y)), blue_of(px(x, y + 1)))
+            << "gradient falls upwards at (" << x << "," << y << ")";
       }
       if (x > 1) {
-        ASSERT_GE(green_of(px(x, y)), green_of(px(x - 1, y))) << "gradient falls rightwards at (" << x << "," << y << ")";
+        ASSERT_GE(green_of(px(x, y)), green_of(px(x - 1, y)))
+            << "gradient falls rightwards at (" << x << "," << y << ")";
       }
     }
   for (int x = 1; x <= kW - 2; ++x) {
     EXPECT_EQ(px(x, kH - 3), RGB(226, 223, 214)) << "row 38 at x " << x;
-    EXPECT_EQ(px(x, kH - 2), x == 1 || x == kW - 2 ? kBlueOutline : RGB(214, 208, 197)) << "row 39 at x " << x;
+    EXPECT_EQ(px(x, kH - 2), x == 1 || x == kW - 2 ? kBlueOutline : RGB(214, 208, 197))
+        << "row 39 at x " << x;
   }
   for (int x = 2; x < kW - 2; ++x) EXPECT_EQ(px(x, 0), kBlueOutline) << "top outline at x " << x;
   EXPECT_EQ(px(0, 0), kCorner);
@@ -350,8 +431,10 @@ TEST_F(Button, AStyleOutsideTheSchemesPaintsNoFaceAndFramesInBlue) {
   btn->SetColorStyle(3);
   EXPECT_EQ(btn->ColorStyle(), 3);
   const Color face = resolve_color(btn->surface().BackColor());
-  for (auto [x, y] : {std::pair{20, 20}, {50, 1}, {50, 2}, {20, 3}, {50, kH - 3}, {50, kH - 2}, {1, 20}})
-    EXPECT_EQ(px(x, y), face) << "an unknown scheme should leave the cleared face at (" << x << "," << y << ")";
+  for (auto [x, y] :
+       {std::pair{20, 20}, {50, 1}, {50, 2}, {20, 3}, {50, kH - 3}, {50, kH - 2}, {1, 20}})
+    EXPECT_EQ(px(x, y), face) << "an unknown scheme should leave the cleared face at (" << x << ","
+                              << y << ")";
   // The outline takes the pen the last repaint left: the blue scheme's, painted before.
   EXPECT_EQ(px(50, 0), kBlueOutline);
   btn->SetFocus();
@@ -368,7 +451,8 @@ TEST_F(Button, TooLowForAGradientReportsItAndDrawsTheRest) {
     int height;
     bool reported;
   };
-  const Case cases[] = {{cXPBlue, 6, true}, {cXPBlue, 7, false}, {cXPOlive, 9, true}, {cXPOlive, 10, false}};
+  const Case cases[] = {
+      {cXPBlue, 6, true}, {cXPBlue, 7, false}, {cXPOlive, 9, true}, {cXPOlive, 10, false}};
   for (const Case& c : cases) {
     const std::size_t before = hh().message_boxes().size();
     btn->SetColorStyle(c.scheme);
@@ -376,12 +460,14 @@ TEST_F(Button, TooLowForAGradientReportsItAndDrawsTheRest) {
     const std::size_t reports = hh().message_boxes().size() - before;
     allowed_reports += reports;
     if (c.reported) {
-      ASSERT_GE(reports, 1u) << scheme_name(c.scheme) << " at height " << c.height << " should report the gradient";
+      ASSERT_GE(reports, 1u) << scheme_name(c.scheme) << " at height " << c.height
+                             << " should report the gradient";
       EXPECT_NE(hh().message_boxes().back().text.find("DrawGradient"), std::string::npos);
     } else {
       EXPECT_EQ(reports, 0u) << scheme_name(c.scheme) << " at height " << c.height;
     }
-    EXPECT_EQ(px(50, 0), c.scheme == cXPOlive ? kOliveOutline : kBlueOutline) << "the outline is drawn all the same";
+    EXPECT_EQ(px(50, 0), c.scheme == cXPOlive ? kOliveOutline : kBlueOutline)
+        << "the outline is drawn all the same";
     btn->set_rect({10, 10, 10 + kW, 10 + kH});
     btn->SetColorStyle(cXPBlue);
   }
@@ -433,7 +519,8 @@ TEST_F(Button, CaptionMovesOnlyForAMousePressOverTheButton) {
     EXPECT_EQ(moved[i].first, still[i].first + 1) << "the caption should move one pixel right";
     EXPECT_EQ(moved[i].second, still[i].second + 1) << "the caption should move one pixel down";
   }
-  EXPECT_EQ(ink_of(ButtonLook::Space, true), ink_of(ButtonLook::Space, false)) << "the space bar never moves the caption";
+  EXPECT_EQ(ink_of(ButtonLook::Space, true), ink_of(ButtonLook::Space, false))
+      << "the space bar never moves the caption";
   EXPECT_EQ(ink_of(ButtonLook::PressedAway, true), ink_of(ButtonLook::PressedAway, false))
       << "with the pointer gone the caption stays";
 }
@@ -447,12 +534,14 @@ TEST_F(Button, AWideCaptionWrapsAndStaysCentredAsABlock) {
   const auto ink_box = [&] {
     auto dots = ink(btn->surface().to_picture(), RGB(0, 0, 160));
     Box b{1 << 20, 1 << 20, -1, -1};
-    for (auto [x, y] : dots) b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+    for (auto [x, y] : dots)
+      b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
     return b;
   };
   const Box at_design = ink_box();
   ASSERT_GE(at_design.right, 0) << "no caption drawn";
-  EXPECT_GT(at_design.bottom - at_design.top, 13) << "a caption wider than the button should wrap onto a second line";
+  EXPECT_GT(at_design.bottom - at_design.top, 13)
+      << "a caption wider than the button should wrap onto a second line";
   // (41 − 26) / 2 = 7.5, rounded to 8: the lines span rows 8 to 33.
   EXPECT_GE(at_design.top, 8) << "the first line should begin at the block's top";
   EXPECT_LE(at_design.bottom, 33) << "the second line should end inside the block";
@@ -513,7 +602,8 @@ TEST_F(Button, ALeftClickRaisesClickAndLeavesTheHoverFrame) {
   EXPECT_EQ(clicks[btn], 1);
   EXPECT_TRUE(btn->has_focus()) << "a pressed button takes the keyboard focus";
   EXPECT_EQ(px(50, 1), kOrangeTop) << "after the release the pointer is still over the button";
-  EXPECT_TRUE(near(px(20, 20), gradient_at(kBlueGradient, 20, 20))) << "the face should be raised again";
+  EXPECT_TRUE(near(px(20, 20), gradient_at(kBlueGradient, 20, 20)))
+      << "the face should be raised again";
 }
 
 TEST_F(Button, AReleaseHandledInsideThePressClicksAndLeavesTheButtonRaised) {
@@ -523,7 +613,8 @@ TEST_F(Button, AReleaseHandledInsideThePressClicksAndLeavesTheButtonRaised) {
   hh().press();
   EXPECT_EQ(clicks[btn], 1);
   EXPECT_EQ(btn->flags().mouse_state, "");
-  EXPECT_TRUE(near(px(20, 20), gradient_at(kBlueGradient, 20, 20))) << "the face should be raised after the press handler";
+  EXPECT_TRUE(near(px(20, 20), gradient_at(kBlueGradient, 20, 20)))
+      << "the face should be raised after the press handler";
 }
 
 TEST_F(Button, AltAndTheAccessKeyClickTheButton) {
@@ -548,9 +639,11 @@ TEST(ButtonAccessKey, TheCharacterAfterTheLastSingleAmpersandOrTheFirst) {
     const char* caption;
     const char* key;
   };
-  const Case cases[] = {{"Ja", "J"},     {"&Ja", "J"},  {"A&&B", "A"}, {"&", ""},      {"", ""},
-                        {"Ab&c", "c"},   {"a&b&c", "c"}, {"x&&&y", "y"}, {"Nein&", "N"}, {"Über", "Ü"}};
-  for (const Case& c : cases) EXPECT_EQ(ctlButton::GetAccessKey(c.caption), c.key) << "caption '" << c.caption << "'";
+  const Case cases[] = {{"Ja", "J"},    {"&Ja", "J"},  {"A&&B", "A"},  {"&", ""},
+                        {"", ""},       {"Ab&c", "c"}, {"a&b&c", "c"}, {"x&&&y", "y"},
+                        {"Nein&", "N"}, {"Über", "Ü"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ctlButton::GetAccessKey(c.caption), c.key) << "caption '" << c.caption << "'";
 }
 
 TEST_F(Button, EnterClicksOnlyTheDefaultButtonAndEscOnlyTheCancelButton) {
@@ -565,18 +658,21 @@ TEST_F(Button, EnterClicksOnlyTheDefaultButtonAndEscOnlyTheCancelButton) {
   field.SetFocus();
   hh().key(host::vk::Return);
   EXPECT_EQ(clicks[&other], 1) << "Enter should click the default button";
-  EXPECT_EQ(clicks[btn], 0) << "Enter should not click a button that is neither default nor focused";
+  EXPECT_EQ(clicks[btn], 0)
+      << "Enter should not click a button that is neither default nor focused";
   // A focused push button is the default while it has the focus.
   btn->SetFocus();
   hh().key(host::vk::Return);
   EXPECT_EQ(clicks[btn], 1) << "Enter should click the focused button";
-  EXPECT_EQ(clicks[&other], 1) << "Enter should not click the marked default while another button has the focus";
+  EXPECT_EQ(clicks[&other], 1)
+      << "Enter should not click the marked default while another button has the focus";
   hh().key(host::vk::Escape);
   EXPECT_EQ(clicks[btn], 2) << "Esc should click the cancel button";
   EXPECT_EQ(clicks[&other], 1);
   other.SetDefault(false);
   EXPECT_FALSE(other.flags().frame);
-  EXPECT_EQ(other.surface().pixel(50, 1), kWhite) << "the default mark leaves with the container's mark";
+  EXPECT_EQ(other.surface().pixel(50, 1), kWhite)
+      << "the default mark leaves with the container's mark";
 }
 
 TEST_F(Button, SpaceHeldWhileTheMouseMovesStaysPressedAndClicksOnRelease) {
@@ -591,7 +687,8 @@ TEST_F(Button, SpaceHeldWhileTheMouseMovesStaysPressedAndClicksOnRelease) {
   // With the mouse state cleared the gradient returns over the middle, but the shadow rows
   // of the pressed face stay, and the hover glow is not drawn while the space bar is held.
   for (const Probe& p : shadow_rows())
-    EXPECT_EQ(px(p.x, p.y), p.colour) << "the face stays pressed while the space bar is held: row " << p.y;
+    EXPECT_EQ(px(p.x, p.y), p.colour)
+        << "the face stays pressed while the space bar is held: row " << p.y;
   EXPECT_TRUE(near(px(20, 20), gradient_at(kBlueGradient, 20, 20)));
   EXPECT_EQ(clicks[btn], 0);
   hh().key_up(Space);
@@ -603,7 +700,8 @@ TEST_F(Button, TheHoverLookArrivesAndLeavesWithTheTimer) {
   hh().advance(5);  // the timer started by loading finds the pointer outside and stops
   EXPECT_FALSE(btn->mouse_in_timer().TimerEnabled());
   hh().move(center());
-  EXPECT_TRUE(btn->mouse_in_timer().TimerEnabled()) << "a move over the button starts the hover timer";
+  EXPECT_TRUE(btn->mouse_in_timer().TimerEnabled())
+      << "a move over the button starts the hover timer";
   EXPECT_EQ(btn->mouse_in_timer().Interval(), 1);
   hh().advance(1);
   EXPECT_TRUE(btn->flags().hover);
@@ -615,7 +713,8 @@ TEST_F(Button, TheHoverLookArrivesAndLeavesWithTheTimer) {
   hh().advance(1);
   EXPECT_FALSE(btn->flags().hover);
   EXPECT_EQ(px(50, 1), kWhite) << "the normal look returns when the pointer has left";
-  EXPECT_FALSE(btn->mouse_in_timer().TimerEnabled()) << "the timer stops once the pointer is outside";
+  EXPECT_FALSE(btn->mouse_in_timer().TimerEnabled())
+      << "the timer stops once the pointer is outside";
 }
 
 TEST_F(Button, ThePointerMustBeStrictlyInsideTheWindowRectangle) {
@@ -623,13 +722,18 @@ TEST_F(Button, ThePointerMustBeStrictlyInsideTheWindowRectangle) {
     host::Point local;
     bool inside;
   };
-  const Case cases[] = {{{0, 0}, false}, {{1, 1}, true}, {{0, 20}, false}, {{kW - 1, 20}, true}, {{50, kH - 1}, true}};
+  const Case cases[] = {{{0, 0}, false},
+                        {{1, 1}, true},
+                        {{0, 20}, false},
+                        {{kW - 1, 20}, true},
+                        {{50, kH - 1}, true}};
   for (const Case& c : cases) {
     park();
     hh().advance(1);
     hh().move(hh().to_screen(*btn, c.local));
     hh().advance(1);
-    EXPECT_EQ(btn->flags().hover, c.inside) << "pointer at (" << c.local.x << "," << c.local.y << ")";
+    EXPECT_EQ(btn->flags().hover, c.inside)
+        << "pointer at (" << c.local.x << "," << c.local.y << ")";
   }
 }
 
@@ -648,7 +752,8 @@ TEST_F(Button, ThePointerGoneWhilePressedShowsTheRaisedFaceWithTheHoverFrame) {
   park();
   EXPECT_EQ(px(50, 1), kOrangeTop) << "a captured move draws the hover frame over the pressed face";
   hh().advance(1);
-  EXPECT_TRUE(near(px(20, 20), gradient_at(kBlueGradient, 20, 20))) << "the face rises once the pointer is gone";
+  EXPECT_TRUE(near(px(20, 20), gradient_at(kBlueGradient, 20, 20)))
+      << "the face rises once the pointer is gone";
   EXPECT_EQ(px(50, 1), kOrangeTop);
   hh().release();
   EXPECT_EQ(clicks[btn], 0) << "a release away from the button is no click";
@@ -763,7 +868,8 @@ TEST_F(Button, LoadingDefaultsStillReportsEveryProperty) {
   const int changes = btn->property_changes();
   btn->InitProperties();
   EXPECT_EQ(btn->property_changes(), changes + 7)
-      << "every loaded property goes through its setter and reports, equal to the stored value or not";
+      << "every loaded property goes through its setter and reports, equal to the stored value or "
+         "not";
 }
 
 TEST_F(Button, EachPropertyStoresReportsAndRepaintsAsItShould) {
@@ -793,7 +899,8 @@ TEST_F(Button, TheFontIsCopiedBothWays) {
   FontRef mine = make_font("Tahoma", 8.25);
   btn->SetFont(mine);
   mine->Size = 20;
-  EXPECT_EQ(btn->Font()->Size, 8.25) << "later changes to the caller's font should not reach the button";
+  EXPECT_EQ(btn->Font()->Size, 8.25)
+      << "later changes to the caller's font should not reach the button";
   EXPECT_EQ(btn->surface().Font(), btn->Font()) << "the copy becomes the surface's font";
 }
 
@@ -829,7 +936,8 @@ TEST_F(Button, AStoredValueOfTheWrongKindIsReportedAndTheButtonStillPaints) {
   EXPECT_NE(text.find("ctlButton"), std::string::npos) << text;
   EXPECT_NE(text.find("Benutzersteuerelement"), std::string::npos) << text;
   EXPECT_FALSE(b.flags().loading);
-  EXPECT_EQ(b.redraw_count(), repaints + 1) << "the button should still paint once after a failed load";
+  EXPECT_EQ(b.redraw_count(), repaints + 1)
+      << "the button should still paint once after a failed load";
 }
 
 TEST_F(Button, WithSilentErrorsAFailedLoadSkipsOnlyTheFailingValue) {

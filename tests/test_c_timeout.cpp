@@ -59,8 +59,8 @@ TEST_F(CTimeoutTest, TheButtonCountsTheSecondsDownAndIsPressed) {
   look_at(2, {0, 999, 1000, 2000, 2999});
   h->script([this] { h->advance(1); });
   EXPECT_EQ(vl_msg_input_show(box, &args), VL_CANCEL);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Abbrechen (3)", "Abbrechen (3)", "Abbrechen (2)", "Abbrechen (1)",
-                                            "Abbrechen (1)"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Abbrechen (3)", "Abbrechen (3)", "Abbrechen (2)",
+                                            "Abbrechen (1)", "Abbrechen (1)"}));
   EXPECT_EQ(vl_msg_input_timed_out(box), 1);
   EXPECT_EQ(vl_msg_input_get_check_value(box, "c"), 1) << "the values as they stood were lost";
 }

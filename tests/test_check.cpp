@@ -58,7 +58,8 @@ class CheckBox : public ::testing::Test {
 }  // namespace
 
 TEST(CheckLook, FollowsTheLookTableRowByRow) {
-  for (const vl::testing::LookCase& c : vl::testing::kLookCases) EXPECT_EQ(check_look(c.enabled, c.input()), c.look) << c;
+  for (const vl::testing::LookCase& c : vl::testing::kLookCases)
+    EXPECT_EQ(check_look(c.enabled, c.input()), c.look) << c;
 }
 
 TEST(CheckLook, GlyphIndexIsValuePlusLookOffset) {
@@ -67,7 +68,8 @@ TEST(CheckLook, GlyphIndexIsValuePlusLookOffset) {
   EXPECT_EQ(check_glyph_index(1, GlyphLook::Pressed), 7);
   EXPECT_EQ(check_glyph_index(2, GlyphLook::Disabled), 11);
   EXPECT_EQ(check_glyph_index(-1, GlyphLook::Normal), -1);
-  EXPECT_EQ(check_glyph_index(2147483647, GlyphLook::Disabled), -1) << "a huge value must not wrap to a real image";
+  EXPECT_EQ(check_glyph_index(2147483647, GlyphLook::Disabled), -1)
+      << "a huge value must not wrap to a real image";
 }
 
 TEST(HoverBounds, MouseMoveIsInclusiveAndTimerTickStrict) {
@@ -76,17 +78,24 @@ TEST(HoverBounds, MouseMoveIsInclusiveAndTimerTickStrict) {
   EXPECT_FALSE(over_on_mouse_move(-1, 5, 13, 13));
   EXPECT_FALSE(over_on_mouse_move(5, 13.5f, 13, 13));
   const Rect win{100, 200, 113, 213};
-  EXPECT_FALSE(over_on_tick(7, 7, win, {100, 205})) << "the leftmost column is outside for the timer";
+  EXPECT_FALSE(over_on_tick(7, 7, win, {100, 205}))
+      << "the leftmost column is outside for the timer";
   EXPECT_FALSE(over_on_tick(7, 7, win, {105, 200})) << "the top row is outside for the timer";
-  EXPECT_TRUE(over_on_tick(7, 7, win, {112, 212})) << "the rightmost column and bottom row are inside";
-  EXPECT_FALSE(over_on_tick(8, 7, win, {105, 205})) << "another window under the pointer means outside";
+  EXPECT_TRUE(over_on_tick(7, 7, win, {112, 212}))
+      << "the rightmost column and bottom row are inside";
+  EXPECT_FALSE(over_on_tick(8, 7, win, {105, 205}))
+      << "another window under the pointer means outside";
 }
 
 TEST_F(CheckBox, ClickSequencesFollowTheCycle) {
-  struct Case { bool intermediate; std::int32_t start; std::vector<std::int32_t> after_each_click; };
+  struct Case {
+    bool intermediate;
+    std::int32_t start;
+    std::vector<std::int32_t> after_each_click;
+  };
   const Case cases[] = {
-      {false, 0, {1, 0, 1, 0}}, {false, 2, {0}},    {true, 0, {1, 2, 0}}, {true, 2, {0, 1}},
-      {false, -1, {0}},         {true, -1, {0}},    {false, 3, {4}},      {true, 3, {4}},
+      {false, 0, {1, 0, 1, 0}}, {false, 2, {0}}, {true, 0, {1, 2, 0}}, {true, 2, {0, 1}},
+      {false, -1, {0}},         {true, -1, {0}}, {false, 3, {4}},      {true, 3, {4}},
   };
   for (const Case& c : cases) {
     check->SetDo_cZwischenzustand(c.intermediate);
@@ -111,9 +120,11 @@ TEST_F(CheckBox, ShowsTheGlyphOfItsValueAndLookOnTheForm) {
   const Picture& glyph = check_glyph(2);
   for (int y = 0; y < 13; ++y)
     for (int x = 0; x < 13; ++x)
-      ASSERT_EQ(frame.at(20 + x, 30 + y), glyph.at(x, y)) << "the form should show the intermediate glyph at " << x << "," << y;
+      ASSERT_EQ(frame.at(20 + x, 30 + y), glyph.at(x, y))
+          << "the form should show the intermediate glyph at " << x << "," << y;
   h().move_to(*check, {6, 6});
-  EXPECT_EQ(shown_glyph(*check), 5) << "the pointer over the box should show the hot intermediate glyph";
+  EXPECT_EQ(shown_glyph(*check), 5)
+      << "the pointer over the box should show the hot intermediate glyph";
 }
 
 TEST_F(CheckBox, SpaceBarPressesWhileHeldAndClicksOnceOnRelease) {
@@ -134,7 +145,8 @@ TEST_F(CheckBox, AfterSpaceReleaseTheHotLookWaitsForTheNextHoverTest) {
   h().key_up(host::vk::Space);
   EXPECT_EQ(shown_glyph(*check), 1) << "the release shows the normal look even under the pointer";
   h().advance(1);
-  EXPECT_EQ(shown_glyph(*check), 4) << "the next timer tick finds the pointer and shows the hot look";
+  EXPECT_EQ(shown_glyph(*check), 4)
+      << "the next timer tick finds the pointer and shows the hot look";
 }
 
 TEST_F(CheckBox, OtherKeysAreIgnored) {
@@ -151,7 +163,8 @@ TEST_F(CheckBox, PressedAndMovedOutShowsNormalAndBackInShowsPressed) {
   EXPECT_EQ(check->input().mouse_state, "down");
   EXPECT_EQ(shown_glyph(*check), 3) << "a mouse press does not repaint by itself";
   h().move_to(*check, {40, 6});
-  EXPECT_EQ(shown_glyph(*check), 0) << "with the button held and the pointer outside the normal glyph shows";
+  EXPECT_EQ(shown_glyph(*check), 0)
+      << "with the button held and the pointer outside the normal glyph shows";
   h().move_to(*check, {6, 6});
   EXPECT_EQ(shown_glyph(*check), 6) << "back inside with the button held the pressed glyph shows";
   h().release();
@@ -204,7 +217,8 @@ TEST_F(CheckBox, DisabledShowsTheDisabledGlyphOfItsValue) {
   check->SetEnabled(false);
   for (std::int32_t v : {0, 1, 2}) {
     check->SetValue(v);
-    EXPECT_EQ(shown_glyph(*check), 9 + v) << "a disabled box with value " << v << " should look disabled";
+    EXPECT_EQ(shown_glyph(*check), 9 + v)
+        << "a disabled box with value " << v << " should look disabled";
   }
   h().move_to(*check, {6, 6});
   h().advance(1);
@@ -216,7 +230,8 @@ TEST_F(CheckBox, ValueWithoutAnImageIsReportedAndKept) {
     const std::size_t before = h().message_boxes().size();
     check->SetValue(v);
     EXPECT_EQ(check->Value(), v) << "the stored value stays when its repaint fails";
-    ASSERT_EQ(h().message_boxes().size(), before + 1) << "the failed repaint should be reported once";
+    ASSERT_EQ(h().message_boxes().size(), before + 1)
+        << "the failed repaint should be reported once";
     const std::string& text = h().message_boxes().back().text;
     EXPECT_NE(text.find("Error no.: 9"), std::string::npos) << text;
     EXPECT_NE(text.find("Benutzersteuerelement ctlCheck"), std::string::npos) << text;
@@ -227,7 +242,8 @@ TEST_F(CheckBox, ValueWithoutAnImageIsReportedAndKept) {
 TEST_F(CheckBox, IntermediateSwitchDoesNotRepaint) {
   check->surface().set_pixel(6, 6, RGB(1, 2, 3));
   check->SetDo_cZwischenzustand(true);
-  EXPECT_EQ(check->surface().pixel(6, 6), RGB(1, 2, 3)) << "switching the intermediate state must not repaint";
+  EXPECT_EQ(check->surface().pixel(6, 6), RGB(1, 2, 3))
+      << "switching the intermediate state must not repaint";
   check->SetBackColor(RGB(9, 9, 9));
   EXPECT_EQ(shown_glyph(*check), 0) << "writing BackColor repaints the glyph";
   EXPECT_EQ(check->surface().BackColor(), RGB(9, 9, 9));
@@ -268,7 +284,8 @@ TEST_F(CheckBox, SizeInTwipsOnATwipsForm) {
 TEST_F(CheckBox, PropertiesRoundTripThroughTheBag) {
   using Row = vl::testing::PropertyRow<ctlCheck>;
   const std::vector<Row> rows = {
-      {"Value", [](ctlCheck& c) { c.SetValue(2); }, [](const ctlCheck& c) { return c.Value() == 2; },
+      {"Value", [](ctlCheck& c) { c.SetValue(2); },
+       [](const ctlCheck& c) { return c.Value() == 2; },
        [](const ctlCheck& c) { return c.Value() == 0; }},
       {"BackColor", [](ctlCheck& c) { c.SetBackColor(RGB(10, 20, 30)); },
        [](const ctlCheck& c) { return c.BackColor() == RGB(10, 20, 30); },

@@ -64,7 +64,8 @@ class DesignTest : public ::testing::Test {
   // The stored Text of the control; an absent key is the default, the empty text.
   std::string stored_text(const std::string& control = "vlMsgInput1") {
     Json j = file_json();
-    return j.at(control).contains("Text") ? j.at(control).at("Text").get<std::string>() : std::string();
+    return j.at(control).contains("Text") ? j.at(control).at("Text").get<std::string>()
+                                          : std::string();
   }
 
   test::SettingsSandbox settings;  // no error log of the user's is touched
@@ -85,10 +86,14 @@ TEST_F(DesignTest, PageElementsStandAtTheirPlacesInTwips) {
   };
   Syntax& p = page();
   const Row rows[] = {
-      {"Label1", &p.Label1(), 120, 120, 5685, 480},      {"Label2", &p.Label2(), 120, 840, 540, 240},
-      {"cmdChoose(0)", &p.cmdChoose(0), 5640, 720, 375, 375}, {"cmdChoose(1)", &p.cmdChoose(1), 6120, 720, 375, 375},
-      {"cmdChoose(2)", &p.cmdChoose(2), 6600, 720, 375, 375}, {"cmdChoose(3)", &p.cmdChoose(3), 7080, 720, 375, 375},
-      {"txtText", &p.txtText(), 120, 1200, 7380, 3570},  {"Label3", &p.Label3(), 120, 4920, 6645, 480},
+      {"Label1", &p.Label1(), 120, 120, 5685, 480},
+      {"Label2", &p.Label2(), 120, 840, 540, 240},
+      {"cmdChoose(0)", &p.cmdChoose(0), 5640, 720, 375, 375},
+      {"cmdChoose(1)", &p.cmdChoose(1), 6120, 720, 375, 375},
+      {"cmdChoose(2)", &p.cmdChoose(2), 6600, 720, 375, 375},
+      {"cmdChoose(3)", &p.cmdChoose(3), 7080, 720, 375, 375},
+      {"txtText", &p.txtText(), 120, 1200, 7380, 3570},
+      {"Label3", &p.Label3(), 120, 4920, 6645, 480},
       {"Command1", &p.Command1(), 3600, 5280, 3855, 375},
   };
   for (const Row& r : rows) {
@@ -100,11 +105,14 @@ TEST_F(DesignTest, PageElementsStandAtTheirPlacesInTwips) {
   EXPECT_EQ(p.rect().width() * TwipsPerPixel, 7650) << "the page is 7650 twips wide";
   EXPECT_EQ(p.rect().height() * TwipsPerPixel, 5790) << "the page is 5790 twips high";
   EXPECT_EQ(p.Caption(), "Syntax");
-  EXPECT_TRUE(p.txtText().MultiLine && p.txtText().ScrollBars) << "the editor is multi-line with both scroll bars";
-  EXPECT_EQ(p.Label1().Caption, "Mit diesem Editor können Sie auf einfachste Weise komplizierteste Codes erzeugen");
+  EXPECT_TRUE(p.txtText().MultiLine && p.txtText().ScrollBars)
+      << "the editor is multi-line with both scroll bars";
+  EXPECT_EQ(p.Label1().Caption,
+            "Mit diesem Editor können Sie auf einfachste Weise komplizierteste Codes erzeugen");
   EXPECT_EQ(p.Label2().Caption, "Text:");
-  EXPECT_EQ(p.Label3().Caption,
-            "Achtung: Multiline-Texte können nur im Code zugewiesen werden! (Text wird dabei gelöscht)");
+  EXPECT_EQ(
+      p.Label3().Caption,
+      "Achtung: Multiline-Texte können nur im Code zugewiesen werden! (Text wird dabei gelöscht)");
   EXPECT_EQ(p.Command1().Caption, "Code in Zwischenablage kopieren");
   EXPECT_EQ(p.Label1().Font->Name, "Verdana");
 }
@@ -115,8 +123,10 @@ TEST_F(DesignTest, PictureButtonsCarryTooltipsAndSymbolsOfTheirSizes) {
     const char* tip;
     int w, h;
   };
-  const Row rows[] = {{"CheckBox einfügen", 13, 13}, {"OptionButton einfügen", 13, 13},
-                      {"TextBox einfügen", 17, 17},  {"Timer einfügen", 17, 21}};
+  const Row rows[] = {{"CheckBox einfügen", 13, 13},
+                      {"OptionButton einfügen", 13, 13},
+                      {"TextBox einfügen", 17, 17},
+                      {"Timer einfügen", 17, 21}};
   for (int i = 0; i < 4; ++i) {
     CommandButton& b = page().cmdChoose(i);
     EXPECT_EQ(b.ToolTipText, rows[i].tip);
@@ -139,7 +149,8 @@ TEST_F(DesignTest, PictureButtonsCarryTooltipsAndSymbolsOfTheirSizes) {
 TEST_F(DesignTest, OpeningThePageShowsTheStoredTextAndOffersApply) {
   open("vlMsgInput2");
   EXPECT_EQ(editor().Text(), "Zweiter");
-  EXPECT_EQ(page().code_buffer(), "Zweiter") << "every change of the editor text goes to the code buffer";
+  EXPECT_EQ(page().code_buffer(), "Zweiter")
+      << "every change of the editor text goes to the code buffer";
   EXPECT_TRUE(page().Changed()) << "the editor text changed from empty to the stored text";
   EXPECT_TRUE(designer->cmdApply().Enabled()) << "the environment offers Apply for a changed page";
 }
@@ -171,7 +182,8 @@ TEST_F(DesignTest, TheEditorsKeysActAtTheCaretAfterTypingAndTagInsertion) {
   caret_to_end();
   h->type(" Welt");
   for (int i = 0; i < 4; ++i) h->key(vk::Left, shift::Shift);
-  EXPECT_EQ(editor().SelText(), "Welt") << "Shift+Left four times selects the last four letters typed";
+  EXPECT_EQ(editor().SelText(), "Welt")
+      << "Shift+Left four times selects the last four letters typed";
   h->type("Leute");
   EXPECT_EQ(editor().Text(), "Hallo Leute");
   // A tag goes in at the caret, and the caret follows it.
@@ -195,7 +207,8 @@ TEST_F(DesignTest, ApplyingAOneLineTextStoresItUnchangedAndLeavesTheClipboard) {
   EXPECT_FALSE(page().Changed());
   EXPECT_FALSE(designer->cmdApply().Enabled()) << "after applying there is nothing left to apply";
   Json j = file_json();
-  EXPECT_EQ(j["vlMsgInput1"]["Title"], "Frage") << "the control's other properties stay in the file";
+  EXPECT_EQ(j["vlMsgInput1"]["Title"], "Frage")
+      << "the control's other properties stay in the file";
   EXPECT_EQ(j["vlMsgInput1"]["ColorStyle"], 2);
   EXPECT_EQ(j["vlMsgInput2"]["Text"], "Zweiter") << "the file's other controls stay";
 }
@@ -252,14 +265,16 @@ TEST_F(DesignTest, AFileThatCannotBeWrittenKeepsTheChangesToApply) {
   EXPECT_TRUE(designer->loaded()) << "OK must not close when the text could not be stored";
   EXPECT_TRUE(page().Changed()) << "the change is still to be applied";
   ASSERT_EQ(h->message_boxes().size(), 1u) << "the failure is reported once";
-  EXPECT_NE(h->message_boxes()[0].text.find("Apply"), std::string::npos) << h->message_boxes()[0].text;
+  EXPECT_NE(h->message_boxes()[0].text.find("Apply"), std::string::npos)
+      << h->message_boxes()[0].text;
 }
 
 TEST_F(DesignTest, AStoredFileWithoutTheControlCannotBeOpened) {
   EXPECT_THROW(Designer(path, "vlMsgInput9"), Failure);
   EXPECT_THROW(Designer(folder.file("missing.json"), ""), Failure);
   Designer first(path, "");
-  EXPECT_EQ(first.control_name(), "vlMsgInput1") << "without a name the file's first control is edited";
+  EXPECT_EQ(first.control_name(), "vlMsgInput1")
+      << "without a name the file's first control is edited";
 }
 
 TEST_F(DesignTest, AControlWithoutTextIsReportedByThePage) {
@@ -289,16 +304,29 @@ struct TagCase {
 };
 
 const TagCase kTagCases[] = {
-    {0, "CheckBox einfügen", {"myControl1", "1"}, "<Obj Check Name='myControl1' Value='1'>",
-     {"Name:", "Value:"}, {"zB. myControl1", "0 für aus, 1 für ein"}},
-    {1, "OptionButton einfügen", {"opt A", "0"}, "<Obj Option Name='opt A' Value='0'>",
-     {"Name:", "Value:"}, {"zB. myControl1", "0 für aus, 1 für ein"}},
-    {2, "TextBox einfügen", {"t1", "Grüße", "64", "0", "2"},
+    {0,
+     "CheckBox einfügen",
+     {"myControl1", "1"},
+     "<Obj Check Name='myControl1' Value='1'>",
+     {"Name:", "Value:"},
+     {"zB. myControl1", "0 für aus, 1 für ein"}},
+    {1,
+     "OptionButton einfügen",
+     {"opt A", "0"},
+     "<Obj Option Name='opt A' Value='0'>",
+     {"Name:", "Value:"},
+     {"zB. myControl1", "0 für aus, 1 für ein"}},
+    {2,
+     "TextBox einfügen",
+     {"t1", "Grüße", "64", "0", "2"},
      "<Obj Text Name='t1' Value='Grüße' Width='64' Height='0' Align='2'>",
      {"Name:", "Value:", "Width:", "Height:", "Align:"},
-     {"zB. myText1", "der anzuzeigende Text", "Breite in Pixel, mind. 50, zB. 64", "Höhe in Pixel, 0 für Mindesthöhe",
+     {"zB. myText1", "der anzuzeigende Text", "Breite in Pixel, mind. 50, zB. 64",
+      "Höhe in Pixel, 0 für Mindesthöhe",
       "Ausrichtung; 0 für links, 1 für rechts, 2 für zentriert"}},
-    {3, "Timer einfügen", {"myTimer1", "10", "1000", "-1"},
+    {3,
+     "Timer einfügen",
+     {"myTimer1", "10", "1000", "-1"},
      "<Timer Name='myTimer1' Start='10' Interval='1000' Event='-1'>",
      {"Name:", "Start:", "Interval:", "Event:"},
      {"zB. myTimer1", "Ausgangswert, zB. 10", "Intervall, in dem Event ausgeführt wird",
@@ -357,17 +385,21 @@ TEST_F(DesignTest, EachKindOfTagIsBuiltInTheDialogAndInsertedAtTheCaret) {
     for (int i = 0; i < frmAddControl::kRows; ++i) {
       const bool used = std::size_t(i) < c.typed.size();
       EXPECT_EQ(seen.enabled[std::size_t(i)], used) << "row " << i;
-      EXPECT_EQ(seen.captions[std::size_t(i)], used ? c.captions[std::size_t(i)] : "") << "row " << i;
+      EXPECT_EQ(seen.captions[std::size_t(i)], used ? c.captions[std::size_t(i)] : "")
+          << "row " << i;
       EXPECT_EQ(seen.hints[std::size_t(i)], used ? c.hints[std::size_t(i)] : "") << "row " << i;
       EXPECT_EQ(seen.field_backs[std::size_t(i)], used ? 0x80000005u : 0x8000000Fu) << "row " << i;
     }
     // The client area ends 120 twips (8 pixels) right of the widest hint at 4560 twips.
     int widest = 0;
     for (const char* hint : c.hints) widest = std::max(widest, text_width(*verdana, hint));
-    EXPECT_EQ(seen.client_width, 4560 / 15 + widest + 8) << "the dialog's width does not follow the widest hint";
+    EXPECT_EQ(seen.client_width, 4560 / 15 + widest + 8)
+        << "the dialog's width does not follow the widest hint";
     // Centred on the 1024 x 768 screen: the margins on either side differ by a pixel at most.
-    EXPECT_NEAR(seen.left, 1024 * 15 - seen.left - seen.width, 15) << "the dialog is not centred across";
-    EXPECT_NEAR(seen.top, 768 * 15 - seen.top - seen.height, 15) << "the dialog is not centred from top to bottom";
+    EXPECT_NEAR(seen.left, 1024 * 15 - seen.left - seen.width, 15)
+        << "the dialog is not centred across";
+    EXPECT_NEAR(seen.top, 768 * 15 - seen.top - seen.height, 15)
+        << "the dialog is not centred from top to bottom";
 
     EXPECT_EQ(TagText, c.tag);
     EXPECT_EQ(editor().Text(), std::string("Hallo") + c.tag) << "the tag goes in at the caret";
@@ -399,7 +431,11 @@ TEST_F(DesignTest, TabGoesThroughTheEnabledFieldsThenTheButtons) {
     seen.push_back(f ? f->Name + (f->in_array() ? std::to_string(f->Index()) : "") : "-");
   };
   h->script(note);
-  for (int i = 0; i < 4; ++i) h->script([&] { h->key(vk::Tab); note(); });
+  for (int i = 0; i < 4; ++i)
+    h->script([&] {
+      h->key(vk::Tab);
+      note();
+    });
   h->script([&] { h->key(vk::Escape); });
   h->click_on(page().cmdChoose(0));
   EXPECT_EQ(seen, (std::vector<std::string>{"txt0", "txt1", "Command1", "Command2", "txt0"}));
@@ -411,7 +447,8 @@ TEST_F(DesignTest, EnterInTheDialogAppliesItsDefaultButton) {
   h->script([&] { h->type("c"); });
   h->script([&] { h->key(vk::Return); });
   h->click_on(page().cmdChoose(0));
-  EXPECT_EQ(editor().Text(), "Hallo<Obj Check Name='c' Value=''>") << "empty fields give empty values";
+  EXPECT_EQ(editor().Text(), "Hallo<Obj Check Name='c' Value=''>")
+      << "empty fields give empty values";
 }
 
 TEST_F(DesignTest, EmptyFieldsOfATextFieldStillGiveAllFiveAttributes) {
@@ -460,7 +497,8 @@ TEST_F(DesignTest, ADialogOfAnUnknownKindEnablesNothingAndLeavesTagText) {
     EXPECT_FALSE(d.txt(i).Enabled()) << "row " << i;
     EXPECT_EQ(d.lbl(i).Caption, "") << "row " << i;
   }
-  EXPECT_EQ(d.client_width(), 4560 / 15 + 8) << "no hint: the client area ends 120 twips after the hint column";
+  EXPECT_EQ(d.client_width(), 4560 / 15 + 8)
+      << "no hint: the client area ends 120 twips after the hint column";
   h->click_on(d.Command1());
   EXPECT_EQ(TagText, "vorher");
   EXPECT_FALSE(d.loaded()) << "Übernehmen closes the dialog also for an unknown kind";

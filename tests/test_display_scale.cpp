@@ -23,9 +23,12 @@ Picture numbered(int w, int h) {
 }
 
 TEST(DisplayScale, DotsPerInchGiveWholeFactors) {
-  struct Row { double dpi; int scale; };
-  for (Row r : {Row{96, 1}, Row{120, 1}, Row{143.9, 1}, Row{144, 2}, Row{192, 2}, Row{239, 2}, Row{240, 3},
-                Row{288, 3}, Row{336, 4}, Row{480, 4}})
+  struct Row {
+    double dpi;
+    int scale;
+  };
+  for (Row r : {Row{96, 1}, Row{120, 1}, Row{143.9, 1}, Row{144, 2}, Row{192, 2}, Row{239, 2},
+                Row{240, 3}, Row{288, 3}, Row{336, 4}, Row{480, 4}})
     EXPECT_EQ(vl::host::x11::scale_for_dpi(r.dpi), r.scale) << r.dpi << " dpi";
 }
 
@@ -40,11 +43,18 @@ TEST(DisplayScale, XftDpiIsReadFromTheResourceString) {
 }
 
 TEST(DisplayScale, VlScaleBeforeGdkScaleAndOnlyWholeNumbers) {
-  struct Row { const char* vl; const char* gdk; int scale; };
-  for (Row r : {Row{"2", "3", 2}, Row{nullptr, "3", 3}, Row{"", "2", 2}, Row{"1.5", nullptr, 0},
-                Row{"0", nullptr, 0}, Row{"9", nullptr, 4}, Row{"x", "2", 2}, Row{nullptr, nullptr, 0}}) {
-    if (r.vl) setenv("VL_SCALE", r.vl, 1); else unsetenv("VL_SCALE");
-    if (r.gdk) setenv("GDK_SCALE", r.gdk, 1); else unsetenv("GDK_SCALE");
+  struct Row {
+    const char* vl;
+    const char* gdk;
+    int scale;
+  };
+  for (Row r :
+       {Row{"2", "3", 2}, Row{nullptr, "3", 3}, Row{"", "2", 2}, Row{"1.5", nullptr, 0},
+        Row{"0", nullptr, 0}, Row{"9", nullptr, 4}, Row{"x", "2", 2}, Row{nullptr, nullptr, 0}}) {
+    if (r.vl) setenv("VL_SCALE", r.vl, 1);
+    else unsetenv("VL_SCALE");
+    if (r.gdk) setenv("GDK_SCALE", r.gdk, 1);
+    else unsetenv("GDK_SCALE");
     EXPECT_EQ(vl::host::scale_from_environment(), r.scale)
         << "VL_SCALE=" << (r.vl ? r.vl : "(unset)") << " GDK_SCALE=" << (r.gdk ? r.gdk : "(unset)");
   }
@@ -59,7 +69,8 @@ TEST(DisplayScale, APictureIsEnlargedPixelForPixel) {
     ASSERT_EQ(big.Width(), 5 * k);
     ASSERT_EQ(big.Height(), 3 * k);
     for (int y = 0; y < 3 * k; ++y)
-      for (int x = 0; x < 5 * k; ++x) ASSERT_EQ(big.at(x, y), p.at(x / k, y / k)) << k << ": " << x << "," << y;
+      for (int x = 0; x < 5 * k; ++x)
+        ASSERT_EQ(big.at(x, y), p.at(x / k, y / k)) << k << ": " << x << "," << y;
   }
   EXPECT_EQ(vl::host::scale_picture(p, 1).pixels(), p.pixels());
 }

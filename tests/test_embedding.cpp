@@ -87,11 +87,12 @@ TEST_F(Embedding, CallsFromAnotherThreadChangeNothingAndReportError5) {
   EXPECT_EQ(open_box(), nullptr) << "no box was opened";
   EXPECT_TRUE(h->message_boxes().empty()) << "no window for the other thread's failures";
   ASSERT_EQ(handled.size(), 5u);
-  const std::vector<std::pair<std::string, std::string>> expected{{"vlMsgInput", "Show"},
-                                                                   {"vlMsgInput", "Text"},
-                                                                   {"Error", "SilentError"},
-                                                                   {"SpEv", "TextRead"},
-                                                                   {"vlMsgInput", "UserControl_Initialize"}};
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {"vlMsgInput", "Show"},
+      {"vlMsgInput", "Text"},
+      {"Error", "SilentError"},
+      {"SpEv", "TextRead"},
+      {"vlMsgInput", "UserControl_Initialize"}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(handled[i].number, 5) << i;
     EXPECT_EQ(handled[i].description, kInvalidCall) << i;
@@ -239,7 +240,9 @@ TEST_F(Embedding, TheDescriptorWakesForWorkAndDispatchRunsABoxThatDoesNotWait) {
   box.SetShowModal(false);
   std::vector<std::int32_t> finished;
   box.BoxFinished = [&](std::int32_t r) { finished.push_back(r); };
-  EXPECT_EQ(box.Show({.sText = "Nicht modal", .eButtons = vorlane::cMIYesNo, .eButtonDef = vorlane::cMIDefSecond}),
+  EXPECT_EQ(box.Show({.sText = "Nicht modal",
+                      .eButtons = vorlane::cMIYesNo,
+                      .eButtonDef = vorlane::cMIDefSecond}),
             0);
   vorlane::DispatchEvents();
   EXPECT_FALSE(readable(fd));
@@ -257,7 +260,8 @@ TEST_F(Embedding, TheCBoxThatDoesNotWaitReportsItsResult) {
   vl_msg_input_set_play_sound(box, 0);
   vl_msg_input_set_show_modal(box, 0);
   std::int32_t got = -1;
-  vl_msg_input_on_box_finished(box, [](void* user, int32_t r) { *static_cast<std::int32_t*>(user) = r; }, &got);
+  vl_msg_input_on_box_finished(
+      box, [](void* user, int32_t r) { *static_cast<std::int32_t*>(user) = r; }, &got);
   vl_show_args args{};
   args.text = "C";
   args.buttons = VL_RETRY_CANCEL;
@@ -273,22 +277,37 @@ TEST_F(Embedding, TheCBoxThatDoesNotWaitReportsItsResult) {
 
 TEST_F(Embedding, TheCConstantsAreTheBoxsValues) {
   const std::vector<std::pair<int, int>> pairs{
-      {VL_OK, vorlane::cMIOK},           {VL_CANCEL, vorlane::cMICancel},
-      {VL_ABORT, vorlane::cMIAbort},     {VL_RETRY, vorlane::cMIRetry},
-      {VL_IGNORE, vorlane::cMIIgnore},   {VL_YES, vorlane::cMIYes},
-      {VL_NO, vorlane::cMINo},           {VL_OK_ONLY, vorlane::cMIOKOnly},
-      {VL_OK_CANCEL, vorlane::cMIOKCancel}, {VL_CANCEL_RETRY_IGNORE, vorlane::cMICancelRetryIgnore},
-      {VL_YES_NO_CANCEL, vorlane::cMIYesNoCancel}, {VL_YES_NO, vorlane::cMIYesNo},
-      {VL_RETRY_CANCEL, vorlane::cMIRetryCancel}, {VL_DEF_FIRST, vorlane::cMIDefFirst},
-      {VL_DEF_SECOND, vorlane::cMIDefSecond}, {VL_DEF_THIRD, vorlane::cMIDefThird},
-      {VL_ESC_FIRST, vorlane::cMIEscFirst}, {VL_ESC_SECOND, vorlane::cMIEscSecond},
-      {VL_ESC_THIRD, vorlane::cMIEscThird}, {VL_ICON_NONE, vorlane::cMINone},
-      {VL_ICON_CRITICAL, vorlane::cMICritical}, {VL_ICON_QUESTION, vorlane::cMIQuestion},
-      {VL_ICON_EXCLAMATION, vorlane::cMIExclamation}, {VL_ICON_INFORMATION, vorlane::cMIInformation},
-      {VL_ICON_OWN, vorlane::cMIOwn},    {VL_STYLE_BLUE, vorlane::cXPBlue},
-      {VL_STYLE_SILVER, vorlane::cXPSilver}, {VL_STYLE_OLIVE, vorlane::cXPOlive},
+      {VL_OK, vorlane::cMIOK},
+      {VL_CANCEL, vorlane::cMICancel},
+      {VL_ABORT, vorlane::cMIAbort},
+      {VL_RETRY, vorlane::cMIRetry},
+      {VL_IGNORE, vorlane::cMIIgnore},
+      {VL_YES, vorlane::cMIYes},
+      {VL_NO, vorlane::cMINo},
+      {VL_OK_ONLY, vorlane::cMIOKOnly},
+      {VL_OK_CANCEL, vorlane::cMIOKCancel},
+      {VL_CANCEL_RETRY_IGNORE, vorlane::cMICancelRetryIgnore},
+      {VL_YES_NO_CANCEL, vorlane::cMIYesNoCancel},
+      {VL_YES_NO, vorlane::cMIYesNo},
+      {VL_RETRY_CANCEL, vorlane::cMIRetryCancel},
+      {VL_DEF_FIRST, vorlane::cMIDefFirst},
+      {VL_DEF_SECOND, vorlane::cMIDefSecond},
+      {VL_DEF_THIRD, vorlane::cMIDefThird},
+      {VL_ESC_FIRST, vorlane::cMIEscFirst},
+      {VL_ESC_SECOND, vorlane::cMIEscSecond},
+      {VL_ESC_THIRD, vorlane::cMIEscThird},
+      {VL_ICON_NONE, vorlane::cMINone},
+      {VL_ICON_CRITICAL, vorlane::cMICritical},
+      {VL_ICON_QUESTION, vorlane::cMIQuestion},
+      {VL_ICON_EXCLAMATION, vorlane::cMIExclamation},
+      {VL_ICON_INFORMATION, vorlane::cMIInformation},
+      {VL_ICON_OWN, vorlane::cMIOwn},
+      {VL_STYLE_BLUE, vorlane::cXPBlue},
+      {VL_STYLE_SILVER, vorlane::cXPSilver},
+      {VL_STYLE_OLIVE, vorlane::cXPOlive},
   };
-  for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(pairs[i].first, pairs[i].second) << "pair " << i;
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    EXPECT_EQ(pairs[i].first, pairs[i].second) << "pair " << i;
 }
 
 }  // namespace

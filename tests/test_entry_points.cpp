@@ -2,11 +2,11 @@
 // class factories by name, and the unload question answered from the live objects.
 #include <gtest/gtest.h>
 
+#include "designtime/syntax_page.h"
 #include "fixtures/temp_folder.h"
+#include "host/headless/headless_host.h"
 #include "host/system/process.h"
 #include "host/system/settings.h"
-#include "designtime/syntax_page.h"
-#include "host/headless/headless_host.h"
 #include "services/class_registry.h"
 #include "vorlane/entry_points.h"
 #include "vorlane/error.h"
@@ -35,13 +35,16 @@ class EntryPointsTest : public ::testing::Test {
 TEST_F(EntryPointsTest, RegisteringWritesOneKeyPerPublicClass) {
   ASSERT_EQ(DllRegisterServer(), VL_S_OK);
   EXPECT_EQ(st::list_keys(Root::CurrentUser, kClasses),
-            (std::vector<std::string>{"Vorlane.Error", "Vorlane.SpEv", "Vorlane.Syntax", "Vorlane.vlMsgInput"}));
+            (std::vector<std::string>{"Vorlane.Error", "Vorlane.SpEv", "Vorlane.Syntax",
+                                      "Vorlane.vlMsgInput"}));
   struct Expected {
     const char* name;
     const char* kind;
   };
-  const Expected expected[] = {
-      {"vlMsgInput", "Control"}, {"SpEv", "GlobalClass"}, {"Error", "GlobalClass"}, {"Syntax", "PropertyPage"}};
+  const Expected expected[] = {{"vlMsgInput", "Control"},
+                               {"SpEv", "GlobalClass"},
+                               {"Error", "GlobalClass"},
+                               {"Syntax", "PropertyPage"}};
   for (const auto& e : expected) {
     SCOPED_TRACE(e.name);
     std::string key = std::string(kClasses) + "\\Vorlane." + e.name;
@@ -66,9 +69,11 @@ TEST_F(EntryPointsTest, UnregisteringRemovesExactlyWhatRegisteringAdded) {
       "Library = \"/opt/handler.so\"\n";
   write_bytes(sandbox.file(), before);
   ASSERT_EQ(DllRegisterServer(), VL_S_OK);
-  EXPECT_EQ(read_bytes(sandbox.file()).rfind(before, 0), 0u) << "registering changed what was there before";
+  EXPECT_EQ(read_bytes(sandbox.file()).rfind(before, 0), 0u)
+      << "registering changed what was there before";
   ASSERT_EQ(DllUnregisterServer(), VL_S_OK);
-  EXPECT_EQ(read_bytes(sandbox.file()), before) << "unregistering did not give back the settings as they were";
+  EXPECT_EQ(read_bytes(sandbox.file()), before)
+      << "unregistering did not give back the settings as they were";
   EXPECT_EQ(DllUnregisterServer(), VL_S_OK) << "unregistering what is not registered must succeed";
   EXPECT_EQ(read_bytes(sandbox.file()), before);
 }
@@ -78,7 +83,8 @@ TEST_F(EntryPointsTest, ABrokenSettingsFileFailsRegistrationAndStaysAsItWas) {
   write_bytes(sandbox.file(), broken);
   EXPECT_EQ(DllRegisterServer(), VL_SELFREG_E_CLASS);
   EXPECT_EQ(DllUnregisterServer(), VL_SELFREG_E_CLASS);
-  EXPECT_EQ(read_bytes(sandbox.file()), broken) << "a settings file that could not be parsed was overwritten";
+  EXPECT_EQ(read_bytes(sandbox.file()), broken)
+      << "a settings file that could not be parsed was overwritten";
 }
 
 TEST_F(EntryPointsTest, ClassFactoriesAreFoundByNameAndCountAsLiveObjects) {
@@ -94,7 +100,8 @@ TEST_F(EntryPointsTest, ClassFactoriesAreFoundByNameAndCountAsLiveObjects) {
     int value = 42;
   };
   register_class_factory("Probe", [] { return std::make_shared<Made>(); });
-  ASSERT_EQ(DllGetClassObject("Vorlane.probe", &factory), VL_S_OK) << "the programmatic identifier names the class too";
+  ASSERT_EQ(DllGetClassObject("Vorlane.probe", &factory), VL_S_OK)
+      << "the programmatic identifier names the class too";
   ASSERT_NE(factory, nullptr);
   EXPECT_STREQ(vl_class_factory_name(factory), "Probe");
   EXPECT_EQ(DllCanUnloadNow(), VL_S_FALSE) << "the library may not unload while a factory is held";
@@ -132,10 +139,12 @@ TEST_F(EntryPointsTest, EachRegisteredClassHasAFactoryMakingAWorkingObject) {
   auto& box = *static_cast<vorlane::vlMsgInput*>(made[0].get());
   box.SetShowModal(true);
   host::headless()->script([] { host::headless()->key(host::vk::Return); });
-  EXPECT_EQ(box.Show({.sText = "Hallo", .eButtons = vorlane::cMIOKCancel}), vorlane::cMIOK) << "the control shows boxes";
+  EXPECT_EQ(box.Show({.sText = "Hallo", .eButtons = vorlane::cMIOKCancel}), vorlane::cMIOK)
+      << "the control shows boxes";
   EXPECT_TRUE(static_cast<vorlane::SpEv*>(made[1].get())->FileExists(VL_SOURCE_DIR));
   static_cast<vorlane::Error*>(made[2].get())->SetSilentError(false);
-  EXPECT_EQ(static_cast<Syntax*>(made[3].get())->Caption(), "Syntax") << "the property page is built";
+  EXPECT_EQ(static_cast<Syntax*>(made[3].get())->Caption(), "Syntax")
+      << "the property page is built";
   for (std::size_t i = 0; i < made.size(); ++i) {
     EXPECT_EQ(DllCanUnloadNow(), VL_S_FALSE) << made.size() - i << " objects still live";
     made[i].reset();

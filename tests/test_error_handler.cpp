@@ -6,22 +6,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <locale.h>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <filesystem>
 #include <regex>
 
 #include "fixtures/temp_folder.h"
-#include "host/system/components.h"
 #include "host/headless/headless_host.h"
+#include "host/system/components.h"
 #include "host/system/process.h"
 #include "host/system/settings.h"
+#include "msgbox/frm_box.h"
 #include "services/error_handler.h"
 #include "services/error_log.h"
 #include "services/error_trap.h"
 #include "vorlane/error.h"
-#include "msgbox/frm_box.h"
 #include "vorlane/msg_input.h"
 
 namespace vl {
@@ -124,7 +124,8 @@ TEST_F(ErrorHandlerTest, WithSilentErrorOffTheFailureIsReportedAndTheProcedureLe
   EXPECT_EQ(five_statements(ran), 2) << "the procedure did not return its result so far";
   EXPECT_EQ(ran, (std::vector<int>{1, 2})) << "statements after the failing one still ran";
   ASSERT_EQ(boxes().size(), 1u) << "the failure was not shown once";
-  EXPECT_EQ(boxes()[0].text, build_report(53, "Datei nicht gefunden", "Form_Activate", 0, "Formular", "frmBox"));
+  EXPECT_EQ(boxes()[0].text,
+            build_report(53, "Datei nicht gefunden", "Form_Activate", 0, "Formular", "frmBox"));
   EXPECT_EQ(boxes()[0].title, "Error");
   EXPECT_EQ(boxes()[0].flags, 16) << "the message box lacks the stop icon and single OK button";
   EXPECT_TRUE(test::exists(log_file())) << "the failure was not logged";
@@ -135,7 +136,8 @@ TEST_F(ErrorHandlerTest, WithSilentErrorOnTheFailingStatementIsSkippedAndNothing
   vorlane::Error::SetSilentError(true);
   std::vector<int> ran;
   EXPECT_EQ(five_statements(ran), 5);
-  EXPECT_EQ(ran, (std::vector<int>{1, 2, 4, 5})) << "silent errors must go on with the next statement";
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 4, 5}))
+      << "silent errors must go on with the next statement";
   EXPECT_TRUE(boxes().empty()) << "a message box appeared although errors are silent";
   EXPECT_FALSE(test::exists(log_file())) << "a record was written although errors are silent";
 }
@@ -169,13 +171,16 @@ TEST_F(ErrorHandlerTest, TheReportHasItsSixLinesByteForByte) {
            "\r\nModule: Klassenmodul SpEv\r\nLine/Procedure: 0/TextRead\r\nVersion: 2.8.0"},
       {-2147024894, "", "About", 0, "Benutzersteuerelement", "vlMsgInput",
        "Error no.: -2147024894\r\nError description: \r\nProject: " + project +
-           "\r\nModule: Benutzersteuerelement vlMsgInput\r\nLine/Procedure: 0/About\r\nVersion: 2.8.0"},
+           "\r\nModule: Benutzersteuerelement vlMsgInput\r\nLine/Procedure: 0/About\r\nVersion: "
+           "2.8.0"},
       {380, "Ungültiger Eigenschaftswert", "BackColor", 17, "Eigenschaftenseite", "Syntax",
        "Error no.: 380\r\nError description: Ungültiger Eigenschaftswert\r\nProject: " + project +
-           "\r\nModule: Eigenschaftenseite Syntax\r\nLine/Procedure: 17/BackColor\r\nVersion: 2.8.0"},
+           "\r\nModule: Eigenschaftenseite Syntax\r\nLine/Procedure: 17/BackColor\r\nVersion: "
+           "2.8.0"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(build_report(c.number, c.description, c.procedure, c.line, c.kind, c.object), c.expected);
+    EXPECT_EQ(build_report(c.number, c.description, c.procedure, c.line, c.kind, c.object),
+              c.expected);
 }
 
 TEST_F(ErrorHandlerTest, NoLogSwitchTouchesNoFileAndShowsTheReport) {
@@ -194,7 +199,8 @@ TEST_F(ErrorHandlerTest, ALogRecordIsDateTimeReportAndThirtyDashes) {
   t.tm_hour = 14;
   t.tm_min = 5;
   t.tm_sec = 9;
-  EXPECT_EQ(format_log_record("R1\r\nR2", t), "03/15/24 14:05:09\r\nR1\r\nR2\r\n" + kDashes + "\r\n")
+  EXPECT_EQ(format_log_record("R1\r\nR2", t),
+            "03/15/24 14:05:09\r\nR1\r\nR2\r\n" + kDashes + "\r\n")
       << "the record does not follow the short date and long time of the C locale";
 
   // A German user's formats, when the machine has the locale.
@@ -221,7 +227,8 @@ TEST_F(ErrorHandlerTest, TwoFailuresGiveTwoRecordsInOrderWithNothingBetween) {
     SCOPED_TRACE(procedures[r]);
     const auto* rec = &lines[static_cast<std::size_t>(r) * 8];
     EXPECT_TRUE(std::regex_match(rec[0], date_time)) << "date and time line: " << rec[0];
-    std::vector<std::string> report = split_crlf(build_report(53, "Datei nicht gefunden", procedures[r], 0, "Formular", "frmBox"));
+    std::vector<std::string> report = split_crlf(
+        build_report(53, "Datei nicht gefunden", procedures[r], 0, "Formular", "frmBox"));
     EXPECT_EQ(std::vector<std::string>(rec + 1, rec + 7), report);
     EXPECT_EQ(rec[7], kDashes);
   }
@@ -235,8 +242,10 @@ TEST_F(ErrorHandlerTest, AFolderWithOrWithoutTrailingSeparatorGivesTheSameFile) 
     std::filesystem::remove(log_file());
     set_log(s);
     fail_once();
-    EXPECT_EQ(split_crlf(read_bytes(log_file())).size(), 8u) << "the record did not reach " << log_file();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(logs.path()), {}), 1) << "a stray file was made";
+    EXPECT_EQ(split_crlf(read_bytes(log_file())).size(), 8u)
+        << "the record did not reach " << log_file();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(logs.path()), {}), 1)
+        << "a stray file was made";
   }
 }
 
@@ -247,7 +256,8 @@ TEST_F(ErrorHandlerTest, AppLogsBesideTheLibrary) {
   fail_once();
   EXPECT_EQ(split_crlf(read_bytes(app_log)).size(), 8u) << "no record beside the library file";
   std::filesystem::remove(app_log);
-  EXPECT_EQ(error_log_path("*APP*"), "*APP*/VorlaneError.txt") << "only exactly *app* names the library folder";
+  EXPECT_EQ(error_log_path("*APP*"), "*APP*/VorlaneError.txt")
+      << "only exactly *app* names the library folder";
   EXPECT_EQ(error_log_path(" *app*"), " *app*/VorlaneError.txt");
 }
 
@@ -267,13 +277,15 @@ TEST_F(ErrorHandlerTest, AMissingLogFolderIsPassedOverInSilence) {
   fail_once();
   EXPECT_FALSE(test::exists(missing)) << "the handler created the missing log folder";
   ASSERT_EQ(boxes().size(), 1u) << "the failure must be shown once, with no extra message";
-  EXPECT_EQ(boxes()[0].text, build_report(53, "Datei nicht gefunden", "Form_Activate", 0, "Formular", "frmBox"));
+  EXPECT_EQ(boxes()[0].text,
+            build_report(53, "Datei nicht gefunden", "Form_Activate", 0, "Formular", "frmBox"));
 }
 
 // An in-process stand-in for the external component.
 class FakeHandler : public host::Component {
  public:
-  FakeHandler(bool succeed, std::vector<host::ComponentArg>* seen) : m_succeed(succeed), m_seen(seen) {}
+  FakeHandler(bool succeed, std::vector<host::ComponentArg>* seen)
+      : m_succeed(succeed), m_seen(seen) {}
   void call(std::string_view method, const std::vector<host::ComponentArg>& args) override {
     if (m_seen) *m_seen = args;
     if (method != "RaiseError" || !m_succeed) raise(5, "fails");
@@ -287,10 +299,13 @@ class FakeHandler : public host::Component {
 TEST_F(ErrorHandlerTest, ASucceedingComponentTakesTheReportInsteadOfTheMessageBox) {
   set_log(logs.path());
   std::vector<host::ComponentArg> seen;
-  host::register_factory(std::string(kHandlerProgId), [&] { return std::make_shared<FakeHandler>(true, &seen); });
-  ErrorHandler(91, "Objektvariable nicht festgelegt", "Show", 3, "Benutzersteuerelement", "vlMsgInput");
+  host::register_factory(std::string(kHandlerProgId),
+                         [&] { return std::make_shared<FakeHandler>(true, &seen); });
+  ErrorHandler(91, "Objektvariable nicht festgelegt", "Show", 3, "Benutzersteuerelement",
+               "vlMsgInput");
   EXPECT_TRUE(boxes().empty()) << "the message box appeared although the component took the report";
-  EXPECT_TRUE(test::exists(log_file())) << "the record must be written even when the component takes the report";
+  EXPECT_TRUE(test::exists(log_file()))
+      << "the record must be written even when the component takes the report";
   ASSERT_EQ(seen.size(), 8u) << "RaiseError takes eight arguments";
   EXPECT_EQ(std::get<std::string>(seen[0]), host::GetProcessPath());
   EXPECT_EQ(std::get<host::AppInfo>(seen[1]).EXEName, host::App().EXEName);
@@ -303,7 +318,8 @@ TEST_F(ErrorHandlerTest, ASucceedingComponentTakesTheReportInsteadOfTheMessageBo
 }
 
 TEST_F(ErrorHandlerTest, AFailingComponentLeavesTheMessageBox) {
-  host::register_factory(std::string(kHandlerProgId), [] { return std::make_shared<FakeHandler>(false, nullptr); });
+  host::register_factory(std::string(kHandlerProgId),
+                         [] { return std::make_shared<FakeHandler>(false, nullptr); });
   fail_once();
   EXPECT_EQ(boxes().size(), 1u) << "a component that failed in RaiseError hid the report";
 }
@@ -311,8 +327,8 @@ TEST_F(ErrorHandlerTest, AFailingComponentLeavesTheMessageBox) {
 // Builds a fixture component library; empty when there is no C compiler.
 std::string build_component(const std::string& name, const std::string& folder) {
   std::string out = folder + "/lib" + name + ".so";
-  std::string cmd = "cc -shared -fPIC -I'" VL_SOURCE_DIR "/include' -o '" + out + "' '" VL_SOURCE_DIR
-                    "/tests/fixtures/" + name + ".c' 2>&1";
+  std::string cmd = "cc -shared -fPIC -I'" VL_SOURCE_DIR "/include' -o '" + out +
+                    "' '" VL_SOURCE_DIR "/tests/fixtures/" + name + ".c' 2>&1";
   return std::system(cmd.c_str()) == 0 ? out : std::string();
 }
 
@@ -321,7 +337,8 @@ bool have_c_compiler() { return std::system("cc --version >/dev/null 2>&1") == 0
 class ComponentLibraryTest : public ErrorHandlerTest {
  protected:
   void register_library(const std::string& path) {
-    st::write_value(Root::CurrentUser, host::component_key(kHandlerProgId), "Library", Value::text(path));
+    st::write_value(Root::CurrentUser, host::component_key(kHandlerProgId), "Library",
+                    Value::text(path));
   }
   test::TempFolder libs;
 };
@@ -337,15 +354,20 @@ TEST_F(ComponentLibraryTest, ASucceedingLibraryGetsTheEightArgumentsAndNoBoxIsSh
   ::unsetenv("VL_TEST_COMPONENT_LOG");
   EXPECT_TRUE(boxes().empty()) << "the message box appeared although the component took the report";
   const host::AppInfo& app = host::App();
-  EXPECT_EQ(read_bytes(calls), "VorlaneErrorHandler.ErrorHandler.RaiseError 8\n"
-                               "text " + host::GetProcessPath() + "\n"
-                               "app " + app.EXEName + "|" + app.Path + "|2.8.0\n"
-                               "long -7\n"
-                               "text Überlauf\n"
-                               "text ListSave\n"
-                               "long 0\n"
-                               "text Klassenmodul\n"
-                               "text SpEv\n");
+  EXPECT_EQ(read_bytes(calls),
+            "VorlaneErrorHandler.ErrorHandler.RaiseError 8\n"
+            "text " +
+                host::GetProcessPath() +
+                "\n"
+                "app " +
+                app.EXEName + "|" + app.Path +
+                "|2.8.0\n"
+                "long -7\n"
+                "text Überlauf\n"
+                "text ListSave\n"
+                "long 0\n"
+                "text Klassenmodul\n"
+                "text SpEv\n");
 }
 
 // The settings file names a library to load: one that others may write, or that belongs to
@@ -362,7 +384,8 @@ TEST_F(ComponentLibraryTest, ASettingsFileOthersCanChangeLoadsNoLibrary) {
     bool loads;
   };
   const uid_t me = ::geteuid();
-  std::vector<Case> cases = {{0644, me, true}, {0666, me, false}, {0664, me, false}, {0600, me, true}};
+  std::vector<Case> cases = {
+      {0644, me, true}, {0666, me, false}, {0664, me, false}, {0600, me, true}};
   if (me == 0) cases.push_back({0644, 12345, false});  // only root can give a file away
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " owner " + std::to_string(c.owner));
@@ -375,7 +398,8 @@ TEST_F(ComponentLibraryTest, ASettingsFileOthersCanChangeLoadsNoLibrary) {
     fail_once();
     ::unsetenv("VL_TEST_COMPONENT_LOG");
     EXPECT_EQ(std::filesystem::exists(calls), c.loads);
-    EXPECT_EQ(boxes().size(), before + (c.loads ? 0 : 1)) << "the report goes to the message box instead";
+    EXPECT_EQ(boxes().size(), before + (c.loads ? 0 : 1))
+        << "the report goes to the message box instead";
   }
   ::chown(file.c_str(), me, gid_t(-1));
 }
@@ -389,7 +413,8 @@ TEST_F(ComponentLibraryTest, AFailingOrMissingLibraryLeavesTheMessageBox) {
     register_library(path);
     std::size_t before = boxes().size();
     fail_once();
-    EXPECT_EQ(boxes().size(), before + 1) << "the report was lost with a component that could not take it";
+    EXPECT_EQ(boxes().size(), before + 1)
+        << "the report was lost with a component that could not take it";
   }
   EXPECT_THROW(host::create_object("Nobody.Registered"), Failure);
   try {
@@ -409,7 +434,8 @@ TEST_F(ErrorHandlerTest, RecordsOfTwoProcessesFailingAtOnceStayWhole) {
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
       for (int i = 0; i < kRecordsEach; ++i)
-        ErrorHandler(i, "child" + std::to_string(c) + " " + padding, "P", 0, "Modul", "basMsgInput");
+        ErrorHandler(i, "child" + std::to_string(c) + " " + padding, "P", 0, "Modul",
+                     "basMsgInput");
       ::_exit(0);
     }
   }
@@ -421,9 +447,10 @@ TEST_F(ErrorHandlerTest, RecordsOfTwoProcessesFailingAtOnceStayWhole) {
   for (std::size_t r = 0; r < lines.size(); r += 8) {
     const std::string& description = lines[r + 2];
     int c = description.rfind("Error description: child1", 0) == 0 ? 1 : 0;
-    std::vector<std::string> expected = split_crlf(
-        build_report(next[c], "child" + std::to_string(c) + " " + padding, "P", 0, "Modul", "basMsgInput"));
-    ASSERT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(r) + 1, lines.begin() + static_cast<long>(r) + 7),
+    std::vector<std::string> expected = split_crlf(build_report(
+        next[c], "child" + std::to_string(c) + " " + padding, "P", 0, "Modul", "basMsgInput"));
+    ASSERT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(r) + 1,
+                                       lines.begin() + static_cast<long>(r) + 7),
               expected)
         << "record " << r / 8 << " is not whole: two processes' records mixed";
     ASSERT_EQ(lines[r + 7], kDashes);
@@ -452,13 +479,15 @@ TEST_F(ErrorHandlerTest, GetRegValueReadsTextDecimalOrNothing) {
       {"TooLong", Value::text(std::string(1024, 'a')), ""},
   };
   for (const auto& c : cases) st::write_value(Root::CurrentUser, key, c.name, c.value);
-  for (const auto& c : cases) EXPECT_EQ(GetRegValue(Root::CurrentUser, key, c.name), c.expected) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(GetRegValue(Root::CurrentUser, key, c.name), c.expected) << c.name;
   EXPECT_EQ(GetRegValue(Root::CurrentUser, key, "Missing"), "");
   EXPECT_EQ(GetRegValue(Root::CurrentUser, "Software\\Nothing", "Text"), "");
   EXPECT_EQ(GetRegValue(Root::LocalMachine, key, "Text"), "");
 
   test::write_bytes(sandbox.file(), "[HKCU\\Software\\Vorlane]\nErrorLog = broken\n");
-  EXPECT_EQ(GetRegValue(Root::CurrentUser, "Software\\Vorlane", "ErrorLog"), "") << "a broken store must read as empty";
+  EXPECT_EQ(GetRegValue(Root::CurrentUser, "Software\\Vorlane", "ErrorLog"), "")
+      << "a broken store must read as empty";
   fail_once();
   EXPECT_EQ(boxes().size(), 1u) << "a broken settings file must not keep the report from showing";
   EXPECT_EQ(read_bytes(sandbox.file()), "[HKCU\\Software\\Vorlane]\nErrorLog = broken\n");

@@ -9,20 +9,20 @@
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "fixtures/temp_folder.h"
 #include "host/failure.h"
+#include "host/headless/headless_host.h"
 #include "host/system/files.h"
 #include "host/system/property_bag.h"
 #include "host/system/settings.h"
-#include "host/headless/headless_host.h"
-#include "vorlane/msg_input.h"
 #include "services/error_log.h"
+#include "vorlane/msg_input.h"
 
 namespace vl {
 namespace {
@@ -35,7 +35,9 @@ std::string slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void put(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<std::string> entries(const std::string& folder) {
   std::vector<std::string> out;
@@ -66,7 +68,8 @@ TEST(FilesTest, ReplaceFollowsALinkAndReplacesItsTarget) {
   files::replace(dir.file("link.txt"), "neu");
   EXPECT_TRUE(fs::is_symlink(dir.file("link.txt"))) << "the link stays a link";
   EXPECT_EQ(slurp(dir.file("real.txt")), "neu");
-  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"link.txt", "real.txt"})) << "no temporary file stays";
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"link.txt", "real.txt"}))
+      << "no temporary file stays";
 }
 
 TEST(FilesTest, ANewFileFollowsTheUmaskAndAnOldOneKeepsItsPermissions) {
@@ -107,11 +110,13 @@ TEST(FilesTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo) {
     std::string path;
     std::int32_t number;
   };
-  for (const Case& c : {Case{dir.file("fifo"), 75}, Case{dir.file("zero"), 75}, Case{dir.path(), 75},
-                        Case{dir.file("big"), 7}, Case{dir.file("missing"), 53}})
+  for (const Case& c :
+       {Case{dir.file("fifo"), 75}, Case{dir.file("zero"), 75}, Case{dir.path(), 75},
+        Case{dir.file("big"), 7}, Case{dir.file("missing"), 53}})
     EXPECT_EQ(failure_number([&] { files::read(c.path, 1000); }), c.number) << c.path;
   EXPECT_EQ(files::read(dir.file("big"), 2000).size(), 2000u);
-  EXPECT_FALSE(files::append(dir.file("fifo"), "record")) << "a log in a FIFO's place is not written";
+  EXPECT_FALSE(files::append(dir.file("fifo"), "record"))
+      << "a log in a FIFO's place is not written";
   EXPECT_EQ(failure_number([&] { files::replace(dir.file("fifo"), "x"); }), 75);
   EXPECT_TRUE(fs::is_fifo(dir.file("fifo"))) << "a FIFO is not renamed over";
 }
@@ -123,10 +128,11 @@ TEST(FilesTest, TheSystemsErrorIsTheMatchingErrorNumber) {
     std::int32_t number;
   };
   using host::FileAccess;
-  for (const Case& c : {Case{ENOSPC, FileAccess::Write, 61}, Case{EDQUOT, FileAccess::Write, 61},
-                        Case{EROFS, FileAccess::Write, 70}, Case{EACCES, FileAccess::Write, 70},
-                        Case{ENOENT, FileAccess::Write, 76}, Case{ENOENT, FileAccess::Read, 53},
-                        Case{ENAMETOOLONG, FileAccess::Write, 52}, Case{EMFILE, FileAccess::Read, 67}})
+  for (const Case& c :
+       {Case{ENOSPC, FileAccess::Write, 61}, Case{EDQUOT, FileAccess::Write, 61},
+        Case{EROFS, FileAccess::Write, 70}, Case{EACCES, FileAccess::Write, 70},
+        Case{ENOENT, FileAccess::Write, 76}, Case{ENOENT, FileAccess::Read, 53},
+        Case{ENAMETOOLONG, FileAccess::Write, 52}, Case{EMFILE, FileAccess::Read, 67}})
     EXPECT_EQ(host::file_error_number(c.errnum, c.access), c.number) << std::strerror(c.errnum);
 }
 
@@ -160,8 +166,10 @@ TEST(FilesTest, OnAFullDiskTheOldFileStaysAndTheErrorSaysDiskFull) {
   const std::vector<std::function<void()>> writers = {
       [&] { files::replace(file, big); },
       [&] { properties.save(file); },
-      [&] { host::settings::write_value(host::settings::Root::CurrentUser, "Software\\Vorlane", "x",
-                                        host::settings::Value::text(big)); },
+      [&] {
+        host::settings::write_value(host::settings::Root::CurrentUser, "Software\\Vorlane", "x",
+                                    host::settings::Value::text(big));
+      },
   };
   for (std::size_t i = 0; i < writers.size(); ++i) {
     put(file, "[HKEY_CURRENT_USER\\Software\\Vorlane]\n");
@@ -189,7 +197,8 @@ TEST(FilesTest, AKilledReplacementLeavesTheOldFileOrTheNewOneWhole) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     const std::string now = slurp(file);
-    ASSERT_TRUE(now == a || now == b) << "torn after kill " << kill << ": " << now.size() << " bytes";
+    ASSERT_TRUE(now == a || now == b)
+        << "torn after kill " << kill << ": " << now.size() << " bytes";
   }
   files::replace(file, a);
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"list.txt"}));
@@ -219,8 +228,10 @@ TEST(FilesTest, TwoProcessesSavingPropertiesLoseNoControl) {
   vorlane::vlMsgInput box;
   for (const char* prefix : {"a", "b"})
     for (int k = 0; k < 5; ++k) {
-      ASSERT_TRUE(box.LoadProperties(file, prefix + std::to_string(k))) << prefix << k << " was lost";
-      EXPECT_EQ(box.Title(), prefix + std::string(" ") + std::to_string(kSaves - 5 + k)) << "a stale value";
+      ASSERT_TRUE(box.LoadProperties(file, prefix + std::to_string(k)))
+          << prefix << k << " was lost";
+      EXPECT_EQ(box.Title(), prefix + std::string(" ") + std::to_string(kSaves - 5 + k))
+          << "a stale value";
     }
   host::set_host(nullptr);
 }
@@ -238,10 +249,14 @@ TEST(PropertyBagTest, NestingDeeperThanTheLimitIsRefusedBeforeItIsRead) {
   test::TempFolder dir;
   const std::string deep = dir.file("deep.json");
   put(deep, std::string(60000, '['));
-  const std::string in_value = "{\"vlMsgInput1\": {\"Title\": " + std::string(10000, '[') + std::string(10000, ']') + "}}";
-  const std::string said = "321 file '" + deep + "' is not valid JSON (nested deeper than 32 levels, at byte 32)";
+  const std::string in_value =
+      "{\"vlMsgInput1\": {\"Title\": " + std::string(10000, '[') + std::string(10000, ']') + "}}";
+  const std::string said =
+      "321 file '" + deep + "' is not valid JSON (nested deeper than 32 levels, at byte 32)";
   EXPECT_EQ(failure_text([&] { host::PropertyFile::load(deep); }), said);
-  EXPECT_NE(failure_text([&] { host::PropertyFile::parse(in_value, "v.json"); }).find("nested deeper than 32"),
+  EXPECT_NE(failure_text([&] {
+              host::PropertyFile::parse(in_value, "v.json");
+            }).find("nested deeper than 32"),
             std::string::npos);
   const std::string fine = "{\"a\": {\"Title\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}}";
   EXPECT_EQ(failure_text([&] { host::PropertyFile::parse(fine, "fine.json"); }), "no failure")
@@ -259,7 +274,8 @@ TEST(PropertyBagTest, NestingDeeperThanTheLimitIsRefusedBeforeItIsRead) {
 TEST(PropertyBagTest, APictureOverTheLimitSaysSo) {
   const std::string text = slurp(VL_SOURCE_DIR "/fuzz/corpus/property/picture-too-large.json");
   EXPECT_EQ(failure_text([&] { host::PropertyFile::parse(text, "big.json"); }),
-            "321 file 'big.json', control 'vlMsgInput1', key 'Icon': Das Bild ist zu groß: 9000 x 9000 Pixel "
+            "321 file 'big.json', control 'vlMsgInput1', key 'Icon': Das Bild ist zu groß: 9000 x "
+            "9000 Pixel "
             "(höchstens 67108864 Pixel)");
 }
 

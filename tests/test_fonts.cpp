@@ -41,9 +41,14 @@ TEST(Fonts, TahomaEightPointHasThePlatformMetricsAndAdvances) {
   EXPECT_EQ(m.ascent, 11) << "ascent comes from the Windows ascent at 11 px";
   EXPECT_EQ(m.descent, 2);
   EXPECT_EQ(text_height(*f), 13);
-  struct Case { const char* text; int width; };
-  const Case cases[] = {{"Wiederholen", 60}, {"Abbrechen", 52}, {"Ja", 11}, {"OK", 14}, {"A", 7}, {"W", 10}, {" ", 3}, {"", 0}};
-  for (const auto& c : cases) EXPECT_EQ(text_width(*f, c.text), c.width) << "width of \"" << c.text << "\"";
+  struct Case {
+    const char* text;
+    int width;
+  };
+  const Case cases[] = {{"Wiederholen", 60}, {"Abbrechen", 52}, {"Ja", 11}, {"OK", 14}, {"A", 7},
+                        {"W", 10},           {" ", 3},          {"", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(text_width(*f, c.text), c.width) << "width of \"" << c.text << "\"";
   Surface s = page(10, 10, f);
   EXPECT_EQ(s.TextHeight("A"), 13.0f);
   EXPECT_EQ(s.TextWidth("Wiederholen"), 60.0f) << "buttons are sized from this width";
@@ -69,18 +74,22 @@ TEST(Fonts, FacesForNames) {
   EXPECT_EQ(font_metrics(*verdana).ascent, 12);
   EXPECT_EQ(font_metrics(*verdana).descent, 3);
   EXPECT_EQ(text_height(*verdana), 15);
-  EXPECT_EQ(font_file(*make_font("verdana", 9.75, 700)), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  EXPECT_EQ(font_file(*make_font("verdana", 9.75, 700)),
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 
-  EXPECT_EQ(font_file(*make_font("No Such Face Anywhere", 8.25)), "/usr/share/wine/fonts/tahoma.ttf")
+  EXPECT_EQ(font_file(*make_font("No Such Face Anywhere", 8.25)),
+            "/usr/share/wine/fonts/tahoma.ttf")
       << "an unknown name should fall back to the library's own face";
-  EXPECT_EQ(font_file(*make_font("DejaVu Serif", 8.25)), "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf")
+  EXPECT_EQ(font_file(*make_font("DejaVu Serif", 8.25)),
+            "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf")
       << "other faces are found through fontconfig";
   EXPECT_EQ(font_file(*make_font("Marlett", 8.25)), "/usr/share/wine/fonts/marlett.ttf")
       << "Wine's faces are found through fontconfig too";
 }
 
 TEST(Fonts, PixelSizeFollowsPointsAtNinetySixDpi) {
-  EXPECT_EQ(text_height(*make_font("Tahoma", 8.25)), text_height(*make_font("Tahoma", 8.0)));  // both 11 px
+  EXPECT_EQ(text_height(*make_font("Tahoma", 8.25)),
+            text_height(*make_font("Tahoma", 8.0)));  // both 11 px
   EXPECT_GT(text_height(*make_font("Tahoma", 12)), 13);
   EXPECT_GE(text_height(*make_font("Tahoma", 0)), 1) << "a zero size must not break measuring";
 }
@@ -103,9 +112,14 @@ TEST(Fonts, InvalidUtf8DrawsReplacementCharacters) {
   FontRef f = tahoma();
   const int replacement = text_width(*f, "\xEF\xBF\xBD");
   EXPECT_GT(replacement, 0);
-  const std::string broken[] = {"\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
-  for (const auto& s : broken) EXPECT_EQ(text_width(*f, s) % replacement, 0) << "each bad byte is one replacement";
-  EXPECT_EQ(text_width(*f, "\xFF" "A"), replacement + 7);
+  const std::string broken[] = {"\xFF",     "\xC3",         "\xE2\x82",        "\xF0\x9F\x98",
+                                "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
+  for (const auto& s : broken)
+    EXPECT_EQ(text_width(*f, s) % replacement, 0) << "each bad byte is one replacement";
+  EXPECT_EQ(text_width(*f,
+                       "\xFF"
+                       "A"),
+            replacement + 7);
   EXPECT_EQ(text_width(*f, "\xC3\xA4"), text_width(*f, "ä")) << "valid sequences decode";
   Surface s = page(40, 20, f);
   s.Print("\xFF\xFE\xC3");
@@ -135,7 +149,8 @@ TEST(Fonts, TahomaGlyphsAreSolidAndDejaVuIsSmoothed) {
   small.Print("Wiederholen");
   int solid = 0;
   for (Color c : small.pixels()) {
-    EXPECT_TRUE(c == kPaper || c == RGB(0, 60, 116)) << "Tahoma at 11 px draws 1-bit glyphs, no blended pixels";
+    EXPECT_TRUE(c == kPaper || c == RGB(0, 60, 116))
+        << "Tahoma at 11 px draws 1-bit glyphs, no blended pixels";
     solid += c != kPaper;
   }
   EXPECT_GT(solid, 40);
@@ -189,14 +204,19 @@ TEST(Fonts, ItalicSlantsButKeepsAdvances) {
 }
 
 TEST(DrawText, MeasuresWrappedAtWordBoundaries) {
-  struct Case { const char* text; int width; int height; int right; };
+  struct Case {
+    const char* text;
+    int width;
+    int height;
+    int right;
+  };
   const Case cases[] = {
       {"Wiederholen", 98, 13, 60},
       {"Wiederholen Abbrechen", 120, 13, 115},  // 60 + 3 + 52
       {"Wiederholen Abbrechen", 70, 26, 60},
-      {"Wiederholen Ja", 60, 26, 60},           // exactly fitting first line
-      {"Ja OK A", 28, 26, 28},                  // "Ja OK" is 11 + 3 + 14 = 28
-      {"Wiederholen", 20, 13, 60},              // one long word is not broken
+      {"Wiederholen Ja", 60, 26, 60},  // exactly fitting first line
+      {"Ja OK A", 28, 26, 28},         // "Ja OK" is 11 + 3 + 14 = 28
+      {"Wiederholen", 20, 13, 60},     // one long word is not broken
       {"Ja\r\nOK", 100, 26, 14},
       {"&OK", 100, 13, 14},
       {"", 100, 13, 0},
@@ -207,7 +227,8 @@ TEST(DrawText, MeasuresWrappedAtWordBoundaries) {
     int h = s.DrawTextA(c.text, rc, DT_CALCRECT | DT_WORDBREAK);
     EXPECT_EQ(h, c.height) << "height of \"" << c.text << "\" wrapped to " << c.width;
     EXPECT_EQ(rc.bottom, 7 + c.height);
-    EXPECT_EQ(rc.right, 5 + c.right) << "widest line of \"" << c.text << "\" wrapped to " << c.width;
+    EXPECT_EQ(rc.right, 5 + c.right)
+        << "widest line of \"" << c.text << "\" wrapped to " << c.width;
   }
   EXPECT_EQ(ink_count(s), 0) << "measuring must draw nothing";
 }
@@ -232,7 +253,8 @@ TEST(DrawText, UnderlinesTheAccessKeyAndDrawsDoubledAmpersandOnce) {
   Surface b = page(40, 20, f);
   b.draw_text(left, 0, "OK", *f, kInk);
   for (int x = left; x < left + o_width; ++x) b.PSet(x, 12, kInk);
-  EXPECT_EQ(a.pixels(), b.pixels()) << "\"&OK\" should draw OK with the O underlined one row below the baseline";
+  EXPECT_EQ(a.pixels(), b.pixels())
+      << "\"&OK\" should draw OK with the O underlined one row below the baseline";
 
   Surface c = page(40, 20, f);
   c.DrawTextA("A&&B", rc, DT_CENTER | DT_WORDBREAK);
@@ -250,5 +272,6 @@ TEST(DrawText, ClipsToTheRectangle) {
   EXPECT_EQ(ink_count(s, 8, 40), 0) << "text below the rectangle must not show";
   for (int y = 0; y < 40; ++y)
     for (int x : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 50, 55, 59})
-      EXPECT_EQ(s.pixel(x, y), kPaper) << "a line wider than the rectangle is cut at its sides, x=" << x;
+      EXPECT_EQ(s.pixel(x, y), kPaper)
+          << "a line wider than the rectangle is cut at its sides, x=" << x;
 }

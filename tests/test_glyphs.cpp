@@ -18,11 +18,13 @@ constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
 
 std::string rgb_text(Color c) {
-  return "(" + std::to_string(red_of(c)) + "," + std::to_string(green_of(c)) + "," + std::to_string(blue_of(c)) + ")";
+  return "(" + std::to_string(red_of(c)) + "," + std::to_string(green_of(c)) + "," +
+         std::to_string(blue_of(c)) + ")";
 }
 
 std::string where(int index, int x, int y) {
-  return "img(" + std::to_string(index) + ") at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  return "img(" + std::to_string(index) + ") at (" + std::to_string(x) + ", " + std::to_string(y) +
+         ")";
 }
 
 // Each channel of c lies between the same channels of a and b.
@@ -44,7 +46,8 @@ struct MarkRow {
   std::vector<std::pair<int, int>> columns;
 };
 const std::vector<MarkRow> kCheckMarkRows = {
-    {3, {{9, 9}}}, {4, {{8, 9}}}, {5, {{3, 3}, {7, 9}}}, {6, {{3, 4}, {6, 8}}}, {7, {{3, 7}}}, {8, {{4, 6}}}, {9, {{5, 5}}},
+    {3, {{9, 9}}}, {4, {{8, 9}}}, {5, {{3, 3}, {7, 9}}}, {6, {{3, 4}, {6, 8}}},
+    {7, {{3, 7}}}, {8, {{4, 6}}}, {9, {{5, 5}}},
 };
 
 bool on_check_mark(int x, int y) {
@@ -76,7 +79,8 @@ TEST(CheckGlyphs, IndexOutsideTheTableHasNoImage) {
   for (int index : {-1, 12, 13, 100}) {
     try {
       check_glyph(index);
-      ADD_FAILURE() << "img(" << index << ") should not exist: the repaint must fail and be reported";
+      ADD_FAILURE() << "img(" << index
+                    << ") should not exist: the repaint must fail and be reported";
     } catch (const Failure& f) {
       EXPECT_EQ(f.number(), 9);
       EXPECT_EQ(f.description(), "Index außerhalb des gültigen Bereichs");
@@ -117,9 +121,11 @@ TEST(CheckGlyphs, CheckMarkCoversExactlyItsPixels) {
         const Color px = check_glyph(c.index).at(x, y);
         if (on_check_mark(x, y)) {
           ++marked;
-          EXPECT_TRUE(between(px, c.mark_from, c.mark_to)) << where(c.index, x, y) << " should be the check mark, is " << rgb_text(px);
+          EXPECT_TRUE(between(px, c.mark_from, c.mark_to))
+              << where(c.index, x, y) << " should be the check mark, is " << rgb_text(px);
         } else {
-          EXPECT_TRUE(between(px, c.rest_from, c.rest_to)) << where(c.index, x, y) << " should be interior, is " << rgb_text(px);
+          EXPECT_TRUE(between(px, c.rest_from, c.rest_to))
+              << where(c.index, x, y) << " should be interior, is " << rgb_text(px);
         }
       }
     EXPECT_EQ(marked, 1 + 2 + 4 + 5 + 5 + 3 + 1) << "the check mark has 21 pixels";
@@ -131,7 +137,8 @@ TEST(CheckGlyphs, CheckMarksWithoutLookChangesAreFlat) {
     for (int y = 3; y <= 9; ++y)
       for (int x = 3; x <= 9; ++x)
         if (on_check_mark(x, y)) {
-          EXPECT_EQ(check_glyph(index).at(x, y), index == 10 ? kCheckFrameDisabled : kCheckGreen) << where(index, x, y);
+          EXPECT_EQ(check_glyph(index).at(x, y), index == 10 ? kCheckFrameDisabled : kCheckGreen)
+              << where(index, x, y);
         }
 }
 
@@ -148,11 +155,14 @@ TEST(CheckGlyphs, IntermediateSquareFillsTheWholeMarkArea) {
   };
   for (const auto& c : cases) {
     const Picture& g = check_glyph(c.index);
-    EXPECT_EQ(g.at(3, 3), c.top_left) << where(c.index, 3, 3) << ": the square starts in the wrong colour";
-    EXPECT_EQ(g.at(9, 9), c.bottom_right) << where(c.index, 9, 9) << ": the square ends in the wrong colour";
+    EXPECT_EQ(g.at(3, 3), c.top_left)
+        << where(c.index, 3, 3) << ": the square starts in the wrong colour";
+    EXPECT_EQ(g.at(9, 9), c.bottom_right)
+        << where(c.index, 9, 9) << ": the square ends in the wrong colour";
     for (int y = 3; y <= 9; ++y)
       for (int x = 3; x <= 9; ++x)
-        EXPECT_TRUE(between(g.at(x, y), c.top_left, c.bottom_right)) << where(c.index, x, y) << " leaves a hole in the square";
+        EXPECT_TRUE(between(g.at(x, y), c.top_left, c.bottom_right))
+            << where(c.index, x, y) << " leaves a hole in the square";
     // Around the square the interior of the checked glyph of the same look shows unchanged.
     for (int y = 1; y <= 11; ++y)
       for (int x = 1; x <= 11; ++x)
@@ -204,12 +214,14 @@ TEST(CheckGlyphs, HotLookHasATwoPixelOrangeRing) {
       for (int x = 0; x < 13; ++x)
         if (on_hot_ring(x, y)) {
           ++ring_pixels;
-          EXPECT_TRUE(between(g.at(x, y), from, to)) << where(index, x, y) << " should be orange, is " << rgb_text(g.at(x, y));
+          EXPECT_TRUE(between(g.at(x, y), from, to))
+              << where(index, x, y) << " should be orange, is " << rgb_text(g.at(x, y));
         }
     EXPECT_EQ(ring_pixels, 72);
   }
   for (int y = 3; y <= 9; ++y)
-    for (int x = 3; x <= 9; ++x) EXPECT_EQ(check_glyph(3).at(x, y), RGB(231, 231, 231)) << where(3, x, y);
+    for (int x = 3; x <= 9; ++x)
+      EXPECT_EQ(check_glyph(3).at(x, y), RGB(231, 231, 231)) << where(3, x, y);
 }
 
 // ---- Option button ---------------------------------------------------------------------------
@@ -255,7 +267,9 @@ bool in_dot_square(int x, int y) { return x >= 4 && x <= 8 && y >= 4 && y <= 8; 
 bool dot_corner(int x, int y) { return (x == 4 || x == 8) && (y == 4 || y == 8); }
 
 // What the option button's repaint shows: the mask with MergePaint, then the glyph with SrcAnd.
-Color through_mask(Color background, Color mask, Color glyph) { return ((background | (~mask & 0xFFFFFF)) & glyph); }
+Color through_mask(Color background, Color mask, Color glyph) {
+  return ((background | (~mask & 0xFFFFFF)) & glyph);
+}
 
 }  // namespace
 
@@ -281,7 +295,8 @@ TEST(OptionGlyphs, GlyphsAreWhiteWhereTheirMaskKeepsTheBackground) {
     for (int y = 0; y < 13; ++y)
       for (int x = 0; x < 13; ++x)
         if (!mask_drawn(mask_of(glyph), x, y)) {
-          EXPECT_EQ(option_glyph(glyph).at(x, y), kWhite) << where(glyph, x, y) << " would tint the background";
+          EXPECT_EQ(option_glyph(glyph).at(x, y), kWhite)
+              << where(glyph, x, y) << " would tint the background";
         }
 }
 
@@ -290,11 +305,13 @@ TEST(OptionGlyphs, EnabledRingIsDarkBlueAndDrawnInsideTheDisc) {
   for (int glyph = 1; glyph <= 6; ++glyph) {
     const Picture& g = option_glyph(glyph);
     // The middle of each side lies fully on the ring.
-    for (auto [x, y] : {std::pair{0, 6}, {12, 6}, {6, 0}, {6, 12}}) EXPECT_EQ(g.at(x, y), darkest) << where(glyph, x, y);
+    for (auto [x, y] : {std::pair{0, 6}, {12, 6}, {6, 0}, {6, 12}})
+      EXPECT_EQ(g.at(x, y), darkest) << where(glyph, x, y);
     for (int y = 0; y < 13; ++y)
       for (int x = 0; x < 13; ++x)
         if (!in_dot_square(x, y)) {
-          EXPECT_GE(brightness(g.at(x, y)), brightness(darkest)) << where(glyph, x, y) << " is darker than the ring";
+          EXPECT_GE(brightness(g.at(x, y)), brightness(darkest))
+              << where(glyph, x, y) << " is darker than the ring";
         }
   }
 }
@@ -308,14 +325,16 @@ TEST(OptionGlyphs, DisabledRingIsBeigeWithAWhiteInside) {
         const Color c = g.at(x, y);
         if (mask_drawn(9, x, y)) {
           EXPECT_NE(c, kWhite) << where(glyph, x, y) << " leaves a gap in the ring";
-          EXPECT_TRUE(red_of(c) >= 195 && red_of(c) <= 240 && red_of(c) >= blue_of(c) && green_of(c) >= blue_of(c))
+          EXPECT_TRUE(red_of(c) >= 195 && red_of(c) <= 240 && red_of(c) >= blue_of(c) &&
+                      green_of(c) >= blue_of(c))
               << where(glyph, x, y) << " is not beige: " << rgb_text(c);
         } else if (!(glyph == 7 && in_dot_square(x, y))) {
           EXPECT_EQ(c, kWhite) << where(glyph, x, y) << " hides the background inside the ring";
         }
       }
     EXPECT_TRUE(between(g.at(0, 6), from, to)) << where(glyph, 0, 6) << " " << rgb_text(g.at(0, 6));
-    EXPECT_TRUE(between(g.at(12, 6), from, to)) << where(glyph, 12, 6) << " " << rgb_text(g.at(12, 6));
+    EXPECT_TRUE(between(g.at(12, 6), from, to))
+        << where(glyph, 12, 6) << " " << rgb_text(g.at(12, 6));
   }
 }
 
@@ -351,13 +370,15 @@ TEST(OptionGlyphs, GreenDotHasHighlightCoreAndShade) {
       for (int x = 4; x <= 8; ++x) {
         if (dot_corner(x, y)) continue;
         const Color c = g.at(x, y);
-        EXPECT_TRUE(greenish(c)) << where(glyph, x, y) << " should be on the green dot, is " << rgb_text(c);
+        EXPECT_TRUE(greenish(c)) << where(glyph, x, y) << " should be on the green dot, is "
+                                 << rgb_text(c);
         highlight |= c == RGB(82, 214, 82) && (x - 4) + (y - 4) < 4;
         shade |= c == RGB(16, 148, 16) && (x - 4) + (y - 4) > 4;
       }
     EXPECT_TRUE(highlight) << "img(" << glyph << "): no highlight at the dot's top left";
     EXPECT_TRUE(shade) << "img(" << glyph << "): no shade at the dot's bottom right";
-    EXPECT_TRUE(between(g.at(6, 6), RGB(33, 165, 33), RGB(66, 198, 57))) << "core " << rgb_text(g.at(6, 6));
+    EXPECT_TRUE(between(g.at(6, 6), RGB(33, 165, 33), RGB(66, 198, 57)))
+        << "core " << rgb_text(g.at(6, 6));
   }
 }
 
@@ -366,7 +387,9 @@ TEST(OptionGlyphs, GreyDotFillsItsSquare) {
   for (int y = 4; y <= 8; ++y)
     for (int x = 4; x <= 8; ++x) {
       const bool inner = x >= 5 && x <= 7 && y >= 5 && y <= 7;
-      const Color expected = inner ? RGB(192, 191, 181) : dot_corner(x, y) ? RGB(226, 223, 208) : RGB(208, 206, 193);
+      const Color expected = inner              ? RGB(192, 191, 181)
+                             : dot_corner(x, y) ? RGB(226, 223, 208)
+                                                : RGB(208, 206, 193);
       EXPECT_EQ(g.at(x, y), expected) << where(7, x, y);
     }
 }
@@ -377,7 +400,8 @@ TEST(OptionGlyphs, DrawnThroughTheMaskTheBackgroundShowsAroundAndInsideDisabledR
     const int mask = mask_of(glyph);
     for (int y = 0; y < 13; ++y)
       for (int x = 0; x < 13; ++x) {
-        const Color shown = through_mask(background, option_glyph(mask).at(x, y), option_glyph(glyph).at(x, y));
+        const Color shown =
+            through_mask(background, option_glyph(mask).at(x, y), option_glyph(glyph).at(x, y));
         const Color expected = mask_drawn(mask, x, y) ? option_glyph(glyph).at(x, y) : background;
         EXPECT_EQ(shown, expected) << where(glyph, x, y);
       }

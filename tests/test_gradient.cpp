@@ -42,8 +42,9 @@ TEST_F(Gradient, EqualColoursFillTheRectangleWithThatColour) {
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 12; ++x) {
       const bool inside = x >= 2 && x < 10 && y >= 1 && y < 8;
-      EXPECT_EQ(s.pixel(x, y), inside ? c : kPaper) << "at (" << x << ", " << y << "): a one-colour gradient "
-                                                    << (inside ? "should fill its rectangle" : "spilled outside it");
+      EXPECT_EQ(s.pixel(x, y), inside ? c : kPaper)
+          << "at (" << x << ", " << y << "): a one-colour gradient "
+          << (inside ? "should fill its rectangle" : "spilled outside it");
     }
   EXPECT_EQ(reports(), 0u);
 }
@@ -55,7 +56,8 @@ TEST_F(Gradient, OnePixelHighGivesFourQuarterStepsAcrossTheWidth) {
   DrawGradient(s, {0, 0, 8, 1}, RGB(0, 0, 0), RGB(8, 0, 0), kGradientVertical);
   const int expected_red[8] = {0, 0, 2, 2, 4, 4, 6, 6};
   for (int x = 0; x < 8; ++x)
-    EXPECT_EQ(s.pixel(x, 0), RGB(expected_red[x], 0, 0)) << "column " << x << " of a one-row gradient";
+    EXPECT_EQ(s.pixel(x, 0), RGB(expected_red[x], 0, 0))
+        << "column " << x << " of a one-row gradient";
 }
 
 // Two rows, red 0 to 16: step 16 / 2 / 4 = 2, stepped through the bitmap bottom row first:
@@ -78,7 +80,8 @@ TEST_F(Gradient, HorizontalRepeatsOneRowAndRoundsHalvesToEven) {
   for (int y = 0; y < 3; ++y) {
     EXPECT_EQ(s.pixel(0, y), kPaper) << "the gradient drew left of its rectangle";
     EXPECT_EQ(s.pixel(5, y), kPaper) << "the gradient drew right of its rectangle";
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.pixel(1 + i, y), RGB(expected_red[i], 0, 0)) << "row " << y << ", step " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(s.pixel(1 + i, y), RGB(expected_red[i], 0, 0)) << "row " << y << ", step " << i;
   }
 }
 
@@ -86,7 +89,8 @@ TEST_F(Gradient, TheHighestByteOfAColourIsIgnored) {
   Surface plain = paper(20, 10), flagged = paper(20, 10);
   DrawGradient(plain, {0, 0, 20, 10}, 0xDBEEF3, 0xF2FFFE, kGradientVertical);
   DrawGradient(flagged, {0, 0, 20, 10}, 0x80DBEEF3, 0x01F2FFFE, kGradientVertical);
-  EXPECT_EQ(flagged.pixels(), plain.pixels()) << "a colour with its top byte set should paint like its low 24 bits";
+  EXPECT_EQ(flagged.pixels(), plain.pixels())
+      << "a colour with its top byte set should paint like its low 24 bits";
   EXPECT_EQ(reports(), 0u);
 }
 
@@ -116,8 +120,10 @@ TEST_F(Gradient, ARectangleWithoutExtentIsReportedAndNothingIsDrawn) {
     EXPECT_TRUE(untouched(s)) << "a failed gradient should leave the surface as it was";
     ASSERT_EQ(reports(), ++expected) << "the user should see one error message per failed gradient";
     const std::string& text = host::headless()->message_boxes().back().text;
-    EXPECT_NE(text.find("DrawGradient"), std::string::npos) << "the message should name the procedure: " << text;
-    EXPECT_NE(text.find("basMsgInput"), std::string::npos) << "the message should name the module: " << text;
+    EXPECT_NE(text.find("DrawGradient"), std::string::npos)
+        << "the message should name the procedure: " << text;
+    EXPECT_NE(text.find("basMsgInput"), std::string::npos)
+        << "the message should name the module: " << text;
   }
 }
 

@@ -38,8 +38,8 @@ class Probe : public UserControl {
 
  private:
   void log(const char* what, int b, float x, float y) {
-    events.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(int(x)) + "," +
-                     std::to_string(int(y)));
+    events.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(int(x)) +
+                     "," + std::to_string(int(y)));
   }
 };
 
@@ -85,8 +85,10 @@ TEST_F(HostTest, EnterAndEscReachTheDefaultAndCancelButtons) {
   a.SetFocus();
   h->key(vk::Return);
   h->key(vk::Escape);
-  EXPECT_EQ(b.events, std::vector<std::string>{"access 13"}) << "Enter must press the default button only";
-  EXPECT_EQ(c.events, std::vector<std::string>{"access 27"}) << "Esc must press the cancel button only";
+  EXPECT_EQ(b.events, std::vector<std::string>{"access 13"})
+      << "Enter must press the default button only";
+  EXPECT_EQ(c.events, std::vector<std::string>{"access 27"})
+      << "Esc must press the cancel button only";
   EXPECT_EQ(std::count(a.events.begin(), a.events.end(), "key_down 13"), 0)
       << "the focused control must not see Enter when a default button takes it";
 }
@@ -106,7 +108,8 @@ TEST_F(HostTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
     Widget* focus;
     Probe* pressed;  // null: the host's own button
   };
-  for (const Case& c : {Case{&no, &no}, Case{&yes, &yes}, Case{&field, &yes}, Case{&plain, nullptr}}) {
+  for (const Case& c :
+       {Case{&no, &no}, Case{&yes, &yes}, Case{&field, &yes}, Case{&plain, nullptr}}) {
     SCOPED_TRACE(c.focus->Name);
     for (Probe* p : {&yes, &no, &field}) p->events.clear();
     plain_clicks = 0;
@@ -114,7 +117,8 @@ TEST_F(HostTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
     for (Probe* p : {&yes, &no, &field}) p->events.clear();
     h->key(vk::Return);
     for (Probe* p : {&yes, &no, &field})
-      EXPECT_EQ(p->events, p == c.pressed ? std::vector<std::string>{"access 13"} : std::vector<std::string>{})
+      EXPECT_EQ(p->events,
+                p == c.pressed ? std::vector<std::string>{"access 13"} : std::vector<std::string>{})
           << p->Name;
     EXPECT_EQ(plain_clicks, c.pressed ? 0 : 1);
   }
@@ -133,7 +137,8 @@ TEST_F(HostTest, TabMovesTheFocusInCreationOrderAndShiftTabBack) {
     h->key(vk::Tab);
     seen.push_back(form->focused());
   }
-  EXPECT_EQ(seen, (std::vector<Widget*>{&b, &c, &a})) << "Tab skips hidden controls and wraps around";
+  EXPECT_EQ(seen, (std::vector<Widget*>{&b, &c, &a}))
+      << "Tab skips hidden controls and wraps around";
   h->key(vk::Tab, shift::Shift);
   EXPECT_EQ(form->focused(), &c) << "Shift+Tab goes back";
 }
@@ -222,7 +227,8 @@ TEST_F(HostTest, AModalFormBlocksClicksToItsOwner) {
   dialog.Show(true);
   EXPECT_EQ(std::count(behind.events.begin(), behind.events.end(), "click"), 0)
       << "a click on the owner went through while a modal form was open";
-  EXPECT_EQ(std::count(front.events.begin(), front.events.end(), "click"), 1) << "the modal form itself takes clicks";
+  EXPECT_EQ(std::count(front.events.begin(), front.events.end(), "click"), 1)
+      << "the modal form itself takes clicks";
   h->click(h->to_screen(behind, {5, 5}));
   EXPECT_EQ(std::count(behind.events.begin(), behind.events.end(), "click"), 1)
       << "the owner takes clicks again once the modal form is gone";
@@ -260,7 +266,8 @@ TEST_F(HostTest, CloseCommandRemovedMakesAltF4AndTheCloseButtonDoNothing) {
   form->Show();
   h->key(vk::F4, shift::Alt);
   EXPECT_FALSE(form->loaded()) << "Alt+F4 closes a form with its close command";
-  EXPECT_EQ(form->query_unload_modes, std::vector<int>{0}) << "closing from the title bar is unload mode 0";
+  EXPECT_EQ(form->query_unload_modes, std::vector<int>{0})
+      << "closing from the title bar is unload mode 0";
 
   TestForm locked;
   locked.remove_system_menu_items_from(locked.system_menu_items() - 2);
@@ -349,18 +356,48 @@ TEST_F(HostTest, EditingKeysActAtTheCaretAfterEveryChange) {
   };
   const std::vector<Case> cases = {
       {"typing then Left", {typed("abcd"), pressed(vk::Left), typed("X")}, "HalloabcXd", ""},
-      {"Shift+Left selects the last letter", {typed("abcd"), pressed(vk::Left, shift::Shift)}, "Halloabcd", "d"},
-      {"typing over a Shift+Left selection", {typed("abcd"), pressed(vk::Left, shift::Shift), typed("X")}, "HalloabcX", ""},
-      {"End, type, Left, type", {pressed(vk::End), typed("X"), pressed(vk::Left), typed("Y")}, "HalloYX", ""},
-      {"Backspace after typing", {typed("abc"), pressed(vk::Left), pressed(vk::Back)}, "Halloac", ""},
-      {"Delete after Home and Right", {pressed(vk::Home), pressed(vk::Right), pressed(vk::Delete)}, "Hllo", ""},
-      {"Shift+Home from the middle", {pressed(vk::End), pressed(vk::Left), pressed(vk::Home, shift::Shift)}, "Hallo", "Hall"},
-      {"Right after SelStart", {{EditStep::SelStart, {}, 2}, pressed(vk::Right), typed("X")}, "HalXlo", ""},
+      {"Shift+Left selects the last letter",
+       {typed("abcd"), pressed(vk::Left, shift::Shift)},
+       "Halloabcd",
+       "d"},
+      {"typing over a Shift+Left selection",
+       {typed("abcd"), pressed(vk::Left, shift::Shift), typed("X")},
+       "HalloabcX",
+       ""},
+      {"End, type, Left, type",
+       {pressed(vk::End), typed("X"), pressed(vk::Left), typed("Y")},
+       "HalloYX",
+       ""},
+      {"Backspace after typing",
+       {typed("abc"), pressed(vk::Left), pressed(vk::Back)},
+       "Halloac",
+       ""},
+      {"Delete after Home and Right",
+       {pressed(vk::Home), pressed(vk::Right), pressed(vk::Delete)},
+       "Hllo",
+       ""},
+      {"Shift+Home from the middle",
+       {pressed(vk::End), pressed(vk::Left), pressed(vk::Home, shift::Shift)},
+       "Hallo",
+       "Hall"},
+      {"Right after SelStart",
+       {{EditStep::SelStart, {}, 2}, pressed(vk::Right), typed("X")},
+       "HalXlo",
+       ""},
       {"Shift+Right after SelStart and SelLength",
-       {{EditStep::SelStart, {}, 1}, {EditStep::SelLength, {}, 2}, pressed(vk::Right, shift::Shift)}, "Hallo", "all"},
-      {"Left after SelText", {pressed(vk::Home), {EditStep::SelText, "ab"}, pressed(vk::Left), typed("X")}, "aXbHallo", ""},
+       {{EditStep::SelStart, {}, 1},
+        {EditStep::SelLength, {}, 2},
+        pressed(vk::Right, shift::Shift)},
+       "Hallo",
+       "all"},
+      {"Left after SelText",
+       {pressed(vk::Home), {EditStep::SelText, "ab"}, pressed(vk::Left), typed("X")},
+       "aXbHallo",
+       ""},
       {"Shift+Left after Text",
-       {{EditStep::SelStart, {}, 5}, {EditStep::Text, "Welt"}, pressed(vk::Left, shift::Shift)}, "Welt", "t"},
+       {{EditStep::SelStart, {}, 5}, {EditStep::Text, "Welt"}, pressed(vk::Left, shift::Shift)},
+       "Welt",
+       "t"},
   };
   auto& tb = form->add(std::make_unique<TextBox>());
   tb.set_rect({10, 10, 200, 30});
@@ -417,7 +454,8 @@ TEST_F(HostTest, TheCaretIsDrawnWhereItIsAndALongTextScrollsToKeepItInView) {
   EXPECT_EQ(caret_column(*form, tb, other), at_end);
   h->key('A', shift::Ctrl);
   h->type("x");
-  EXPECT_EQ(caret_column(*form, tb, other), 2 + text_width(font, "x")) << "a short text again is shown from its start";
+  EXPECT_EQ(caret_column(*form, tb, other), 2 + text_width(font, "x"))
+      << "a short text again is shown from its start";
 }
 
 TEST_F(HostTest, MultiLineTextBoxTakesEnterAsALineBreak) {
@@ -445,11 +483,14 @@ TEST(PropertyBagTest, RoundTripLeavesDefaultsOut) {
   PropertyBag& bag = pf.bag("vlMsgInput1");
   bag.WriteProperty("Title", Variant("Hallo"), Variant(""));
   bag.WriteProperty("ShowModal", Variant(true), Variant(true));
-  bag.WriteProperty("BackColor", Variant(std::uint32_t(0x8000000F)), Variant(std::uint32_t(0x8000000F)));
+  bag.WriteProperty("BackColor", Variant(std::uint32_t(0x8000000F)),
+                    Variant(std::uint32_t(0x8000000F)));
   bag.WriteProperty("ForeColor", Variant(0xFF, 0), Variant(0));
-  bag.WriteProperty("Font", Variant(make_font("Verdana", 9.75, 700)), Variant(make_font("Tahoma", 8.25)));
+  bag.WriteProperty("Font", Variant(make_font("Verdana", 9.75, 700)),
+                    Variant(make_font("Tahoma", 8.25)));
   auto text = pf.to_json();
-  EXPECT_EQ(text.find("ShowModal"), std::string::npos) << "a value equal to its default is left out";
+  EXPECT_EQ(text.find("ShowModal"), std::string::npos)
+      << "a value equal to its default is left out";
   EXPECT_EQ(text.find("BackColor"), std::string::npos);
   PropertyFile back = PropertyFile::parse(text);
   const PropertyBag* b = back.find("vlMsgInput1");
@@ -493,10 +534,14 @@ TEST(PropertyBagTest, EveryKindOfBrokenTextIsTheLibrarysFailureNamingFileAndReas
       {R"({"c": 5})", "control 'c' must be a JSON object"},
       {R"({"c": {"Icon": {"png": "@@@"}}})", "not valid base64"},
       {R"({"c": {"Font": {"Name": 7}}})", "a font needs"},
-      {R"({"c": {"Font": {"Name": "Arial", "Weight": 2.2e30}}})", "font Weight must be a whole number from 0 to 1000"},
-      {R"({"c": {"Font": {"Name": "Arial", "Weight": 400.5}}})", "font Weight must be a whole number"},
-      {R"({"c": {"Font": {"Name": "Arial", "Charset": -1}}})", "font Charset must be a whole number from 0 to 255"},
-      {R"({"c": {"Font": {"Name": "Arial", "Size": 1e300}}})", "font Size must be a number from above 0 to 1638"},
+      {R"({"c": {"Font": {"Name": "Arial", "Weight": 2.2e30}}})",
+       "font Weight must be a whole number from 0 to 1000"},
+      {R"({"c": {"Font": {"Name": "Arial", "Weight": 400.5}}})",
+       "font Weight must be a whole number"},
+      {R"({"c": {"Font": {"Name": "Arial", "Charset": -1}}})",
+       "font Charset must be a whole number from 0 to 255"},
+      {R"({"c": {"Font": {"Name": "Arial", "Size": 1e300}}})",
+       "font Size must be a number from above 0 to 1638"},
       {R"({"c": {"Font": {"Name": "Arial", "Size": "gross"}}})", "a font needs"},
   };
   for (const Case& c : cases) {
@@ -513,7 +558,8 @@ TEST(PropertyBagTest, EveryKindOfBrokenTextIsTheLibrarysFailureNamingFileAndReas
 }
 
 TEST(PropertyBagTest, WrongTypeNamesControlAndKey) {
-  PropertyFile pf = PropertyFile::parse(R"({"vlMsgInput1": {"ShowModal": "vielleicht"}})", "box.json");
+  PropertyFile pf =
+      PropertyFile::parse(R"({"vlMsgInput1": {"ShowModal": "vielleicht"}})", "box.json");
   const PropertyBag* b = pf.find("vlMsgInput1");
   try {
     b->ReadProperty("ShowModal", Variant(true));
@@ -533,14 +579,17 @@ TEST(PropertyBagTest, SaveReplacesTheFileWhole) {
   pf.save(path.string());
   EXPECT_EQ(PropertyFile::load(path.string()).find("c")->ReadProperty("Text").as_string(), "neu");
   for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
-    EXPECT_EQ(e.path().string().find("vl_props_save.json.tmp"), std::string::npos) << "no temporary file stays";
+    EXPECT_EQ(e.path().string().find("vl_props_save.json.tmp"), std::string::npos)
+        << "no temporary file stays";
   std::filesystem::remove(path);
 }
 
 TEST(PropertyBagTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
-  auto path = std::filesystem::temp_directory_path() / ("vl_props_mode_" + std::to_string(::getpid()) + ".json");
+  auto path = std::filesystem::temp_directory_path() /
+              ("vl_props_mode_" + std::to_string(::getpid()) + ".json");
   { std::ofstream(path) << "{}"; }
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   PropertyFile pf;
   pf.bag("c").WriteProperty("Text", Variant("neu"), Variant(""));
   pf.save(path.string());
@@ -551,7 +600,8 @@ TEST(PropertyBagTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
 }
 
 TEST(PropertyBagTest, ReadersSeeAWholeFileWhileTwoProcessesSave) {
-  auto path = std::filesystem::temp_directory_path() / ("vl_props_race_" + std::to_string(::getpid()) + ".json");
+  auto path = std::filesystem::temp_directory_path() /
+              ("vl_props_race_" + std::to_string(::getpid()) + ".json");
   std::filesystem::remove(path);
   constexpr int kSaves = 150;
   pid_t children[2];
@@ -589,13 +639,16 @@ TEST(PropertyBagTest, ReadersSeeAWholeFileWhileTwoProcessesSave) {
       ++broken;
     }
   }
-  for (int st : status) EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a saving process failed";
-  EXPECT_EQ(broken, 0) << "a reader found a half-written property file (" << reads << " whole reads)";
+  for (int st : status)
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a saving process failed";
+  EXPECT_EQ(broken, 0) << "a reader found a half-written property file (" << reads
+                       << " whole reads)";
   const PropertyFile last = PropertyFile::load(path.string());
   ASSERT_EQ(last.bags().size(), 1u) << "the file is one saver's document, whole";
   EXPECT_EQ(last.bags().begin()->second.ReadProperty("Index", Variant(-1)).as_long(), kSaves - 1);
   for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
-    EXPECT_EQ(e.path().string().find(path.filename().string() + ".tmp"), std::string::npos) << "a temporary file stayed";
+    EXPECT_EQ(e.path().string().find(path.filename().string() + ".tmp"), std::string::npos)
+        << "a temporary file stayed";
   std::filesystem::remove(path);
 }
 

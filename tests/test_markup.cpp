@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/headless_host.h"
 #include "host/system/numbers.h"
 #include "host/system/utf8.h"
-#include "host/headless/headless_host.h"
 #include "msgbox/library_state.h"
 #include "msgbox/markup.h"
 #include "services/error_trap.h"
@@ -21,7 +21,6 @@ constexpr auto kCheck = vl::ElementKind::Check;
 constexpr auto kOption = vl::ElementKind::Option;
 constexpr auto kText = vl::ElementKind::Text;
 constexpr auto kNone = vl::ElementKind::None;
-
 
 using vl::ItemKind;
 
@@ -97,7 +96,7 @@ const std::vector<ScanCase> kScanCases = {
     {"<tImEr>x", {{Tim, 0, 7}, {Chr, 7, 1}}},
     {"a\r\nb", {{Chr, 0, 1}, {Brk, 1, 2}, {Chr, 3, 1}}},
     {"\r\n\r\n", {{Brk, 0, 2}, {Brk, 2, 2}}},
-    {"\n\r", {{Chr, 0, 1}, {Chr, 1, 1}}},   // only CR LF breaks a line
+    {"\n\r", {{Chr, 0, 1}, {Chr, 1, 1}}},  // only CR LF breaks a line
     {"\r", {{Chr, 0, 1}}},
     {"<b>", {{Chr, 0, 1}, {Chr, 1, 1}, {Chr, 2, 1}}},  // no keyword: ordinary characters
     {"<TIM>", {{Chr, 0, 1}, {Chr, 1, 1}, {Chr, 2, 1}, {Chr, 3, 1}, {Chr, 4, 1}}},
@@ -105,7 +104,14 @@ const std::vector<ScanCase> kScanCases = {
     // A tag without its ">" is no tag: the rest shows as written.
     {"<Obj x", {{Chr, 0, 1}, {Chr, 1, 1}, {Chr, 2, 1}, {Chr, 3, 1}, {Chr, 4, 1}, {Chr, 5, 1}}},
     {"<Obj a><Timer b",
-     {{Obj, 0, 7}, {Chr, 7, 1}, {Chr, 8, 1}, {Chr, 9, 1}, {Chr, 10, 1}, {Chr, 11, 1}, {Chr, 12, 1}, {Chr, 13, 1},
+     {{Obj, 0, 7},
+      {Chr, 7, 1},
+      {Chr, 8, 1},
+      {Chr, 9, 1},
+      {Chr, 10, 1},
+      {Chr, 11, 1},
+      {Chr, 12, 1},
+      {Chr, 13, 1},
       {Chr, 14, 1}}},
     // A tag runs to the first ">", whatever stands between.
     {"<Obj <Timer>>", {{Obj, 0, 12}, {Chr, 12, 1}}},
@@ -117,7 +123,8 @@ const std::vector<ScanCase> kScanCases = {
 
 TEST_F(Markup, ScanDividesTheTextIntoItems) {
   for (const ScanCase& c : kScanCases) {
-    EXPECT_EQ(describe(scan(vl::MarkupText(c.text))), describe(c.items)) << "scanning \"" << c.text << "\"";
+    EXPECT_EQ(describe(scan(vl::MarkupText(c.text))), describe(c.items))
+        << "scanning \"" << c.text << "\"";
   }
 }
 
@@ -178,24 +185,18 @@ struct ElementCase {
 const ElementCase kElementCases[] = {
     {"<Obj Check Name='a' Value='1'>", kCheck, "a", "1", 1, 0, 0, 0,
      "check box as the tag builder writes it"},
-    {"<obj check name='a' value='1'>", kCheck, "a", "1", 1, 0, 0, 0,
-     "lower-case keyword and kind"},
-    {"<OBJ OPTION NAME='o' VALUE='0'>", kOption, "o", "0", 0, 0, 0, 0,
-     "upper-case option button"},
-    {"<Obj Option Name='o' Value='1'>", kOption, "o", "1", 1, 0, 0, 0,
-     "option button on"},
+    {"<obj check name='a' value='1'>", kCheck, "a", "1", 1, 0, 0, 0, "lower-case keyword and kind"},
+    {"<OBJ OPTION NAME='o' VALUE='0'>", kOption, "o", "0", 0, 0, 0, 0, "upper-case option button"},
+    {"<Obj Option Name='o' Value='1'>", kOption, "o", "1", 1, 0, 0, 0, "option button on"},
     {"<Obj  Check   Name = ' a b '  Value = '1' >", kCheck, " a b ", "1", 1, 0, 0, 0,
      "blanks outside quotes are dropped, inside kept"},
     {"<Obj Check Name='a' Value=' 1'>", kCheck, "a", " 1", 1, 0, 0, 0,
      "a value with a blank is still a number"},
-    {"<Obj Check Name='a' Value='2'>", kCheck, "a", "0", 0, 0, 0, 0,
-     "value 2 is out of range"},
+    {"<Obj Check Name='a' Value='2'>", kCheck, "a", "0", 0, 0, 0, 0, "value 2 is out of range"},
     {"<Obj Check Name='a' Value='-1'>", kCheck, "a", "0", 0, 0, 0, 0,
      "negative value is out of range"},
-    {"<Obj Check Name='a' Value='ja'>", kCheck, "a", "0", 0, 0, 0, 0,
-     "value that is no number"},
-    {"<Obj Check Name='a' Value=''>", kCheck, "a", "0", 0, 0, 0, 0,
-     "empty value is no number"},
+    {"<Obj Check Name='a' Value='ja'>", kCheck, "a", "0", 0, 0, 0, 0, "value that is no number"},
+    {"<Obj Check Name='a' Value=''>", kCheck, "a", "0", 0, 0, 0, 0, "empty value is no number"},
     {"<Obj Check Name='a' Value='0.5'>", kCheck, "a", "0.5", 0.5, 0, 0, 0,
      "a fraction from 0 to 1 is kept"},
     {"<Obj Option Name='o' Value='1e0'>", kOption, "o", "1e0", 1, 0, 0, 0,
@@ -206,43 +207,42 @@ const ElementCase kElementCases[] = {
      "attributes are read by position only"},
     {"<Obj Checkbox Name='a' Value='1'>", kCheck, "e=", "0", 0, 0, 0, 0,
      "a longer word counts as its kind; the positions stay those of the kind"},
-    {"<Obj Check\tName='a' Value='1'>", kCheck, "", "0", 0, 0, 0, 0,
-     "a tab is not a blank"},
+    {"<Obj Check\tName='a' Value='1'>", kCheck, "", "0", 0, 0, 0, 0, "a tab is not a blank"},
     {"<Obj Check Name='abc>", kCheck, "abc", "0", 0, 0, 0, 0,
      "a missing quote ends the value at the tag's end"},
-    {"<Obj Check>", kCheck, "", "0", 0, 0, 0, 0,
-     "no attributes at all"},
-    {"<Obj Text Name='t' Value='Hallo Welt' Width='120' Height='20' Align='1'>", kText, "t", "Hallo Welt", 0, 120, 20, 1,
-     "text field as the tag builder writes it"},
-    {"<oBj tExT Name='t' Value='' Width='120' Height='20' Align='2'>", kText, "t", "", 0, 120, 20, 2,
-     "empty value gives an empty field"},
-    {"<Obj Text Name='t' Value='x' Width='20' Height='20' Align='0'>", kText, "t", "x", 0, 50, 20, 0,
-     "width below 50"},
+    {"<Obj Check>", kCheck, "", "0", 0, 0, 0, 0, "no attributes at all"},
+    {"<Obj Text Name='t' Value='Hallo Welt' Width='120' Height='20' Align='1'>", kText, "t",
+     "Hallo Welt", 0, 120, 20, 1, "text field as the tag builder writes it"},
+    {"<oBj tExT Name='t' Value='' Width='120' Height='20' Align='2'>", kText, "t", "", 0, 120, 20,
+     2, "empty value gives an empty field"},
+    {"<Obj Text Name='t' Value='x' Width='20' Height='20' Align='0'>", kText, "t", "x", 0, 50, 20,
+     0, "width below 50"},
     {"<Obj Text Name='t' Value='x' Width='50' Height='8' Align='0'>", kText, "t", "x", 0, 50, 8, 0,
      "the least width and height are allowed"},
-    {"<Obj Text Name='t' Value='x' Width='breit' Height='20' Align='0'>", kText, "t", "x", 0, 50, 20, 0,
-     "width that is no number"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='0' Align='0'>", kText, "t", "x", 0, 100, 17, 0,
-     "height 0 asks for the text height of A plus 4"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='5' Align='0'>", kText, "t", "x", 0, 100, 8, 0,
-     "height below 8"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='00' Align='0'>", kText, "t", "x", 0, 100, 8, 0,
-     "only the exact text 0 asks for the minimum height"},
+    {"<Obj Text Name='t' Value='x' Width='breit' Height='20' Align='0'>", kText, "t", "x", 0, 50,
+     20, 0, "width that is no number"},
+    {"<Obj Text Name='t' Value='x' Width='100' Height='0' Align='0'>", kText, "t", "x", 0, 100, 17,
+     0, "height 0 asks for the text height of A plus 4"},
+    {"<Obj Text Name='t' Value='x' Width='100' Height='5' Align='0'>", kText, "t", "x", 0, 100, 8,
+     0, "height below 8"},
+    {"<Obj Text Name='t' Value='x' Width='100' Height='00' Align='0'>", kText, "t", "x", 0, 100, 8,
+     0, "only the exact text 0 asks for the minimum height"},
     {"<Obj Text Name='t' Value='x' Width='100' Height='' Align='0'>", kText, "t", "x", 0, 100, 8, 0,
      "empty height"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='3'>", kText, "t", "x", 0, 100, 20, 0,
-     "alignment 3 is out of range"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='-1'>", kText, "t", "x", 0, 100, 20, 0,
-     "negative alignment"},
-    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='rechts'>", kText, "t", "x", 0, 100, 20, 0,
-     "alignment that is no number"},
-    {"<Obj Text Name='t' Value='  zwei  Worte ' Width='100' Height='20' Align='0'>", kText, "t", "  zwei  Worte ", 0, 100, 20, 0,
-     "blanks of a text value are kept"},
-    {"<Obj Text Name='Größe' Value='Übergröße äöü ß' Width='100' Height='20' Align='2'>", kText, "Größe", "Übergröße äöü ß", 0, 100, 20, 2,
-     "umlauts in name and value"},
+    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='3'>", kText, "t", "x", 0, 100, 20,
+     0, "alignment 3 is out of range"},
+    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='-1'>", kText, "t", "x", 0, 100,
+     20, 0, "negative alignment"},
+    {"<Obj Text Name='t' Value='x' Width='100' Height='20' Align='rechts'>", kText, "t", "x", 0,
+     100, 20, 0, "alignment that is no number"},
+    {"<Obj Text Name='t' Value='  zwei  Worte ' Width='100' Height='20' Align='0'>", kText, "t",
+     "  zwei  Worte ", 0, 100, 20, 0, "blanks of a text value are kept"},
+    {"<Obj Text Name='Größe' Value='Übergröße äöü ß' Width='100' Height='20' Align='2'>", kText,
+     "Größe", "Übergröße äöü ß", 0, 100, 20, 2, "umlauts in name and value"},
     {"<Obj Text Name='t'>", kText, "t", "", 0, 50, 8, 0,
      "a text field without its attributes takes the defaults"},
-    {"<Obj Button Name='b' Value='1'>", kNone, "", "", 0, 0, 0, 0, "no known kind: an empty record"},
+    {"<Obj Button Name='b' Value='1'>", kNone, "", "", 0, 0, 0, 0,
+     "no known kind: an empty record"},
     {"<Obj>", kNone, "", "", 0, 0, 0, 0, "no kind at all"},
 };
 
@@ -271,17 +271,21 @@ TEST_F(Markup, MinimumHeightFollowsTheFontAndStillMeetsTheLeastHeight) {
 
 TEST_F(Markup, NumbersInTagsUseTheLocaleSeparator) {
   SeparatorScope comma(",");
-  EXPECT_EQ(vl::parse_element_tag(std::string_view("<Obj Check Name='a' Value='0,5'>"), height_of_A).Value, "0,5");
-  EXPECT_EQ(vl::parse_element_tag(std::string_view("<Obj Check Name='a' Value='0.5'>"), height_of_A).Value, "0")
+  EXPECT_EQ(vl::parse_element_tag(std::string_view("<Obj Check Name='a' Value='0,5'>"), height_of_A)
+                .Value,
+            "0,5");
+  EXPECT_EQ(vl::parse_element_tag(std::string_view("<Obj Check Name='a' Value='0.5'>"), height_of_A)
+                .Value,
+            "0")
       << "with a comma locale, 0.5 is no number";
-  const vl::BoxElement text =
-      vl::parse_element_tag(std::string_view("<Obj Text Name='t' Value='' Width='80,5' Height='9,5' Align='1,5'>"),
-                            height_of_A);
+  const vl::BoxElement text = vl::parse_element_tag(
+      std::string_view("<Obj Text Name='t' Value='' Width='80,5' Height='9,5' Align='1,5'>"),
+      height_of_A);
   EXPECT_DOUBLE_EQ(text.Width, 80.5);
   EXPECT_DOUBLE_EQ(text.Height, 9.5);
   EXPECT_DOUBLE_EQ(text.Align, 1.5);
-  const vl::BoxTimer timer =
-      vl::parse_counter_tag(std::string_view("<Timer Name='t' Start='2,5' Interval='100' Event='0,5'>"));
+  const vl::BoxTimer timer = vl::parse_counter_tag(
+      std::string_view("<Timer Name='t' Start='2,5' Interval='100' Event='0,5'>"));
   EXPECT_DOUBLE_EQ(timer.Value, 2.5);
   EXPECT_DOUBLE_EQ(timer.Step, 0.5);
   EXPECT_TRUE(timer.step_valid);
@@ -301,23 +305,26 @@ struct CounterCase {
 };
 
 const CounterCase kCounterCases[] = {
-    {"<Timer Name='Countdown' Start='10' Interval='1000' Event='-1'>", "Countdown", 10, 1000, 10, -1, true,
-     "counter as the tag builder writes it"},
+    {"<Timer Name='Countdown' Start='10' Interval='1000' Event='-1'>", "Countdown", 10, 1000, 10,
+     -1, true, "counter as the tag builder writes it"},
     {"<TIMER NAME='c' START='0' INTERVAL='500' EVENT='1'>", "c", 0, 500, 0, 1, true, "upper case"},
     {"<timer name='c' start='3' interval='500' event='2'>", "c", 3, 500, 3, 2, true, "lower case"},
-    {"<Timer  Name = ' c o u n t ' Start = ' 1 0 ' Interval = ' 1 0 0 0 ' Event = ' - 1 '>", "count", 10, 1000, 10,
-     -1, true, "every blank is dropped, inside quotes too"},
+    {"<Timer  Name = ' c o u n t ' Start = ' 1 0 ' Interval = ' 1 0 0 0 ' Event = ' - 1 '>",
+     "count", 10, 1000, 10, -1, true, "every blank is dropped, inside quotes too"},
     {"<Timer Name='c' Start='2.5' Interval='-500' Event='0.25'>", "c", 2.5, -500, 2.5, 0.25, true,
      "fractions and a negative interval"},
-    {"<Timer Name='c' Start='los' Interval='1000' Event='1'>", "c", 0, 1000, 0, 1, true, "start that is no number"},
+    {"<Timer Name='c' Start='los' Interval='1000' Event='1'>", "c", 0, 1000, 0, 1, true,
+     "start that is no number"},
     {"<Timer Name='c' Start='5' Interval='oft' Event='1'>", "c", 5, 0, 5, 1, true,
      "interval that is no number never steps, the start still shows"},
     {"<Timer Name='c' Start='5' Interval='1000' Event='eins'>", "c", 5, 1000, 5, 0, false,
      "event that is no number"},
-    {"<Timer Name='c' Start='5' Interval='1000' Event=''>", "c", 5, 1000, 5, 0, false, "empty event"},
+    {"<Timer Name='c' Start='5' Interval='1000' Event=''>", "c", 5, 1000, 5, 0, false,
+     "empty event"},
     {"<Timer Xxxx='c' Yyyyy='5' Zzzzzzzz='1000' Wwwww='1'>", "c", 5, 1000, 5, 1, true,
      "attribute names are not compared"},
-    {"<Timer Name='Zähler' Start='1' Interval='1000' Event='1'>", "Zähler", 1, 1000, 1, 1, true, "umlaut in the name"},
+    {"<Timer Name='Zähler' Start='1' Interval='1000' Event='1'>", "Zähler", 1, 1000, 1, 1, true,
+     "umlaut in the name"},
     {"<Timer>", "", 0, 0, 0, 0, false, "no attributes at all"},
 };
 
@@ -336,14 +343,17 @@ TEST_F(Markup, CounterTagsGiveTheirRecords) {
 }
 
 TEST_F(Markup, CounterShowsNoMorePlacesThanStartAndStep) {
-  vl::BoxTimer t = vl::parse_counter_tag(std::string_view("<Timer Name='c' Start='0' Interval='100' Event='0.1'>"));
+  vl::BoxTimer t = vl::parse_counter_tag(
+      std::string_view("<Timer Name='c' Start='0' Interval='100' Event='0.1'>"));
   EXPECT_EQ(vl::counter_text(t), "0");
   for (int i = 0; i < 60; ++i) t.Value += t.Step;
   EXPECT_EQ(vl::counter_text(t), "6") << "sixty steps of 0.1 must show 6";
-  t = vl::parse_counter_tag(std::string_view("<Timer Name='c' Start='10' Interval='100' Event='-1'>"));
+  t = vl::parse_counter_tag(
+      std::string_view("<Timer Name='c' Start='10' Interval='100' Event='-1'>"));
   for (int i = 0; i < 11; ++i) t.Value += t.Step;
   EXPECT_EQ(vl::counter_text(t), "-1");
-  t = vl::parse_counter_tag(std::string_view("<Timer Name='c' Start='1.25' Interval='100' Event='1'>"));
+  t = vl::parse_counter_tag(
+      std::string_view("<Timer Name='c' Start='1.25' Interval='100' Event='1'>"));
   EXPECT_EQ(vl::counter_text(t), "1.25");
 }
 
@@ -356,7 +366,8 @@ void compose_pass(vl::BoxMarkup& markup, const vl::MarkupText& text, bool first_
   vl::box_state().reset_counts();
   for (std::size_t pos = 0; pos < text.size();) {
     const vl::MarkupItem item = text.next_item(pos);
-    if (item.kind == ItemKind::ElementTag) markup.SplitObj(text, item.start, first_pass, text_height);
+    if (item.kind == ItemKind::ElementTag)
+      markup.SplitObj(text, item.start, first_pass, text_height);
     if (item.kind == ItemKind::CounterTag && first_pass) markup.SplitTimer(text, item.start);
     pos += item.length;
   }
@@ -431,7 +442,8 @@ TEST_F(Markup, SplitObjCurrentIndexFollowsEachTag) {
 }
 
 TEST_F(Markup, UnknownKindKeepsItsPlaceInTheListButCountsForNoKind) {
-  const vl::MarkupText text("<Obj Check Name='a' Value='1'><Obj Knopf Name='k'><Obj Option Name='o' Value='1'>");
+  const vl::MarkupText text(
+      "<Obj Check Name='a' Value='1'><Obj Knopf Name='k'><Obj Option Name='o' Value='1'>");
   vl::BoxMarkup markup;
   compose_pass(markup, text, true, height_of_A);
   ASSERT_EQ(markup.Objs.size(), 3u) << "the n-th tag must stay entry n-1";
@@ -444,10 +456,12 @@ TEST_F(Markup, UnknownKindKeepsItsPlaceInTheListButCountsForNoKind) {
 }
 
 TEST_F(Markup, NonNumericEventIsReportedAndTheCounterDoesNotStep) {
-  vl::SetSilentError(true);  // the report is skipped as a failed statement; the record must still be whole
-  const vl::MarkupText text("<Timer Name='a' Start='1' Interval='100' Event='1'>"
-                            "<Timer Name='b' Start='7' Interval='100' Event='viel'>"
-                            "<Timer Name='c' Start='2' Interval='100' Event='2'>");
+  vl::SetSilentError(
+      true);  // the report is skipped as a failed statement; the record must still be whole
+  const vl::MarkupText text(
+      "<Timer Name='a' Start='1' Interval='100' Event='1'>"
+      "<Timer Name='b' Start='7' Interval='100' Event='viel'>"
+      "<Timer Name='c' Start='2' Interval='100' Event='2'>");
   vl::BoxMarkup markup;
   compose_pass(markup, text, true, height_of_A);
   ASSERT_EQ(markup.Timers.size(), 3u) << "a bad counter must not stop the counters after it";
@@ -465,16 +479,19 @@ TEST_F(Markup, NonNumericEventIsReportedOnceUnderSplitTimer) {
   setenv("VL_SETTINGS_FILE", (testing::TempDir() + "h2_markup_settings.json").c_str(), 1);
   const auto& boxes = vl::host::headless()->message_boxes();
   const std::size_t before = boxes.size();
-  const vl::MarkupText text("<Timer Name='a' Start='1' Interval='100' Event='1'>"
-                            "<Timer Name='b' Start='7' Interval='100' Event='viel'>");
+  const vl::MarkupText text(
+      "<Timer Name='a' Start='1' Interval='100' Event='1'>"
+      "<Timer Name='b' Start='7' Interval='100' Event='viel'>");
   vl::BoxMarkup markup;
   markup.SplitTimer(text, 0);
   EXPECT_EQ(boxes.size(), before) << "a counter with a numeric step must not report anything";
   markup.SplitTimer(text, 51);
   ASSERT_EQ(boxes.size(), before + 1) << "the bad step must be reported exactly once";
   const std::string& report = boxes.back().text;
-  for (const char* part : {"Error no.: 13", "Typen unverträglich", "Formular frmBox", "/SplitTimer"}) {
-    EXPECT_NE(report.find(part), std::string::npos) << "the report lacks \"" << part << "\":\n" << report;
+  for (const char* part :
+       {"Error no.: 13", "Typen unverträglich", "Formular frmBox", "/SplitTimer"}) {
+    EXPECT_NE(report.find(part), std::string::npos) << "the report lacks \"" << part << "\":\n"
+                                                    << report;
   }
   ASSERT_EQ(markup.Timers.size(), 2u);
   EXPECT_FALSE(markup.Timers[1].step_valid);
@@ -493,7 +510,8 @@ TEST_F(Markup, InvalidUtf8DoesNotBreakTheScan) {
   vl::BoxMarkup markup;
   markup.SplitObj(text, 1, true, height_of_A);
   ASSERT_EQ(markup.Objs.size(), 1u);
-  EXPECT_EQ(markup.Objs[0].Name, "\xEF\xBF\xBD") << "a bad byte in a name shows as the replacement character";
+  EXPECT_EQ(markup.Objs[0].Name, "\xEF\xBF\xBD")
+      << "a bad byte in a name shows as the replacement character";
   EXPECT_EQ(text.utf8(items[2].start, 1), "\xEF\xBF\xBD");
 }
 
@@ -523,10 +541,16 @@ struct BadUtf8Case {
 };
 
 const BadUtf8Case kBadUtf8[] = {
-    {"a\x80" "b", U"a\uFFFDb", "stray continuation byte"},
+    {"a\x80"
+     "b",
+     U"a\uFFFDb", "stray continuation byte"},
     {"\xc3", U"\uFFFD", "truncated at the end"},
-    {"\xc3" "A", U"\uFFFDA", "truncated before an ASCII letter"},
-    {"\xe2\x82" "A", U"\uFFFDA", "truncated three-byte sequence is one replacement"},
+    {"\xc3"
+     "A",
+     U"\uFFFDA", "truncated before an ASCII letter"},
+    {"\xe2\x82"
+     "A",
+     U"\uFFFDA", "truncated three-byte sequence is one replacement"},
     {"\xc0\xaf", U"\uFFFD\uFFFD", "overlong slash"},
     {"\xe0\x80\xaf", U"\uFFFD\uFFFD\uFFFD", "overlong three-byte form"},
     {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD", "encoded surrogate"},
@@ -542,7 +566,9 @@ TEST(Utf8, IllFormedInputBecomesReplacementCharacters) {
 }
 
 TEST(Utf8, EncodingReplacesWhatUtf8CannotHold) {
-  EXPECT_EQ(vl::utf8::encode(std::u32string{char32_t(0xD800), U'a', char32_t(0x110000)}), "\xEF\xBF\xBD" "a\xEF\xBF\xBD");
+  EXPECT_EQ(vl::utf8::encode(std::u32string{char32_t(0xD800), U'a', char32_t(0x110000)}),
+            "\xEF\xBF\xBD"
+            "a\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST_P(ButtonSetTest, EnterAndEscGiveTheResultsOfTheTables) {
   const KeyCase c = GetParam();
   press_key(vl::host::vk::Return);
   if (c.enter_result == 0) then([](frmBox& b) { b.FinishBox(); });
-  std::int32_t r = ctl->Show({.sText = "x", .eButtons = c.set, .eButtonDef = c.def, .eButtonEsc = c.esc});
+  std::int32_t r =
+      ctl->Show({.sText = "x", .eButtons = c.set, .eButtonDef = c.def, .eButtonEsc = c.esc});
   EXPECT_EQ(r, c.enter_result) << "Enter in button set " << c.set << " with default " << c.def;
   press_key(vl::host::vk::Escape);
   if (c.esc_result == 0) then([](frmBox& b) { b.FinishBox(); });
@@ -170,12 +171,13 @@ TEST_P(ClickTest, ClickingAButtonReturnsItsResult) {
   EXPECT_EQ(r, c.result) << "clicking \"" << c.caption << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, ClickTest,
-                         ::testing::Values(ClickCase{cMIOKCancel, 2, cMICancel, "Abbrechen"},
-                                           ClickCase{cMICancelRetryIgnore, 1, cMICancel, "Abbrechen"},
-                                           ClickCase{cMICancelRetryIgnore, 3, cMIIgnore, "Ignorieren"},
-                                           ClickCase{cMIYesNoCancel, 2, cMINo, "Nein"},
-                                           ClickCase{cMIRetryCancel, 1, cMIRetry, "Wiederholen"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ClickTest,
+    ::testing::Values(ClickCase{cMIOKCancel, 2, cMICancel, "Abbrechen"},
+                      ClickCase{cMICancelRetryIgnore, 1, cMICancel, "Abbrechen"},
+                      ClickCase{cMICancelRetryIgnore, 3, cMIIgnore, "Ignorieren"},
+                      ClickCase{cMIYesNoCancel, 2, cMINo, "Nein"},
+                      ClickCase{cMIRetryCancel, 1, cMIRetry, "Wiederholen"}));
 
 TEST_F(MsgBoxTest, CaptionsOfTheButtonSets) {
   Probe p;
@@ -213,8 +215,9 @@ TEST_F(MsgBoxTest, CountdownClosesTheBoxThroughCloseBox) {
     if (value == 7) ctl->CloseBox(cMIRetry);
   };
   then([&](frmBox&) { h->advance(10000); });
-  std::int32_t r = ctl->Show({.sText = "Noch <Timer Name='t' Start='10' Interval='1000' Event='-1'> s "
-                                       "<Obj Check Name='c' Value='1'>"});
+  std::int32_t r =
+      ctl->Show({.sText = "Noch <Timer Name='t' Start='10' Interval='1000' Event='-1'> s "
+                          "<Obj Check Name='c' Value='1'>"});
   EXPECT_EQ(r, cMIRetry);
   EXPECT_EQ(seen, (std::vector<double>{9, 8, 7}));
   EXPECT_EQ(h->now_ms(), 10000u);
@@ -280,7 +283,8 @@ TEST_F(MsgBoxTest, ValuesOfEveryElementKindAfterClicksAndTyping) {
     b.button(1).on_access_key_press(13);
   });
   EXPECT_EQ(ctl->Show({.sText = text}), cMIOK);
-  EXPECT_TRUE(ctl->GetCheckValue("a")) << "the first check box of a name answers: it was clicked on";
+  EXPECT_TRUE(ctl->GetCheckValue("a"))
+      << "the first check box of a name answers: it was clicked on";
   EXPECT_FALSE(ctl->GetOptionValue("x")) << "clicking Y clears X";
   EXPECT_TRUE(ctl->GetOptionValue("y"));
   EXPECT_EQ(ctl->GetTextValue("t"), "abcä");
@@ -300,8 +304,10 @@ TEST_F(MsgBoxTest, ElementsStandWhereTheirTagsAreAndTallFieldsPushTheNextLine) {
     next_line_button_top = b.button(1).rect().top;
     b.FinishBox();
   });
-  ctl->Show({.sText = "ab<Obj Text Name='t' Value='' Width='60' Height='40' Align='0'><Obj Check Name='c' "
-                      "Value='0'>\r\nz"});
+  ctl->Show(
+      {.sText =
+           "ab<Obj Text Name='t' Value='' Width='60' Height='40' Align='0'><Obj Check Name='c' "
+           "Value='0'>\r\nz"});
   const auto font = make_font("Tahoma", 8.25);
   const int th = text_height(*font);
   EXPECT_EQ(field.left, 12 + text_width(*font, "ab"));
@@ -319,8 +325,8 @@ TEST_F(MsgBoxTest, SoundFollowsTheIconAndTheSoundSetting) {
     std::int32_t icon;
     int resource;  // 0: no sound
   };
-  for (Case c : {Case{cMIInformation, 65}, Case{cMICritical, 17}, Case{cMINone, 1}, Case{cMIExclamation, 49},
-                 Case{cMIQuestion, 0}}) {
+  for (Case c : {Case{cMIInformation, 65}, Case{cMICritical, 17}, Case{cMINone, 1},
+                 Case{cMIExclamation, 49}, Case{cMIQuestion, 0}}) {
     std::size_t before = h->sounds().size();
     press_key(vl::host::vk::Return);
     ctl->Show({.sText = "x", .eIcons = c.icon});
@@ -339,7 +345,8 @@ TEST_F(MsgBoxTest, SoundFileBeatsTheIconAndAMissingFileFallsBack) {
   auto wav = std::filesystem::temp_directory_path() / "vl_test_sound.wav";
   {
     auto bytes = builtin_sound(17);
-    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(wav, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   press_key(vl::host::vk::Return);
   ctl->Show({.sText = "x", .eIcons = cMIInformation, .eSound = wav.string()});
@@ -347,10 +354,13 @@ TEST_F(MsgBoxTest, SoundFileBeatsTheIconAndAMissingFileFallsBack) {
   EXPECT_EQ(h->sounds().back().path, wav.string());
   press_key(vl::host::vk::Return);
   ctl->Show({.sText = "x", .eIcons = cMIInformation, .eSound = "/nonexistent/sound.wav"});
-  EXPECT_EQ(h->sounds().back().bytes, builtin_sound(65)) << "a missing file falls back to the icon's sound";
+  EXPECT_EQ(h->sounds().back().bytes, builtin_sound(65))
+      << "a missing file falls back to the icon's sound";
   std::size_t n = h->sounds().size();
   press_key(vl::host::vk::Return);
-  ctl->Show({.sText = "x", .eIcons = cMIInformation, .eSound = std::filesystem::temp_directory_path().string()});
+  ctl->Show({.sText = "x",
+             .eIcons = cMIInformation,
+             .eSound = std::filesystem::temp_directory_path().string()});
   EXPECT_EQ(h->sounds().size(), n + 1);
   EXPECT_FALSE(h->sounds().back().played) << "a folder plays nothing";
   std::filesystem::remove(wav);
@@ -459,8 +469,10 @@ TEST_F(MsgBoxTest, CounterWithTooLongAnIntervalOrABadStepIsReportedAndNeverSteps
                       "<Timer Name='b' Start='1' Interval='100' Event='eins'>"});
   EXPECT_EQ(events, 0);
   ASSERT_EQ(h->message_boxes().size(), 2u) << "each bad counter is reported once";
-  EXPECT_NE(h->message_boxes()[0].text.find("0/ObjectAdd"), std::string::npos) << h->message_boxes()[0].text;
-  EXPECT_NE(h->message_boxes()[1].text.find("0/SplitTimer"), std::string::npos) << h->message_boxes()[1].text;
+  EXPECT_NE(h->message_boxes()[0].text.find("0/ObjectAdd"), std::string::npos)
+      << h->message_boxes()[0].text;
+  EXPECT_NE(h->message_boxes()[1].text.find("0/SplitTimer"), std::string::npos)
+      << h->message_boxes()[1].text;
   EXPECT_EQ(h->message_boxes()[0].title, "Error");
 }
 
@@ -487,7 +499,8 @@ TEST_F(MsgBoxTest, ATextPastTheLongestMessageIsReportedAndNoBoxShows) {
   EXPECT_EQ(ctl->Show({.sText = text}), 0) << "a refused text returns 0 at once";
   EXPECT_EQ(open_box(), nullptr);
   ASSERT_EQ(h->message_boxes().size(), 1u) << "the user learns why no box came";
-  EXPECT_NE(h->message_boxes()[0].text.find("Der Meldungstext ist zu lang: 100001 Zeichen (höchstens 100000)"),
+  EXPECT_NE(h->message_boxes()[0].text.find(
+                "Der Meldungstext ist zu lang: 100001 Zeichen (höchstens 100000)"),
             std::string::npos)
       << h->message_boxes()[0].text;
 }
@@ -507,7 +520,8 @@ TEST_F(MsgBoxTest, TagsPastTheMostShowAsNothingAndAreReportedOnce) {
       if (dynamic_cast<ctlCheck*>(w) && w->Visible()) ++checks_shown;
   });
   press_key(vl::host::vk::Return);
-  ctl->Show({.sText = many_checks(kMaxTags) + "<Timer Name='late' Start='1' Interval='10' Event='1'>" +
+  ctl->Show({.sText = many_checks(kMaxTags) +
+                      "<Timer Name='late' Start='1' Interval='10' Event='1'>" +
                       "<Obj Check Name='later' Value='1'>"});
   EXPECT_EQ(checks_shown, std::size_t(kMaxTags)) << "the first thousand tags become check boxes";
   ASSERT_EQ(h->message_boxes().size(), 1u) << "the tags past the limit are reported once, not each";
@@ -525,12 +539,13 @@ TEST_F(MsgBoxTest, ATextFieldLargerThanAnyScreenIsReportedAndLeftOut) {
     ctl = std::make_unique<vlMsgInput>();
     ctl->SetPlaySound(false);
     press_key(vl::host::vk::Return);
-    const std::string tag = std::string("<Obj Text Name='riesig' Value='x' Width='") + size + "' Height='" + size +
-                            "' Align='0'> <Obj Check Name='c' Value='1'>";
+    const std::string tag = std::string("<Obj Text Name='riesig' Value='x' Width='") + size +
+                            "' Height='" + size + "' Align='0'> <Obj Check Name='c' Value='1'>";
     EXPECT_EQ(ctl->Show({.sText = tag}), cMIOK) << "the box still shows and closes";
     ASSERT_EQ(h->message_boxes().size(), 1u);
-    EXPECT_NE(h->message_boxes()[0].text.find("Das Textfeld 'riesig' ist zu groß: höchstens 4096 Pixel"),
-              std::string::npos)
+    EXPECT_NE(
+        h->message_boxes()[0].text.find("Das Textfeld 'riesig' ist zu groß: höchstens 4096 Pixel"),
+        std::string::npos)
         << h->message_boxes()[0].text;
     EXPECT_EQ(ctl->GetTextValue("riesig"), "") << "a field that was never shown has no value";
   }
@@ -617,27 +632,34 @@ std::vector<PropertyCase> property_cases() {
       {"ForeColor", [](vlMsgInput& c) { c.SetForeColor(vl::RGB(200, 0, 0)); },
        [](const vlMsgInput& c) { return c.ForeColor() == vl::RGB(200, 0, 0); },
        [](const vlMsgInput& c) { return c.ForeColor() == 0; }},
-      {"Icon", [](vlMsgInput& c) { c.SetIcon(std::make_shared<Picture>(32, 32, vl::RGB(0, 200, 0))); },
+      {"Icon",
+       [](vlMsgInput& c) { c.SetIcon(std::make_shared<Picture>(32, 32, vl::RGB(0, 200, 0))); },
        [](const vlMsgInput& c) { return c.Icon() && c.Icon()->Width() == 32; },
        [](const vlMsgInput& c) { return !c.Icon(); }},
       {"Text", [](vlMsgInput& c) { c.SetText("Meldung"); },
-       [](const vlMsgInput& c) { return c.Text() == "Meldung"; }, [](const vlMsgInput& c) { return c.Text().empty(); }},
+       [](const vlMsgInput& c) { return c.Text() == "Meldung"; },
+       [](const vlMsgInput& c) { return c.Text().empty(); }},
       {"Title", [](vlMsgInput& c) { c.SetTitle("Titel"); },
-       [](const vlMsgInput& c) { return c.Title() == "Titel"; }, [](const vlMsgInput& c) { return c.Title().empty(); }},
+       [](const vlMsgInput& c) { return c.Title() == "Titel"; },
+       [](const vlMsgInput& c) { return c.Title().empty(); }},
       {"AllowClose", [](vlMsgInput& c) { c.SetAllowClose(false); },
-       [](const vlMsgInput& c) { return !c.AllowClose(); }, [](const vlMsgInput& c) { return c.AllowClose(); }},
+       [](const vlMsgInput& c) { return !c.AllowClose(); },
+       [](const vlMsgInput& c) { return c.AllowClose(); }},
       {"PlaySound", [](vlMsgInput& c) { c.SetPlaySound(false); },
-       [](const vlMsgInput& c) { return !c.PlaySound(); }, [](const vlMsgInput& c) { return c.PlaySound(); }},
+       [](const vlMsgInput& c) { return !c.PlaySound(); },
+       [](const vlMsgInput& c) { return c.PlaySound(); }},
       {"Sound", [](vlMsgInput& c) { c.SetSound("/tmp/ding.wav"); },
        [](const vlMsgInput& c) { return c.Sound() == "/tmp/ding.wav"; },
        [](const vlMsgInput& c) { return c.Sound().empty(); }},
       {"ShowModal", [](vlMsgInput& c) { c.SetShowModal(false); },
-       [](const vlMsgInput& c) { return !c.ShowModal(); }, [](const vlMsgInput& c) { return c.ShowModal(); }},
+       [](const vlMsgInput& c) { return !c.ShowModal(); },
+       [](const vlMsgInput& c) { return c.ShowModal(); }},
   };
 }
 
 TEST_F(MsgBoxTest, EachPropertyStartsAtItsDefaultAndSurvivesSaveAndLoad) {
-  const auto path = (std::filesystem::temp_directory_path() / "vl_test_box_properties.json").string();
+  const auto path =
+      (std::filesystem::temp_directory_path() / "vl_test_box_properties.json").string();
   for (const PropertyCase& c : property_cases()) {
     SCOPED_TRACE(c.key);
     vlMsgInput fresh;
@@ -646,7 +668,9 @@ TEST_F(MsgBoxTest, EachPropertyStartsAtItsDefaultAndSurvivesSaveAndLoad) {
     ASSERT_TRUE(fresh.SaveProperties(path, "box"));
     std::ifstream in(path);
     const std::string stored((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(stored.find(std::string("\"") + c.key + "\""), std::string::npos) << "a default is stored:\n" << stored;
+    EXPECT_EQ(stored.find(std::string("\"") + c.key + "\""), std::string::npos)
+        << "a default is stored:\n"
+        << stored;
 
     vlMsgInput changed;
     c.change(changed);

@@ -30,7 +30,8 @@ struct ParseCase {
 void expect_parse(const ParseCase& c) {
   const std::optional<double> got = vl::parse_number(c.text);
   if (!c.value) {
-    EXPECT_FALSE(got.has_value()) << "\"" << c.text << "\" was taken for the number " << got.value_or(0);
+    EXPECT_FALSE(got.has_value()) << "\"" << c.text << "\" was taken for the number "
+                                  << got.value_or(0);
     EXPECT_FALSE(vl::is_number(c.text));
     return;
   }
@@ -40,16 +41,44 @@ void expect_parse(const ParseCase& c) {
 }
 
 constexpr ParseCase kPointLocale[] = {
-    {"0", 0.0},          {"1", 1.0},          {"-1", -1.0},        {"+7", 7.0},
-    {"  42  ", 42.0},    {"\t3\n", 3.0},      {"1.5", 1.5},        {"-0.25", -0.25},
-    {".5", 0.5},         {"5.", 5.0},         {"007", 7.0},        {"1e3", 1000.0},
-    {"1E3", 1000.0},     {"2.5e-2", 0.025},   {"-1E+2", -100.0},   {" -3.75e1 ", -37.5},
-    {"1e-400", 0.0},     {"123456789012345678901234567890", 1.2345678901234568e29},
-    {"", std::nullopt},  {"   ", std::nullopt}, {"abc", std::nullopt}, {"1a", std::nullopt},
-    {".", std::nullopt}, {"-", std::nullopt},  {"+-1", std::nullopt}, {"1.2.3", std::nullopt},
-    {"1,5", std::nullopt}, {"1 000", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt},
-    {"e5", std::nullopt}, {"0x10", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-    {"1e400", std::nullopt}, {"- 1", std::nullopt}, {"1 .5", std::nullopt}, {"١", std::nullopt},
+    {"0", 0.0},
+    {"1", 1.0},
+    {"-1", -1.0},
+    {"+7", 7.0},
+    {"  42  ", 42.0},
+    {"\t3\n", 3.0},
+    {"1.5", 1.5},
+    {"-0.25", -0.25},
+    {".5", 0.5},
+    {"5.", 5.0},
+    {"007", 7.0},
+    {"1e3", 1000.0},
+    {"1E3", 1000.0},
+    {"2.5e-2", 0.025},
+    {"-1E+2", -100.0},
+    {" -3.75e1 ", -37.5},
+    {"1e-400", 0.0},
+    {"123456789012345678901234567890", 1.2345678901234568e29},
+    {"", std::nullopt},
+    {"   ", std::nullopt},
+    {"abc", std::nullopt},
+    {"1a", std::nullopt},
+    {".", std::nullopt},
+    {"-", std::nullopt},
+    {"+-1", std::nullopt},
+    {"1.2.3", std::nullopt},
+    {"1,5", std::nullopt},
+    {"1 000", std::nullopt},
+    {"1e", std::nullopt},
+    {"1e+", std::nullopt},
+    {"e5", std::nullopt},
+    {"0x10", std::nullopt},
+    {"inf", std::nullopt},
+    {"nan", std::nullopt},
+    {"1e400", std::nullopt},
+    {"- 1", std::nullopt},
+    {"1 .5", std::nullopt},
+    {"١", std::nullopt},
 };
 
 TEST(ParseNumber, PointSeparator) {
@@ -58,9 +87,10 @@ TEST(ParseNumber, PointSeparator) {
 }
 
 constexpr ParseCase kCommaLocale[] = {
-    {"1,5", 1.5},          {"-0,25", -0.25},      {",5", 0.5},           {"3,", 3.0},
-    {"2,5e1", 25.0},       {" 10,25 ", 10.25},    {"9", 9.0},
-    {"1.5", std::nullopt}, {"1,2,3", std::nullopt}, {",", std::nullopt}, {"1.000", std::nullopt},
+    {"1,5", 1.5},        {"-0,25", -0.25},        {",5", 0.5},
+    {"3,", 3.0},         {"2,5e1", 25.0},         {" 10,25 ", 10.25},
+    {"9", 9.0},          {"1.5", std::nullopt},   {"1,2,3", std::nullopt},
+    {",", std::nullopt}, {"1.000", std::nullopt},
 };
 
 TEST(ParseNumber, CommaSeparator) {
@@ -70,9 +100,14 @@ TEST(ParseNumber, CommaSeparator) {
 
 TEST(ParseNumber, SeparatorLongerThanOneByte) {
   SeparatorScope scope("\xD9\xAB");  // U+066B ARABIC DECIMAL SEPARATOR
-  expect_parse({"1\xD9\xAB" "5", 1.5});
+  expect_parse(
+      {"1\xD9\xAB"
+       "5",
+       1.5});
   expect_parse({"1.5", std::nullopt});
-  EXPECT_EQ(vl::format_number(2.5), "2\xD9\xAB" "5");
+  EXPECT_EQ(vl::format_number(2.5),
+            "2\xD9\xAB"
+            "5");
   EXPECT_EQ(vl::decimal_separator(), '.') << "a multi-byte separator has no single character";
 }
 
@@ -142,8 +177,10 @@ TEST(FormatNumber, PlacesOfTheStepHideAccumulatedErrors) {
   double value = 0;
   for (int i = 1; i <= 1000; ++i) {
     value += 0.1;
-    const std::string want = std::to_string(i / 10) + (i % 10 == 0 ? "" : "." + std::to_string(i % 10));
-    ASSERT_EQ(vl::format_number(value, vl::decimal_places(0.1)), want) << "after " << i << " steps of 0.1";
+    const std::string want =
+        std::to_string(i / 10) + (i % 10 == 0 ? "" : "." + std::to_string(i % 10));
+    ASSERT_EQ(vl::format_number(value, vl::decimal_places(0.1)), want)
+        << "after " << i << " steps of 0.1";
   }
 }
 
@@ -162,7 +199,8 @@ struct PlacesCase {
 };
 
 constexpr PlacesCase kPlaces[] = {
-    {0.0, 0}, {1.0, 0}, {-7.0, 0}, {0.1, 1}, {-0.25, 2}, {10.125, 3}, {2.5e-7, 8}, {1e20, 0}, {1e-5, 5},
+    {0.0, 0},    {1.0, 0},    {-7.0, 0}, {0.1, 1},  {-0.25, 2},
+    {10.125, 3}, {2.5e-7, 8}, {1e20, 0}, {1e-5, 5},
 };
 
 TEST(FormatNumber, DecimalPlaces) {
@@ -173,7 +211,8 @@ TEST(FormatNumber, ShownTextReadsBack) {
   SeparatorScope scope(",");
   for (double v : {0.5, -2.0, 10.25, 1e15, 1.5e-7, 123456.789, 1e308}) {
     const auto back = vl::parse_number(vl::format_number(v));
-    ASSERT_TRUE(back.has_value()) << vl::format_number(v) << " is shown but not read back as a number";
+    ASSERT_TRUE(back.has_value()) << vl::format_number(v)
+                                  << " is shown but not read back as a number";
     EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14);
   }
 }
@@ -190,9 +229,22 @@ struct RoundCase {
 };
 
 constexpr RoundCase kRounded[] = {
-    {0.0, 0},  {0.4, 0},   {0.5, 0},   {0.51, 1},  {1.0, 1},  {1.5, 2},   {2.5, 2},  {3.5, 4},
-    {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {-2.51, -3}, {0.49999999999999994, 0},
-    {2147483647.0, 2147483647}, {-2147483648.0, -2147483647 - 1}, {-2147483648.5, -2147483647 - 1},
+    {0.0, 0},
+    {0.4, 0},
+    {0.5, 0},
+    {0.51, 1},
+    {1.0, 1},
+    {1.5, 2},
+    {2.5, 2},
+    {3.5, 4},
+    {-0.5, 0},
+    {-1.5, -2},
+    {-2.5, -2},
+    {-2.51, -3},
+    {0.49999999999999994, 0},
+    {2147483647.0, 2147483647},
+    {-2147483648.0, -2147483647 - 1},
+    {-2147483648.5, -2147483647 - 1},
 };
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {

@@ -49,7 +49,8 @@ class Impostor : public host::Widget {
   }
   host::Variant get(std::string_view property) override {
     if (property == "OptionGroup" && has_group) return host::Variant(0);
-    if (property == "OptionGroup" || property == "Index") raise(err::NotSupported, "nicht unterstützt");
+    if (property == "OptionGroup" || property == "Index")
+      raise(err::NotSupported, "nicht unterstützt");
     return host::Widget::get(property);
   }
   void set(std::string_view property, const host::Variant& value) override {
@@ -100,7 +101,11 @@ class OptionButton : public ::testing::Test {
 }  // namespace
 
 TEST(OptionLook, GlyphAndMaskFollowTheTable) {
-  struct Row { GlyphLook look; bool value; OptionImages images; };
+  struct Row {
+    GlyphLook look;
+    bool value;
+    OptionImages images;
+  };
   const Row rows[] = {
       {GlyphLook::Normal, false, {4, 8}},   {GlyphLook::Normal, true, {6, 8}},
       {GlyphLook::Hot, false, {3, 8}},      {GlyphLook::Hot, true, {5, 8}},
@@ -108,11 +113,13 @@ TEST(OptionLook, GlyphAndMaskFollowTheTable) {
       {GlyphLook::Disabled, false, {0, 9}}, {GlyphLook::Disabled, true, {7, 10}},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(option_glyph_index(r.value, r.look), r.images) << "look " << int(r.look) << " value " << r.value;
+    EXPECT_EQ(option_glyph_index(r.value, r.look), r.images)
+        << "look " << int(r.look) << " value " << r.value;
 }
 
 TEST(OptionLook, DisabledFirstThenPressedOnlyWhileOverOrKeyHeld) {
-  for (const vl::testing::LookCase& c : vl::testing::kLookCases) EXPECT_EQ(option_look(c.enabled, c.input()), c.look) << c;
+  for (const vl::testing::LookCase& c : vl::testing::kLookCases)
+    EXPECT_EQ(option_look(c.enabled, c.input()), c.look) << c;
 }
 
 TEST_F(OptionButton, BackColorShowsInTheCornersOfEveryEnabledLook) {
@@ -125,7 +132,8 @@ TEST_F(OptionButton, BackColorShowsInTheCornersOfEveryEnabledLook) {
     EXPECT_TRUE(shows(o, option_glyph_index(v, GlyphLook::Normal), kBack)) << "normal, value " << v;
     h().move_to(o, {6, 6});
     EXPECT_TRUE(shows(o, option_glyph_index(v, GlyphLook::Hot), kBack)) << "hot, value " << v;
-    for (host::Point corner : {host::Point{0, 0}, host::Point{12, 0}, host::Point{0, 12}, host::Point{12, 12}})
+    for (host::Point corner :
+         {host::Point{0, 0}, host::Point{12, 0}, host::Point{0, 12}, host::Point{12, 12}})
       EXPECT_EQ(o.surface().pixel(corner.x, corner.y), kBack)
           << "the corner " << corner.x << "," << corner.y << " should show BackColor";
     EXPECT_NE(o.surface().pixel(6, 6), kBack) << "the button's inside is the glyph's";
@@ -137,14 +145,16 @@ TEST_F(OptionButton, DisabledRingShowsBackColorInside) {
   o.SetEnabled(false);
   o.SetBackColor(kBack);
   EXPECT_TRUE(shows(o, {0, kOptionMaskRing}, kBack));
-  EXPECT_EQ(o.surface().pixel(6, 6), kBack) << "a disabled, clear button shows BackColor inside its ring";
+  EXPECT_EQ(o.surface().pixel(6, 6), kBack)
+      << "a disabled, clear button shows BackColor inside its ring";
   EXPECT_EQ(o.surface().pixel(3, 6), kBack);
   EXPECT_NE(o.surface().pixel(0, 6), kBack) << "the ring itself is drawn";
   EXPECT_EQ(o.surface().pixel(0, 0), kBack);
 
   o.SetValue(true);
   EXPECT_TRUE(shows(o, {7, kOptionMaskRingDot}, kBack));
-  EXPECT_EQ(o.surface().pixel(6, 6), RGB(192, 191, 181)) << "a disabled, set button shows its grey dot";
+  EXPECT_EQ(o.surface().pixel(6, 6), RGB(192, 191, 181))
+      << "a disabled, set button shows its grey dot";
   EXPECT_EQ(o.surface().pixel(3, 6), kBack) << "between ring and dot the background shows";
 }
 
@@ -154,12 +164,16 @@ TEST_F(OptionButton, ThreeButtonsOfOneGroup) {
   ctlOption& c = add_option("optC");
   a.SetValue(true);
   c.SetValue(true);
-  EXPECT_EQ(values({&a, &b, &c}), (std::vector<bool>{true, false, true})) << "assigning Value is not exclusive";
+  EXPECT_EQ(values({&a, &b, &c}), (std::vector<bool>{true, false, true}))
+      << "assigning Value is not exclusive";
   click(b);
-  EXPECT_EQ(values({&a, &b, &c}), (std::vector<bool>{false, true, false})) << "clicking the second clears the others";
-  EXPECT_TRUE(shows(a, option_glyph_index(false, GlyphLook::Normal), 0xD8E9EC)) << "a cleared button repaints at once";
+  EXPECT_EQ(values({&a, &b, &c}), (std::vector<bool>{false, true, false}))
+      << "clicking the second clears the others";
+  EXPECT_TRUE(shows(a, option_glyph_index(false, GlyphLook::Normal), 0xD8E9EC))
+      << "a cleared button repaints at once";
   click(b);
-  EXPECT_EQ(values({&a, &b, &c}), (std::vector<bool>{false, true, false})) << "a second click leaves it set";
+  EXPECT_EQ(values({&a, &b, &c}), (std::vector<bool>{false, true, false}))
+      << "a second click leaves it set";
   EXPECT_TRUE(shows(b, option_glyph_index(true, GlyphLook::Normal), 0xD8E9EC));
   EXPECT_TRUE(h().message_boxes().empty());
 }
@@ -172,12 +186,14 @@ TEST_F(OptionButton, AClickClearsTheClearButtonsOfItsGroupAgain) {
   a.surface().set_pixel(6, 6, RGB(1, 2, 3));
   const int changes = a.property_changes();
   click(b);
-  EXPECT_EQ(a.property_changes(), changes + 1) << "the clear button is cleared through its property again";
+  EXPECT_EQ(a.property_changes(), changes + 1)
+      << "the clear button is cleared through its property again";
   EXPECT_TRUE(shows(a, option_glyph_index(false, GlyphLook::Normal), 0xD8E9EC)) << "and repaints";
   const int group_changes = a.property_changes();
   a.SetOptionGroup(0);
   a.SetAllowUnValue(false);
-  EXPECT_EQ(a.property_changes(), group_changes) << "writing the stored group or switch is no change";
+  EXPECT_EQ(a.property_changes(), group_changes)
+      << "writing the stored group or switch is no change";
 }
 
 TEST_F(OptionButton, AllowUnValueLetsASecondClickClearTheGroup) {
@@ -187,14 +203,17 @@ TEST_F(OptionButton, AllowUnValueLetsASecondClickClearTheGroup) {
   click(b);
   EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, true}));
   h().click_on(b);
-  EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, false})) << "with AllowUnValue a click clears a set button";
+  EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, false}))
+      << "with AllowUnValue a click clears a set button";
   EXPECT_TRUE(shows(b, option_glyph_index(true, GlyphLook::Hot), 0xD8E9EC))
       << "the clearing click does not repaint by itself";
   h().advance(1);
-  EXPECT_TRUE(shows(b, option_glyph_index(false, GlyphLook::Hot), 0xD8E9EC)) << "the next tick shows it clear";
+  EXPECT_TRUE(shows(b, option_glyph_index(false, GlyphLook::Hot), 0xD8E9EC))
+      << "the next tick shows it clear";
   a.SetValue(true);
   click(b);
-  EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, true})) << "a further click sets it and clears the others";
+  EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, true}))
+      << "a further click sets it and clears the others";
 }
 
 TEST_F(OptionButton, GroupsOnOneFormAreIndependent) {
@@ -224,10 +243,12 @@ TEST_F(OptionButton, ControlArrayMembersClearEachOtherButNotThemselves) {
   arr(2).SetValue(true);
   solo.SetValue(true);
   click(arr(1));
-  EXPECT_EQ(values({&arr(0), &arr(1), &arr(2), &solo}), (std::vector<bool>{false, true, false, false}))
+  EXPECT_EQ(values({&arr(0), &arr(1), &arr(2), &solo}),
+            (std::vector<bool>{false, true, false, false}))
       << "the clicked member stays set; its siblings and the separate button clear";
   click(solo);
-  EXPECT_EQ(values({&arr(0), &arr(1), &arr(2), &solo}), (std::vector<bool>{false, false, false, true}))
+  EXPECT_EQ(values({&arr(0), &arr(1), &arr(2), &solo}),
+            (std::vector<bool>{false, false, false, true}))
       << "a separate control clears the members of an array";
   EXPECT_TRUE(h().message_boxes().empty());
 }
@@ -246,10 +267,12 @@ TEST_F(OptionButton, OtherControlsOnTheFormArePassedOverSilently) {
   ctlOption& b = add_option("optB");
   a.SetValue(true);
   click(b);
-  EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, true})) << "the walk goes on past every other control";
+  EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, true}))
+      << "the walk goes on past every other control";
   EXPECT_EQ(failing.value_writes, 0) << "without an OptionGroup the impostor is not written";
   EXPECT_EQ(refusing.value_writes, 1) << "a refused write is tried and passed over";
-  EXPECT_TRUE(h().message_boxes().empty()) << "no error report for controls that are no option buttons";
+  EXPECT_TRUE(h().message_boxes().empty())
+      << "no error report for controls that are no option buttons";
 }
 
 TEST_F(OptionButton, HandshakeAnswersOnlyItsOwnText) {
@@ -258,7 +281,8 @@ TEST_F(OptionButton, HandshakeAnswersOnlyItsOwnText) {
   for (std::string other : {std::string(), std::string("x"), std::string(kXPOptionHandshake) + " ",
                             std::string("VLXPOPTION/GRUPPE")})
     EXPECT_EQ(o.RegisterAsXPOption(other), 0) << "'" << other << "' is not the handshake";
-  EXPECT_NE(o.call("RegisterAsXPOption", {host::Variant(std::string(kXPOptionHandshake))}).as_long(), 0)
+  EXPECT_NE(
+      o.call("RegisterAsXPOption", {host::Variant(std::string(kXPOptionHandshake))}).as_long(), 0)
       << "the handshake must be reachable by name";
   EXPECT_EQ(o.call("RegisterAsXPOption", {host::Variant("")}).as_long(), 0);
 }
@@ -279,7 +303,8 @@ TEST_F(OptionButton, SpaceBarPressesAndSetsOnRelease) {
   a.SetValue(true);
   b.SetFocus();
   h().key_down(host::vk::Space);
-  EXPECT_TRUE(shows(b, option_glyph_index(false, GlyphLook::Pressed), 0xD8E9EC)) << "a held space bar presses";
+  EXPECT_TRUE(shows(b, option_glyph_index(false, GlyphLook::Pressed), 0xD8E9EC))
+      << "a held space bar presses";
   EXPECT_FALSE(b.Value());
   h().key_up(host::vk::Space);
   EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, true}));
@@ -293,20 +318,24 @@ TEST_F(OptionButton, ResizeSnapsBackToThirteenPixels) {
   ctlOption& o = add_option("opt1");
   for (const Rect& r : {Rect{30, 40, 200, 90}, Rect{30, 40, 31, 41}, Rect{0, 0, 0, 0}}) {
     o.set_rect(r);
-    EXPECT_EQ(o.rect(), (Rect{r.left, r.top, r.left + 13, r.top + 13})) << "the button should stay 13x13 pixels";
+    EXPECT_EQ(o.rect(), (Rect{r.left, r.top, r.left + 13, r.top + 13}))
+        << "the button should stay 13x13 pixels";
   }
 }
 
 TEST_F(OptionButton, PropertiesRoundTripThroughTheBag) {
   using Row = vl::testing::PropertyRow<ctlOption>;
   const std::vector<Row> rows = {
-      {"Value", [](ctlOption& o) { o.SetValue(true); }, [](const ctlOption& o) { return o.Value(); },
-       [](const ctlOption& o) { return !o.Value(); }},
-      {"BackColor", [](ctlOption& o) { o.SetBackColor(kBack); }, [](const ctlOption& o) { return o.BackColor() == kBack; },
+      {"Value", [](ctlOption& o) { o.SetValue(true); },
+       [](const ctlOption& o) { return o.Value(); }, [](const ctlOption& o) { return !o.Value(); }},
+      {"BackColor", [](ctlOption& o) { o.SetBackColor(kBack); },
+       [](const ctlOption& o) { return o.BackColor() == kBack; },
        [](const ctlOption& o) { return o.BackColor() == 0x8000000Fu; }},
-      {"OptionGroup", [](ctlOption& o) { o.SetOptionGroup(3); }, [](const ctlOption& o) { return o.OptionGroup() == 3; },
+      {"OptionGroup", [](ctlOption& o) { o.SetOptionGroup(3); },
+       [](const ctlOption& o) { return o.OptionGroup() == 3; },
        [](const ctlOption& o) { return o.OptionGroup() == 0; }},
-      {"AllowUnValue", [](ctlOption& o) { o.SetAllowUnValue(true); }, [](const ctlOption& o) { return o.AllowUnValue(); },
+      {"AllowUnValue", [](ctlOption& o) { o.SetAllowUnValue(true); },
+       [](const ctlOption& o) { return o.AllowUnValue(); },
        [](const ctlOption& o) { return !o.AllowUnValue(); }},
   };
   int n = 0;

@@ -42,7 +42,7 @@ Surface drawn(std::u32string_view text, int w = 120, int h = 30, int x = 10, int
 // A glyph as FreeType renders it on its own, straight from the face's file.
 struct Reference {
   int left = 0, top = 0, width = 0, rows = 0, advance = 0;
-  std::vector<int> alpha;  // rows × width
+  std::vector<int> alpha;     // rows × width
   std::vector<Color> colors;  // colour glyphs only
   bool found = false;
 };
@@ -70,7 +70,8 @@ Reference freetype_glyph(const FaceFile& file, int px, char32_t cp, bool by_inde
           if (bm.pixel_mode == FT_PIXEL_MODE_BGRA) {
             const unsigned char* p = row + 4 * c;
             ref.alpha.push_back(p[3]);
-            ref.colors.push_back(p[3] ? RGB(p[2] * 255 / p[3], p[1] * 255 / p[3], p[0] * 255 / p[3]) : 0);
+            ref.colors.push_back(p[3] ? RGB(p[2] * 255 / p[3], p[1] * 255 / p[3], p[0] * 255 / p[3])
+                                      : 0);
           } else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
             ref.alpha.push_back((row[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0);
           } else {
@@ -93,16 +94,19 @@ int ink_count(const Surface& s) {
 
 // Every pixel of the surface is paper but where the reference glyph, drawn with its pen at
 // pen_x on the baseline, covers it: there black ink over white paper leaves 255 - coverage.
-void expect_glyph_at(const Surface& s, const Reference& ref, int pen_x, int baseline, const std::string& what) {
+void expect_glyph_at(const Surface& s, const Reference& ref, int pen_x, int baseline,
+                     const std::string& what) {
   int wrong = 0;
   for (int y = 0; y < s.ScaleHeight(); ++y)
     for (int x = 0; x < s.ScaleWidth(); ++x) {
       const int gx = x - pen_x - ref.left, gy = y - (baseline - ref.top);
       int a = 0;
-      if (gx >= 0 && gy >= 0 && gx < ref.width && gy < ref.rows) a = ref.alpha[size_t(gy) * size_t(ref.width) + size_t(gx)];
+      if (gx >= 0 && gy >= 0 && gx < ref.width && gy < ref.rows)
+        a = ref.alpha[size_t(gy) * size_t(ref.width) + size_t(gx)];
       const int expected = 255 - a, got = red_of(s.pixel(x, y));
       if (std::abs(expected - got) > 1 && wrong++ < 5)
-        ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << got << ", FreeType gives " << expected;
+        ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << got
+                      << ", FreeType gives " << expected;
     }
   EXPECT_EQ(wrong, 0) << what;
 }
@@ -124,7 +128,8 @@ bool mapped(const std::string& part) {
   (void)starts_right_to_left(text);
   (void)grapheme_bounds(text);
   (void)text_needs_shaping(*tahoma(), text);
-  std::_Exit((mapped("libharfbuzz") ? 1 : 0) | (mapped("libfribidi") ? 2 : 0) | (mapped(".cache-") ? 4 : 0));
+  std::_Exit((mapped("libharfbuzz") ? 1 : 0) | (mapped("libfribidi") ? 2 : 0) |
+             (mapped(".cache-") ? 4 : 0));
 }
 
 struct ScriptCase {
@@ -140,23 +145,25 @@ struct ScriptCase {
 // baseline.
 TEST(Scripts, LettersTahomaLacksAreTheFallbackFacesOwnGlyphs) {
   const ScriptCase cases[] = {
-      {"Greek lambda", U'\u03BB', false},         {"Chinese zhong", U'\u4E2D', false},
-      {"Japanese hiragana a", U'\u3042', false},  {"Japanese katakana ka", U'\u30AB', false},
-      {"Hebrew shin", U'\u05E9', false},          {"Arabic heh goal", U'\u06C1', false},
-      {"Arabic alef", U'\u0627', true},           {"Devanagari ka", U'\u0915', false},
+      {"Greek lambda", U'\u03BB', false},        {"Chinese zhong", U'\u4E2D', false},
+      {"Japanese hiragana a", U'\u3042', false}, {"Japanese katakana ka", U'\u30AB', false},
+      {"Hebrew shin", U'\u05E9', false},         {"Arabic heh goal", U'\u06C1', false},
+      {"Arabic alef", U'\u0627', true},          {"Devanagari ka", U'\u0915', false},
   };
   const int baseline = 5 + font_metrics(*tahoma()).ascent;
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.name);
     const FaceFile face = font_face_for(*tahoma(), c.cp);
     if (c.tahoma_has) EXPECT_EQ(face.file, kTahomaFile) << "Tahoma's own letter comes first";
-    else EXPECT_NE(face.file, kTahomaFile) << "Tahoma has no such letter; another face must draw it";
+    else
+      EXPECT_NE(face.file, kTahomaFile) << "Tahoma has no such letter; another face must draw it";
     const Reference ref = freetype_glyph(face, kTahomaPixels, c.cp);
     ASSERT_TRUE(ref.found) << face.file << " should have the letter";
     ASSERT_GT(ref.width * ref.rows, 0);
     const Surface s = drawn(std::u32string(1, c.cp));
     expect_glyph_at(s, ref, 10, baseline, c.name);
-    EXPECT_EQ(text_width(*tahoma(), utf8::encode(std::u32string(1, c.cp))), ref.advance) << "its width is its advance";
+    EXPECT_EQ(text_width(*tahoma(), utf8::encode(std::u32string(1, c.cp))), ref.advance)
+        << "its width is its advance";
   }
 }
 
@@ -180,7 +187,9 @@ TEST(Scripts, EmojiComeInTheColourFacesColours) {
   // The reference picture's colour, weighted by its coverage, and the drawn one's.
   auto mean = [](auto&& each) {
     double r = 0, g = 0, b = 0, w = 0;
-    each([&](Color c, double a) { r += red_of(c) * a, g += green_of(c) * a, b += blue_of(c) * a, w += a; });
+    each([&](Color c, double a) {
+      r += red_of(c) * a, g += green_of(c) * a, b += blue_of(c) * a, w += a;
+    });
     return std::vector<double>{r / w, g / w, b / w};
   };
   const auto want = mean([&](auto add) {
@@ -193,7 +202,8 @@ TEST(Scripts, EmojiComeInTheColourFacesColours) {
       for (int x = 0; x < s.ScaleWidth(); ++x)
         if (s.pixel(x, y) != kPaper) {
           add(s.pixel(x, y), 1.0);
-          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+          bottom = std::max(bottom, y);
         }
   });
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[size_t(k)], want[size_t(k)], 40) << "channel " << k;
@@ -219,12 +229,14 @@ TEST(Scripts, AnArabicWordIsDrawnInJoinedForms) {
     apart.draw_text(pen, 5, one, *tahoma(), kInk);
   }
   EXPECT_NE(joined.pixels(), apart.pixels()) << "joined forms differ from the letters alone";
-  EXPECT_LT(text_width(*tahoma(), utf8::encode(word)), x - 10) << "joined letters are narrower than alone";
+  EXPECT_LT(text_width(*tahoma(), utf8::encode(word)), x - 10)
+      << "joined letters are narrower than alone";
   // Columns with ink in the band of rows around the baseline: one stretch without a gap.
   const int baseline = 5 + font_metrics(*tahoma()).ascent;
   std::vector<bool> inked(size_t(joined.ScaleWidth()), false);
   for (int y = baseline - 3; y <= baseline + 1; ++y)
-    for (int c = 0; c < joined.ScaleWidth(); ++c) inked[size_t(c)] = inked[size_t(c)] || joined.pixel(c, y) != kPaper;
+    for (int c = 0; c < joined.ScaleWidth(); ++c)
+      inked[size_t(c)] = inked[size_t(c)] || joined.pixel(c, y) != kPaper;
   int first = -1, last = -1, gaps = 0;
   for (int c = 0; c < joined.ScaleWidth(); ++c)
     if (inked[size_t(c)]) {
@@ -244,7 +256,8 @@ TEST(Scripts, ALetterWithACombiningMarkIsTheFallbackFacesAccentedLetter) {
   const Reference accented = freetype_glyph(face, kTahomaPixels, U'\u03AC');  // alpha with tonos
   ASSERT_TRUE(accented.found) << face.file;
   const Surface s = drawn(U"\u03B1\u0301");
-  expect_glyph_at(s, accented, 10, 5 + font_metrics(*tahoma()).ascent, "alpha with a combining acute");
+  expect_glyph_at(s, accented, 10, 5 + font_metrics(*tahoma()).ascent,
+                  "alpha with a combining acute");
   EXPECT_EQ(text_width(*tahoma(), "\u03B1\u0301"), accented.advance);
 }
 
@@ -276,7 +289,8 @@ TEST(Scripts, AMixedHebrewLatinLineRunsInBidirectionalOrder) {
   // Visual order: "abc 123 " (the number takes the direction of the Latin word before it),
   // then the Hebrew word at the right end.
   const Surface latin = drawn(U"abc 123", 160);
-  const Surface word = drawn(hebrew, 160, 30, 10 + full - text_width(*tahoma(), utf8::encode(hebrew)));
+  const Surface word =
+      drawn(hebrew, 160, 30, 10 + full - text_width(*tahoma(), utf8::encode(hebrew)));
   const int latin_w = text_width(*tahoma(), "abc 123");
   int differ_left = 0, differ_right = 0;
   for (int y = 0; y < whole.ScaleHeight(); ++y)
@@ -284,7 +298,8 @@ TEST(Scripts, AMixedHebrewLatinLineRunsInBidirectionalOrder) {
       if (c < 10 + latin_w) differ_left += whole.pixel(c, y) != latin.pixel(c, y);
       else differ_right += whole.pixel(c, y) != word.pixel(c, y);
     }
-  EXPECT_EQ(differ_left, 0) << "the number and the Latin word stand at the left, in their own order";
+  EXPECT_EQ(differ_left, 0)
+      << "the number and the Latin word stand at the left, in their own order";
   EXPECT_EQ(differ_right, 0) << "the Hebrew word stands at the right";
   EXPECT_GT(ink_count(word), 10);
   // The clusters say the same: the Hebrew letters are right to left, the first at the right.
@@ -300,10 +315,14 @@ TEST(Scripts, StartsRightToLeftByTheFirstStrongCharacter) {
     std::u32string text;
     bool rtl;
   } cases[] = {
-      {U"\u05E9\u05DC\u05D5\u05DD", true},  {U"123 \u0633\u0644\u0645", true}, {U"abc \u05E9", false},
-      {U"  ... 42", false},                  {U"", false},
+      {U"\u05E9\u05DC\u05D5\u05DD", true},
+      {U"123 \u0633\u0644\u0645", true},
+      {U"abc \u05E9", false},
+      {U"  ... 42", false},
+      {U"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(starts_right_to_left(c.text), c.rtl) << utf8::encode(c.text);
+  for (const auto& c : cases)
+    EXPECT_EQ(starts_right_to_left(c.text), c.rtl) << utf8::encode(c.text);
 }
 
 TEST(Scripts, GraphemeClustersHoldMarksEmojiSequencesFlagsAndCrLf) {
@@ -312,13 +331,14 @@ TEST(Scripts, GraphemeClustersHoldMarksEmojiSequencesFlagsAndCrLf) {
     std::vector<std::size_t> bounds;
   } cases[] = {
       {U"abc", {0, 1, 2, 3}},
-      {U"e\u0301a", {0, 2, 3}},                                      // e with an acute, a
-      {U"\U0001F469\u200D\U0001F467x", {0, 3, 4}},                   // woman ZWJ girl, x
-      {U"\U0001F44D\U0001F3FD!", {0, 2, 3}},                         // thumbs up, skin tone
-      {U"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", {0, 2, 4}},      // two flags
+      {U"e\u0301a", {0, 2, 3}},                                  // e with an acute, a
+      {U"\U0001F469\u200D\U0001F467x", {0, 3, 4}},               // woman ZWJ girl, x
+      {U"\U0001F44D\U0001F3FD!", {0, 2, 3}},                     // thumbs up, skin tone
+      {U"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", {0, 2, 4}},  // two flags
       {U"a\r\nb", {0, 1, 3, 4}},
-      {U"\u05E9\u05B8\u05DC", {0, 2, 3}},                            // shin with qamats, lamed
-      {U"\u0928\u092E\u0938\u094D\u0924\u0947", {0, 1, 2, 4, 6}},    // Devanagari: marks stay on their letter
+      {U"\u05E9\u05B8\u05DC", {0, 2, 3}},  // shin with qamats, lamed
+      {U"\u0928\u092E\u0938\u094D\u0924\u0947",
+       {0, 1, 2, 4, 6}},  // Devanagari: marks stay on their letter
   };
   for (const auto& c : cases) EXPECT_EQ(grapheme_bounds(c.text), c.bounds) << utf8::encode(c.text);
 }
@@ -352,7 +372,9 @@ TEST(Scripts, LatinTextKeepsTahomasAdvancesAfterShapedText) {
 // fontconfig reads none of its caches. Hebrew opens both, and the fallback needs fontconfig.
 TEST(ScriptsDeathTest, LatinTextOpensNoShapingLibraryAndAsksNoFontconfig) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process: nothing opened yet
-  EXPECT_EXIT(draw_and_report(U"Gr\u00FC\u00DFe, \u0141\u00F3d\u017A \u2013 12 \u20AC \u201Cok\u201D"),
-              ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(draw_and_report(U"\u05E9\u05DC\u05D5\u05DD"), ::testing::ExitedWithCode(1 | 2 | 4), "");
+  EXPECT_EXIT(
+      draw_and_report(U"Gr\u00FC\u00DFe, \u0141\u00F3d\u017A \u2013 12 \u20AC \u201Cok\u201D"),
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(draw_and_report(U"\u05E9\u05DC\u05D5\u05DD"), ::testing::ExitedWithCode(1 | 2 | 4),
+              "");
 }

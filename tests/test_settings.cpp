@@ -55,7 +55,8 @@ TEST_F(SettingsTest, ValuesOfEveryTypeComeBackAsWritten) {
   }
   // The same file read as a fresh document, as another process would.
   auto doc = st::Document::parse(read_bytes(sandbox.file()), sandbox.file());
-  for (const auto& c : cases) EXPECT_EQ(doc.value(Root::CurrentUser, kKey, c.name), c.value) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(doc.value(Root::CurrentUser, kKey, c.name), c.value) << c.name;
 }
 
 TEST_F(SettingsTest, TheFileReadsAsAPersonWouldWriteIt) {
@@ -96,8 +97,10 @@ TEST_F(SettingsTest, AHandWrittenFileIsReadAndItsCommentsSurviveAWrite) {
   std::string after = read_bytes(sandbox.file());
   EXPECT_NE(after.find("; my settings"), std::string::npos) << "a write dropped the user's comment";
   EXPECT_NE(after.find("# the log"), std::string::npos) << "a write dropped the user's comment";
-  EXPECT_NE(after.find("[HKCU\\software\\VORLANE]"), std::string::npos) << "the user's key line was rewritten";
-  EXPECT_NE(after.find("Level=dword:-1"), std::string::npos) << "an untouched value line was rewritten";
+  EXPECT_NE(after.find("[HKCU\\software\\VORLANE]"), std::string::npos)
+      << "the user's key line was rewritten";
+  EXPECT_NE(after.find("Level=dword:-1"), std::string::npos)
+      << "an untouched value line was rewritten";
   EXPECT_NE(after.find("ErrorLog = \"/srv/logs\""), std::string::npos);
   EXPECT_EQ(after.find("/tmp/logs"), std::string::npos);
   EXPECT_TRUE(st::key_exists(Root::LocalMachine, "other"));
@@ -136,7 +139,8 @@ TEST_F(SettingsTest, ABrokenFileIsReportedWithLineAndReasonAndNeverOverwritten) 
       EXPECT_NE(e.description().find(sandbox.file()), std::string::npos);
       EXPECT_EQ(e.number(), err::BadFileFormat);
     }
-    EXPECT_THROW(st::write_value(Root::CurrentUser, "A", "Other", Value::dword(1)), SettingsFormatError)
+    EXPECT_THROW(st::write_value(Root::CurrentUser, "A", "Other", Value::dword(1)),
+                 SettingsFormatError)
         << "a writer must refuse a file it could not parse";
     EXPECT_THROW(st::delete_key(Root::CurrentUser, "A"), SettingsFormatError);
     EXPECT_EQ(read_bytes(sandbox.file()), c.text) << "the broken file was changed";
@@ -158,7 +162,8 @@ TEST_F(SettingsTest, AChangeByAnotherProgramCountsAtTheNextLookup) {
   EXPECT_EQ(st::read_value(Root::CurrentUser, kKey, "ErrorLog"), Value::text("/bbbb"))
       << "an edit of the settings file was not seen by the next lookup";
   std::filesystem::remove(sandbox.file());
-  EXPECT_FALSE(st::read_value(Root::CurrentUser, kKey, "ErrorLog")) << "a removed file still answers";
+  EXPECT_FALSE(st::read_value(Root::CurrentUser, kKey, "ErrorLog"))
+      << "a removed file still answers";
 }
 
 TEST_F(SettingsTest, KeysListDeleteAndKeepTheirNeighbours) {
@@ -170,26 +175,33 @@ TEST_F(SettingsTest, KeysListDeleteAndKeepTheirNeighbours) {
 
   EXPECT_EQ(st::list_keys(Root::CurrentUser, "Software\\Classes"),
             (std::vector<std::string>{"a.Two", "B.One", "C.Empty"}));
-  EXPECT_EQ(st::list_keys(Root::CurrentUser, "Software"), (std::vector<std::string>{"Classes", "Classes2"}));
-  EXPECT_TRUE(st::key_exists(Root::CurrentUser, "software\\classes")) << "a key with only subkeys exists";
-  EXPECT_EQ(st::list_values(Root::CurrentUser, "Software\\Classes\\a.Two"), (std::vector<std::string>{"Y"}));
+  EXPECT_EQ(st::list_keys(Root::CurrentUser, "Software"),
+            (std::vector<std::string>{"Classes", "Classes2"}));
+  EXPECT_TRUE(st::key_exists(Root::CurrentUser, "software\\classes"))
+      << "a key with only subkeys exists";
+  EXPECT_EQ(st::list_values(Root::CurrentUser, "Software\\Classes\\a.Two"),
+            (std::vector<std::string>{"Y"}));
 
   EXPECT_TRUE(st::delete_value(Root::CurrentUser, "Software\\Classes\\B.One", "library"));
   EXPECT_FALSE(st::delete_value(Root::CurrentUser, "Software\\Classes\\B.One", "Library"));
-  EXPECT_TRUE(st::key_exists(Root::CurrentUser, "Software\\Classes\\B.One")) << "deleting a value removed its key";
+  EXPECT_TRUE(st::key_exists(Root::CurrentUser, "Software\\Classes\\B.One"))
+      << "deleting a value removed its key";
 
   EXPECT_TRUE(st::delete_key(Root::CurrentUser, "Software\\Classes\\A.TWO"));
-  EXPECT_FALSE(st::key_exists(Root::CurrentUser, "Software\\Classes\\a.Two\\Sub")) << "a subkey outlived its key";
+  EXPECT_FALSE(st::key_exists(Root::CurrentUser, "Software\\Classes\\a.Two\\Sub"))
+      << "a subkey outlived its key";
   EXPECT_FALSE(st::delete_key(Root::CurrentUser, "Software\\Classes\\a.Two"));
   EXPECT_EQ(st::read_value(Root::CurrentUser, "Software\\Classes2", "Z"), Value::dword(3))
       << "deleting Software\\Classes\\... touched the neighbouring key Software\\Classes2";
-  EXPECT_EQ(st::list_keys(Root::CurrentUser, "Software\\Classes"), (std::vector<std::string>{"B.One", "C.Empty"}));
+  EXPECT_EQ(st::list_keys(Root::CurrentUser, "Software\\Classes"),
+            (std::vector<std::string>{"B.One", "C.Empty"}));
 }
 
 TEST_F(SettingsTest, AddingAndRemovingAKeyGivesBackTheFileAsItWas) {
   const std::string text = "; mine\n[HKCU\\Software\\Vorlane]\nErrorLog = \"*app*\"\n";
   write_bytes(sandbox.file(), text);
-  st::write_value(Root::CurrentUser, "Software\\Classes\\Vorlane.SpEv", "Class", Value::text("SpEv"));
+  st::write_value(Root::CurrentUser, "Software\\Classes\\Vorlane.SpEv", "Class",
+                  Value::text("SpEv"));
   EXPECT_NE(read_bytes(sandbox.file()), text);
   st::delete_key(Root::CurrentUser, "Software\\Classes\\Vorlane.SpEv");
   EXPECT_EQ(read_bytes(sandbox.file()), text);
@@ -201,7 +213,8 @@ TEST_F(SettingsTest, WritesGoThroughALinkToTheRealFile) {
   write_bytes(real, "[HKCU\\Software\\Vorlane]\n");
   std::filesystem::create_symlink(real, sandbox.file());
   st::write_value(Root::CurrentUser, kKey, "ErrorLog", Value::text("/x"));
-  EXPECT_TRUE(std::filesystem::is_symlink(sandbox.file())) << "a write replaced the user's link by a file";
+  EXPECT_TRUE(std::filesystem::is_symlink(sandbox.file()))
+      << "a write replaced the user's link by a file";
   EXPECT_NE(read_bytes(real).find("ErrorLog"), std::string::npos);
 }
 
@@ -249,7 +262,8 @@ TEST_F(SettingsTest, TwoProcessesWritingAtOnceLoseNothing) {
       int failures = 0;
       for (int i = 0; i < kValuesEach; ++i) {
         try {
-          st::write_value(Root::CurrentUser, kKey, "P" + std::to_string(c) + "_" + std::to_string(i),
+          st::write_value(Root::CurrentUser, kKey,
+                          "P" + std::to_string(c) + "_" + std::to_string(i),
                           Value::dword(static_cast<std::uint32_t>(i)));
         } catch (...) {
           ++failures;

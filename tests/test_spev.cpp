@@ -17,9 +17,9 @@
 namespace vl {
 namespace {
 
-using vorlane::SpEv;
 using test::read_bytes;
 using test::write_bytes;
+using vorlane::SpEv;
 
 // A fresh headless host, made before the fixture's widgets so that they belong to it.
 struct FreshHost {
@@ -33,7 +33,8 @@ class SpEvTest : public ::testing::Test {
   host::HeadlessHost& headless() { return *host::headless(); }
   const std::vector<host::MsgBoxRecord>& boxes() { return host::headless()->message_boxes(); }
   // The report of a failure of SpEv's function `procedure`.
-  static std::string report(std::int32_t number, const std::string& description, const std::string& procedure) {
+  static std::string report(std::int32_t number, const std::string& description,
+                            const std::string& procedure) {
     return build_report(number, description, procedure, 0, "Klassenmodul", "SpEv");
   }
 
@@ -50,11 +51,13 @@ class BrokenList : public vorlane::List {
   explicit BrokenList(int fail_at) : m_fail_at(fail_at) {}
   int ListCount() const override { return 5; }
   std::string Item(int index) const override {
-    if (index >= m_fail_at) raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+    if (index >= m_fail_at)
+      raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
     return "item" + std::to_string(index);
   }
   void AddItem(std::string text) override {
-    if (static_cast<int>(added.size()) >= m_fail_at) raise(err::OutOfMemory, "Nicht genügend Speicher");
+    if (static_cast<int>(added.size()) >= m_fail_at)
+      raise(err::OutOfMemory, "Nicht genügend Speicher");
     added.push_back(std::move(text));
   }
   std::vector<std::string> added;
@@ -69,7 +72,9 @@ TEST_F(SpEvTest, TextSaveWritesExactlyTheTextAndTextReadGivesItBack) {
   EXPECT_EQ(read_bytes(file), "abc") << "TextSave added or changed bytes";
   EXPECT_EQ(SpEv::TextRead(file), "abc");
   SpEv::TextSave(file, "Grüße\r\nzwei");
-  EXPECT_EQ(read_bytes(file), "Gr\xC3\xBC\xC3\x9F" "e\r\nzwei");
+  EXPECT_EQ(read_bytes(file),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e\r\nzwei");
   EXPECT_EQ(SpEv::TextRead(file), "Grüße\r\nzwei");
   SpEv::TextSave(file, "");
   EXPECT_TRUE(test::exists(file));
@@ -97,7 +102,8 @@ TEST_F(SpEvTest, ListSaveWritesPrefixItemSuffixAndCrLfPerItem) {
   host::ListBox other;
   WidgetList other_items{other};
   SpEv::ListRead(other_items, file);
-  EXPECT_EQ(other.items, (std::vector<std::string>{"[a]", "[b]"})) << "prefix and suffix must stay in the items";
+  EXPECT_EQ(other.items, (std::vector<std::string>{"[a]", "[b]"}))
+      << "prefix and suffix must stay in the items";
   EXPECT_TRUE(boxes().empty());
 }
 
@@ -173,7 +179,8 @@ TEST_F(SpEvTest, AListThatFailsToAnswerLeavesTheFileAsItWas) {
   BrokenList broken(3);
   SpEv::ListSave(broken, file);
   ASSERT_EQ(boxes().size(), 2u);
-  EXPECT_EQ(boxes()[0].text, report(438, "Objekt unterstützt diese Eigenschaft oder Methode nicht", "ListSave"));
+  EXPECT_EQ(boxes()[0].text,
+            report(438, "Objekt unterstützt diese Eigenschaft oder Methode nicht", "ListSave"));
   EXPECT_EQ(boxes()[1].text, report(9, "Index außerhalb des gültigen Bereichs", "ListSave"));
   EXPECT_EQ(read_bytes(file), "precious\r\n") << "a failed save emptied the file";
 }
@@ -217,20 +224,13 @@ TEST_F(SpEvTest, FileExistsFindsFilesFoldersAndPatterns) {
     bool exists;
   };
   const Case cases[] = {
-      {dir.file("report.txt"), true},
-      {dir.file("missing.txt"), false},
-      {dir.file("sub"), true},
-      {dir.path(), true},
-      {dir.file("*.txt"), true},
-      {dir.file("*.doc"), false},
-      {dir.file("r?port.*"), true},
-      {dir.file("r?port"), false},
-      {dir.file("a[1]*"), true},
-      {dir.file("[ab][1].log"), false},
-      {dir.file("s*"), true},
-      {dir.file("missing/*"), false},
-      {dir.file("s*/x"), false},
-      {"", false},
+      {dir.file("report.txt"), true}, {dir.file("missing.txt"), false},
+      {dir.file("sub"), true},        {dir.path(), true},
+      {dir.file("*.txt"), true},      {dir.file("*.doc"), false},
+      {dir.file("r?port.*"), true},   {dir.file("r?port"), false},
+      {dir.file("a[1]*"), true},      {dir.file("[ab][1].log"), false},
+      {dir.file("s*"), true},         {dir.file("missing/*"), false},
+      {dir.file("s*/x"), false},      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(SpEv::FileExists(c.path), c.exists) << c.path;
   EXPECT_TRUE(boxes().empty()) << "FileExists has no error report";
@@ -269,7 +269,8 @@ TEST_F(SpEvTest, MouseButtonPressedNamesTheFirstOfLeftRightMiddle) {
   headless().release(host::mouse::Right);
   headless().press(host::mouse::Middle);
   headless().release(host::mouse::Middle);
-  EXPECT_EQ(SpEv::MouseButtonPressed(), vorlane::mouseMiddle) << "a short click between two queries was missed";
+  EXPECT_EQ(SpEv::MouseButtonPressed(), vorlane::mouseMiddle)
+      << "a short click between two queries was missed";
   EXPECT_EQ(SpEv::MouseButtonPressed(), vorlane::mouseNone) << "a short click was reported twice";
 }
 
@@ -280,7 +281,8 @@ TEST_F(SpEvTest, PlayMusicHandsTheFileToTheHost) {
   SpEv::PlayMusic(dir.file("missing.wav"));
   ASSERT_EQ(host::headless()->sounds().size(), 2u);
   EXPECT_EQ(host::headless()->sounds()[0].path, file);
-  EXPECT_FALSE(host::headless()->sounds()[0].played) << "a file that is not a wave must stay silent";
+  EXPECT_FALSE(host::headless()->sounds()[0].played)
+      << "a file that is not a wave must stay silent";
   EXPECT_TRUE(boxes().empty()) << "a sound that cannot be played is skipped in silence";
 }
 

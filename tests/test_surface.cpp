@@ -53,16 +53,21 @@ TEST(Surface, StartsInButtonFaceAndClsResetsPrintPosition) {
 }
 
 TEST(Surface, SystemColoursResolveToTheBlueTheme) {
-  struct Case { Color value; Color rgb; };
+  struct Case {
+    Color value;
+    Color rgb;
+  };
   const Case cases[] = {
-      {0x8000000F, RGB(236, 233, 216)}, {0x80000005, RGB(255, 255, 255)}, {0x80000012, RGB(0, 0, 0)},
-      {0x80000010, RGB(172, 168, 153)}, {0x8000000D, RGB(49, 106, 197)},  {0x80000018, RGB(255, 255, 225)},
+      {0x8000000F, RGB(236, 233, 216)}, {0x80000005, RGB(255, 255, 255)},
+      {0x80000012, RGB(0, 0, 0)},       {0x80000010, RGB(172, 168, 153)},
+      {0x8000000D, RGB(49, 106, 197)},  {0x80000018, RGB(255, 255, 225)},
       {0x01F2FFFE, 0xF2FFFE},
   };
   for (const auto& c : cases) {
     Surface s(2, 2);
     s.SetBackColor(c.value);
-    EXPECT_EQ(s.pixel(1, 1), c.rgb) << std::hex << "background colour " << c.value << " shows wrongly";
+    EXPECT_EQ(s.pixel(1, 1), c.rgb)
+        << std::hex << "background colour " << c.value << " shows wrongly";
     s.PSet(0, 0, c.value);
     EXPECT_EQ(s.pixel(0, 0), c.rgb);
   }
@@ -93,7 +98,10 @@ TEST(Surface, ADrawingHiddenByShrinkingReturnsWhenTheSurfaceGrowsAgain) {
 }
 
 TEST(Surface, LineLeavesOutItsEndPoint) {
-  struct Case { int x1, y1, x2, y2; std::set<std::pair<int, int>> pixels; };
+  struct Case {
+    int x1, y1, x2, y2;
+    std::set<std::pair<int, int>> pixels;
+  };
   const Case cases[] = {
       {2, 5, 6, 5, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
       {6, 5, 2, 5, {{6, 5}, {5, 5}, {4, 5}, {3, 5}}},
@@ -106,14 +114,16 @@ TEST(Surface, LineLeavesOutItsEndPoint) {
     Surface s = paper(10, 10);
     s.SetForeColor(kInk);
     s.Line(c.x1, c.y1, c.x2, c.y2);
-    EXPECT_EQ(inked(s, kInk), c.pixels) << "line (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+    EXPECT_EQ(inked(s, kInk), c.pixels)
+        << "line (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
   }
 }
 
 TEST(Surface, LinesAndPixelsFarOutsideAreClipped) {
   Surface s = paper(8, 6);
   s.Line(-1000000000, 3, 1000000000, 3, kInk);
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(s.pixel(x, 3), kInk) << "the visible part of a long line is missing at x=" << x;
+  for (int x = 0; x < 8; ++x)
+    EXPECT_EQ(s.pixel(x, 3), kInk) << "the visible part of a long line is missing at x=" << x;
   s.Line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0x0000FF);
   EXPECT_EQ(s.pixel(5, 5), 0x0000FFu) << "a diagonal through the surface should cross it";
   s.Line(INT_MAX, INT_MIN, INT_MIN, INT_MAX, 0x00FF00);
@@ -143,7 +153,8 @@ TEST(Surface, RoundRectFiveByFiveHasTheCornerShapeOfTheLook) {
       expected.insert({0, y});
       expected.insert({w - 1, y});
     }
-    EXPECT_EQ(inked(s, kInk), expected) << "outline of a " << w << " x " << h << " rounded rectangle";
+    EXPECT_EQ(inked(s, kInk), expected)
+        << "outline of a " << w << " x " << h << " rounded rectangle";
   }
 }
 
@@ -151,15 +162,21 @@ TEST(Surface, RoundRectInsetKeepsTheShape) {
   Surface s = paper(20, 12);
   s.SetForeColor(kInk);
   s.RoundRect(1, 1, 19, 11, 5, 5);
-  const std::pair<int, int> on[] = {{2, 2}, {17, 2}, {2, 9}, {17, 9}, {3, 1}, {16, 1}, {1, 3}, {1, 8}, {18, 3}, {3, 10}};
+  const std::pair<int, int> on[] = {{2, 2},  {17, 2}, {2, 9}, {17, 9}, {3, 1},
+                                    {16, 1}, {1, 3},  {1, 8}, {18, 3}, {3, 10}};
   const std::pair<int, int> off[] = {{1, 1}, {2, 1}, {1, 2}, {18, 1}, {18, 10}, {0, 0}, {5, 5}};
-  for (auto [x, y] : on) EXPECT_EQ(s.pixel(x, y), kInk) << "outline pixel missing at " << x << "," << y;
-  for (auto [x, y] : off) EXPECT_EQ(s.pixel(x, y), kPaper) << "stray outline pixel at " << x << "," << y;
+  for (auto [x, y] : on)
+    EXPECT_EQ(s.pixel(x, y), kInk) << "outline pixel missing at " << x << "," << y;
+  for (auto [x, y] : off)
+    EXPECT_EQ(s.pixel(x, y), kPaper) << "stray outline pixel at " << x << "," << y;
 }
 
 TEST(Surface, PaintPictureRasterOperations) {
   const Color dst = RGB(0xF0, 0x0F, 0x55), src = RGB(0xAA, 0xFF, 0x00);
-  struct Case { RasterOp op; Color result; };
+  struct Case {
+    RasterOp op;
+    Color result;
+  };
   const Case cases[] = {
       {RasterOp::SrcCopy, src},
       {RasterOp::MergePaint, RGB(0xF0 | 0x55, 0x0F | 0x00, 0x55 | 0xFF)},
@@ -170,7 +187,8 @@ TEST(Surface, PaintPictureRasterOperations) {
     Surface s(4, 4);
     s.SetBackColor(dst);
     s.PaintPicture(pic, 1, 1, {}, {}, c.op);
-    EXPECT_EQ(s.pixel(1, 1), c.result) << std::hex << "raster operation " << static_cast<std::uint32_t>(c.op);
+    EXPECT_EQ(s.pixel(1, 1), c.result)
+        << std::hex << "raster operation " << static_cast<std::uint32_t>(c.op);
     EXPECT_EQ(s.pixel(2, 2), c.result);
     EXPECT_EQ(s.pixel(0, 0), dst) << "pixels outside the picture must stay";
     EXPECT_EQ(s.pixel(3, 3), dst);
@@ -187,7 +205,8 @@ TEST(Surface, PaintPictureScalesByNearestPixel) {
   s.PaintPicture(pic, 1, 1, 4.0f, 4.0f);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(s.pixel(1 + x, 1 + y), pic.at(x / 2, y / 2)) << "scaled picture wrong at " << x << "," << y;
+      EXPECT_EQ(s.pixel(1 + x, 1 + y), pic.at(x / 2, y / 2))
+          << "scaled picture wrong at " << x << "," << y;
   EXPECT_EQ(s.pixel(5, 5), kPaper);
   s.PaintPicture(pic, -1, -1);  // clipped at the top left
   EXPECT_EQ(s.pixel(0, 0), 0x000000u);
@@ -199,16 +218,20 @@ TEST(Surface, StretchDIBitsPutsTheBottomRowAtTheBottomAndColumnsInQuarters) {
   const Color top[4] = {RGB(0, 10, 0), RGB(0, 20, 0), RGB(0, 30, 0), RGB(0, 40, 0)};
   std::vector<std::uint8_t> bits;
   for (const Color* row : {bottom, top})
-    for (int i = 0; i < 4; ++i) bits.insert(bits.end(), {std::uint8_t(blue_of(row[i])), std::uint8_t(green_of(row[i])), std::uint8_t(red_of(row[i]))});
+    for (int i = 0; i < 4; ++i)
+      bits.insert(bits.end(), {std::uint8_t(blue_of(row[i])), std::uint8_t(green_of(row[i])),
+                               std::uint8_t(red_of(row[i]))});
   BitmapInfoHeader header;
   header.biWidth = 4;
   header.biHeight = 2;
   Surface s = paper(102, 6);
   s.StretchDIBits(1, 1, 100, 4, 0, 0, 4, 2, bits.data(), header);
   for (int x = 0; x < 100; ++x) {
-    EXPECT_EQ(s.pixel(1 + x, 1), top[x / 25]) << "top rows should show the bitmap's last row, x=" << x;
+    EXPECT_EQ(s.pixel(1 + x, 1), top[x / 25])
+        << "top rows should show the bitmap's last row, x=" << x;
     EXPECT_EQ(s.pixel(1 + x, 2), top[x / 25]);
-    EXPECT_EQ(s.pixel(1 + x, 3), bottom[x / 25]) << "bottom rows should show the bitmap's first row, x=" << x;
+    EXPECT_EQ(s.pixel(1 + x, 3), bottom[x / 25])
+        << "bottom rows should show the bitmap's first row, x=" << x;
     EXPECT_EQ(s.pixel(1 + x, 4), bottom[x / 25]);
   }
   EXPECT_EQ(s.pixel(0, 1), kPaper);
@@ -220,14 +243,16 @@ TEST(Surface, StretchDIBitsPutsTheBottomRowAtTheBottomAndColumnsInQuarters) {
   int run[4] = {0, 0, 0, 0};
   for (int x = 1; x < 100; ++x)
     for (int i = 0; i < 4; ++i) run[i] += button.pixel(x, 36) == bottom[i];
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(run[i] == 24 || run[i] == 25) << "column " << i << " covers " << run[i] << " of 99 pixels";
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(run[i] == 24 || run[i] == 25)
+        << "column " << i << " covers " << run[i] << " of 99 pixels";
   EXPECT_EQ(button.pixel(1, 3), top[0]);
   EXPECT_EQ(button.pixel(99, 36), bottom[3]);
 }
 
 TEST(Surface, StretchDIBitsSkipsRowPadding) {
   // 3 pixels of 3 bytes: each row is padded to 12 bytes; the padding must not show.
-  std::vector<std::uint8_t> bits = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,
+  std::vector<std::uint8_t> bits = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0xEE, 0xEE, 0xEE,
                                     11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE};
   BitmapInfoHeader header;
   header.biWidth = 3;
@@ -270,7 +295,8 @@ TEST(Pictures, PngRoundTripKeepsEveryPixel) {
   PictureRef back = load_picture_bytes(encode_png(pic));
   ASSERT_EQ(back->Width(), 7);
   ASSERT_EQ(back->Height(), 5);
-  EXPECT_EQ(back->pixels(), pic.pixels()) << "a picture saved as PNG and loaded again should be unchanged";
+  EXPECT_EQ(back->pixels(), pic.pixels())
+      << "a picture saved as PNG and loaded again should be unchanged";
 
   auto path = std::filesystem::temp_directory_path() / "vl_test_surface_roundtrip.png";
   write_png(pic, path.string());
@@ -314,7 +340,8 @@ std::vector<std::uint8_t> bmp_header(std::uint32_t w, std::uint32_t h) {
   std::vector<std::uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
   for (std::uint32_t v : {w, h})
     for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-  b.insert(b.end(), {1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  b.insert(b.end(),
+           {1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   return b;
 }
 std::string load_failure(const std::vector<std::uint8_t>& bytes) {
@@ -333,16 +360,19 @@ TEST(Pictures, APictureLargerThanTheLimitIsRefusedWithItsSize) {
   EXPECT_EQ(load_failure(bmp_header(8192, 8193)),
             "481 Das Bild ist zu groß: 8192 x 8193 Pixel (höchstens 67108864 Pixel)")
       << "one row past 8192 x 8192 is too much";
-  EXPECT_EQ(load_failure(bmp_header(64, 64)), "loaded") << "a picture whose rows are cut short still loads";
+  EXPECT_EQ(load_failure(bmp_header(64, 64)), "loaded")
+      << "a picture whose rows are cut short still loads";
 }
 
 TEST(Pictures, BmpLoadsTopRowFirst) {
   // A 2 × 2 24-bit BMP: file header, info header, bottom row then top row (padded to 8 bytes).
-  std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-                                   40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   255, 0, 0, 0, 255, 0, 0, 0,    // bottom: blue, green
-                                   0, 0, 255, 255, 255, 255, 0, 0};  // top: red, white
+  std::vector<std::uint8_t> bmp = {
+      'B', 'M', 70,  0,   0,   0,   0, 0,  0, 0, 54, 0, 0,   0,  40, 0, 0,   0, 2, 0, 0,
+      0,   2,   0,   0,   0,   1,   0, 24, 0, 0, 0,  0, 0,   16, 0,  0, 0,   0, 0, 0, 0,
+      0,   0,   0,   0,   0,   0,   0, 0,  0, 0, 0,  0, 255, 0,  0,  0, 255, 0, 0, 0,  // bottom:
+                                                                                       // blue,
+                                                                                       // green
+      0,   0,   255, 255, 255, 255, 0, 0};  // top: red, white
   PictureRef pic = load_picture_bytes(bmp);
   ASSERT_EQ(pic->Width(), 2);
   EXPECT_EQ(pic->at(0, 0), RGB(255, 0, 0));
@@ -355,28 +385,50 @@ TEST(Pictures, BmpLoadsTopRowFirst) {
 // stays a plain colour (no system-colour bit, no stray high byte).
 TEST(Surface, ArbitraryOperationsStayInsideAndKeepPlainColours) {
   std::uint32_t seed = 12345;
-  auto next = [&seed] { seed = seed * 1103515245u + 12345u; return static_cast<int>(seed >> 8); };
-  auto coord = [&] { int v = next(); return v % 3 == 0 ? v - (1 << 22) : v % 40 - 10; };
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>(seed >> 8);
+  };
+  auto coord = [&] {
+    int v = next();
+    return v % 3 == 0 ? v - (1 << 22) : v % 40 - 10;
+  };
   Surface s(23, 17);
   Picture pic(3, 2, 0xFFFFFFFF);
   std::vector<std::uint8_t> bits(size_t(12) * 3, 0xFF);
   BitmapInfoHeader header;
   header.biWidth = 3;
   header.biHeight = 3;
-  const char* texts[] = {"&", "&&&", "a b  c\r\n\rd", "\xF0\x9F\x98\x80 \xE4", "Wiederholen Abbrechen OK", ""};
+  const char* texts[] = {
+      "&", "&&&", "a b  c\r\n\rd", "\xF0\x9F\x98\x80 \xE4", "Wiederholen Abbrechen OK", ""};
   for (int i = 0; i < 3000; ++i) {
     s.SetForeColor(static_cast<Color>(next()) | (i % 2 ? 0x80000000u : 0));
     switch (i % 7) {
       case 0: s.Line(coord(), coord(), coord(), coord()); break;
       case 1: s.RoundRect(coord(), coord(), coord(), coord(), next() % 9, next() % 9); break;
-      case 2: s.PaintPicture(pic, float(coord()), float(coord()), float(coord()), float(coord()), RasterOp::MergePaint); break;
-      case 3: s.StretchDIBits(coord(), coord(), coord(), coord(), coord() % 4, coord() % 4, coord() % 5, coord() % 5, bits.data(), header); break;
-      case 4: { Rect rc{coord(), coord(), coord(), coord()}; s.DrawTextA(texts[next() % 6], rc, (i / 7) % 2 ? 17u : 0x410u); break; }
-      case 5: s.CurrentX = float(coord()); s.CurrentY = float(coord()); s.Print(texts[next() % 6]); break;
+      case 2:
+        s.PaintPicture(pic, float(coord()), float(coord()), float(coord()), float(coord()),
+                       RasterOp::MergePaint);
+        break;
+      case 3:
+        s.StretchDIBits(coord(), coord(), coord(), coord(), coord() % 4, coord() % 4, coord() % 5,
+                        coord() % 5, bits.data(), header);
+        break;
+      case 4: {
+        Rect rc{coord(), coord(), coord(), coord()};
+        s.DrawTextA(texts[next() % 6], rc, (i / 7) % 2 ? 17u : 0x410u);
+        break;
+      }
+      case 5:
+        s.CurrentX = float(coord());
+        s.CurrentY = float(coord());
+        s.Print(texts[next() % 6]);
+        break;
       case 6: s.PSet(coord(), coord()); break;
     }
   }
-  for (Color c : s.pixels()) ASSERT_EQ(c & 0xFF000000u, 0u) << "a pixel holds more than an RGB colour";
+  for (Color c : s.pixels())
+    ASSERT_EQ(c & 0xFF000000u, 0u) << "a pixel holds more than an RGB colour";
 }
 
 // ---------------------------------------------------------------- rows stored on demand
@@ -411,7 +463,8 @@ void expect_rows_are(const Surface& s, int from_row, Color c) {
   const std::vector<Color> all = read_all(s);
   for (int y = from_row; y < s.ScaleHeight(); ++y)
     for (int x = 0; x < s.ScaleWidth(); ++x)
-      ASSERT_EQ(all[size_t(y) * size_t(s.ScaleWidth()) + size_t(x)], c) << "pixel (" << x << "," << y << ")";
+      ASSERT_EQ(all[size_t(y) * size_t(s.ScaleWidth()) + size_t(x)], c)
+          << "pixel (" << x << "," << y << ")";
 }
 
 }  // namespace
@@ -441,9 +494,14 @@ TEST(SurfaceRows, ASurfaceDrawnNearItsTopReadsBackColorBelow) {
 }
 
 TEST(SurfaceRows, DrawingFarDownFillsTheRowsBetweenWithBackColor) {
-  struct Case { const char* what; std::function<void(Surface&)> draw; int x, y; };
+  struct Case {
+    const char* what;
+    std::function<void(Surface&)> draw;
+    int x, y;
+  };
   Picture dot(1, 1, kInk);
-  std::vector<std::uint8_t> bits = {0x74, 0x3C, 0x00, 0x00};  // one pixel (0,60,116) as blue, green, red, padded
+  std::vector<std::uint8_t> bits = {0x74, 0x3C, 0x00,
+                                    0x00};  // one pixel (0,60,116) as blue, green, red, padded
   BitmapInfoHeader header;
   header.biWidth = 1;
   header.biHeight = 1;
@@ -451,9 +509,14 @@ TEST(SurfaceRows, DrawingFarDownFillsTheRowsBetweenWithBackColor) {
       {"PSet", [](Surface& s) { s.PSet(7, 290, kInk); }, 7, 290},
       {"Line", [](Surface& s) { s.Line(7, 290, 8, 290, kInk); }, 7, 290},
       {"steep Line", [](Surface& s) { s.Line(7, 500, 7, 289, kInk); }, 7, 290},
-      {"fill_rect", [](Surface& s) { s.fill_rect(Rect{7, 290, 8, 291}, kInk); }, 7, 290},
+      {"fill_rect",
+       [](Surface& s) {
+         s.fill_rect(Rect{7, 290, 8, 291}, kInk);
+       },
+       7, 290},
       {"PaintPicture", [&](Surface& s) { s.PaintPicture(dot, 7, 290); }, 7, 290},
-      {"StretchDIBits", [&](Surface& s) { s.StretchDIBits(7, 290, 1, 1, 0, 0, 1, 1, bits.data(), header); }, 7, 290},
+      {"StretchDIBits",
+       [&](Surface& s) { s.StretchDIBits(7, 290, 1, 1, 0, 0, 1, 1, bits.data(), header); }, 7, 290},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -463,7 +526,8 @@ TEST(SurfaceRows, DrawingFarDownFillsTheRowsBetweenWithBackColor) {
     EXPECT_EQ(s.pixel(c.x, c.y), kInk);
     std::vector<Color> all = read_all(s);
     for (int y = 1; y < 290; ++y)
-      for (int x = 0; x < 20; ++x) ASSERT_EQ(all[size_t(y) * 20 + size_t(x)], kPaper) << "(" << x << "," << y << ")";
+      for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(all[size_t(y) * 20 + size_t(x)], kPaper) << "(" << x << "," << y << ")";
   }
 }
 
@@ -524,7 +588,10 @@ TEST(SurfaceRows, ResizingKeepsHiddenDrawingAndBackColorBelow) {
 // only those drawn on.
 TEST(SurfaceRows, StoringRowsLateChangesNoPixel) {
   std::uint32_t seed = 777;
-  auto next = [&seed] { seed = seed * 1103515245u + 12345u; return static_cast<int>(seed >> 8); };
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>(seed >> 8);
+  };
   auto coord = [&](int range) { return next() % (range + 20) - 10; };
   Surface lazy(23, 60), stored(23, 60);
   (void)stored.pixels();
@@ -550,19 +617,34 @@ TEST(SurfaceRows, StoringRowsLateChangesNoPixel) {
       switch (op) {
         case 0: s->Line(a, b, c, d); break;
         case 1: s->RoundRect(a, b, c, d, 5, 5); break;
-        case 2: s->PaintPicture(pic, float(a), float(b), w, h, e % 2 ? RasterOp::SrcAnd : RasterOp::SrcCopy); break;
+        case 2:
+          s->PaintPicture(pic, float(a), float(b), w, h,
+                          e % 2 ? RasterOp::SrcAnd : RasterOp::SrcCopy);
+          break;
         case 3: s->StretchDIBits(a, b, c, d, 0, 0, 3, 3, bits.data(), header); break;
-        case 4: { Rect rc{a, b, a + 20, b + 40}; s->DrawTextA(texts[e % 4], rc, DT_CENTER | DT_WORDBREAK); break; }
-        case 5: s->CurrentX = float(a); s->CurrentY = float(b); s->Print(texts[e % 4]); break;
+        case 4: {
+          Rect rc{a, b, a + 20, b + 40};
+          s->DrawTextA(texts[e % 4], rc, DT_CENTER | DT_WORDBREAK);
+          break;
+        }
+        case 5:
+          s->CurrentX = float(a);
+          s->CurrentY = float(b);
+          s->Print(texts[e % 4]);
+          break;
         case 6: s->PSet(a, b); break;
         case 7: s->fill_rect(Rect{a, b, c, d}, e % 2 ? s->BackColor() : fore); break;
         case 8: s->blit(src, a, b); break;
         case 9: s->draw_text(a, b, texts[e % 4], *make_font("Tahoma", 11), fore); break;
-        case 10: if (e % 4 == 0) s->SetBackColor(backs[e % 3]); else if (e % 4 == 1) s->Cls(); break;
+        case 10:
+          if (e % 4 == 0) s->SetBackColor(backs[e % 3]);
+          else if (e % 4 == 1) s->Cls();
+          break;
         case 11: s->resize(5 + e % 30, 5 + (e / 30) % 70); break;
       }
     }
     (void)stored.pixels();  // every row stored again
-    ASSERT_EQ(read_all(lazy), read_all(stored)) << "after operation " << i << " (kind " << op << ")";
+    ASSERT_EQ(read_all(lazy), read_all(stored))
+        << "after operation " << i << " (kind " << op << ")";
   }
 }

@@ -67,8 +67,13 @@ TEST(TextFieldLayout, PiecesAndInnerBoxInTwips) {
 }
 
 TEST(TextFieldLayout, InnerBoxShrinksToNothingBelowFiftyTwips) {
-  struct Case { int w, h; TwipsRect inner; };
-  const Case cases[] = {{50, 50, {35, 35, 0, 0}}, {30, 300, {35, 35, 0, 250}}, {0, 0, {35, 35, 0, 0}},
+  struct Case {
+    int w, h;
+    TwipsRect inner;
+  };
+  const Case cases[] = {{50, 50, {35, 35, 0, 0}},
+                        {30, 300, {35, 35, 0, 250}},
+                        {0, 0, {35, 35, 0, 0}},
                         {65, 20, {35, 35, 15, 0}}};
   for (const Case& c : cases)
     EXPECT_EQ(text_field_layout(c.w, c.h).inner, c.inner) << c.w << " x " << c.h << " twips";
@@ -83,7 +88,8 @@ TEST_F(TextField, BorderAndTextBoxAtFifteenHundredByThreeHundredTwips) {
   // 16.67 (17), so the box ends where the right and bottom pieces begin.
   EXPECT_EQ(field->Text1.rect(), (Rect{2, 2, 99, 19}));
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(field->pBord(i).Visible()) << "piece " << i;
-  EXPECT_EQ(field->draw_order().front(), &field->Text1) << "the text box lies behind the border pieces";
+  EXPECT_EQ(field->draw_order().front(), &field->Text1)
+      << "the text box lies behind the border pieces";
 }
 
 TEST_F(TextField, ResizeLaysTheBorderOutAgain) {
@@ -97,7 +103,8 @@ TEST_F(TextField, ResizeLaysTheBorderOutAgain) {
 }
 
 TEST_F(TextField, ColorStyleColoursAllPiecesAndKeepsThemForOtherValues) {
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(field->pBord(i).BackColor, kBlue) << "a new field has the blue border";
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(field->pBord(i).BackColor, kBlue) << "a new field has the blue border";
   field->SetColorStyle(1);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(field->pBord(i).BackColor, kSilver) << "piece " << i;
   EXPECT_EQ(shown(0, 0), kSilver);
@@ -105,7 +112,8 @@ TEST_F(TextField, ColorStyleColoursAllPiecesAndKeepsThemForOtherValues) {
   EXPECT_EQ(shown(50, 19), kSilver) << "the bottom piece on the form";
   field->SetColorStyle(5);
   EXPECT_EQ(field->ColorStyle(), 5);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(field->pBord(i).BackColor, kSilver) << "scheme 5 keeps the colours";
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(field->pBord(i).BackColor, kSilver) << "scheme 5 keeps the colours";
   field->SetColorStyle(2);
   EXPECT_EQ(shown(0, 10), kOlive);
 }
@@ -186,17 +194,20 @@ TEST_F(TextField, WritingTheStoredValueAgainIsNoChange) {
 TEST_F(TextField, PropertiesRoundTripThroughTheBag) {
   using Row = vl::testing::PropertyRow<ctlText>;
   const std::vector<Row> rows = {
-      {"Alignment", [](ctlText& t) { t.SetAlignment(2); }, [](const ctlText& t) { return t.Alignment() == 2; },
+      {"Alignment", [](ctlText& t) { t.SetAlignment(2); },
+       [](const ctlText& t) { return t.Alignment() == 2; },
        [](const ctlText& t) { return t.Alignment() == 0; }},
       {"Font", [](ctlText& t) { t.SetFont(make_font("Tahoma", 8.25, 700)); },
        [](const ctlText& t) { return t.Font()->Name == "Tahoma" && t.Font()->Weight == 700; },
        [](const ctlText& t) { return t.Font()->Name == "Verdana"; }},
       {"ForeColor", [](ctlText& t) { t.SetForeColor(RGB(1, 2, 3)); },
-       [](const ctlText& t) { return t.ForeColor() == RGB(1, 2, 3); }, [](const ctlText& t) { return t.ForeColor() == 0; }},
+       [](const ctlText& t) { return t.ForeColor() == RGB(1, 2, 3); },
+       [](const ctlText& t) { return t.ForeColor() == 0; }},
       {"BackColor", [](ctlText& t) { t.SetBackColor(RGB(4, 5, 6)); },
        [](const ctlText& t) { return t.BackColor() == RGB(4, 5, 6); },
        [](const ctlText& t) { return t.BackColor() == RGB(255, 255, 255); }},
-      {"Text", [](ctlText& t) { t.SetText("Hallo"); }, [](const ctlText& t) { return t.Text() == "Hallo"; },
+      {"Text", [](ctlText& t) { t.SetText("Hallo"); },
+       [](const ctlText& t) { return t.Text() == "Hallo"; },
        [](const ctlText& t) { return t.Text().empty(); }},
       {"ColorStyle", [](ctlText& t) { t.SetColorStyle(2); },
        [](ctlText& t) { return t.ColorStyle() == 2 && t.pBord(0).BackColor == kOlive; },
@@ -242,7 +253,8 @@ TEST_F(TextField, TheCaretStepsByGraphemeCluster) {
     for (int r : c.rights)
       if (r != bounds.back()) bounds.push_back(r);
     h().key(host::vk::Left);
-    EXPECT_EQ(field->Text1.SelStart(), bounds[bounds.size() - 2]) << "Left steps back over one cluster";
+    EXPECT_EQ(field->Text1.SelStart(), bounds[bounds.size() - 2])
+        << "Left steps back over one cluster";
   }
 }
 
@@ -285,7 +297,8 @@ TEST_F(TextField, ARightToLeftValueIsShownRightToLeftFromTheRightEdge) {
   for (int y = 1; y < h - 1; ++y)
     for (int x = 1; x < w - 1; ++x) {
       differ += shown.pixel(x, y) != expected.pixel(x, y);
-      if (shown.pixel(x, y) != shown.pixel(1, 1)) ink_left = std::min(ink_left, x), ink_right = std::max(ink_right, x);
+      if (shown.pixel(x, y) != shown.pixel(1, 1))
+        ink_left = std::min(ink_left, x), ink_right = std::max(ink_right, x);
     }
   EXPECT_EQ(differ, 0) << "the word stands at the right edge as the surface draws it";
   EXPECT_GT(ink_left, w / 2);

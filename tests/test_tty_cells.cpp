@@ -60,7 +60,8 @@ std::vector<const CellItem*> of_kind(const CellBox& b, CellItem::Kind k) {
 // the same line, the two buttons (as wide as "Wiederholen" and two cells either side) below an
 // empty line, and the client area as wide as the button row and its gaps.
 TEST_F(BoxCells, OneLineWithAnIconACheckBoxAndTwoButtons) {
-  const CellBox b = cells("Weiter? <Obj Check Name='c' Value='1'>", vorlane::cMIYesNo, vorlane::cMIQuestion, 80);
+  const CellBox b =
+      cells("Weiter? <Obj Check Name='c' Value='1'>", vorlane::cMIYesNo, vorlane::cMIQuestion, 80);
   EXPECT_EQ(b.icon, 32);
   const auto texts = of_kind(b, CellItem::Kind::Text);
   ASSERT_EQ(texts.size(), 1u);
@@ -68,14 +69,16 @@ TEST_F(BoxCells, OneLineWithAnIconACheckBoxAndTwoButtons) {
   EXPECT_EQ((std::pair{texts[0]->x, texts[0]->y}), (std::pair{5, 1}));
   const auto checks = of_kind(b, CellItem::Kind::Check);
   ASSERT_EQ(checks.size(), 1u);
-  EXPECT_EQ((std::tuple{checks[0]->x, checks[0]->y, checks[0]->width, checks[0]->on}), (std::tuple{13, 1, 3, true}));
+  EXPECT_EQ((std::tuple{checks[0]->x, checks[0]->y, checks[0]->width, checks[0]->on}),
+            (std::tuple{13, 1, 3, true}));
   const auto buttons = of_kind(b, CellItem::Kind::Button);
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_EQ(buttons[0]->text, U"Ja");
   EXPECT_EQ(buttons[1]->text, U"Nein");
   EXPECT_TRUE(buttons[0]->is_default);
   EXPECT_TRUE(buttons[0]->focused);
-  for (const CellItem* btn : buttons) EXPECT_EQ((std::pair{btn->width, btn->y}), (std::pair{15, 3}));
+  for (const CellItem* btn : buttons)
+    EXPECT_EQ((std::pair{btn->width, btn->y}), (std::pair{15, 3}));
   EXPECT_EQ(buttons[0]->x, 1);
   EXPECT_EQ(buttons[1]->x, 18);
   EXPECT_EQ((std::pair{b.width, b.height}), (std::pair{34, 5}));
@@ -86,8 +89,10 @@ TEST_F(BoxCells, TheTextWrapsAtTheTerminalsWidth) {
   const CellBox b = cells(std::string(30, 'x'), vorlane::cMIOKOnly, vorlane::cMINone, 20);
   const auto texts = of_kind(b, CellItem::Kind::Text);
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ((std::tuple{texts[0]->x, texts[0]->y, texts[0]->text.size()}), (std::tuple{1, 1, std::size_t(19)}));
-  EXPECT_EQ((std::tuple{texts[1]->x, texts[1]->y, texts[1]->text.size()}), (std::tuple{1, 2, std::size_t(11)}));
+  EXPECT_EQ((std::tuple{texts[0]->x, texts[0]->y, texts[0]->text.size()}),
+            (std::tuple{1, 1, std::size_t(19)}));
+  EXPECT_EQ((std::tuple{texts[1]->x, texts[1]->y, texts[1]->text.size()}),
+            (std::tuple{1, 2, std::size_t(11)}));
   EXPECT_EQ(b.width, 21);  // the widest line (to column 20) and the margin
 }
 
@@ -106,9 +111,11 @@ TEST_F(BoxCells, CountersAndFieldsShowTheirState) {
     b->CB1_Click();
   });
   vorlane::vlMsgInput box;
-  box.Show({.sText = "<Timer Name='n' Start='5' Interval='1000' Event='-1'> <Obj Text Name='t' Value='abc' "
-                     "Width='80' Height='0' Align='0'>",
-            .eButtons = vorlane::cMIOKCancel});
+  box.Show(
+      {.sText =
+           "<Timer Name='n' Start='5' Interval='1000' Event='-1'> <Obj Text Name='t' Value='abc' "
+           "Width='80' Height='0' Align='0'>",
+       .eButtons = vorlane::cMIOKCancel});
   ASSERT_TRUE(seen);
   const auto counters = of_kind(*seen, CellItem::Kind::Counter);
   ASSERT_EQ(counters.size(), 1u);
@@ -117,7 +124,8 @@ TEST_F(BoxCells, CountersAndFieldsShowTheirState) {
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_EQ(fields[0]->text, U"abc");
   EXPECT_TRUE(fields[0]->focused);
-  EXPECT_EQ((std::tuple{fields[0]->caret, fields[0]->sel_start, fields[0]->sel_length}), (std::tuple{0, 0, 3}));
+  EXPECT_EQ((std::tuple{fields[0]->caret, fields[0]->sel_start, fields[0]->sel_length}),
+            (std::tuple{0, 0, 3}));
   EXPECT_EQ(fields[0]->x, 3);  // after the counter's one cell and the blank
 }
 
@@ -138,7 +146,8 @@ TEST(TerminalColors, EachDepthGetsItsNearestColour) {
       {0x123456, ColorDepth::Direct, 0x563412}, {0x123456, ColorDepth::None, -1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(host::tty::terminal_color(c.rgb, c.depth), c.expected) << std::hex << c.rgb << " at " << int(c.depth);
+    EXPECT_EQ(host::tty::terminal_color(c.rgb, c.depth), c.expected)
+        << std::hex << c.rgb << " at " << int(c.depth);
 }
 
 }  // namespace

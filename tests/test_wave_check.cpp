@@ -26,7 +26,8 @@ void tag(Bytes& b, const char* four) {
   for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(four[i]));
 }
 
-Bytes fmt(std::uint16_t format = 1, std::uint16_t channels = 1, std::uint32_t rate = 22050, std::uint16_t bits = 16) {
+Bytes fmt(std::uint16_t format = 1, std::uint16_t channels = 1, std::uint32_t rate = 22050,
+          std::uint16_t bits = 16) {
   Bytes b;
   tag(b, "fmt ");
   put32(b, 16);

@@ -49,11 +49,14 @@ double circle(Point p, Point c, double radius) { return length(p.x - c.x, p.y - 
 
 double segment_distance(Point p, Point a, Point b) {
   const double vx = b.x - a.x, vy = b.y - a.y;
-  const double t = std::clamp(((p.x - a.x) * vx + (p.y - a.y) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+  const double t =
+      std::clamp(((p.x - a.x) * vx + (p.y - a.y) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
   return length(p.x - (a.x + t * vx), p.y - (a.y + t * vy));
 }
 
-double capsule(Point p, Point a, Point b, double half_width) { return segment_distance(p, a, b) - half_width; }
+double capsule(Point p, Point a, Point b, double half_width) {
+  return segment_distance(p, a, b) - half_width;
+}
 
 // First-order distance to an ellipse: exact on its edge, which is where the outline needs it.
 double ellipse(Point p, Point c, double rx, double ry) {
@@ -63,10 +66,13 @@ double ellipse(Point p, Point c, double rx, double ry) {
   return gradient > 1e-9 ? f / gradient : -std::min(rx, ry);
 }
 
-double cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+double cross(Point o, Point a, Point b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 double triangle(Point p, Point a, Point b, Point c) {
-  const double d = std::min({segment_distance(p, a, b), segment_distance(p, b, c), segment_distance(p, c, a)});
+  const double d =
+      std::min({segment_distance(p, a, b), segment_distance(p, b, c), segment_distance(p, c, a)});
   const double s1 = cross(a, b, p), s2 = cross(b, c, p), s3 = cross(c, a, p);
   const bool inside = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
   return inside ? -d : d;
@@ -105,15 +111,19 @@ Sample critical(Point p) {
   Rgb c = s.colour;
   if (edge < -kOutlineWidth) c = with_gloss(c, p, {16, 9.5}, 10.5, 6.5, 0.45);
   auto x_shape = [](Point q) {
-    return std::min(capsule(q, {10.6, 10.6}, {21.4, 21.4}, 2.2), capsule(q, {21.4, 10.6}, {10.6, 21.4}, 2.2));
+    return std::min(capsule(q, {10.6, 10.6}, {21.4, 21.4}, 2.2),
+                    capsule(q, {21.4, 10.6}, {10.6, 21.4}, 2.2));
   };
-  if (x_shape(p) < 0) return {true, mix(rgb(kWhite), rgb(0xE0E0E8) /* (232,224,224) */, (p.y - 10) / 12)};
-  if (x_shape({p.x - 0.8, p.y - 1.0}) < 0) c = mix(c, rgb(0x000090), 0.6);  // soft shadow of the cross
+  if (x_shape(p) < 0)
+    return {true, mix(rgb(kWhite), rgb(0xE0E0E8) /* (232,224,224) */, (p.y - 10) / 12)};
+  if (x_shape({p.x - 0.8, p.y - 1.0}) < 0)
+    c = mix(c, rgb(0x000090), 0.6);  // soft shadow of the cross
   return {true, c};
 }
 
 double bubble_edge(Point p) {
-  return std::min(ellipse(p, {16, 13.5}, 14.6, 11.6), triangle(p, {8, 19}, {15, 23.5}, {4.2, 30.6}));
+  return std::min(ellipse(p, {16, 13.5}, 14.6, 11.6),
+                  triangle(p, {8, 19}, {15, 23.5}, {4.2, 30.6}));
 }
 
 Sample bubble(Point p) {
@@ -123,7 +133,9 @@ Sample bubble(Point p) {
   return {true, with_gloss(s.colour, p, {14, 7.5}, 11, 5, 0.6)};
 }
 
-Rgb symbol_blue(Point p) { return mix(rgb(0xFF6E28) /* (40,110,255) */, rgb(0xAA2800) /* (0,40,170) */, (p.y - 5) / 18); }
+Rgb symbol_blue(Point p) {
+  return mix(rgb(0xFF6E28) /* (40,110,255) */, rgb(0xAA2800) /* (0,40,170) */, (p.y - 5) / 18);
+}
 
 double question_mark(Point p) {
   constexpr Point kArcCentre{16, 10.5};
@@ -135,7 +147,8 @@ double question_mark(Point p) {
   const Point end{kArcCentre.x + kRadius * 0.70710678, kArcCentre.y + kRadius * 0.70710678};
   const double arc = on_arc ? std::abs(length(dx, dy) - kRadius) - kHalfWidth
                             : std::min(circle(p, left, kHalfWidth), circle(p, end, kHalfWidth));
-  const double stem = std::min(capsule(p, end, {16, 15.8}, kHalfWidth), capsule(p, {16, 15.8}, {16, 17.0}, kHalfWidth));
+  const double stem = std::min(capsule(p, end, {16, 15.8}, kHalfWidth),
+                               capsule(p, {16, 15.8}, {16, 17.0}, kHalfWidth));
   return std::min({arc, stem, circle(p, {16, 21}, 1.95)});
 }
 
@@ -168,8 +181,9 @@ double exclamation_mark(Point p) {
 
 Sample exclamation(Point p) {
   const double edge = triangle(p, {16, 3.6}, {29.2, 27.4}, {2.8, 27.4}) - 1.6;  // rounded corners
-  Sample s = body(edge, rgb(0x006496) /* (150,100,0) */,
-                  mix(rgb(0x96F5FF) /* (255,245,150) */, rgb(0x00BEF5) /* (245,190,0) */, (p.y - 6) / 20));
+  Sample s =
+      body(edge, rgb(0x006496) /* (150,100,0) */,
+           mix(rgb(0x96F5FF) /* (255,245,150) */, rgb(0x00BEF5) /* (245,190,0) */, (p.y - 6) / 20));
   if (!s.inside) return s;
   if (edge < -kOutlineWidth) s.colour = with_gloss(s.colour, p, {16, 12}, 7, 8, 0.4);
   if (exclamation_mark(p) < 0) return {true, mix(rgb(0x303030), rgb(kBlack), (p.y - 10) / 14)};
@@ -194,13 +208,16 @@ IconImages render(Figure figure) {
       int inside = 0;
       for (int j = 0; j < kSamplesPerAxis; ++j)
         for (int i = 0; i < kSamplesPerAxis; ++i) {
-          const Sample s = figure({x + (i + 0.5) / kSamplesPerAxis, y + (j + 0.5) / kSamplesPerAxis});
+          const Sample s =
+              figure({x + (i + 0.5) / kSamplesPerAxis, y + (j + 0.5) / kSamplesPerAxis});
           if (!s.inside) continue;
           ++inside;
           sum = {sum.r + s.colour.r, sum.g + s.colour.g, sum.b + s.colour.b};
         }
       if (2 * inside < kSamples) continue;
-      out.picture.set(x, y, RGB(to_channel(sum.r / inside), to_channel(sum.g / inside), to_channel(sum.b / inside)));
+      out.picture.set(
+          x, y,
+          RGB(to_channel(sum.r / inside), to_channel(sum.g / inside), to_channel(sum.b / inside)));
       out.mask.set(x, y, kBlack);
     }
   return out;
@@ -209,14 +226,16 @@ IconImages render(Figure figure) {
 constexpr std::array<Figure, 4> kFigures = {critical, question, exclamation, information};
 
 void print_table() {
-  std::printf("// Made by tools/icon_art.cpp; do not edit. Per icon (critical, question, exclamation,\n"
-              "// information): 32 rows of 32 colours &HBBGGRR, then the mask, one 32-bit row per line\n"
-              "// (bit x set: pixel x shows the figure).\n");
+  std::printf(
+      "// Made by tools/icon_art.cpp; do not edit. Per icon (critical, question, exclamation,\n"
+      "// information): 32 rows of 32 colours &HBBGGRR, then the mask, one 32-bit row per line\n"
+      "// (bit x set: pixel x shows the figure).\n");
   for (std::size_t k = 0; k < kFigures.size(); ++k) {
     const IconImages icon = render(kFigures[k]);
     std::printf("{{ // icon %zu\n", k + 1);
     for (int y = 0; y < kIconSize; ++y) {
-      for (int x = 0; x < kIconSize; ++x) std::printf("0x%06X,", static_cast<unsigned>(icon.picture.at(x, y)));
+      for (int x = 0; x < kIconSize; ++x)
+        std::printf("0x%06X,", static_cast<unsigned>(icon.picture.at(x, y)));
       std::printf("\n");
     }
     std::printf("}, {\n");

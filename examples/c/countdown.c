@@ -27,8 +27,9 @@ int main(void) {
   vl_msg_input_on_timer_event(box, on_timer, box);
   vl_show_args args;
   memset(&args, 0, sizeof args);
-  args.text = "Speichern? <Obj Check Name='immer' Value='1'> immer\r\n"
-              "Abbruch in <Timer Name='t' Start='3' Interval='1000' Event='-1'> s";
+  args.text =
+      "Speichern? <Obj Check Name='immer' Value='1'> immer\r\n"
+      "Abbruch in <Timer Name='t' Start='3' Interval='1000' Event='-1'> s";
   args.title = "Frage";
   args.buttons = VL_OK_CANCEL;
   int32_t result = vl_msg_input_show(box, &args);

@@ -1,8 +1,8 @@
 // Shows a box with a countdown through the C++ API of the installed library.
-#include <cstdio>
-#include <cstdlib>
 #include <vorlane/msg_input.h>
 #include <vorlane/vorlane_c.h>
+#include <cstdio>
+#include <cstdlib>
 #ifdef VL_EXAMPLE_SCRIPTED
 #include <vorlane/headless_c.h>  // the library's tests only: scripted answers, no display
 #endif
@@ -19,9 +19,10 @@ int main() {
   box.TimerEvent = [&](const std::string& name, double value) {
     if (name == "t" && value == 0) box.CloseBox(vorlane::cMIRetry);
   };
-  auto result = box.Show({.sText = "<Obj Text Name='n' Value='Hallo' Width='80' Height='0' Align='0'> "
-                                   "<Timer Name='t' Start='2' Interval='1000' Event='-1'>",
-                          .eButtons = vorlane::cMIRetryCancel});
+  auto result =
+      box.Show({.sText = "<Obj Text Name='n' Value='Hallo' Width='80' Height='0' Align='0'> "
+                         "<Timer Name='t' Start='2' Interval='1000' Event='-1'>",
+                .eButtons = vorlane::cMIRetryCancel});
   std::printf("result %d text %s\n", int(result), box.GetTextValue("n").c_str());
   return result == vorlane::cMIRetry ? 0 : 1;
 }

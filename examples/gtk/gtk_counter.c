@@ -42,8 +42,7 @@ static gboolean on_tick(gpointer data) {
 /* While a modal box waits, the program's own loop runs from here. */
 static void run_gtk_loop(void* user) {
   (void)user;
-  while (g_main_context_iteration(NULL, FALSE)) {
-  }
+  while (g_main_context_iteration(NULL, FALSE)) {}
 }
 
 static gboolean on_library_work(gint fd, GIOCondition condition, gpointer user) {
@@ -74,7 +73,8 @@ static void show_modal(App* app) {
   report("modal-shown");
   int32_t result = vl_msg_input_show(app->modal, &args);
   long expected = (long)((g_get_monotonic_time() - start) / 1000 / TICK_MS);
-  snprintf(line, sizeof line, "modal result=%d ticks=%ld expected=%ld", result, app->ticks - before, expected);
+  snprintf(line, sizeof line, "modal result=%d ticks=%ld expected=%ld", result, app->ticks - before,
+           expected);
   report(line);
 }
 

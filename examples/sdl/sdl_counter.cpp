@@ -8,10 +8,10 @@
 #include <SDL.h>
 #include <poll.h>
 
-#include <cstdio>
-#include <string>
 #include <vorlane/events.h>
 #include <vorlane/msg_input.h>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -52,10 +52,12 @@ int main() {
     return 1;
   }
   Counter counter;
-  counter.window = SDL_CreateWindow("Zähler (SDL)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 420, 300, 0);
+  counter.window =
+      SDL_CreateWindow("Zähler (SDL)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 420, 300, 0);
   if (!counter.window) return 1;
   counter.draw();
-  std::printf("window %llu\n", static_cast<unsigned long long>(vorlane::ParentFromSdl(counter.window)));
+  std::printf("window %llu\n",
+              static_cast<unsigned long long>(vorlane::ParentFromSdl(counter.window)));
   std::fflush(stdout);
 
   vorlane::vlMsgInput modal, modeless;
@@ -75,17 +77,22 @@ int main() {
     report(("key " + std::string(SDL_GetKeyName(key))).c_str());
     if (key == SDLK_q) running = false;
     if (key == SDLK_n)
-      modeless.Show({.sText = "Diese Meldung wartet nicht.", .sTitle = "Nachricht (SDL)",
-                     .eButtons = vorlane::cMIOKCancel, .parent = vorlane::ParentFromSdl(counter.window)});
+      modeless.Show({.sText = "Diese Meldung wartet nicht.",
+                     .sTitle = "Nachricht (SDL)",
+                     .eButtons = vorlane::cMIOKCancel,
+                     .parent = vorlane::ParentFromSdl(counter.window)});
     if (key == SDLK_m) {
       report("modal-shown");
       const long ticks_before = counter.ticks;
       const Uint64 start = SDL_GetTicks64();
-      const std::int32_t result =
-          modal.Show({.sText = "Weiter zählen?", .sTitle = "Frage (SDL)", .eButtons = vorlane::cMIYesNo,
-                      .eIcons = vorlane::cMIQuestion, .parent = vorlane::ParentFromSdl(counter.window)});
+      const std::int32_t result = modal.Show({.sText = "Weiter zählen?",
+                                              .sTitle = "Frage (SDL)",
+                                              .eButtons = vorlane::cMIYesNo,
+                                              .eIcons = vorlane::cMIQuestion,
+                                              .parent = vorlane::ParentFromSdl(counter.window)});
       const long expected = long((SDL_GetTicks64() - start) / kTickMs);
-      report(("modal result=" + std::to_string(result) + " ticks=" + std::to_string(counter.ticks - ticks_before) +
+      report(("modal result=" + std::to_string(result) +
+              " ticks=" + std::to_string(counter.ticks - ticks_before) +
               " expected=" + std::to_string(expected))
                  .c_str());
     }

@@ -58,7 +58,8 @@ typedef int (*vl_component_call_fn)(const char* progid, const char* method, int 
                                     const vl_component_arg* argv);
 
 /* What a component library exports (declared here so that its definition is checked). */
-int vl_component_call(const char* progid, const char* method, int argc, const vl_component_arg* argv);
+int vl_component_call(const char* progid, const char* method, int argc,
+                      const vl_component_arg* argv);
 
 #ifdef __cplusplus
 }

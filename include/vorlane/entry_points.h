@@ -7,9 +7,8 @@
  *
  *   [HKEY_CURRENT_USER\Software\Classes\Vorlane.vlMsgInput]
  *   Class = "vlMsgInput"
- *   Kind = "Control"              ; "Control", "GlobalClass" (SpEv, Error) or "PropertyPage" (Syntax)
- *   Server = "/path/of/the/module/holding/the/library"
- *   Version = "2.8"
+ *   Kind = "Control"              ; "Control", "GlobalClass" (SpEv, Error) or "PropertyPage"
+ * (Syntax) Server = "/path/of/the/module/holding/the/library" Version = "2.8"
  *
  * and likewise Vorlane.SpEv, Vorlane.Error and Vorlane.Syntax. (The value name "Library" is
  * left to external components: the library's own classes are created in process.)

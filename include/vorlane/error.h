@@ -25,7 +25,8 @@ namespace vorlane {
 
 // One failure as the error handler reports it.
 struct ErrorInfo {
-  std::int32_t number = 0;  // the run time's error number (5: invalid call, 53: file not found, ...)
+  std::int32_t number =
+      0;  // the run time's error number (5: invalid call, 53: file not found, ...)
   std::string description;
   std::string object;     // "vlMsgInput", "frmBox", "SpEv", ...
   std::string kind;       // "Benutzersteuerelement", "Formular", "Klassenmodul", ...

@@ -6,8 +6,10 @@
 //   box.TimerEvent = [&](const std::string& name, double value) {
 //     if (name == "t" && value == 0) box.CloseBox(vorlane::cMICancel);
 //   };
-//   auto result = box.Show({.sText = "Weiter? <Obj Check Name='nie' Value='0'> nicht mehr fragen\r\n"
-//                                    "Noch <Timer Name='t' Start='10' Interval='1000' Event='-1'> s",
+//   auto result = box.Show({.sText = "Weiter? <Obj Check Name='nie' Value='0'> nicht mehr
+//   fragen\r\n"
+//                                    "Noch <Timer Name='t' Start='10' Interval='1000' Event='-1'>
+//                                    s",
 //                           .sTitle = "Frage", .eButtons = vorlane::cMIYesNo});
 //   bool never = box.GetCheckValue("nie");
 //

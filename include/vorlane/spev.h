@@ -58,7 +58,8 @@ class SpEv {
   static void PlayMusic(const std::string& Filename);
   // Saves all items, however many. The items are gathered before the file is opened, so a
   // list that fails to answer leaves the file as it was.
-  static void ListSave(const List& list, const std::string& Filename, const std::string& TextBeforeListText = {},
+  static void ListSave(const List& list, const std::string& Filename,
+                       const std::string& TextBeforeListText = {},
                        const std::string& TextAfterListText = {});
   // Appends one item per line of the file; the list is not emptied first.
   static void ListRead(List& list, const std::string& Filename);

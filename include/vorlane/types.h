@@ -40,7 +40,8 @@ using FontRef = std::shared_ptr<Font>;
 class Picture {
  public:
   Picture() = default;
-  Picture(int w, int h, Color fill = 0) : m_width(w), m_height(h), m_pixels(size_t(w) * size_t(h), fill) {}
+  Picture(int w, int h, Color fill = 0)
+      : m_width(w), m_height(h), m_pixels(size_t(w) * size_t(h), fill) {}
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   Color at(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }

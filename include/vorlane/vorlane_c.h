@@ -88,7 +88,7 @@ typedef struct vl_show_args {
                             the box stays above it, centred over it. 0: none */
   /* Own captions of CB1 to CB3 ("&" marks the access key); NULL keeps the set's caption. */
   const char* captions[3];
-  int32_t plain;         /* non-zero: the text is shown as it is, no tag is read */
+  int32_t plain; /* non-zero: the text is shown as it is, no tag is read */
 } vl_show_args;
 
 typedef void (*vl_timer_event_fn)(void* user, const char* name, double value);
@@ -98,13 +98,13 @@ typedef void (*vl_idle_fn)(void* user);
 /* One failure as the error handler reports it; the strings live until the next failure on
  * the same thread. */
 typedef struct vl_error_info {
-  int32_t number;          /* the run time's error number (5: invalid call, 53: file not found) */
+  int32_t number; /* the run time's error number (5: invalid call, 53: file not found) */
   const char* description;
-  const char* object;      /* "vlMsgInput", "frmBox", "SpEv", ... */
-  const char* kind;        /* "Benutzersteuerelement", "Formular", ... */
-  const char* procedure;   /* "Show", "Form_Activate", ... */
+  const char* object;    /* "vlMsgInput", "frmBox", "SpEv", ... */
+  const char* kind;      /* "Benutzersteuerelement", "Formular", ... */
+  const char* procedure; /* "Show", "Form_Activate", ... */
   int32_t line;
-  const char* report;      /* the six-line report a report window shows */
+  const char* report; /* the six-line report a report window shows */
 } vl_error_info;
 /* Returns non-zero when it took the error: then no report window is shown. */
 typedef int (*vl_error_fn)(void* user, const vl_error_info* error);
@@ -150,7 +150,8 @@ int vl_msg_input_timed_out(const vl_msg_input* box);
 int vl_msg_input_get_check_value(const vl_msg_input* box, const char* name);
 int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name);
 /* Copies the text (with a terminating NUL, cut to fit) and returns its full length in bytes. */
-size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer, size_t size);
+size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer,
+                                   size_t size);
 
 /* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
 const char* vl_version(void);

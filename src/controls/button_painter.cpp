@@ -12,11 +12,11 @@ namespace vl {
 namespace {
 
 constexpr std::string_view kObject = "ctlButton";
-constexpr Color kWhite = 0xFFFFFF;  // (255,255,255)
+constexpr Color kWhite = 0xFFFFFF;           // (255,255,255)
 constexpr Color kInvalidColor = 0xFFFFFFFF;  // what GetPixel answers outside the surface
-constexpr int kOutlineRound = 5;     // the corner ellipse of every rounded outline
-constexpr int kContentLeft = 3;      // caption and picture begin three pixels in
-constexpr int kCaptionInset = 3;     // the caption keeps three pixels from the right and bottom
+constexpr int kOutlineRound = 5;             // the corner ellipse of every rounded outline
+constexpr int kContentLeft = 3;              // caption and picture begin three pixels in
+constexpr int kCaptionInset = 3;  // the caption keeps three pixels from the right and bottom
 constexpr unsigned kMeasureFlags = DT_CALCRECT | DT_WORDBREAK;  // &H410
 constexpr unsigned kDrawFlags = DT_CENTER | DT_WORDBREAK;       // 17
 
@@ -41,8 +41,8 @@ struct RaisedFace {
 };
 
 constexpr RaisedFace kBlueFace = {
-    0xD7E0E0,  // pressed face (224,224,215)
-    0xEEF3F3,  // normal face (243,243,238)
+    0xD7E0E0,          // pressed face (224,224,215)
+    0xEEF3F3,          // normal face (243,243,238)
     {{1, 0xC1CCD1},    // (209,204,193)
      {2, 0xCFD8DC},    // (220,216,207)
      {-3, 0xE3E9EA},   // (234,233,227)
@@ -55,15 +55,16 @@ constexpr RaisedFace kBlueFace = {
      {-2, 0xC5D0D6},   // (214,208,197)
      {-3, 0xD6DFE2},   // (226,223,214)
      {-4, 0xE6EBEC}},  // (236,235,230)
-    3, 3,
+    3,
+    3,
     0xEAF0F0,  // gradient bottom (240,240,234)
     0xFBFCFC,  // gradient top (252,252,251)
     kButtonOutline[cXPBlue],
 };
 
 constexpr RaisedFace kOliveFace = {
-    0xCCE3EC,  // pressed face (236,227,204)
-    0xE5F6F9,  // normal face (249,246,229)
+    0xCCE3EC,          // pressed face (236,227,204)
+    0xE5F6F9,          // normal face (249,246,229)
     {{1, 0xC1CCD1},    // (209,204,193)
      {2, 0xCFD8DC},    // (220,216,207)
      {-3, 0xE3E9EA},   // (234,233,227)
@@ -76,7 +77,8 @@ constexpr RaisedFace kOliveFace = {
      {-2, 0xB8D1E3},   // (227,209,184)
      {-3, 0xDBEEF3},   // (243,238,219)
      {-4, 0xC9E1EC}},  // (236,225,201)
-    5, 4,
+    5,
+    4,
     0xDBEEF3,  // gradient bottom (243,238,219)
     0xF2FFFE,  // gradient top (254,255,242)
     kButtonOutline[cXPOlive],
@@ -84,17 +86,17 @@ constexpr RaisedFace kOliveFace = {
 
 // The silver scheme has no face colour: gradients cover the surface.
 struct SilverFace {
-  int pressed_split;              // the pressed face changes gradient H - pressed_split rows down
-  Color pressed_upper_bottom;     // (229,230,239)
-  Color pressed_upper_top;        // (198,197,215)
-  Color pressed_lower_bottom;     // (255,255,255)
-  Color pressed_lower_top;        // (238,239,246)
-  Color raised_bottom;            // (229,230,239)
-  Color raised_top;               // (255,255,255)
+  int pressed_split;           // the pressed face changes gradient H - pressed_split rows down
+  Color pressed_upper_bottom;  // (229,230,239)
+  Color pressed_upper_top;     // (198,197,215)
+  Color pressed_lower_bottom;  // (255,255,255)
+  Color pressed_lower_top;     // (238,239,246)
+  Color raised_bottom;         // (229,230,239)
+  Color raised_top;            // (255,255,255)
   Color outline;
 };
-constexpr SilverFace kSilverFace = {8, 0xEFE6E5, 0xD7C5C6, 0xFFFFFF, 0xF6EFEE, 0xEFE6E5, 0xFFFFFF,
-                                    kButtonOutline[cXPSilver]};
+constexpr SilverFace kSilverFace = {8,        0xEFE6E5, 0xD7C5C6, 0xFFFFFF,
+                                    0xF6EFEE, 0xEFE6E5, 0xFFFFFF, kButtonOutline[cXPSilver]};
 
 // A disabled button looks the same in every scheme.
 constexpr Color kDisabledOutline = 0xBAC7C9;  // (201,199,186)
@@ -106,11 +108,15 @@ struct FrameColours {
   Color top;
   Color bottom;
 };
-constexpr FrameColours kOrangeOlive = {kButtonHoverFrame[cXPOlive], 0x95C5FC, 0x2572CF};  // (252,197,149) (207,114,37)
-constexpr FrameColours kOrangeOther = {kButtonHoverFrame[cXPBlue], 0xCFF0FF, 0x0097E5};   // (255,240,207) (229,151,0)
-constexpr FrameColours kBlueOlive = {kButtonFocusFrame[cXPOlive], 0x8FD1C2, 0x66A7A8};    // (194,209,143) (168,167,102)
-constexpr FrameColours kBlueOther = {kButtonFocusFrame[cXPBlue], 0xFFE7CE, 0xEE8269};     // (206,231,255) (105,130,238)
-constexpr Color kOrangeUnderline = 0x30B2F8;  // (248,178,48): the hover frame's lower glow
+constexpr FrameColours kOrangeOlive = {kButtonHoverFrame[cXPOlive], 0x95C5FC,
+                                       0x2572CF};  // (252,197,149) (207,114,37)
+constexpr FrameColours kOrangeOther = {kButtonHoverFrame[cXPBlue], 0xCFF0FF,
+                                       0x0097E5};  // (255,240,207) (229,151,0)
+constexpr FrameColours kBlueOlive = {kButtonFocusFrame[cXPOlive], 0x8FD1C2,
+                                     0x66A7A8};  // (194,209,143) (168,167,102)
+constexpr FrameColours kBlueOther = {kButtonFocusFrame[cXPBlue], 0xFFE7CE,
+                                     0xEE8269};  // (206,231,255) (105,130,238)
+constexpr Color kOrangeUnderline = 0x30B2F8;     // (248,178,48): the hover frame's lower glow
 
 // Pixels whose positions count from the right (W + x) or bottom (H + y) edge when negative.
 struct EdgePoint {
@@ -119,18 +125,19 @@ struct EdgePoint {
 int edge(int v, int size) { return v < 0 ? size + v : v; }
 
 // The three pixels at each corner that lie outside the rounded outline.
-constexpr EdgePoint kCornerPixels[12] = {{0, 0},   {1, 0},   {0, 1},   {0, -2},  {0, -1},  {1, -1},
-                                         {-2, 0},  {-1, 0},  {-1, 1},  {-1, -1}, {-2, -1}, {-1, -2}};
+constexpr EdgePoint kCornerPixels[12] = {{0, 0},  {1, 0},  {0, 1},  {0, -2},  {0, -1},  {1, -1},
+                                         {-2, 0}, {-1, 0}, {-1, 1}, {-1, -1}, {-2, -1}, {-1, -2}};
 // The pixels that close the gaps at the corners between the frame's two rounded outlines.
-constexpr EdgePoint kFrameGapPixels[12] = {{1, 2},   {3, 2},   {2, 3},   {-2, 2},  {-4, 2},  {-3, 3},
-                                           {1, -3},  {3, -3},  {2, -4},  {-2, -3}, {-4, -3}, {-3, -4}};
+constexpr EdgePoint kFrameGapPixels[12] = {{1, 2},  {3, 2},  {2, 3},  {-2, 2},  {-4, 2},  {-3, 3},
+                                           {1, -3}, {3, -3}, {2, -4}, {-2, -3}, {-4, -3}, {-3, -4}};
 // The inner corner pixels of the silver focus frame and the neighbours whose colour they take.
 constexpr EdgePoint kSilverFrameCorners[4][2] = {
     {{3, 3}, {4, 3}}, {{3, -4}, {4, -4}}, {{-4, 3}, {-5, 3}}, {{-4, -4}, {-5, -4}}};
 
 void draw_rows(Surface& s, const FaceRow* rows, int count) {
   const int w = s.ScaleWidth(), h = s.ScaleHeight();
-  for (int i = 0; i < count; ++i) s.Line(1, row_y(rows[i], h), w - 1, row_y(rows[i], h), rows[i].colour);
+  for (int i = 0; i < count; ++i)
+    s.Line(1, row_y(rows[i], h), w - 1, row_y(rows[i], h), rows[i].colour);
 }
 
 void paint_disabled_face(Surface& s, Trap& t) {
@@ -145,8 +152,8 @@ void paint_raised_face(Surface& s, const ButtonPaintState& st, const RaisedFace&
   if (st.light_rows()) t([&] { draw_rows(s, face.light_rows, 8); });
   if (st.gradient())
     t([&] {
-      DrawGradient(s, {1, face.gradient_top, w - 1, h - face.gradient_bottom}, face.gradient_bottom_colour,
-                   face.gradient_top_colour, kGradientVertical);
+      DrawGradient(s, {1, face.gradient_top, w - 1, h - face.gradient_bottom},
+                   face.gradient_bottom_colour, face.gradient_top_colour, kGradientVertical);
     });
   t([&] { s.SetForeColor(face.outline); });
 }
@@ -155,10 +162,17 @@ void paint_silver_face(Surface& s, const ButtonPaintState& st, Trap& t) {
   const SilverFace& f = kSilverFace;
   const int w = s.ScaleWidth(), h = s.ScaleHeight();
   if (st.pressed()) {
-    t([&] { DrawGradient(s, {1, 1, w - 1, h - f.pressed_split}, f.pressed_upper_bottom, f.pressed_upper_top, kGradientVertical); });
-    t([&] { DrawGradient(s, {1, h - f.pressed_split, w - 1, h - 1}, f.pressed_lower_bottom, f.pressed_lower_top, kGradientVertical); });
+    t([&] {
+      DrawGradient(s, {1, 1, w - 1, h - f.pressed_split}, f.pressed_upper_bottom,
+                   f.pressed_upper_top, kGradientVertical);
+    });
+    t([&] {
+      DrawGradient(s, {1, h - f.pressed_split, w - 1, h - 1}, f.pressed_lower_bottom,
+                   f.pressed_lower_top, kGradientVertical);
+    });
     t([&] { s.SetForeColor(kWhite); });
-    if (st.down || !st.frame) t([&] { s.RoundRect(1, 1, w - 1, h - 1, kOutlineRound, kOutlineRound); });
+    if (st.down || !st.frame)
+      t([&] { s.RoundRect(1, 1, w - 1, h - 1, kOutlineRound, kOutlineRound); });
   } else {
     t([&] { DrawGradient(s, {0, 0, w, h}, f.raised_bottom, f.raised_top, kGradientVertical); });
     if (!st.hover) {
@@ -199,7 +213,8 @@ void draw_silver_focus_additions(Surface& s) {
   s.Line(w - 3, 3, w - 3, h - 3, kWhite);
   for (const auto& [target, source] : kSilverFrameCorners) {
     const Color c = s.GetPixel(edge(source.x, w), edge(source.y, h));
-    if (c != kInvalidColor) s.PSet(edge(target.x, w), edge(target.y, h), c);  // a neighbour off a tiny face
+    if (c != kInvalidColor)
+      s.PSet(edge(target.x, w), edge(target.y, h), c);  // a neighbour off a tiny face
   }
 }
 
@@ -237,7 +252,8 @@ void drawMLine(Surface& s, const ButtonPaintState& st, std::string_view word) {
   if (word == kFrameOrange && st.key) return;
   if (word != kFrameBlue && word != kFrameOrange) return;
   const bool orange = word == kFrameOrange, olive = st.ColorStyle == cXPOlive;
-  const FrameColours& colours = orange ? (olive ? kOrangeOlive : kOrangeOther) : (olive ? kBlueOlive : kBlueOther);
+  const FrameColours& colours =
+      orange ? (olive ? kOrangeOlive : kOrangeOther) : (olive ? kBlueOlive : kBlueOther);
   t([&] { draw_frame_lines(s, colours); });
   const int w = s.ScaleWidth(), h = s.ScaleHeight();
   if (orange && !olive) t([&] { s.Line(1, h - 3, w - 2, h - 3, kOrangeUnderline); });
@@ -264,8 +280,8 @@ void WriteCaption(Surface& s, const ButtonPaintState& st) {
     y += 1;
   }
   t([&] {
-    Rect rc{static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y)), w - kCaptionInset,
-            h - kCaptionInset};
+    Rect rc{static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y)),
+            w - kCaptionInset, h - kCaptionInset};
     s.DrawTextA(st.Caption, rc, kDrawFlags);
   });
 }
@@ -281,7 +297,8 @@ void DrawImage(Surface& s, const ButtonPaintState& st) {
   // The picture lies over the caption where they meet: the caption makes no room for it.
   if (st.Picture)
     t([&] {
-      s.PaintPicture(*st.Picture, x, y, static_cast<float>(st.image_width), static_cast<float>(st.image_height));
+      s.PaintPicture(*st.Picture, x, y, static_cast<float>(st.image_width),
+                     static_cast<float>(st.image_height));
     });
 }
 

@@ -13,10 +13,10 @@ namespace vl {
 // What the painter needs to know about one button. The views and pointers refer to the
 // button's own members and live only for the paint call.
 struct ButtonPaintState {
-  bool down = false;     // the mouse state is "down" (a mouse button or the space bar)
-  bool hover = false;    // the pointer is over the button
-  bool key = false;      // the space bar is held
-  bool frame = false;    // the button shows its focus frame
+  bool down = false;   // the mouse state is "down" (a mouse button or the space bar)
+  bool hover = false;  // the pointer is over the button
+  bool key = false;    // the space bar is held
+  bool frame = false;  // the button shows its focus frame
   bool enabled = true;
   std::int16_t ColorStyle = cXPBlue;
   Color CornerColor = 0x8000000F;
@@ -25,7 +25,7 @@ struct ButtonPaintState {
   std::string_view Caption;
   const vl::Picture* Picture = nullptr;
   bool MoveCaptionAtDown = false;
-  int image_width = 0;   // the picture's size as Image1 holds it
+  int image_width = 0;  // the picture's size as Image1 holds it
   int image_height = 0;
 
   bool pressed() const { return (down || key) && (hover || key); }

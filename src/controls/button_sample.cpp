@@ -12,9 +12,9 @@ struct LookEntry {
   std::string_view name;
 };
 constexpr LookEntry kLooks[] = {
-    {ButtonLook::Normal, "normal"},         {ButtonLook::Hot, "hot"},
-    {ButtonLook::Pressed, "pressed"},       {ButtonLook::PressedAway, "pressed-away"},
-    {ButtonLook::Space, "space"},           {ButtonLook::Disabled, "disabled"},
+    {ButtonLook::Normal, "normal"},   {ButtonLook::Hot, "hot"},
+    {ButtonLook::Pressed, "pressed"}, {ButtonLook::PressedAway, "pressed-away"},
+    {ButtonLook::Space, "space"},     {ButtonLook::Disabled, "disabled"},
 };
 
 constexpr std::string_view kSampleFontName = "Tahoma";
@@ -28,11 +28,8 @@ ButtonFlags flags_for(const ButtonSample& sample) {
   f.default_flag = sample.is_default;
   switch (sample.look) {
     case ButtonLook::Normal:
-    case ButtonLook::Disabled:
-      break;
-    case ButtonLook::Hot:
-      f.hover = f.hover_look = true;
-      break;
+    case ButtonLook::Disabled: break;
+    case ButtonLook::Hot: f.hover = f.hover_look = true; break;
     case ButtonLook::Pressed:
       f.mouse_state = ButtonFlags::kMouseDown;
       f.hover = f.hover_look = f.frame = true;
@@ -69,7 +66,8 @@ Picture render_button_sample(const ButtonSample& sample) {
   button.set_rect({0, 0, sample.width, sample.height});
   button.InitProperties();
   button.SetCaption(sample.caption);
-  button.SetFont(sample.font ? sample.font : make_font(std::string(kSampleFontName), kSampleFontSize));
+  button.SetFont(sample.font ? sample.font
+                             : make_font(std::string(kSampleFontName), kSampleFontSize));
   button.SetForeColor(sample.fore_color);
   button.SetPicture(sample.picture);
   button.SetColorStyle(sample.scheme);

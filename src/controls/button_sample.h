@@ -26,16 +26,17 @@ std::string_view look_name(ButtonLook look);
 std::optional<ButtonLook> parse_button_look(std::string_view name);
 
 struct ButtonSample {
-  std::int16_t scheme = cXPBlue;  // any value: those outside the three schemes draw as the button does
+  std::int16_t scheme =
+      cXPBlue;  // any value: those outside the three schemes draw as the button does
   ButtonLook look = ButtonLook::Normal;
   bool focus = false;       // the button has the keyboard focus
   bool is_default = false;  // the container marks it as its default button
   std::string caption = "OK";
   int width = 101;  // pixels: the box's design size of a button
   int height = 41;
-  Color fore_color = 0;               // caption, (0,0,0)
-  Color corner_color = 0x8000000F;    // the box's default background
-  FontRef font;                       // none: Tahoma 8.25 pt, the box's default font
+  Color fore_color = 0;             // caption, (0,0,0)
+  Color corner_color = 0x8000000F;  // the box's default background
+  FontRef font;                     // none: Tahoma 8.25 pt, the box's default font
   PictureRef picture;
   bool move_caption_at_down = false;
 };

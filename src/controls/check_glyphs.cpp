@@ -15,7 +15,7 @@ namespace {
 constexpr int kLast = kCheckGlyphSize - 1;  // index of the frame's far row and column
 constexpr int kMarkFirst = 3;               // the mark area spans rows and columns 3 to 9
 constexpr int kMarkLast = 9;
-constexpr int kRingInnerFirst = 3;          // the hot ring covers rows and columns 1–2 and 10–11
+constexpr int kRingInnerFirst = 3;  // the hot ring covers rows and columns 1–2 and 10–11
 constexpr int kRingInnerLast = 9;
 
 // The check mark over the mark area, row 3 at the top, column 3 at the left.
@@ -38,7 +38,7 @@ struct CheckGlyphDesign {
   Color interior_from, interior_to;  // diagonal gradient, top left to bottom right
   Color ring_centre;                 // flat colour inside the hot ring
   Mark mark;
-  Color mark_from, mark_to;          // diagonal gradient over the mark area
+  Color mark_from, mark_to;  // diagonal gradient over the mark area
 };
 
 constexpr Color kFrame = 0x845218;          // (24,82,132)
@@ -51,40 +51,44 @@ constexpr Color kOrangeTo = 0x31B5FF;       // (255,181,49)
 using enum Mark;
 using enum Interior;
 
-constexpr Color kNormalFrom = 0xD6DEDE;        // (222,222,214)
-constexpr Color kCheckedFrom = 0xDEE7E7;       // (231,231,222)
-constexpr Color kSquareLightFrom = 0x6BBD6B;   // (107,189,107)
-constexpr Color kSquareLightTo = 0x73C673;     // (115,198,115)
-constexpr Color kHotCentre = 0xE7E7E7;         // (231,231,231)
-constexpr Color kHotCentreChecked = 0xF7F7F7;  // (247,247,247)
-constexpr Color kPressedFrom = 0xA5B5B5;       // (181,181,165)
-constexpr Color kPressedTo = 0xDEEFF7;         // (247,239,222)
-constexpr Color kPressedMarkFrom = 0x187B18;   // (24,123,24)
-constexpr Color kPressedMarkTo = 0x188C18;     // (24,140,24)
-constexpr Color kPressedSquareFrom = 0x107318; // (24,115,16)
-constexpr Color kPressedSquareTo = 0x189418;   // (24,148,24)
+constexpr Color kNormalFrom = 0xD6DEDE;         // (222,222,214)
+constexpr Color kCheckedFrom = 0xDEE7E7;        // (231,231,222)
+constexpr Color kSquareLightFrom = 0x6BBD6B;    // (107,189,107)
+constexpr Color kSquareLightTo = 0x73C673;      // (115,198,115)
+constexpr Color kHotCentre = 0xE7E7E7;          // (231,231,231)
+constexpr Color kHotCentreChecked = 0xF7F7F7;   // (247,247,247)
+constexpr Color kPressedFrom = 0xA5B5B5;        // (181,181,165)
+constexpr Color kPressedTo = 0xDEEFF7;          // (247,239,222)
+constexpr Color kPressedMarkFrom = 0x187B18;    // (24,123,24)
+constexpr Color kPressedMarkTo = 0x188C18;      // (24,140,24)
+constexpr Color kPressedSquareFrom = 0x107318;  // (24,115,16)
+constexpr Color kPressedSquareTo = 0x189418;    // (24,148,24)
 
 constexpr std::array<CheckGlyphDesign, kCheckGlyphCount> kDesigns = {{
-    // frame        interior  from          to          ring centre        mark    from                to
-    {kFrame,         Gradient, kNormalFrom,  kWhite,     0,                 None,   0,                  0},                 // 0 normal
-    {kFrame,         Gradient, kCheckedFrom, kWhite,     0,                 Check,  kGreen,             kGreen},            // 1
-    {kFrame,         Gradient, kCheckedFrom, kWhite,     0,                 Square, kSquareLightFrom,   kSquareLightTo},    // 2
-    {kFrame,         HotRing,  kOrangeFrom,  kOrangeTo,  kHotCentre,        None,   0,                  0},                 // 3 hot
-    {kFrame,         HotRing,  kOrangeFrom,  kOrangeTo,  kHotCentreChecked, Check,  kGreen,             kGreen},            // 4
-    {kFrame,         HotRing,  kOrangeFrom,  kOrangeTo,  kHotCentreChecked, Square, kGreen,             kGreen},            // 5
-    {kFrame,         Gradient, kPressedFrom, kPressedTo, 0,                 None,   0,                  0},                 // 6 pressed
-    {kFrame,         Gradient, kPressedFrom, kPressedTo, 0,                 Check,  kPressedMarkFrom,   kPressedMarkTo},    // 7
-    {kFrame,         Gradient, kPressedFrom, kPressedTo, 0,                 Square, kPressedSquareFrom, kPressedSquareTo},  // 8
-    {kFrameDisabled, Gradient, kWhite,       kWhite,     0,                 None,   0,                  0},                 // 9 disabled
-    {kFrameDisabled, Gradient, kWhite,       kWhite,     0,                 Check,  kFrameDisabled,     kFrameDisabled},    // 10
-    {kFrameDisabled, Gradient, kWhite,       kWhite,     0,                 Square, kFrameDisabled,     kFrameDisabled},    // 11
+    // frame        interior  from          to          ring centre        mark    from to
+    {kFrame, Gradient, kNormalFrom, kWhite, 0, None, 0, 0},              // 0 normal
+    {kFrame, Gradient, kCheckedFrom, kWhite, 0, Check, kGreen, kGreen},  // 1
+    {kFrame, Gradient, kCheckedFrom, kWhite, 0, Square, kSquareLightFrom, kSquareLightTo},  // 2
+    {kFrame, HotRing, kOrangeFrom, kOrangeTo, kHotCentre, None, 0, 0},                      // 3 hot
+    {kFrame, HotRing, kOrangeFrom, kOrangeTo, kHotCentreChecked, Check, kGreen, kGreen},    // 4
+    {kFrame, HotRing, kOrangeFrom, kOrangeTo, kHotCentreChecked, Square, kGreen, kGreen},   // 5
+    {kFrame, Gradient, kPressedFrom, kPressedTo, 0, None, 0, 0},  // 6 pressed
+    {kFrame, Gradient, kPressedFrom, kPressedTo, 0, Check, kPressedMarkFrom, kPressedMarkTo},  // 7
+    {kFrame, Gradient, kPressedFrom, kPressedTo, 0, Square, kPressedSquareFrom,
+     kPressedSquareTo},                                         // 8
+    {kFrameDisabled, Gradient, kWhite, kWhite, 0, None, 0, 0},  // 9 disabled
+    {kFrameDisabled, Gradient, kWhite, kWhite, 0, Check, kFrameDisabled, kFrameDisabled},   // 10
+    {kFrameDisabled, Gradient, kWhite, kWhite, 0, Square, kFrameDisabled, kFrameDisabled},  // 11
 }};
 
-int mix_channel(int a, int b, int num, int den) { return (a * (den - num) + b * num + den / 2) / den; }
+int mix_channel(int a, int b, int num, int den) {
+  return (a * (den - num) + b * num + den / 2) / den;
+}
 
 // The colour num/den of the way from a to b, each channel rounded to the nearest step.
 Color mix(Color a, Color b, int num, int den) {
-  return RGB(mix_channel(red_of(a), red_of(b), num, den), mix_channel(green_of(a), green_of(b), num, den),
+  return RGB(mix_channel(red_of(a), red_of(b), num, den),
+             mix_channel(green_of(a), green_of(b), num, den),
              mix_channel(blue_of(a), blue_of(b), num, den));
 }
 
@@ -94,22 +98,27 @@ Color diagonal(Color from, Color to, int x, int y, int first, int last) {
   return mix(from, to, (x - first) + (y - first), 2 * (last - first));
 }
 
-bool in_mark_area(int x, int y) { return x >= kMarkFirst && x <= kMarkLast && y >= kMarkFirst && y <= kMarkLast; }
+bool in_mark_area(int x, int y) {
+  return x >= kMarkFirst && x <= kMarkLast && y >= kMarkFirst && y <= kMarkLast;
+}
 
 bool is_check_pixel(int x, int y) {
   if (!in_mark_area(x, y)) return false;
-  return kCheckMark[static_cast<std::size_t>(y - kMarkFirst)][static_cast<std::size_t>(x - kMarkFirst)] == '#';
+  return kCheckMark[static_cast<std::size_t>(y - kMarkFirst)]
+                   [static_cast<std::size_t>(x - kMarkFirst)] == '#';
 }
 
 Color interior_colour(const CheckGlyphDesign& d, int x, int y) {
-  const bool inside_ring = x >= kRingInnerFirst && x <= kRingInnerLast && y >= kRingInnerFirst && y <= kRingInnerLast;
+  const bool inside_ring =
+      x >= kRingInnerFirst && x <= kRingInnerLast && y >= kRingInnerFirst && y <= kRingInnerLast;
   if (d.interior == HotRing && inside_ring) return d.ring_centre;
   return diagonal(d.interior_from, d.interior_to, x, y, 1, kLast - 1);
 }
 
 Color glyph_pixel(const CheckGlyphDesign& d, int x, int y) {
   if (x == 0 || y == 0 || x == kLast || y == kLast) return d.frame;
-  const bool marked = (d.mark == Check && is_check_pixel(x, y)) || (d.mark == Square && in_mark_area(x, y));
+  const bool marked =
+      (d.mark == Check && is_check_pixel(x, y)) || (d.mark == Square && in_mark_area(x, y));
   if (marked) return diagonal(d.mark_from, d.mark_to, x, y, kMarkFirst, kMarkLast);
   return interior_colour(d, x, y);
 }

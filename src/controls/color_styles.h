@@ -19,7 +19,9 @@ using vorlane::cXPSilver;
 inline constexpr int kSchemeCount = 3;
 
 // The table row of a scheme, or -1 for a value outside the three schemes.
-constexpr int scheme_index(std::int16_t style) { return style >= 0 && style < kSchemeCount ? style : -1; }
+constexpr int scheme_index(std::int16_t style) {
+  return style >= 0 && style < kSchemeCount ? style : -1;
+}
 
 // Shared palette, indexed by scheme (cXPBlue, cXPSilver, cXPOlive). Blue and silver share the
 // button's outline and frames; olive has its own throughout.

@@ -34,7 +34,8 @@ constexpr double kDesignerFontSize = 9.75;
 
 Trap trap(std::string_view procedure) { return Trap{kObject, Kind::UserControl, procedure}; }
 
-// A number stored for a signed 16-bit property: out of range is an overflow, as the run time has it.
+// A number stored for a signed 16-bit property: out of range is an overflow, as the run time has
+// it.
 std::int16_t to_int16(std::int32_t v) {
   if (v < INT16_MIN || v > INT16_MAX) raise(err::Overflow);
   return static_cast<std::int16_t>(v);
@@ -193,16 +194,23 @@ void ctlButton::ReadProperties(host::PropertyBag& bag) {
   m_flags.loading = true;
   Trap::ignore([&] { SetCaption(bag.ReadProperty("Caption", host::Variant(Name)).as_string()); });
   t([&] { SetFont(bag.ReadProperty("Font", host::Variant(lblFont.Font)).as_font()); });
-  t([&] { SetForeColor(static_cast<Color>(bag.ReadProperty("ForeColor", host::Variant(0)).as_long())); });
+  t([&] {
+    SetForeColor(static_cast<Color>(bag.ReadProperty("ForeColor", host::Variant(0)).as_long()));
+  });
   t([&] { SetPicture(bag.ReadProperty("Picture", host::Variant(PictureRef{})).as_picture()); });
   t([&] { m_flags.default_flag = bag.ReadProperty("Default", host::Variant(false)).as_bool(); });
   if (t)
     Trap::ignore([&] {
       Color back = container_back_color();
-      SetCornerColor(static_cast<Color>(bag.ReadProperty("CornerColor", host::Variant(back)).as_long()));
+      SetCornerColor(
+          static_cast<Color>(bag.ReadProperty("CornerColor", host::Variant(back)).as_long()));
     });
-  t([&] { SetColorStyle(to_int16(bag.ReadProperty("ColorStyle", host::Variant(int(cXPBlue))).as_long())); });
-  t([&] { SetMoveCaptionAtDown(bag.ReadProperty("MoveCaptionAtDown", host::Variant(false)).as_bool()); });
+  t([&] {
+    SetColorStyle(to_int16(bag.ReadProperty("ColorStyle", host::Variant(int(cXPBlue))).as_long()));
+  });
+  t([&] {
+    SetMoveCaptionAtDown(bag.ReadProperty("MoveCaptionAtDown", host::Variant(false)).as_bool());
+  });
   m_flags.loading = false;
   if (m_flags.default_flag) m_flags.frame = true;
   Trap finish = trap("UserControl_ReadProperties");
@@ -212,17 +220,22 @@ void ctlButton::ReadProperties(host::PropertyBag& bag) {
 
 void ctlButton::WriteProperties(host::PropertyBag& bag) {
   Trap t = trap("UserControl_WriteProperties");
-  Trap::ignore([&] { bag.WriteProperty("Caption", host::Variant(m_caption), host::Variant(Name)); });
+  Trap::ignore(
+      [&] { bag.WriteProperty("Caption", host::Variant(m_caption), host::Variant(Name)); });
   t([&] { bag.WriteProperty("Font", host::Variant(m_font), host::Variant(lblFont.Font)); });
   t([&] { bag.WriteProperty("ForeColor", host::Variant(m_fore_color), host::Variant(0)); });
   t([&] { bag.WriteProperty("Picture", host::Variant(m_picture), host::Variant(PictureRef{})); });
-  t([&] { bag.WriteProperty("ColorStyle", host::Variant(int(m_color_style)), host::Variant(int(cXPBlue))); });
+  t([&] {
+    bag.WriteProperty("ColorStyle", host::Variant(int(m_color_style)), host::Variant(int(cXPBlue)));
+  });
   if (t)
     Trap::ignore([&] {
-      bag.WriteProperty("CornerColor", host::Variant(m_corner_color), host::Variant(container_back_color()));
+      bag.WriteProperty("CornerColor", host::Variant(m_corner_color),
+                        host::Variant(container_back_color()));
     });
   t([&] {
-    bag.WriteProperty("MoveCaptionAtDown", host::Variant(m_move_caption_at_down), host::Variant(false));
+    bag.WriteProperty("MoveCaptionAtDown", host::Variant(m_move_caption_at_down),
+                      host::Variant(false));
   });
 }
 

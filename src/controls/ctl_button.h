@@ -129,9 +129,15 @@ class ctlButton : public host::UserControl {
   Color container_back_color() const;
 
   // Constituents fixed at design time.
-  struct FontCarrier { FontRef Font; };
-  struct CaptionLabel { std::string caption; };
-  struct ImageBox { int width = 0, height = 0; };
+  struct FontCarrier {
+    FontRef Font;
+  };
+  struct CaptionLabel {
+    std::string caption;
+  };
+  struct ImageBox {
+    int width = 0, height = 0;
+  };
   host::Timer& tmrMouseIn;
   FontCarrier lblFont;
   CaptionLabel Label1;

@@ -18,22 +18,25 @@ struct OptionRow {
 };
 constexpr OptionRow kOptionImages[] = {
     //  look                glyph: clear set   mask: clear              set
-    {GlyphLook::Normal,   4, 6, kOptionMaskDisc, kOptionMaskDisc},
-    {GlyphLook::Hot,      3, 5, kOptionMaskDisc, kOptionMaskDisc},
-    {GlyphLook::Pressed,  1, 2, kOptionMaskDisc, kOptionMaskDisc},
+    {GlyphLook::Normal, 4, 6, kOptionMaskDisc, kOptionMaskDisc},
+    {GlyphLook::Hot, 3, 5, kOptionMaskDisc, kOptionMaskDisc},
+    {GlyphLook::Pressed, 1, 2, kOptionMaskDisc, kOptionMaskDisc},
     {GlyphLook::Disabled, 0, 7, kOptionMaskRing, kOptionMaskRingDot},
 };
 }  // namespace
 
 GlyphLook option_look(bool enabled, const GlyphInput& in) {
   if (!enabled) return GlyphLook::Disabled;
-  if (in.hover || in.key_down) return in.mouse_down() || in.key_down ? GlyphLook::Pressed : GlyphLook::Hot;
+  if (in.hover || in.key_down)
+    return in.mouse_down() || in.key_down ? GlyphLook::Pressed : GlyphLook::Hot;
   return GlyphLook::Normal;
 }
 
 OptionImages option_glyph_index(bool value, GlyphLook look) {
   for (const OptionRow& row : kOptionImages)
-    if (row.look == look) return value ? OptionImages{row.glyph_set, row.mask_set} : OptionImages{row.glyph_clear, row.mask_clear};
+    if (row.look == look)
+      return value ? OptionImages{row.glyph_set, row.mask_set}
+                   : OptionImages{row.glyph_clear, row.mask_clear};
   return {4, kOptionMaskDisc};
 }
 
@@ -139,7 +142,8 @@ void ctlOption::Redraw() {
     surface().Cls();
     surface().SetBackColor(m_back_color);
   });
-  const OptionImages images = option_glyph_index(m_value, option_look(effectively_enabled(), m_input));
+  const OptionImages images =
+      option_glyph_index(m_value, option_look(effectively_enabled(), m_input));
   t([&] { surface().PaintPicture(option_glyph(images.mask), 0, 0, {}, {}, RasterOp::MergePaint); });
   t([&] { surface().PaintPicture(option_glyph(images.glyph), 0, 0, {}, {}, RasterOp::SrcAnd); });
   t([&] { invalidate(); });
@@ -210,7 +214,8 @@ void ctlOption::describe(host::AccessibleInfo& info) const {
   host::Form* f = const_cast<ctlOption*>(this)->form();
   if (!f) return;
   for (host::Widget* w : f->Controls())
-    if (auto* o = dynamic_cast<ctlOption*>(w); o && o->Visible() && o->m_option_group == m_option_group)
+    if (auto* o = dynamic_cast<ctlOption*>(w);
+        o && o->Visible() && o->m_option_group == m_option_group)
       info.group.push_back(o->hWnd());
 }
 

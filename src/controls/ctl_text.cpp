@@ -22,10 +22,10 @@ FontRef default_font() { return make_font("Verdana", 9.75); }
 
 TextFieldLayout text_field_layout(int w, int h) {
   TextFieldLayout l;
-  l.pieces[0] = {0, 0, w, kPieceTwips};                          // top
-  l.pieces[1] = {w - kPieceTwips, 0, kPieceTwips, h};            // right
-  l.pieces[2] = {0, h - kPieceTwips, w, kPieceTwips};            // bottom
-  l.pieces[3] = {0, 0, kPieceTwips, h};                          // left
+  l.pieces[0] = {0, 0, w, kPieceTwips};                // top
+  l.pieces[1] = {w - kPieceTwips, 0, kPieceTwips, h};  // right
+  l.pieces[2] = {0, h - kPieceTwips, w, kPieceTwips};  // bottom
+  l.pieces[3] = {0, 0, kPieceTwips, h};                // left
   // Below 50 twips there is no room for the text box: it shrinks to nothing instead of
   // getting a negative size, which the host refuses.
   l.inner = {kInnerOffsetTwips, kInnerOffsetTwips, std::max(0, w - kInnerShrinkTwips),
@@ -131,7 +131,8 @@ WriteSteps ctlText::inner_steps(std::function<void()> set_inner) {
 // inside, behind the pieces. A scheme outside the table leaves the pieces' colours as they are.
 void ctlText::DrawBorder() {
   Trap t{kObject, Kind::UserControl, "DrawBorder"};
-  const TextFieldLayout layout = text_field_layout(rect().width() * TwipsPerPixel, rect().height() * TwipsPerPixel);
+  const TextFieldLayout layout =
+      text_field_layout(rect().width() * TwipsPerPixel, rect().height() * TwipsPerPixel);
   for (std::size_t i = 0; i < m_pBord.size(); ++i) {
     const TwipsRect& r = layout.pieces[i];
     t([&] { m_pBord[i]->Move(float(r.left), float(r.top), float(r.width), float(r.height)); });

@@ -15,9 +15,10 @@ bool over_on_mouse_move(float x, float y, int scale_width, int scale_height) {
   return x >= 0 && y >= 0 && x <= float(scale_width) && y <= float(scale_height);
 }
 
-bool over_on_tick(host::Handle under_cursor, host::Handle own, const Rect& window, host::Point cursor) {
-  return under_cursor == own && window.left < cursor.x && window.top < cursor.y && window.right > cursor.x &&
-         window.bottom > cursor.y;
+bool over_on_tick(host::Handle under_cursor, host::Handle own, const Rect& window,
+                  host::Point cursor) {
+  return under_cursor == own && window.left < cursor.x && window.top < cursor.y &&
+         window.right > cursor.x && window.bottom > cursor.y;
 }
 
 GlyphControl::GlyphControl(std::string_view object, int glyph_width, int glyph_height)
@@ -55,7 +56,9 @@ void GlyphControl::on_mouse_up(int, int, float, float) {
 
 void GlyphControl::on_mouse_move(int, int, float x, float y) {
   Trap t{m_object, Kind::UserControl, "UserControl_MouseMove"};
-  t([&] { m_input.hover = over_on_mouse_move(x, y, surface().ScaleWidth(), surface().ScaleHeight()); });
+  t([&] {
+    m_input.hover = over_on_mouse_move(x, y, surface().ScaleWidth(), surface().ScaleHeight());
+  });
   t([&] {
     if (!Timer1.TimerEnabled()) Timer1.SetTimerEnabled(true);
   });

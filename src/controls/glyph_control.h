@@ -33,7 +33,8 @@ bool over_on_mouse_move(float x, float y, int scale_width, int scale_height);
 // control's own and it lies strictly inside the window rectangle (right and bottom exclusive
 // as GetWindowRect gives them, so the rightmost column and bottom row count and the leftmost
 // column and top row do not).
-bool over_on_tick(host::Handle under_cursor, host::Handle own, const Rect& window, host::Point cursor);
+bool over_on_tick(host::Handle under_cursor, host::Handle own, const Rect& window,
+                  host::Point cursor);
 
 class GlyphControl : public host::UserControl {
  public:
@@ -68,7 +69,9 @@ class GlyphControl : public host::UserControl {
   // even when the value is the stored one. A host shows the current look that way (a box
   // disabled since its last repaint), and a click clears the buttons of its group that are
   // clear already, each with its report and repaint.
-  WriteSteps redraw_after_report() { return {Then::ReportRepaint, [this] { Redraw(); }, {}, true}; }
+  WriteSteps redraw_after_report() {
+    return {Then::ReportRepaint, [this] { Redraw(); }, {}, true};
+  }
 
   // The click of the control (mouse click or released space bar).
   virtual void UserControl_Click() = 0;

@@ -22,14 +22,18 @@ struct Channels {
 };
 
 Channels channels_of(Color c) {
-  return {static_cast<float>(red_of(c)), static_cast<float>(green_of(c)), static_cast<float>(blue_of(c))};
+  return {static_cast<float>(red_of(c)), static_cast<float>(green_of(c)),
+          static_cast<float>(blue_of(c))};
 }
 
 // The step per pixel: the difference divided by each divisor in turn, in double precision,
 // and kept in single precision.
 Channels step_of(Color from, Color to, double divisor, double second_divisor = 1.0) {
-  auto step = [=](int a, int b) { return static_cast<float>(double(b - a) / divisor / second_divisor); };
-  return {step(red_of(from), red_of(to)), step(green_of(from), green_of(to)), step(blue_of(from), blue_of(to))};
+  auto step = [=](int a, int b) {
+    return static_cast<float>(double(b - a) / divisor / second_divisor);
+  };
+  return {step(red_of(from), red_of(to)), step(green_of(from), green_of(to)),
+          step(blue_of(from), blue_of(to))};
 }
 
 // Halves go to the even neighbour under the default rounding mode.
@@ -77,16 +81,19 @@ void fill_vertical(Surface& hdc, const Rect& r, Color colour1, Color colour2) {
   const std::size_t pixels = std::size_t(kVerticalBitmapWidth) * std::size_t(height);
   std::vector<std::uint8_t> bits(pixels * kBytesPerPixel);
   Channels acc = channels_of(colour1);
-  write_run(bits.data(), static_cast<int>(pixels), acc, step_of(colour1, colour2, height, kVerticalBitmapWidth));
+  write_run(bits.data(), static_cast<int>(pixels), acc,
+            step_of(colour1, colour2, height, kVerticalBitmapWidth));
   BitmapInfoHeader header;
   header.biWidth = kVerticalBitmapWidth;
   header.biHeight = height;
-  hdc.StretchDIBits(r.left, r.top, width, height, 0, 0, kVerticalBitmapWidth, height, bits.data(), header);
+  hdc.StretchDIBits(r.left, r.top, width, height, 0, 0, kVerticalBitmapWidth, height, bits.data(),
+                    header);
 }
 
 }  // namespace
 
-void DrawGradient(Surface& hdc, const Rect& rectangle, Color colour1, Color colour2, int direction) {
+void DrawGradient(Surface& hdc, const Rect& rectangle, Color colour1, Color colour2,
+                  int direction) {
   Trap t{"basMsgInput", Kind::Module, "DrawGradient"};
   const Rect r = rectangle;
   t([&] {

@@ -20,49 +20,19 @@ using Art = std::array<std::string_view, kOptionGlyphSize>;
 
 // '#' black (drawn), '.' white (background).
 constexpr Art kDiscMask = {
-    "....#####....",
-    "..#########..",
-    ".###########.",
-    ".###########.",
-    "#############",
-    "#############",
-    "#############",
-    "#############",
-    "#############",
-    ".###########.",
-    ".###########.",
-    "..#########..",
-    "....#####....",
+    "....#####....", "..#########..", ".###########.", ".###########.", "#############",
+    "#############", "#############", "#############", "#############", ".###########.",
+    ".###########.", "..#########..", "....#####....",
 };
 constexpr Art kRingMask = {
-    "...#######...",
-    ".###########.",
-    ".###.....###.",
-    "###.......###",
-    "##.........##",
-    "##.........##",
-    "##.........##",
-    "##.........##",
-    "##.........##",
-    "###.......###",
-    ".###.....###.",
-    ".###########.",
-    "...#######...",
+    "...#######...", ".###########.", ".###.....###.", "###.......###", "##.........##",
+    "##.........##", "##.........##", "##.........##", "##.........##", "###.......###",
+    ".###.....###.", ".###########.", "...#######...",
 };
 constexpr Art kRingDotMask = {
-    "...#######...",
-    ".###########.",
-    ".###.....###.",
-    "###.......###",
-    "##..#####..##",
-    "##..#####..##",
-    "##..#####..##",
-    "##..#####..##",
-    "##..#####..##",
-    "###.......###",
-    ".###.....###.",
-    ".###########.",
-    "...#######...",
+    "...#######...", ".###########.", ".###.....###.", "###.......###", "##..#####..##",
+    "##..#####..##", "##..#####..##", "##..#####..##", "##..#####..##", "###.......###",
+    ".###.....###.", ".###########.", "...#######...",
 };
 
 // The dots over the 5 × 5 square at rows and columns 4 to 8. Green: 'h' highlight, 'c' core
@@ -71,35 +41,27 @@ constexpr Art kRingDotMask = {
 constexpr int kDotFirst = 4;
 constexpr int kDotSize = 5;
 constexpr std::array<std::string_view, kDotSize> kGreenDot = {
-    ".hcc.",
-    "hcccc",
-    "ccccc",
-    "ccccs",
-    ".ccs.",
+    ".hcc.", "hcccc", "ccccc", "ccccs", ".ccs.",
 };
 constexpr std::array<std::string_view, kDotSize> kGreyDot = {
-    "eggge",
-    "giiig",
-    "giiig",
-    "giiig",
-    "eggge",
+    "eggge", "giiig", "giiig", "giiig", "eggge",
 };
 
-constexpr Color kWhite = 0xFFFFFF;             // (255,255,255)
+constexpr Color kWhite = 0xFFFFFF;  // (255,255,255)
 constexpr Color kBlack = 0x000000;
-constexpr Color kRingBlue = 0x845221;          // (33,82,132)
-constexpr Color kRingBeigeFrom = 0xD5E5E8;     // (232,229,213)
-constexpr Color kRingBeigeTo = 0xBBC9CB;       // (203,201,187)
-constexpr Color kHotFrom = 0x9CDEFF;           // (255,222,156)
-constexpr Color kHotTo = 0x39BDFF;             // (255,189,57)
-constexpr Color kCream = 0xDEEFF7;             // (247,239,222)
-constexpr Color kGreenHighlight = 0x52D652;    // (82,214,82)
-constexpr Color kGreenCoreFrom = 0x39C642;     // (66,198,57)
-constexpr Color kGreenCoreTo = 0x21A521;       // (33,165,33)
-constexpr Color kGreenShade = 0x109410;        // (16,148,16)
-constexpr Color kGreyInner = 0xB5BFC0;         // (192,191,181)
-constexpr Color kGreyEdge = 0xC1CED0;          // (208,206,193)
-constexpr Color kGreyCorner = 0xD0DFE2;        // (226,223,208)
+constexpr Color kRingBlue = 0x845221;        // (33,82,132)
+constexpr Color kRingBeigeFrom = 0xD5E5E8;   // (232,229,213)
+constexpr Color kRingBeigeTo = 0xBBC9CB;     // (203,201,187)
+constexpr Color kHotFrom = 0x9CDEFF;         // (255,222,156)
+constexpr Color kHotTo = 0x39BDFF;           // (255,189,57)
+constexpr Color kCream = 0xDEEFF7;           // (247,239,222)
+constexpr Color kGreenHighlight = 0x52D652;  // (82,214,82)
+constexpr Color kGreenCoreFrom = 0x39C642;   // (66,198,57)
+constexpr Color kGreenCoreTo = 0x21A521;     // (33,165,33)
+constexpr Color kGreenShade = 0x109410;      // (16,148,16)
+constexpr Color kGreyInner = 0xB5BFC0;       // (192,191,181)
+constexpr Color kGreyEdge = 0xC1CED0;        // (208,206,193)
+constexpr Color kGreyCorner = 0xD0DFE2;      // (226,223,208)
 // Where a drawn pixel is only partly covered by the ring, the rest of it is blended with the
 // button face colour (236,233,216), the background the box gives its option buttons unless
 // told otherwise; the mask itself can only be all or nothing.
@@ -122,14 +84,15 @@ using enum Fill;
 using enum Dot;
 
 constexpr std::array<OptionGlyphDesign, 8> kDesigns = {{
-    {Beige, Transparent, kWhite,   kWhite,   None,  kOptionMaskRing},     // 0 disabled
-    {Blue,  Gradient,    0xADB7B7, 0xDBEBED, None,  kOptionMaskDisc},     // 1 pressed (183,183,173)..(237,235,219)
-    {Blue,  Gradient,    0xADB7B7, 0xDBEBED, Green, kOptionMaskDisc},     // 2 pressed, set
-    {Blue,  HotRing,     kCream,   kCream,   None,  kOptionMaskDisc},     // 3 hot
-    {Blue,  Gradient,    0xDEDEDE, kWhite,   None,  kOptionMaskDisc},     // 4 normal (222,222,222)..white
-    {Blue,  HotRing,     kCream,   kCream,   Green, kOptionMaskDisc},     // 5 hot, set
-    {Blue,  Gradient,    0xDEDEDE, kWhite,   Green, kOptionMaskDisc},     // 6 normal, set
-    {Beige, Transparent, kWhite,   kWhite,   Grey,  kOptionMaskRingDot},  // 7 disabled, set
+    {Beige, Transparent, kWhite, kWhite, None, kOptionMaskRing},  // 0 disabled
+    {Blue, Gradient, 0xADB7B7, 0xDBEBED, None,
+     kOptionMaskDisc},  // 1 pressed (183,183,173)..(237,235,219)
+    {Blue, Gradient, 0xADB7B7, 0xDBEBED, Green, kOptionMaskDisc},  // 2 pressed, set
+    {Blue, HotRing, kCream, kCream, None, kOptionMaskDisc},        // 3 hot
+    {Blue, Gradient, 0xDEDEDE, kWhite, None, kOptionMaskDisc},     // 4 normal (222,222,222)..white
+    {Blue, HotRing, kCream, kCream, Green, kOptionMaskDisc},       // 5 hot, set
+    {Blue, Gradient, 0xDEDEDE, kWhite, Green, kOptionMaskDisc},    // 6 normal, set
+    {Beige, Transparent, kWhite, kWhite, Grey, kOptionMaskRingDot},  // 7 disabled, set
 }};
 
 // Geometry in pixel units; pixel (x, y) covers [x, x + 1) × [y, y + 1).
@@ -168,7 +131,8 @@ Rgb sample(const OptionGlyphDesign& d, double x, double y) {
   const double t = diagonal(x, y, kFillFirst, kFillLast);
   switch (d.fill) {
     case Transparent: return rgb_of(kAssumedBackground);
-    case HotRing: return r > kRingInnerRadius - kHotRingWidth ? mix(kHotFrom, kHotTo, t) : rgb_of(d.fill_from);
+    case HotRing:
+      return r > kRingInnerRadius - kHotRingWidth ? mix(kHotFrom, kHotTo, t) : rgb_of(d.fill_from);
     case Gradient: break;
   }
   return mix(d.fill_from, d.fill_to, t);
@@ -195,7 +159,9 @@ const Art& mask_art(int mask) {
   return kDiscMask;
 }
 
-bool drawn(const Art& art, int x, int y) { return art[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#'; }
+bool drawn(const Art& art, int x, int y) {
+  return art[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#';
+}
 
 Picture draw_mask(const Art& art) {
   Picture picture(kOptionGlyphSize, kOptionGlyphSize, kWhite);

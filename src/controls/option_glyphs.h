@@ -10,9 +10,9 @@ inline constexpr int kOptionGlyphSize = 13;
 inline constexpr int kOptionImageCount = 11;
 
 // Masks: black where the button is drawn, white elsewhere.
-inline constexpr int kOptionMaskDisc = 8;     // the whole round button (enabled looks)
-inline constexpr int kOptionMaskRing = 9;     // the disabled ring only
-inline constexpr int kOptionMaskRingDot = 10; // the disabled ring and its dot
+inline constexpr int kOptionMaskDisc = 8;      // the whole round button (enabled looks)
+inline constexpr int kOptionMaskRing = 9;      // the disabled ring only
+inline constexpr int kOptionMaskRingDot = 10;  // the disabled ring and its dot
 
 // Image `img(index)`: 0 disabled, 1 pressed, 2 pressed set, 3 hot, 4 normal, 5 hot set,
 // 6 normal set, 7 disabled set, 8 to 10 the masks. Each glyph is white wherever its mask is

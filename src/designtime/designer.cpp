@@ -22,7 +22,8 @@ constexpr int kClientWidth = kGap + kPageWidth + kGap;
 constexpr int kClientHeight = kGap + kPageHeight + kGap + kButtonHeight + kGap;
 }  // namespace
 
-Designer::Designer(std::string path, std::string control) : m_path(std::move(path)), m_name(std::move(control)) {
+Designer::Designer(std::string path, std::string control)
+    : m_path(std::move(path)), m_name(std::move(control)) {
   host::PropertyFile file = host::PropertyFile::load(m_path);
   const host::PropertyBag* bag = nullptr;
   if (m_name.empty()) {
@@ -34,8 +35,9 @@ Designer::Designer(std::string path, std::string control) : m_path(std::move(pat
     bag = file.find(m_name);
   }
   if (!bag)
-    raise(err::BadFileFormat,
-          m_name.empty() ? "file '" + m_path + "' holds no control" : "file '" + m_path + "' holds no control '" + m_name + "'");
+    raise(err::BadFileFormat, m_name.empty()
+                                  ? "file '" + m_path + "' holds no control"
+                                  : "file '" + m_path + "' holds no control '" + m_name + "'");
   m_control = std::make_unique<vlMsgInputControl>();
   m_control->Name = m_name;
   host::PropertyBag copy = *bag;

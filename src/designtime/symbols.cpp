@@ -17,7 +17,7 @@
 namespace vl {
 namespace {
 
-constexpr Color kFace = 0xD8E9EC;         // (236,233,216) button face
+constexpr Color kFace = 0xD8E9EC;  // (236,233,216) button face
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
 constexpr Color kFieldBorder = 0xB99D7F;  // (127,157,185) border of a text field
@@ -28,19 +28,11 @@ constexpr int kWatchHeight = 21;
 
 // 'B' border, 'w' field, 'k' text and caret, '.' button face: "ab" and a caret in a field.
 constexpr std::array<std::string_view, kFieldSize> kTextField = {
-    ".................", ".................", ".................",
-    "BBBBBBBBBBBBBBBBB",
-    "BwwwwwwwwwwwwwwwB",
-    "BwwwwwwkwwwwwkwwB",
-    "BwwwwwwkwwwwwkwwB",
-    "BwwkkwwkkkwwwkwwB",
-    "BwwwwkwkwwkwwkwwB",
-    "BwwkkkwkwwkwwkwwB",
-    "BwkwwkwkwwkwwkwwB",
-    "BwwkkkwkkkwwwkwwB",
-    "BwwwwwwwwwwwwwwwB",
-    "BBBBBBBBBBBBBBBBB",
-    ".................", ".................", ".................",
+    ".................", ".................", ".................", "BBBBBBBBBBBBBBBBB",
+    "BwwwwwwwwwwwwwwwB", "BwwwwwwkwwwwwkwwB", "BwwwwwwkwwwwwkwwB", "BwwkkwwkkkwwwkwwB",
+    "BwwwwkwkwwkwwkwwB", "BwwkkkwkwwkwwkwwB", "BwkwwkwkwwkwwkwwB", "BwwkkkwkkkwwwkwwB",
+    "BwwwwwwwwwwwwwwwB", "BBBBBBBBBBBBBBBBB", ".................", ".................",
+    ".................",
 };
 
 Color field_colour(char code) {
@@ -56,7 +48,8 @@ Picture draw_text_field() {
   Picture p(kFieldSize, kFieldSize, kFace);
   for (int y = 0; y < kFieldSize; ++y)
     for (int x = 0; x < kFieldSize; ++x)
-      p.set(x, y, field_colour(kTextField[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
+      p.set(x, y,
+            field_colour(kTextField[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
   return p;
 }
 
@@ -91,26 +84,29 @@ double segment_distance(double px, double py, double ax, double ay, double bx, d
 }
 
 constexpr double kCaseX = 8.5, kCaseY = 12.5, kCaseRadius = 8.4, kRimWidth = 1.4;
-constexpr Color kMetalDark = 0x3C3C3C;    // (60,60,60)
-constexpr Color kMetalLight = 0x7A7A7A;   // (122,122,122)
-constexpr Color kDialShade = 0xE1E1E1;    // (225,225,225)
-constexpr Color kHand = 0x202020;         // (32,32,32)
-constexpr Color kSecondHand = 0x0000C8;   // (200,0,0)
+constexpr Color kMetalDark = 0x3C3C3C;   // (60,60,60)
+constexpr Color kMetalLight = 0x7A7A7A;  // (122,122,122)
+constexpr Color kDialShade = 0xE1E1E1;   // (225,225,225)
+constexpr Color kHand = 0x202020;        // (32,32,32)
+constexpr Color kSecondHand = 0x0000C8;  // (200,0,0)
 
 Rgb watch_case(double x, double y, double r) {
   if (r > kCaseRadius - kRimWidth) return mix(rgb(kMetalLight), rgb(kMetalDark), (y - 4) / 17);
   const double dial_x = x - kCaseX, dial_y = y - kCaseY;
   for (auto [tx, ty] : {std::pair{0.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}})  // hour marks
-    if (segment_distance(dial_x, dial_y, tx * 5.0, ty * 5.0, tx * 6.4, ty * 6.4) < 0.5) return rgb(kHand);
+    if (segment_distance(dial_x, dial_y, tx * 5.0, ty * 5.0, tx * 6.4, ty * 6.4) < 0.5)
+      return rgb(kHand);
   if (segment_distance(x, y, kCaseX, kCaseY, kCaseX + 3.6, kCaseY) < 0.45) return rgb(kSecondHand);
-  if (segment_distance(x, y, kCaseX, kCaseY, kCaseX, kCaseY - 5.2) < 0.6 || r < 0.9) return rgb(kHand);
+  if (segment_distance(x, y, kCaseX, kCaseY, kCaseX, kCaseY - 5.2) < 0.6 || r < 0.9)
+    return rgb(kHand);
   return mix(rgb(kWhite), rgb(kDialShade), (x + y - 8) / 18);
 }
 
 Rgb watch_sample(double x, double y) {
   const double r = std::hypot(x - kCaseX, y - kCaseY);
   if (r <= kCaseRadius) return watch_case(x, y, r);
-  const bool crown = segment_distance(x, y, 6.9, 1.2, 10.1, 1.2) < 1.0 || (x > 7.6 && x < 9.4 && y > 1.5 && y < 4.8);
+  const bool crown = segment_distance(x, y, 6.9, 1.2, 10.1, 1.2) < 1.0 ||
+                     (x > 7.6 && x < 9.4 && y > 1.5 && y < 4.8);
   const bool side_button = segment_distance(x, y, 13.7, 5.5, 14.8, 4.4) < 0.9;
   if (crown || side_button) return mix(rgb(kMetalLight), rgb(kMetalDark), y / 6);
   return rgb(kFace);
@@ -126,17 +122,20 @@ Picture draw_stopwatch() {
       Rgb sum;
       for (int j = 0; j < kSamplesPerAxis; ++j)
         for (int i = 0; i < kSamplesPerAxis; ++i) {
-          const Rgb s = watch_sample(x + (i + 0.5) / kSamplesPerAxis, y + (j + 0.5) / kSamplesPerAxis);
+          const Rgb s =
+              watch_sample(x + (i + 0.5) / kSamplesPerAxis, y + (j + 0.5) / kSamplesPerAxis);
           sum = {sum.r + s.r, sum.g + s.g, sum.b + s.b};
         }
-      p.set(x, y, RGB(channel(sum.r / kSamples), channel(sum.g / kSamples), channel(sum.b / kSamples)));
+      p.set(x, y,
+            RGB(channel(sum.r / kSamples), channel(sum.g / kSamples), channel(sum.b / kSamples)));
     }
   return p;
 }
 
 class SymbolSet {
  public:
-  SymbolSet() : m_symbols{draw_check_box(), draw_option_button(), draw_text_field(), draw_stopwatch()} {}
+  SymbolSet()
+      : m_symbols{draw_check_box(), draw_option_button(), draw_text_field(), draw_stopwatch()} {}
   const Picture& at(int index) const { return m_symbols[static_cast<std::size_t>(index)]; }
 
  private:

@@ -19,14 +19,15 @@ struct Place {
 };
 constexpr Place kLabel1 = {120, 120, 5685, 480};
 constexpr Place kLabel2 = {120, 840, 540, 240};
-constexpr Place kChoose[4] = {{5640, 720, 375, 375}, {6120, 720, 375, 375}, {6600, 720, 375, 375}, {7080, 720, 375, 375}};
+constexpr Place kChoose[4] = {
+    {5640, 720, 375, 375}, {6120, 720, 375, 375}, {6600, 720, 375, 375}, {7080, 720, 375, 375}};
 constexpr Place kTxtText = {120, 1200, 7380, 3570};
 constexpr Place kLabel3 = {120, 4920, 6645, 480};
 constexpr Place kCommand1 = {3600, 5280, 3855, 375};
 
 // The tooltip of each cmdChoose button, which also captions the dialog it opens.
-constexpr const char* kChooseTips[4] = {"CheckBox einfügen", "OptionButton einfügen", "TextBox einfügen",
-                                        "Timer einfügen"};
+constexpr const char* kChooseTips[4] = {"CheckBox einfügen", "OptionButton einfügen",
+                                        "TextBox einfügen", "Timer einfügen"};
 
 constexpr Color kPageBack = 0x8000000F;  // button face
 
@@ -53,7 +54,9 @@ void Syntax::create_elements() {
     l.SetCaption(caption);
     return l;
   };
-  m_label1 = &label("Label1", kLabel1, "Mit diesem Editor können Sie auf einfachste Weise komplizierteste Codes erzeugen");
+  m_label1 =
+      &label("Label1", kLabel1,
+             "Mit diesem Editor können Sie auf einfachste Weise komplizierteste Codes erzeugen");
   m_label2 = &label("Label2", kLabel2, "Text:");
   for (int i = 0; i < 4; ++i) {
     auto& b = add(std::make_unique<host::CommandButton>());
@@ -74,8 +77,9 @@ void Syntax::create_elements() {
   place(*m_txt, kTxtText);
   m_txt->Change = [this] { txtText_Change(); };
   m_txt->KeyPress = [this](int& ascii) { txtText_KeyPress(ascii); };
-  m_label3 = &label("Label3", kLabel3,
-                    "Achtung: Multiline-Texte können nur im Code zugewiesen werden! (Text wird dabei gelöscht)");
+  m_label3 = &label(
+      "Label3", kLabel3,
+      "Achtung: Multiline-Texte können nur im Code zugewiesen werden! (Text wird dabei gelöscht)");
   m_command1 = &add(std::make_unique<host::CommandButton>());
   m_command1->Name = "Command1";
   m_command1->Caption = "Code in Zwischenablage kopieren";
@@ -96,8 +100,7 @@ void Syntax::SetChanged(bool changed) {
 }
 
 host::Widget& Syntax::first_selected() const {
-  if (SelectedControls.empty() || !SelectedControls.front())
-    raise(err::SubscriptOutOfRange);
+  if (SelectedControls.empty() || !SelectedControls.front()) raise(err::SubscriptOutOfRange);
   return *SelectedControls.front();
 }
 

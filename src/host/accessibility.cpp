@@ -115,7 +115,9 @@ class HostTree final : public AccessibleTree {
     return info.role;
   }
 
-  bool usable(Widget& w) const { return w.effectively_visible() && w.effectively_enabled() && !blocked(w); }
+  bool usable(Widget& w) const {
+    return w.effectively_visible() && w.effectively_enabled() && !blocked(w);
+  }
 
   // Input of a window that a modal one blocks goes nowhere; neither do its actions.
   bool blocked(Widget& w) const {

@@ -3,8 +3,8 @@
 // dispatch; a back end feeds its raw events into the host it was attached to.
 //
 // Back ends: headless (virtual screen and clock, synthetic input; host/headless), XCB (real
-// windows on an X server, host/xcb) and SDL2 (real windows on Wayland or X11; host/sdl). A new back end implements this interface and
-// is chosen in host_select.cpp.
+// windows on an X server, host/xcb) and SDL2 (real windows on Wayland or X11; host/sdl). A new back
+// end implements this interface and is chosen in host_select.cpp.
 #pragma once
 
 #include <algorithm>

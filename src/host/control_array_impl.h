@@ -36,7 +36,8 @@ T& ControlArray<T>::Load(int index) {
 
 template <class T>
 void ControlArray<T>::Unload(int index) {
-  if (index == 0) raise(362, "Entladen eines zur Entwurfszeit erstellten Steuerelements nicht möglich");
+  if (index == 0)
+    raise(362, "Entladen eines zur Entwurfszeit erstellten Steuerelements nicht möglich");
   for (auto it = m_items.begin(); it != m_items.end(); ++it) {
     if ((*it)->Index() == index) {
       T* t = *it;

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vorlane/types.h"
 #include "host/failure.h"
+#include "vorlane/types.h"
 
 namespace vl {
 
@@ -113,9 +113,9 @@ void write_png(const Picture& picture, const std::string& path);
 
 // Raster operations of PaintPicture.
 enum class RasterOp : std::uint32_t {
-  SrcCopy = 0xCC0020,    // destination = source
-  MergePaint = 0xBB0226, // destination = destination OR NOT source
-  SrcAnd = 0x8800C6,     // destination = destination AND source
+  SrcCopy = 0xCC0020,     // destination = source
+  MergePaint = 0xBB0226,  // destination = destination OR NOT source
+  SrcAnd = 0x8800C6,      // destination = destination AND source
 };
 
 // The header of a device-independent bitmap as StretchDIBits reads it (24 bits, BI_RGB).
@@ -198,7 +198,7 @@ class Surface {
   Color pixel(int x, int y) const {
     return y < m_rows ? m_pixels[size_t(y) * size_t(m_width) + size_t(x)] : m_back_rgb;
   }
-  void set_pixel(int x, int y, Color c);  // clipped
+  void set_pixel(int x, int y, Color c);   // clipped
   void fill_rect(const Rect& r, Color c);  // clipped, c resolved
   // Copies src onto this surface with its top-left at (x, y), clipped.
   void blit(const Surface& src, int x, int y, const Rect* clip = nullptr);

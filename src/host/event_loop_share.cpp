@@ -39,7 +39,8 @@ int Host::event_fd() {
     if (tf >= 0) ::close(tf);
     return -1;
   }
-  if (const int native = m_backend->native_fd(); native >= 0) epoll_ctl(ep, EPOLL_CTL_ADD, native, &ev);
+  if (const int native = m_backend->native_fd(); native >= 0)
+    epoll_ctl(ep, EPOLL_CTL_ADD, native, &ev);
   m_epoll_fd = ep;
   m_timer_fd = tf;
   arm_event_fd();
@@ -78,8 +79,7 @@ void Host::arm_event_fd() {
 void Host::dispatch_events() {
   if (m_timer_fd >= 0) {
     std::uint64_t expirations = 0;
-    while (::read(m_timer_fd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
-    }
+    while (::read(m_timer_fd, &expirations, sizeof expirations) < 0 && errno == EINTR) {}
   }
   DoEvents();
   arm_event_fd();

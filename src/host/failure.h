@@ -93,7 +93,9 @@ constexpr std::string_view error_text(std::int32_t number) {
   throw Failure(number, std::move(description));
 }
 // Raises an error with the run time's text of its number.
-[[noreturn]] inline void raise(std::int32_t number) { raise(number, std::string(error_text(number))); }
+[[noreturn]] inline void raise(std::int32_t number) {
+  raise(number, std::string(error_text(number)));
+}
 // The run time's text, then what failed: "Datei nicht gefunden: /tmp/a.json".
 [[noreturn]] inline void raise_about(std::int32_t number, std::string_view detail) {
   raise(number, std::string(error_text(number)) + ": " + std::string(detail));

@@ -69,11 +69,13 @@ void Form::SetFont(FontRef f) {
 
 float Form::ScaleWidth() {
   ensure_loaded();
-  return scale_mode == ScaleMode::Twips ? float(client_width() * TwipsPerPixel) : float(client_width());
+  return scale_mode == ScaleMode::Twips ? float(client_width() * TwipsPerPixel)
+                                        : float(client_width());
 }
 float Form::ScaleHeight() {
   ensure_loaded();
-  return scale_mode == ScaleMode::Twips ? float(client_height() * TwipsPerPixel) : float(client_height());
+  return scale_mode == ScaleMode::Twips ? float(client_height() * TwipsPerPixel)
+                                        : float(client_height());
 }
 
 float Form::FormLeft() {
@@ -243,7 +245,8 @@ void compose(Widget& w, Surface& target, int ox, int oy, const Rect& clip) {
     if (c->paints_on_render()) c->on_paint();
     int x = ox + c->rect().left;
     int y = oy + c->rect().top;
-    Rect r{std::max(clip.left, x), std::max(clip.top, y), std::min(clip.right, x + c->rect().width()),
+    Rect r{std::max(clip.left, x), std::max(clip.top, y),
+           std::min(clip.right, x + c->rect().width()),
            std::min(clip.bottom, y + c->rect().height())};
     if (r.width() <= 0 || r.height() <= 0) continue;
     target.blit(c->surface(), x, y, &r);

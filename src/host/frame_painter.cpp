@@ -5,12 +5,12 @@ namespace vl::host {
 
 namespace {
 // Title bar colours, top to bottom, of the active and inactive frame.
-constexpr Color kActiveTop = 0xFF8A3D;      // (61,138,255)
-constexpr Color kActiveBottom = 0xE35400;   // (0,84,227)
-constexpr Color kInactiveTop = 0xEBB99D;    // (157,185,235)
-constexpr Color kInactiveBottom = 0xDF967A; // (122,150,223)
-constexpr Color kCloseFace = 0x3A56E0;      // (224,86,58)
-constexpr Color kCloseDisabled = 0xD0A898;  // greyed close button
+constexpr Color kActiveTop = 0xFF8A3D;       // (61,138,255)
+constexpr Color kActiveBottom = 0xE35400;    // (0,84,227)
+constexpr Color kInactiveTop = 0xEBB99D;     // (157,185,235)
+constexpr Color kInactiveBottom = 0xDF967A;  // (122,150,223)
+constexpr Color kCloseFace = 0x3A56E0;       // (224,86,58)
+constexpr Color kCloseDisabled = 0xD0A898;   // greyed close button
 constexpr Color kWhite = 0xFFFFFF;
 
 Color mix(Color a, Color b, int num, int den) {
@@ -40,7 +40,8 @@ void paint_frame(Surface& out, const Host::Frame& frame, const std::string& capt
   const int w = out.ScaleWidth(), h = out.ScaleHeight();
   Color top = active ? kActiveTop : kInactiveTop;
   Color bottom = active ? kActiveBottom : kInactiveBottom;
-  for (int y = 0; y < frame.top; ++y) out.fill_rect({0, y, w, y + 1}, mix(top, bottom, y, frame.top - 1));
+  for (int y = 0; y < frame.top; ++y)
+    out.fill_rect({0, y, w, y + 1}, mix(top, bottom, y, frame.top - 1));
   out.fill_rect({0, frame.top, frame.left, h}, bottom);
   out.fill_rect({w - frame.right, frame.top, w, h}, bottom);
   out.fill_rect({0, h - frame.bottom, w, h}, bottom);

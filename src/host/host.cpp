@@ -42,7 +42,8 @@ void Host::register_form(Form* f) { m_forms.push_back(f); }
 
 void Host::unregister_form(Form* f) {
   m_forms.erase(std::remove(m_forms.begin(), m_forms.end(), f), m_forms.end());
-  m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), f), m_modal_stack.end());
+  m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), f),
+                      m_modal_stack.end());
   if (m_active == f) m_active = nullptr;
 }
 
@@ -68,7 +69,8 @@ void Host::widget_invalidated(Widget& w) {
 void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
   if (old_focus) old_focus->on_lost_focus();
   if (new_focus) new_focus->on_got_focus();
-  const bool was_text = old_focus && old_focus->takes_text(), is_text = new_focus && new_focus->takes_text();
+  const bool was_text = old_focus && old_focus->takes_text(),
+             is_text = new_focus && new_focus->takes_text();
   if (was_text != is_text) m_backend->text_focus(is_text);
   if (new_focus) accessible_changed(*new_focus, AccessibleChange::Focus);
 }
@@ -205,9 +207,12 @@ namespace {
 // The generic key that a left or right modifier key also sets.
 int generic_of(int vkey) {
   switch (vkey) {
-    case vk::LShift: case 161: return vk::Shift;
-    case vk::LControl: case 163: return vk::Control;
-    case vk::LMenu: case vk::RMenu: return vk::Menu;
+    case vk::LShift:
+    case 161: return vk::Shift;
+    case vk::LControl:
+    case 163: return vk::Control;
+    case vk::LMenu:
+    case vk::RMenu: return vk::Menu;
     default: return 0;
   }
 }
@@ -237,7 +242,9 @@ void Host::input_mouse_move(Point screen) {
 
 void Host::input_mouse_button(int button, bool down, Point screen) {
   m_cursor = screen;
-  int vkey = button == mouse::Left ? vk::LButton : button == mouse::Right ? vk::RButton : vk::MButton;
+  int vkey = button == mouse::Left    ? vk::LButton
+             : button == mouse::Right ? vk::RButton
+                                      : vk::MButton;
   set_key(vkey, down);
   if (down) {
     m_buttons |= button;
@@ -265,8 +272,8 @@ void Host::input_mouse_button(int button, bool down, Point screen) {
   Point p = to_local(*target, screen);
   target->on_mouse_up(button, shift_state(), float(p.x), float(p.y));
   // A click needs press and release over the same control.
-  if (widget(h) == target && button == mouse::Left && pressed == target && hit_test(screen) == target &&
-      target->effectively_enabled())
+  if (widget(h) == target && button == mouse::Left && pressed == target &&
+      hit_test(screen) == target && target->effectively_enabled())
     target->on_click();
 }
 
@@ -327,7 +334,7 @@ bool Host::route_key(Form& f, int vkey) {
   }
   if (vkey == vk::Return || vkey == vk::Escape) {
     if (vkey == vk::Return && focus && focus->wants_return()) return false;
-    Widget* b = vkey == vk::Escape           ? f.cancel_button()
+    Widget* b = vkey == vk::Escape                 ? f.cancel_button()
                 : focus && focus->is_push_button() ? focus
                                                    : f.default_button();
     if (!b) return vkey == vk::Escape;
@@ -379,7 +386,9 @@ void Host::schedule(Timer& t) {
   if (std::find(m_timers.begin(), m_timers.end(), &t) == m_timers.end()) m_timers.push_back(&t);
 }
 
-void Host::unschedule(Timer& t) { m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &t), m_timers.end()); }
+void Host::unschedule(Timer& t) {
+  m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &t), m_timers.end());
+}
 
 // Timers that cannot fire now (their tick runs, or ticks nest as deep as they may) are not
 // waited for: a loop inside a tick would otherwise spin on them.
@@ -404,10 +413,12 @@ void Host::fire_due_timers() {
   std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (auto& [when, h] : due) {
     auto* t = dynamic_cast<Timer*>(widget(h));
-    if (!t || std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end() || t->m_due > now || ticking(h))
+    if (!t || std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end() || t->m_due > now ||
+        ticking(h))
       continue;
     // Like the platform: overdue ticks do not pile up, and none comes before the next clock tick.
-    const std::uint64_t step = std::max<std::uint64_t>(std::uint64_t(t->m_interval), m_backend->timer_tick_ms());
+    const std::uint64_t step =
+        std::max<std::uint64_t>(std::uint64_t(t->m_interval), m_backend->timer_tick_ms());
     t->m_due = std::max(now, now_ms()) + step;
     if (!t->Tick) continue;
     m_ticking.push_back(h);
@@ -431,7 +442,9 @@ void Host::after_ticks(std::function<void()> work) {
   else m_after_ticks.push_back(std::move(work));
 }
 
-bool Host::ticking(Handle h) const { return std::find(m_ticking.begin(), m_ticking.end(), h) != m_ticking.end(); }
+bool Host::ticking(Handle h) const {
+  return std::find(m_ticking.begin(), m_ticking.end(), h) != m_ticking.end();
+}
 
 void Host::DoEvents() {
   ++m_loop_depth;
@@ -457,7 +470,8 @@ void Host::run_modal(Form& form) {
     if (!form.loaded() || !form.is_shown()) break;
     if (!m_backend->wait(before_wait(next_due()))) break;
   }
-  m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), &form), m_modal_stack.end());
+  m_modal_stack.erase(std::remove(m_modal_stack.begin(), m_modal_stack.end(), &form),
+                      m_modal_stack.end());
 }
 
 // ---------------------------------------------------------------- services
@@ -471,7 +485,8 @@ bool Host::play_sound(const std::string& path) {
     rec.bytes.clear();  // missing, unreadable, no regular file or too large: stays silent
   }
   // A playable sound is a RIFF WAVE file; anything else stays silent.
-  rec.played = rec.bytes.size() > 44 && std::equal(rec.bytes.begin(), rec.bytes.begin() + 4, "RIFF") &&
+  rec.played = rec.bytes.size() > 44 &&
+               std::equal(rec.bytes.begin(), rec.bytes.begin() + 4, "RIFF") &&
                std::equal(rec.bytes.begin() + 8, rec.bytes.begin() + 12, "WAVE");
   if (rec.played) m_backend->play(rec);
   sound_requested(rec);

@@ -80,7 +80,8 @@ class Host {
   int screen_height() const { return m_backend->screen_height(); }
   Point GetCursorPos() const { return m_cursor; }
   Handle WindowFromPoint(Point screen) const;
-  // Screen rectangle of a window (a form's outer rectangle, a control's own), right/bottom exclusive.
+  // Screen rectangle of a window (a form's outer rectangle, a control's own), right/bottom
+  // exclusive.
   Rect GetWindowRect(Handle h) const;
   // Non-zero while the key is down or after it was pressed since the last query.
   std::int16_t GetAsyncKeyState(int vkey);
@@ -105,7 +106,9 @@ class Host {
   struct MsgBoxIcon {
     PictureRef picture, mask;
   };
-  void set_msgbox_icon(int icon_flag, MsgBoxIcon icon) { m_msgbox_icons[icon_flag] = std::move(icon); }
+  void set_msgbox_icon(int icon_flag, MsgBoxIcon icon) {
+    m_msgbox_icons[icon_flag] = std::move(icon);
+  }
   const MsgBoxIcon* msgbox_icon(int icon_flag) const {
     auto it = m_msgbox_icons.find(icon_flag);
     return it == m_msgbox_icons.end() ? nullptr : &it->second;

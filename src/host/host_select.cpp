@@ -12,8 +12,8 @@
 #include "host/headless/headless_host.h"
 #include "host/scale.h"
 #include "host/sdl/sdl_host.h"
-#include "host/xcb/xcb_host.h"
 #include "host/tty/tty_host.h"
+#include "host/xcb/xcb_host.h"
 
 namespace vl::host {
 

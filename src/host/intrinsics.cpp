@@ -13,9 +13,9 @@ constexpr Color kButtonText = 0x80000012;
 constexpr Color kGreyText = 0x80000011;
 constexpr Color kHighlight = 0x8000000D;
 constexpr Color kHighlightText = 0x8000000E;
-constexpr Color kTextBoxBorder = 0xB99D7F;    // (127,157,185)
-constexpr Color kButtonOutline = 0x743C00;    // (0,60,116)
-constexpr Color kButtonFocus = 0xECBEA0;      // (160,190,236)
+constexpr Color kTextBoxBorder = 0xB99D7F;  // (127,157,185)
+constexpr Color kButtonOutline = 0x743C00;  // (0,60,116)
+constexpr Color kButtonFocus = 0xECBEA0;    // (160,190,236)
 constexpr Color kScrollTrack = 0xF3F1EE;
 constexpr Color kScrollThumb = 0xE8D2C3;
 
@@ -55,7 +55,8 @@ std::u32string as_u32(const std::vector<std::string>& cps, std::size_t from, std
   return out;
 }
 
-void draw_label_text(Surface& s, std::string_view caption, const vl::Font& font, Color c, int x, int y) {
+void draw_label_text(Surface& s, std::string_view caption, const vl::Font& font, Color c, int x,
+                     int y) {
   // "&x" underlines x; "&&" is one "&".
   std::string plain;
   int underline_at = -1;
@@ -188,7 +189,8 @@ void CommandButton::on_paint() {
   s.RoundRect(0, 0, w, h, 5, 5);
   int off = m_pressed ? 1 : 0;
   if (Picture) {
-    s.PaintPicture(*Picture, float((w - Picture->Width()) / 2 + off), float((h - Picture->Height()) / 2 + off));
+    s.PaintPicture(*Picture, float((w - Picture->Width()) / 2 + off),
+                   float((h - Picture->Height()) / 2 + off));
     return;
   }
   FontRef fb;
@@ -331,7 +333,9 @@ std::int32_t TextBox::char_at(float x, float y) const {
   const vl::Font& f = font_or_default(Font, fb);
   TextLines tl = split_lines(m_text, MultiLine);
   int lh = std::max(1, text_height(f));
-  int row = MultiLine ? std::clamp(int(std::floor((y - 2 + float(m_scroll_y)) / float(lh))), 0, int(tl.lines.size()) - 1) : 0;
+  int row = MultiLine ? std::clamp(int(std::floor((y - 2 + float(m_scroll_y)) / float(lh))), 0,
+                                   int(tl.lines.size()) - 1)
+                      : 0;
   const auto& line = tl.lines[std::size_t(row)];
   float cx = 2 - float(m_scroll_x) + float(line_offset(row));
   const std::u32string wide = as_u32(line, 0, line.size());
@@ -346,7 +350,8 @@ std::int32_t TextBox::char_at(float x, float y) const {
         break;
       }
     }
-    if (!clusters.empty() && x < cx) at = clusters.front().rtl ? clusters.front().end : clusters.front().begin;
+    if (!clusters.empty() && x < cx)
+      at = clusters.front().rtl ? clusters.front().end : clusters.front().begin;
     return tl.starts[std::size_t(row)] + std::int32_t(at);
   }
   std::int32_t col = 0;
@@ -396,7 +401,8 @@ void TextBox::on_key_down(int key, int shift) {
   bool ctrl = (shift & shift::Ctrl) != 0;
   std::int32_t caret = m_caret;
   if (key == vk::Left) select_to(m_sel_length && !ext ? m_sel_start : cluster_before(caret), ext);
-  else if (key == vk::Right) select_to(m_sel_length && !ext ? m_sel_start + m_sel_length : cluster_after(caret), ext);
+  else if (key == vk::Right)
+    select_to(m_sel_length && !ext ? m_sel_start + m_sel_length : cluster_after(caret), ext);
   else if (key == vk::Home) select_to(MultiLine ? line_start(caret) : 0, ext);
   else if (key == vk::End) select_to(MultiLine ? line_end(caret) : n, ext);
   else if (key == vk::Up || key == vk::Down) move_line(key == vk::Up ? -1 : 1, ext);
@@ -409,7 +415,8 @@ void TextBox::on_key_down(int key, int shift) {
     }
     SetSelText("");
   } else if (key == vk::Delete) {
-    if (m_sel_length == 0 && m_sel_start < n) m_sel_length = cluster_after(m_sel_start) - m_sel_start;
+    if (m_sel_length == 0 && m_sel_start < n)
+      m_sel_length = cluster_after(m_sel_start) - m_sel_start;
     SetSelText("");
   } else if (ctrl && key == 'A') {
     set_selection(0, n);
@@ -436,7 +443,8 @@ std::int32_t TextBox::line_start(std::int32_t pos) const {
 std::int32_t TextBox::line_end(std::int32_t pos) const {
   TextLines tl = split_lines(m_text, MultiLine);
   for (std::size_t i = 0; i < tl.starts.size(); ++i)
-    if (i + 1 == tl.starts.size() || tl.starts[i + 1] > pos) return tl.starts[i] + std::int32_t(tl.lines[i].size());
+    if (i + 1 == tl.starts.size() || tl.starts[i + 1] > pos)
+      return tl.starts[i] + std::int32_t(tl.lines[i].size());
   return pos;
 }
 
@@ -495,7 +503,8 @@ void TextBox::on_paint() {
     }
     for (std::size_t col = 0; col <= tl.lines[row].size(); ++col) {
       std::int32_t idx = tl.starts[row] + std::int32_t(col);
-      if (has_focus() && m_sel_length == 0 && idx == m_caret) s.fill_rect({x, y, x + 1, y + lh}, resolve_color(fore));
+      if (has_focus() && m_sel_length == 0 && idx == m_caret)
+        s.fill_rect({x, y, x + 1, y + lh}, resolve_color(fore));
       if (col == tl.lines[row].size()) break;
       const std::string& cp = tl.lines[row][col];
       int cw = text_width(f, cp);
@@ -542,7 +551,9 @@ void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
       s.blit(selected, 0, y, &part);
     }
   }
-  if (!has_focus() || m_sel_length != 0 || m_caret < start || m_caret > start + std::int32_t(line.size())) return;
+  if (!has_focus() || m_sel_length != 0 || m_caret < start ||
+      m_caret > start + std::int32_t(line.size()))
+    return;
   const auto at = std::size_t(m_caret - start);
   int cx = 0;
   const TextCluster* last = nullptr;  // the cluster that ends the line in logical order
@@ -566,7 +577,9 @@ void TextBox::keep_caret_visible(int w, int h) {
   int cx = text_width(f, join(line, 0, std::size_t(m_caret - tl.starts[row])));
   // A single-line field scrolls no further than its text needs: once the text is shorter
   // again (deleted, replaced), it slides back so that no empty room is left on the right.
-  if (!MultiLine) m_scroll_x = std::min(m_scroll_x, std::max(0, text_width(f, join(line, 0, line.size())) - (w - 6)));
+  if (!MultiLine)
+    m_scroll_x =
+        std::min(m_scroll_x, std::max(0, text_width(f, join(line, 0, line.size())) - (w - 6)));
   if (cx - m_scroll_x > w - 6) m_scroll_x = cx - (w - 6);
   if (cx - m_scroll_x < 0) m_scroll_x = cx;
   int cy = int(row) * lh;

@@ -61,7 +61,9 @@ class CommandButton : public Widget {
   std::string ToolTipText;
   FontRef Font;
   std::function<void()> Click;
-  bool accepts_focus() const override { return TabStop && effectively_visible() && effectively_enabled(); }
+  bool accepts_focus() const override {
+    return TabStop && effectively_visible() && effectively_enabled();
+  }
   std::string access_keys() const override;
   void on_mouse_down(int button, int shift, float x, float y) override;
   void on_mouse_up(int button, int shift, float x, float y) override;
@@ -109,8 +111,8 @@ class TextBox : public Widget {
   std::string SelText() const;
   void SetSelText(std::string_view t);  // replaces the selection, caret after it
   bool MultiLine = false;
-  bool ScrollBars = false;  // both scroll bars (multi-line)
-  bool BorderStyle = true;  // a sunken one-pixel border
+  bool ScrollBars = false;     // both scroll bars (multi-line)
+  bool BorderStyle = true;     // a sunken one-pixel border
   std::int16_t Alignment = 0;  // 0 left, 1 right, 2 centred
   Color ForeColor = 0x80000008;
   Color BackColor = 0x80000005;
@@ -120,7 +122,9 @@ class TextBox : public Widget {
   // Called before the typed character is inserted; setting ascii to 0 cancels it.
   std::function<void(int& ascii)> KeyPress;
 
-  bool accepts_focus() const override { return TabStop && effectively_visible() && effectively_enabled(); }
+  bool accepts_focus() const override {
+    return TabStop && effectively_visible() && effectively_enabled();
+  }
   bool takes_text() const override { return true; }
   bool wants_return() const override { return MultiLine; }
   // Editable text with its caret and selection, named by its Tag (or its container's).
@@ -170,8 +174,14 @@ class ListBox : public Widget {
   std::vector<std::string> items;
   std::int32_t ListCount() const { return static_cast<std::int32_t>(items.size()); }
   std::string List(std::int32_t index) const;
-  void AddItem(std::string item) { items.push_back(std::move(item)); invalidate(); }
-  void Clear() { items.clear(); invalidate(); }
+  void AddItem(std::string item) {
+    items.push_back(std::move(item));
+    invalidate();
+  }
+  void Clear() {
+    items.clear();
+    invalidate();
+  }
   void on_paint() override;
   bool paints_on_render() const override { return true; }
   void describe(AccessibleInfo& info) const override;

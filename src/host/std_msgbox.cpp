@@ -15,7 +15,8 @@ class StdMsgBox : public Form {
     std::size_t start = 0;
     while (start <= text.size()) {
       std::size_t end = text.find("\r\n", start);
-      std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      std::string line =
+          text.substr(start, end == std::string::npos ? std::string::npos : end - start);
       text_w = std::max(text_w, text_width(*font, line));
       ++lines;
       if (end == std::string::npos) break;
@@ -33,9 +34,11 @@ class StdMsgBox : public Form {
     int cw = std::max(12 + icon + text_w + 16, two ? 2 * bw + 40 : bw + 24);
     int ch = 16 + std::max(lines * lh, icon ? 32 : 0) + 20 + bh + 12;
     set_rect({0, 0, cw, ch});
-    auto& ok = add_button("OK", mb::IDOK, two ? cw / 2 - bw - 3 : (cw - bw) / 2, ch - bh - 12, bw, bh);
+    auto& ok =
+        add_button("OK", mb::IDOK, two ? cw / 2 - bw - 3 : (cw - bw) / 2, ch - bh - 12, bw, bh);
     ok.SetDefault(true);
-    if (two) add_button("Abbrechen", mb::IDCANCEL, cw / 2 + 3, ch - bh - 12, bw, bh).SetCancel(true);
+    if (two)
+      add_button("Abbrechen", mb::IDCANCEL, cw / 2 + 3, ch - bh - 12, bw, bh).SetCancel(true);
     else ok.SetCancel(true);
     m_first = &ok;
     m_icon_flag = flags & 0x70;

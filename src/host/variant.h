@@ -28,7 +28,8 @@ struct Point {
 // A value for calls and properties by name and for the property bag.
 class Variant {
  public:
-  using Value = std::variant<std::monostate, bool, std::int32_t, double, std::string, FontRef, PictureRef>;
+  using Value =
+      std::variant<std::monostate, bool, std::int32_t, double, std::string, FontRef, PictureRef>;
   Variant() = default;
   Variant(bool b) : m_v(b) {}
   Variant(int i) : m_v(std::int32_t(i)) {}

@@ -84,7 +84,9 @@ PictureRef Variant::as_picture() const {
 // ---------------------------------------------------------------- Widget
 
 namespace {
-float to_unit(int px, ScaleMode m) { return m == ScaleMode::Twips ? float(px * TwipsPerPixel) : float(px); }
+float to_unit(int px, ScaleMode m) {
+  return m == ScaleMode::Twips ? float(px * TwipsPerPixel) : float(px);
+}
 int from_unit(float v, ScaleMode m) {
   return m == ScaleMode::Twips ? int(std::lround(v / TwipsPerPixel)) : int(std::lround(v));
 }
@@ -106,17 +108,26 @@ std::int32_t Widget::Index() const {
   return m_index;
 }
 
-float Widget::Left() const { return to_unit(m_rect.left, m_parent ? m_parent->child_scale() : ScaleMode::Pixels); }
-float Widget::Top() const { return to_unit(m_rect.top, m_parent ? m_parent->child_scale() : ScaleMode::Pixels); }
-float Widget::Width() const { return to_unit(m_rect.width(), m_parent ? m_parent->child_scale() : ScaleMode::Pixels); }
-float Widget::Height() const { return to_unit(m_rect.height(), m_parent ? m_parent->child_scale() : ScaleMode::Pixels); }
+float Widget::Left() const {
+  return to_unit(m_rect.left, m_parent ? m_parent->child_scale() : ScaleMode::Pixels);
+}
+float Widget::Top() const {
+  return to_unit(m_rect.top, m_parent ? m_parent->child_scale() : ScaleMode::Pixels);
+}
+float Widget::Width() const {
+  return to_unit(m_rect.width(), m_parent ? m_parent->child_scale() : ScaleMode::Pixels);
+}
+float Widget::Height() const {
+  return to_unit(m_rect.height(), m_parent ? m_parent->child_scale() : ScaleMode::Pixels);
+}
 
 void Widget::SetLeft(float v) { Move(v); }
 void Widget::SetTop(float v) { Move(Left(), v); }
 void Widget::SetWidth(float v) { Move(Left(), Top(), v); }
 void Widget::SetHeight(float v) { Move(Left(), Top(), Width(), v); }
 
-void Widget::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
+void Widget::Move(float left, std::optional<float> top, std::optional<float> width,
+                  std::optional<float> height) {
   ScaleMode m = m_parent ? m_parent->child_scale() : ScaleMode::Pixels;
   Rect r = m_rect;
   int w = width ? from_unit(*width, m) : r.width();
@@ -199,10 +210,8 @@ void Widget::ZOrder(int position) {
   if (!m_parent) return;
   auto& order = m_parent->m_draw_order;
   order.erase(std::remove(order.begin(), order.end(), this), order.end());
-  if (position == 0)
-    order.push_back(this);
-  else
-    order.insert(order.begin(), this);
+  if (position == 0) order.push_back(this);
+  else order.insert(order.begin(), this);
   invalidate();
 }
 
@@ -230,7 +239,8 @@ void Widget::remove_child(Widget& child) {
       }
   }
   m_children.erase(std::remove(m_children.begin(), m_children.end(), &child), m_children.end());
-  m_draw_order.erase(std::remove(m_draw_order.begin(), m_draw_order.end(), &child), m_draw_order.end());
+  m_draw_order.erase(std::remove(m_draw_order.begin(), m_draw_order.end(), &child),
+                     m_draw_order.end());
   for (auto it = m_owned.begin(); it != m_owned.end(); ++it) {
     if (it->get() == &child) {
       std::unique_ptr<Widget> dying = std::move(*it);
@@ -244,9 +254,7 @@ void Widget::remove_child(Widget& child) {
 
 void Widget::invalidate() { host().widget_invalidated(*this); }
 
-Variant Widget::call(std::string_view, const std::vector<Variant>&) {
-  raise(err::NotSupported);
-}
+Variant Widget::call(std::string_view, const std::vector<Variant>&) { raise(err::NotSupported); }
 
 Variant Widget::get(std::string_view property) {
   if (property == "Name") return Variant(Name);

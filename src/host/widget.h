@@ -106,7 +106,8 @@ class Widget {
   virtual void on_key_press(int /*ascii*/, std::string_view /*utf8*/) {}
   virtual void on_got_focus() {}
   virtual void on_lost_focus() {}
-  // Alt plus one of the AccessKeys, or 13 / 27 when Enter / Esc reaches the default or cancel button.
+  // Alt plus one of the AccessKeys, or 13 / 27 when Enter / Esc reaches the default or cancel
+  // button.
   virtual void on_access_key_press(int /*key*/) {}
   virtual void on_ambient_changed(std::string_view /*name*/) {}
   virtual void on_resize() {}
@@ -162,8 +163,8 @@ class Widget {
   bool m_default = false;
   bool m_cancel = false;
   Widget* m_parent = nullptr;
-  std::vector<Widget*> m_children;                 // creation order
-  std::vector<Widget*> m_draw_order;               // back to front
+  std::vector<Widget*> m_children;    // creation order
+  std::vector<Widget*> m_draw_order;  // back to front
   std::vector<std::unique_ptr<Widget>> m_owned;
   Surface m_surface;
 };
@@ -177,7 +178,9 @@ class UserControl : public Widget {
   bool Ambient_UserMode() const;
   std::string AccessKeys;
   std::string access_keys() const override { return AccessKeys; }
-  bool accepts_focus() const override { return TabStop && effectively_visible() && effectively_enabled(); }
+  bool accepts_focus() const override {
+    return TabStop && effectively_visible() && effectively_enabled();
+  }
   // Reports a changed property to the host (a designer marks the form as changed).
   void PropertyChanged(std::string_view name);
   // Number of PropertyChanged reports so far (tests and designers read it).

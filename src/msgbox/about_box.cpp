@@ -12,7 +12,8 @@ namespace vl {
 namespace {
 constexpr int kWidth = 280;
 constexpr int kHeight = 132;
-constexpr const char* kLines[] = {"vlMsgInput", "Vorlane-Komponenten", "Version " VORLANE_VERSION_STRING};
+constexpr const char* kLines[] = {"vlMsgInput", "Vorlane-Komponenten",
+                                  "Version " VORLANE_VERSION_STRING};
 
 class VorlaneAbout : public host::Form {
  public:
@@ -63,8 +64,10 @@ void show_about_box() {
   VorlaneAbout about;
   about.ensure_loaded();
   const Rect area = host::host().centring_area(about);
-  about.SetFormLeft(float(area.left * TwipsPerPixel) + (float(area.width() * TwipsPerPixel) - about.FormWidth()) / 2);
-  about.SetFormTop(float(area.top * TwipsPerPixel) + (float(area.height() * TwipsPerPixel) - about.FormHeight()) / 2);
+  about.SetFormLeft(float(area.left * TwipsPerPixel) +
+                    (float(area.width() * TwipsPerPixel) - about.FormWidth()) / 2);
+  about.SetFormTop(float(area.top * TwipsPerPixel) +
+                   (float(area.height() * TwipsPerPixel) - about.FormHeight()) / 2);
   about.Show(true);
   if (about.loaded()) about.Unload();
 }

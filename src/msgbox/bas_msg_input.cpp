@@ -1,13 +1,13 @@
 // The module basMsgInput: sounds, temporary resource files, file tests and font copies.
 #include "msgbox/bas_msg_input.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
-#include "host/system/process.h"
 #include "host/host.h"
+#include "host/system/process.h"
 #include "msgbox/builtin_sounds.h"
 #include "services/error_trap.h"
 #include "vorlane/spev.h"
@@ -21,7 +21,8 @@ constexpr std::string_view kModule = "basMsgInput";
 std::vector<std::uint8_t> LoadResData(std::int32_t id, std::string_view type) {
   std::vector<std::uint8_t> bytes;
   if (type == "WAV") bytes = builtin_sound(id);
-  if (bytes.empty()) raise(err::ResourceNotFound, "Ressource mit ID " + std::to_string(id) + " nicht gefunden");
+  if (bytes.empty())
+    raise(err::ResourceNotFound, "Ressource mit ID " + std::to_string(id) + " nicht gefunden");
   return bytes;
 }
 

@@ -56,7 +56,8 @@ void draw_symbol_window(Picture& p) {
   p.set(1, 2, kFace);  // rounded top corners of the title bar
   p.set(30, 2, kFace);
   fill(p, 24, 3, 29, 8, kCloseRed);  // the close button with its white cross
-  for (auto [x, y] : {std::pair{25, 4}, std::pair{27, 4}, std::pair{26, 5}, std::pair{25, 6}, std::pair{27, 6}})
+  for (auto [x, y] :
+       {std::pair{25, 4}, std::pair{27, 4}, std::pair{26, 5}, std::pair{25, 6}, std::pair{27, 6}})
     p.set(x, y, kWhite);
   fill(p, 2, 9, 30, 29, kFace);
 }
@@ -82,7 +83,8 @@ PictureRef builtin_icon(int index) {
   if (!valid_icon(index)) return nullptr;
   auto p = std::make_shared<Picture>(kIconSize, kIconSize, kWhite);
   for (int y = 0; y < kIconSize; ++y)
-    for (int x = 0; x < kIconSize; ++x) p->set(x, y, art(index).picture[std::size_t(y * kIconSize + x)]);
+    for (int x = 0; x < kIconSize; ++x)
+      p->set(x, y, art(index).picture[std::size_t(y * kIconSize + x)]);
   return p;
 }
 

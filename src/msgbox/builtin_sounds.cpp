@@ -53,7 +53,8 @@ constexpr std::array<std::int32_t, kSineSize + 1> kSineTable = [] {
   for (int i = 0; i <= kSineSize; ++i) {
     double angle = 2.0 * std::numbers::pi * i / kSineSize;
     if (angle > std::numbers::pi) angle -= 2.0 * std::numbers::pi;
-    table[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(round_to_integer(kFullScale * const_sin(angle)));
+    table[static_cast<std::size_t>(i)] =
+        static_cast<std::int32_t>(round_to_integer(kFullScale * const_sin(angle)));
   }
   return table;
 }();
@@ -93,7 +94,7 @@ constexpr Tone kCriticalTones[] = {
 };
 // Resource 49: a bright A-major chime struck once.
 constexpr Tone kExclamationTones[] = {
-    {0.000, 880.00, 0.25, 0.300}, {0.000, 1108.73, 0.18, 0.260}, {0.000, 1318.51, 0.14, 0.220},
+    {0.000, 880.00, 0.25, 0.300},  {0.000, 1108.73, 0.18, 0.260}, {0.000, 1318.51, 0.14, 0.220},
     {0.000, 1760.00, 0.06, 0.120}, {0.000, 2428.80, 0.04, 0.060},
 };
 // Resource 65: a rising two-note chime, E5 and then B5.
@@ -116,9 +117,11 @@ consteval std::array<FixedTone, N> to_fixed(const Tone (&tones)[N]) {
   for (std::size_t i = 0; i < N; ++i) {
     const Tone& t = tones[i];
     out[i].start = static_cast<std::int32_t>(round_to_integer(t.start_s * kSoundSampleRate));
-    out[i].phase_step = static_cast<std::uint32_t>(round_to_integer(t.frequency_hz / kSoundSampleRate * 4294967296.0));
+    out[i].phase_step = static_cast<std::uint32_t>(
+        round_to_integer(t.frequency_hz / kSoundSampleRate * 4294967296.0));
     out[i].amplitude_q15 = round_to_integer(t.amplitude * kFullScale);
-    out[i].decay_q31 = round_to_integer(const_exp(-1.0 / (t.decay_s * kSoundSampleRate)) * 2147483648.0);
+    out[i].decay_q31 =
+        round_to_integer(const_exp(-1.0 / (t.decay_s * kSoundSampleRate)) * 2147483648.0);
   }
   return out;
 }
@@ -135,8 +138,8 @@ struct SoundDesign {
 };
 
 constexpr std::array<SoundDesign, 4> kSoundDesigns = {{
-    {kSoundNone,        17132, kDingFixed},
-    {kSoundCritical,    39384, kCriticalFixed},
+    {kSoundNone, 17132, kDingFixed},
+    {kSoundCritical, 39384, kCriticalFixed},
     {kSoundExclamation, 42576, kExclamationFixed},
     {kSoundInformation, 44136, kInformationFixed},
 }};
@@ -159,7 +162,8 @@ void add_tone(const FixedTone& tone, std::vector<std::int32_t>& mix) {
       envelope = (envelope * tone.decay_q31) >> 31;
     }
     const std::int64_t amplitude = (tone.amplitude_q15 * level) >> 30;
-    mix[static_cast<std::size_t>(tone.start + k)] += static_cast<std::int32_t>((amplitude * sine_at(phase)) >> 15);
+    mix[static_cast<std::size_t>(tone.start + k)] +=
+        static_cast<std::int32_t>((amplitude * sine_at(phase)) >> 15);
     phase += tone.phase_step;
   }
 }
@@ -173,7 +177,8 @@ std::vector<std::int16_t> synthesise(const SoundDesign& design) {
     std::int32_t v = mix[static_cast<std::size_t>(i)];
     const int left = count - i;
     if (left < kFadeSamples) v = v * left / kFadeSamples;
-    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::clamp(v, -kFullScale, kFullScale));
+    samples[static_cast<std::size_t>(i)] =
+        static_cast<std::int16_t>(std::clamp(v, -kFullScale, kFullScale));
   }
   return samples;
 }
@@ -186,7 +191,9 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   put_u16(out, v & 0xFFFF);
   put_u16(out, v >> 16);
 }
-void put_tag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+void put_tag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+  out.insert(out.end(), tag, tag + 4);
+}
 
 std::vector<std::uint8_t> wave_file(const std::vector<std::int16_t>& samples) {
   constexpr std::uint32_t kBlockAlign = kSoundChannels * kSoundBitsPerSample / 8;

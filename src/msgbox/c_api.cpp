@@ -22,9 +22,9 @@ struct vl_msg_input {
   void* timer_user = nullptr;
   vl_box_finished_fn finished_fn = nullptr;
   void* finished_user = nullptr;
-  std::int32_t timeout_ms = 0;   // vl_msg_input_set_timeout; 0: none
+  std::int32_t timeout_ms = 0;  // vl_msg_input_set_timeout; 0: none
   std::int32_t timeout_button = 0;
-  bool timed_out = false;        // the last box shown was closed by its timeout
+  bool timed_out = false;  // the last box shown was closed by its timeout
 };
 
 namespace {
@@ -40,7 +40,9 @@ constexpr std::string_view kObject = "vlMsgInput";
 
 // Calls that touch the library's state directly (not through vorlane::vlMsgInput, which
 // checks by itself) check the thread here.
-bool ui_thread(std::string_view procedure) { return vl::on_ui_thread(kObject, vl::Kind::UserControl, procedure); }
+bool ui_thread(std::string_view procedure) {
+  return vl::on_ui_thread(kObject, vl::Kind::UserControl, procedure);
+}
 
 // The last failure in the C form: the strings point into the thread's own copy.
 struct CErrorInfo {
@@ -48,8 +50,9 @@ struct CErrorInfo {
   vl_error_info c{};
   void set(vorlane::ErrorInfo from) {
     info = std::move(from);
-    c = {info.number,           info.description.c_str(), info.object.c_str(), info.kind.c_str(),
-         info.procedure.c_str(), info.line,               info.report.c_str()};
+    c = {info.number,        info.description.c_str(), info.object.c_str(),
+         info.kind.c_str(),  info.procedure.c_str(),   info.line,
+         info.report.c_str()};
   }
 };
 thread_local CErrorInfo t_c_error;
@@ -57,7 +60,8 @@ thread_local CErrorInfo t_c_error;
 // The caption without a count a caller already gave it for the layout ("OK (10)" -> "OK").
 std::string without_count(const std::string& caption) {
   const std::size_t open = caption.rfind(" (");
-  if (open == std::string::npos || caption.size() < open + 4 || caption.back() != ')') return caption;
+  if (open == std::string::npos || caption.size() < open + 4 || caption.back() != ')')
+    return caption;
   for (std::size_t i = open + 2; i + 1 < caption.size(); ++i)
     if (caption[i] < '0' || caption[i] > '9') return caption;
   return caption.substr(0, open);
@@ -95,7 +99,8 @@ void start_countdown(vl_msg_input& c, vl::frmBox& box) {
 extern "C" {
 
 void vl_choose_backend(const char* name) {
-  if (ui_thread("vl_choose_backend")) guarded([&] { vl::host::choose_backend(text_or_empty(name)); });
+  if (ui_thread("vl_choose_backend"))
+    guarded([&] { vl::host::choose_backend(text_or_empty(name)); });
 }
 
 vl_msg_input* vl_msg_input_new(void) {
@@ -205,7 +210,8 @@ int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name) {
   return box && name && box->box.GetOptionValue(name) ? 1 : 0;
 }
 
-size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer, size_t size) {
+size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer,
+                                   size_t size) {
   if (!box || !name) return 0;
   std::string text = box->box.GetTextValue(name);
   if (buffer && size > 0) {
@@ -241,6 +247,8 @@ int vl_event_fd(void) { return vorlane::EventFd(); }
 
 void vl_dispatch(void) { vorlane::DispatchEvents(); }
 
-uint64_t vl_parent_from_sdl(void* sdl_window) { return vorlane::ParentFromSdl(static_cast<SDL_Window*>(sdl_window)); }
+uint64_t vl_parent_from_sdl(void* sdl_window) {
+  return vorlane::ParentFromSdl(static_cast<SDL_Window*>(sdl_window));
+}
 
 }  // extern "C"

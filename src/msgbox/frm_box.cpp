@@ -29,7 +29,8 @@ struct ButtonSpec {
 constexpr ButtonSpec kButtonSets[6][3] = {
     /* cMIOKOnly            */ {{"OK", cMIOK}, {"", 0}, {"", 0}},
     /* cMIOKCancel          */ {{"OK", cMIOK}, {"Abbrechen", cMICancel}, {"", 0}},
-    /* cMICancelRetryIgnore */ {{"Abbrechen", cMICancel}, {"Wiederholen", cMIRetry}, {"Ignorieren", cMIIgnore}},
+    /* cMICancelRetryIgnore */
+    {{"Abbrechen", cMICancel}, {"Wiederholen", cMIRetry}, {"Ignorieren", cMIIgnore}},
     /* cMIYesNoCancel       */ {{"Ja", cMIYes}, {"Nein", cMINo}, {"Abbrechen", cMICancel}},
     /* cMIYesNo             */ {{"Ja", cMIYes}, {"Nein", cMINo}, {"", 0}},
     /* cMIRetryCancel       */ {{"Wiederholen", cMIRetry}, {"Abbrechen", cMICancel}, {"", 0}},
@@ -85,16 +86,16 @@ std::string caption_text(std::string_view caption) {
 
 frmBox* open_box() { return g_open_boxes.empty() ? nullptr : g_open_boxes.back(); }
 
-bool is_open_box(const frmBox* box) { return std::ranges::find(g_open_boxes, box) != g_open_boxes.end(); }
+bool is_open_box(const frmBox* box) {
+  return std::ranges::find(g_open_boxes, box) != g_open_boxes.end();
+}
 
 frmBox::frmBox() {
   scale_mode = host::ScaleMode::Pixels;
   create_constituents();
 }
 
-frmBox::~frmBox() {
-  forget_open_box(this);
-}
+frmBox::~frmBox() { forget_open_box(this); }
 
 void frmBox::create_constituents() {
   for (int i = 0; i < 3; ++i) {
@@ -284,7 +285,8 @@ void frmBox::Form_Activate() {
     });
   }
   t([&] {
-    m_screen_client_width = float(host::host().screen_width()) - (FormWidth() / TwipsPerPixel - ScaleWidth());
+    m_screen_client_width =
+        float(host::host().screen_width()) - (FormWidth() / TwipsPerPixel - ScaleWidth());
   });
   Trap::ignore([&] { draw_icon(); });
   t([&] {
@@ -388,7 +390,8 @@ bool frmBox::tag_allowed() {
     m_tag_limit_reported = true;
     Trap t{kObject, Kind::Form, "ObjectAdd"};
     t([] {
-      raise(err::InvalidCall, "Zu viele Elemente und Zähler im Meldungstext (höchstens " + std::to_string(kMaxTags) +
+      raise(err::InvalidCall, "Zu viele Elemente und Zähler im Meldungstext (höchstens " +
+                                  std::to_string(kMaxTags) +
                                   "); die weiteren werden nicht angezeigt");
     });
   }
@@ -400,9 +403,13 @@ namespace {
 class SurfaceMetrics final : public TextMetrics {
  public:
   explicit SurfaceMetrics(const Surface& s) : m_s(s) {}
-  float run_width(std::u32string_view run) const override { return m_s.TextWidth(utf8::encode(run)); }
+  float run_width(std::u32string_view run) const override {
+    return m_s.TextWidth(utf8::encode(run));
+  }
   float line_height() const override { return m_s.TextHeight("A"); }
-  std::vector<float> run_advances(std::u32string_view run) const override { return m_s.TextAdvances(run); }
+  std::vector<float> run_advances(std::u32string_view run) const override {
+    return m_s.TextAdvances(run);
+  }
   bool right_to_left(std::u32string_view text) const override { return starts_right_to_left(text); }
 
  private:
@@ -415,7 +422,8 @@ LayoutRequest frmBox::layout_request() const {
   r.text = &m_scan;
   for (const BoxElement& e : m_markup.Objs) {
     ElementBox box;
-    if (e.Control) box = std::pair{float(e.Control->rect().width()), float(e.Control->rect().height())};
+    if (e.Control)
+      box = std::pair{float(e.Control->rect().width()), float(e.Control->rect().height())};
     r.elements.push_back(box);
   }
   for (const BoxTimer& c : m_markup.Timers) r.counters.push_back(utf8::decode(counter_text(c)));
@@ -425,7 +433,8 @@ LayoutRequest frmBox::layout_request() const {
   r.limits.wrap_width = m_wrap_width;
   r.plain = m_plain;
   if (!m_captions.empty())
-    for (int i = 1; i <= r.buttons; ++i) r.button_captions.push_back(utf8::decode(caption_text(caption_of(i))));
+    for (int i = 1; i <= r.buttons; ++i)
+      r.button_captions.push_back(utf8::decode(caption_text(caption_of(i))));
   return r;
 }
 
@@ -479,7 +488,8 @@ host::Widget* frmBox::ObjectAdd(const BoxElement& rec) {
       const auto w = float(rec.Width), h = float(rec.Height);
       if (!(w <= kMaxElementSide && h <= kMaxElementSide))  // also infinities and NaN
         raise(err::InvalidPropertyValue, "Das Textfeld '" + rec.Name + "' ist zu groß: höchstens " +
-                                             std::to_string(int(kMaxElementSide)) + " Pixel breit und hoch");
+                                             std::to_string(int(kMaxElementSide)) +
+                                             " Pixel breit und hoch");
       x.Move(x.Left(), x.Top(), w, h);
       x.SetText(rec.Value);
       x.SetForeColor(ForeColor());
@@ -608,8 +618,9 @@ void frmBox::focus_default_button() {
 void frmBox::centre() {
   // The screen that holds the pointer, or the parent window the box belongs to.
   const Rect area = host::host().centring_area(*this);
-  const ScreenPoint at = centred_on_screen(area.width(), area.height(), int(FormWidth()) / TwipsPerPixel,
-                                           int(FormHeight()) / TwipsPerPixel);
+  const ScreenPoint at =
+      centred_on_screen(area.width(), area.height(), int(FormWidth()) / TwipsPerPixel,
+                        int(FormHeight()) / TwipsPerPixel);
   SetFormLeft(float((area.left + at.x) * TwipsPerPixel));
   SetFormTop(float((area.top + at.y) * TwipsPerPixel));
 }
@@ -636,7 +647,8 @@ void frmBox::rescue_layout() {
     row.button_width = m_cb[0]->Width();
     row.button_height = m_cb[0]->Height();
     row.top = std::max(m_plan.button_top, float(kIconBand));
-    row.client_width = std::max(m_plan.widest + float(Margin), 3 * m_cb[0]->Width() + 4 * kButtonGap);
+    row.client_width =
+        std::max(m_plan.widest + float(Margin), 3 * m_cb[0]->Width() + 4 * kButtonGap);
     row.client_height = m_cb[0]->Height() + row.top + float(Margin);
     const ButtonRow placed = place_button_row(row, Spacing{});
     m_plan.buttons = placed.buttons;
@@ -717,7 +729,7 @@ std::string trimmed(const std::string& s) {
 // line break ("<Obj Option ...> eins"), a text field by the words before it since the last tag
 // or line break ("Name: <Obj Text ...>"); an element with no words there keeps its element name.
 void frmBox::name_elements() {
-  std::string run;                 // the words since the last tag or line break
+  std::string run;                  // the words since the last tag or line break
   host::Widget* waiting = nullptr;  // the check box or option button that wants the next words
   auto end_run = [&] {
     if (waiting && !trimmed(run).empty()) waiting->AccessibleName = trimmed(run);
@@ -733,7 +745,8 @@ void frmBox::name_elements() {
       end_run();
       if (item.kind == ItemKind::ElementTag && element < m_markup.Objs.size()) {
         host::Widget* w = m_markup.Objs[element++].Control;
-        if (auto* t = dynamic_cast<ctlText*>(w); t && !trimmed(run).empty()) t->Text1.AccessibleName = trimmed(run);
+        if (auto* t = dynamic_cast<ctlText*>(w); t && !trimmed(run).empty())
+          t->Text1.AccessibleName = trimmed(run);
         if (dynamic_cast<ctlCheck*>(w) || dynamic_cast<ctlOption*>(w)) waiting = w;
       }
       run.clear();

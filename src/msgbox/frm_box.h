@@ -70,17 +70,42 @@ class frmBox : public host::Form {
   // Sets the caption; unless frmClose is -1 the close command is removed.
   void SetTitle(const std::string& Title, std::int32_t frmClose = -1);
   void DisableCloseButton();
-  void SetText(const std::string& s) { ensure_loaded(); m_text = s; }
-  void SetButtons(std::int32_t b) { ensure_loaded(); m_buttons = b; }
-  void SetDefault(std::int32_t d) { ensure_loaded(); m_default = d; }
-  void SetEscape(std::int32_t e) { ensure_loaded(); m_escape = e; }
-  void SetUserControl(BoxOwner* owner) { ensure_loaded(); m_owner = owner; }
+  void SetText(const std::string& s) {
+    ensure_loaded();
+    m_text = s;
+  }
+  void SetButtons(std::int32_t b) {
+    ensure_loaded();
+    m_buttons = b;
+  }
+  void SetDefault(std::int32_t d) {
+    ensure_loaded();
+    m_default = d;
+  }
+  void SetEscape(std::int32_t e) {
+    ensure_loaded();
+    m_escape = e;
+  }
+  void SetUserControl(BoxOwner* owner) {
+    ensure_loaded();
+    m_owner = owner;
+  }
   // Own captions of CB1..CB3 (empty entries keep the set's); the results stay the set's.
-  void SetCaptions(std::vector<std::string> c) { ensure_loaded(); m_captions = std::move(c); }
+  void SetCaptions(std::vector<std::string> c) {
+    ensure_loaded();
+    m_captions = std::move(c);
+  }
   // The text as it is: no tag is read.
-  void SetPlain(bool p) { ensure_loaded(); m_plain = p; }
-  // Lines wrap at this client width (pixels) when it is narrower than the screen's; 0: the screen's.
-  void SetWrapWidth(float w) { ensure_loaded(); m_wrap_width = w; }
+  void SetPlain(bool p) {
+    ensure_loaded();
+    m_plain = p;
+  }
+  // Lines wrap at this client width (pixels) when it is narrower than the screen's; 0: the
+  // screen's.
+  void SetWrapWidth(float w) {
+    ensure_loaded();
+    m_wrap_width = w;
+  }
   void SetIconID(std::int32_t i);
   void SetImage(PictureRef img);
   void SetForeColor(Color lColor);

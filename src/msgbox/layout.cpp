@@ -254,7 +254,8 @@ void Planner::place_buttons() {
 
 std::vector<float> TextMetrics::run_advances(std::u32string_view run) const {
   std::vector<float> starts(run.size() + 1, 0);
-  for (std::size_t i = 0; i < run.size(); ++i) starts[i + 1] = starts[i] + run_width(run.substr(i, 1));
+  for (std::size_t i = 0; i < run.size(); ++i)
+    starts[i + 1] = starts[i] + run_width(run.substr(i, 1));
   return starts;
 }
 

@@ -44,7 +44,8 @@ std::string ElementValue::as_text() const {
   return std::visit(ToText{}, Value);
 }
 
-const ElementValue* find_element_value(const std::vector<ElementValue>& list, bool exists, std::string_view name) {
+const ElementValue* find_element_value(const std::vector<ElementValue>& list, bool exists,
+                                       std::string_view name) {
   if (!exists) return nullptr;
   for (const ElementValue& entry : list) {
     if (entry.Name == name) return &entry;

@@ -29,7 +29,8 @@ struct ElementValue {
 
 // The first entry of `list` whose name equals `name` exactly (letter case and blanks count);
 // null when the list does not exist or holds no such name.
-const ElementValue* find_element_value(const std::vector<ElementValue>& list, bool exists, std::string_view name);
+const ElementValue* find_element_value(const std::vector<ElementValue>& list, bool exists,
+                                       std::string_view name);
 
 struct BoxLibraryState {
   std::int32_t BoxResult = 0;

@@ -21,14 +21,14 @@ constexpr std::u32string_view kCounterKeyword = U"<TIMER";
 
 // How far the next value begins after the closing quote of the previous one: the quote itself
 // plus the next attribute's name, "=" and opening quote ("'Value='" is 8 characters).
-constexpr std::size_t kAfterName = 6;      // "Name='"
-constexpr std::size_t kToValue = 8;        // "'Value='"
-constexpr std::size_t kToWidth = 8;        // "'Width='"
-constexpr std::size_t kToHeight = 9;       // "'Height='"
-constexpr std::size_t kToAlign = 8;        // "'Align='"
-constexpr std::size_t kToStart = 8;        // "'Start='"
-constexpr std::size_t kToInterval = 11;    // "'Interval='"
-constexpr std::size_t kToEvent = 8;        // "'Event='"
+constexpr std::size_t kAfterName = 6;    // "Name='"
+constexpr std::size_t kToValue = 8;      // "'Value='"
+constexpr std::size_t kToWidth = 8;      // "'Width='"
+constexpr std::size_t kToHeight = 9;     // "'Height='"
+constexpr std::size_t kToAlign = 8;      // "'Align='"
+constexpr std::size_t kToStart = 8;      // "'Start='"
+constexpr std::size_t kToInterval = 11;  // "'Interval='"
+constexpr std::size_t kToEvent = 8;      // "'Event='"
 
 // The element kinds, tested on the first letters of the tag body; the name begins after the
 // kind's word and "Name='".
@@ -81,7 +81,8 @@ std::u32string without_outer_blanks(std::u32string_view body) {
 std::u32string without_blanks(std::u32string_view body) {
   std::u32string out;
   out.reserve(body.size());
-  std::copy_if(body.begin(), body.end(), std::back_inserter(out), [](char32_t c) { return c != kBlank; });
+  std::copy_if(body.begin(), body.end(), std::back_inserter(out),
+               [](char32_t c) { return c != kBlank; });
   return out;
 }
 
@@ -94,7 +95,8 @@ struct Field {
 };
 
 Field read_field(std::u32string_view body, std::size_t pos) {
-  const std::size_t limit = (!body.empty() && body.back() == kTagClose) ? body.size() - 1 : body.size();
+  const std::size_t limit =
+      (!body.empty() && body.back() == kTagClose) ? body.size() - 1 : body.size();
   if (pos >= limit) return {std::string{}, pos};
   std::size_t end = body.find(kQuote, pos);
   if (end == std::u32string_view::npos || end > limit) end = limit;
@@ -125,7 +127,8 @@ void read_text_field(BoxElement& e, std::u32string_view body, std::size_t value_
   const Field height = read_field(body, width.end + kToHeight);
   const Field align = read_field(body, height.end + kToAlign);
   e.Width = number_at_least(width.text, 50, 50);
-  if (height.text == "0") e.Height = (text_height_of_A ? text_height_of_A() : 0) + kMinimumHeightAllowance;
+  if (height.text == "0")
+    e.Height = (text_height_of_A ? text_height_of_A() : 0) + kMinimumHeightAllowance;
   else e.Height = parse_number(height.text).value_or(0);
   if (!(e.Height >= 8)) e.Height = 8;
   e.Align = number_in_range(align.text, 0, 2, 0);
@@ -199,10 +202,13 @@ MarkupItem MarkupText::next_item(std::size_t pos) const {
     // A tag needs its ">": without one the "<" shows like any other character.
     const std::size_t end = tag_end(pos);
     const bool closed = m_text[end - 1] == kTagClose;
-    if (closed && starts_with_keyword(pos, kElementKeyword)) return {ItemKind::ElementTag, pos, end - pos};
-    if (closed && starts_with_keyword(pos, kCounterKeyword)) return {ItemKind::CounterTag, pos, end - pos};
+    if (closed && starts_with_keyword(pos, kElementKeyword))
+      return {ItemKind::ElementTag, pos, end - pos};
+    if (closed && starts_with_keyword(pos, kCounterKeyword))
+      return {ItemKind::CounterTag, pos, end - pos};
   }
-  if (m_text[pos] == U'\r' && pos + 1 < m_text.size() && m_text[pos + 1] == U'\n') return {ItemKind::LineBreak, pos, 2};
+  if (m_text[pos] == U'\r' && pos + 1 < m_text.size() && m_text[pos + 1] == U'\n')
+    return {ItemKind::LineBreak, pos, 2};
   return {ItemKind::Character, pos, 1};
 }
 
@@ -211,11 +217,14 @@ std::string MarkupText::utf8(std::size_t start, std::size_t length) const {
   return utf8::encode(std::u32string_view(m_text).substr(start, length));
 }
 
-BoxElement parse_element_tag(std::u32string_view tag, const std::function<int()>& text_height_of_A) {
-  return read_element(without_outer_blanks(tag_body(tag, kElementKeyword.size())), text_height_of_A);
+BoxElement parse_element_tag(std::u32string_view tag,
+                             const std::function<int()>& text_height_of_A) {
+  return read_element(without_outer_blanks(tag_body(tag, kElementKeyword.size())),
+                      text_height_of_A);
 }
 
-BoxElement parse_element_tag(std::string_view utf8_tag, const std::function<int()>& text_height_of_A) {
+BoxElement parse_element_tag(std::string_view utf8_tag,
+                             const std::function<int()>& text_height_of_A) {
   return parse_element_tag(utf8::decode(utf8_tag), text_height_of_A);
 }
 
@@ -236,10 +245,13 @@ BoxTimer parse_counter_tag(std::u32string_view tag) {
   return t;
 }
 
-BoxTimer parse_counter_tag(std::string_view utf8_tag) { return parse_counter_tag(utf8::decode(utf8_tag)); }
+BoxTimer parse_counter_tag(std::string_view utf8_tag) {
+  return parse_counter_tag(utf8::decode(utf8_tag));
+}
 
 std::string counter_text(const BoxTimer& timer) {
-  return format_number(timer.Value, std::max(decimal_places(timer.Start), decimal_places(timer.Step)));
+  return format_number(timer.Value,
+                       std::max(decimal_places(timer.Start), decimal_places(timer.Step)));
 }
 
 void BoxMarkup::SplitObj(const MarkupText& text, std::size_t start, bool first_pass,

@@ -49,9 +49,9 @@ struct BoxElement {
 
 // One counter tag.
 struct BoxTimer {
-  std::string Name;     // blanks removed
-  double Start = 0;     // 0 when the tag's start value is no number
-  double Interval = 0;  // milliseconds; 0 when it is no number (the counter never steps)
+  std::string Name;                // blanks removed
+  double Start = 0;                // 0 when the tag's start value is no number
+  double Interval = 0;             // milliseconds; 0 when it is no number (the counter never steps)
   host::Timer* Control = nullptr;  // the timer that drives the counter; owned by the box window
   double Value = 0;                // current value, starts at Start
   double Step = 0;                 // added at every step
@@ -110,7 +110,8 @@ class MarkupText {
 // `text_height_of_A` gives the text height of "A" in the box font, asked only for the height
 // "0" of a text field; an empty function counts as 0.
 BoxElement parse_element_tag(std::u32string_view tag, const std::function<int()>& text_height_of_A);
-BoxElement parse_element_tag(std::string_view utf8_tag, const std::function<int()>& text_height_of_A);
+BoxElement parse_element_tag(std::string_view utf8_tag,
+                             const std::function<int()>& text_height_of_A);
 
 // Reads one counter tag the same way. A non-numeric Event gives step_valid false, Step 0, and
 // no report (SplitTimer reports it).

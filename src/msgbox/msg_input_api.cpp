@@ -16,8 +16,9 @@ constexpr std::string_view kObject = "vlMsgInput";
 
 // Every member belongs to the user-interface thread; elsewhere it reports error 5 and returns
 // the failure value.
-#define VL_ON_UI_THREAD(procedure, ...) \
-  if (!m->control || !vl::on_ui_thread(kObject, vl::Kind::UserControl, procedure)) return __VA_ARGS__
+#define VL_ON_UI_THREAD(procedure, ...)                                            \
+  if (!m->control || !vl::on_ui_thread(kObject, vl::Kind::UserControl, procedure)) \
+  return __VA_ARGS__
 
 struct vlMsgInput::Impl {
   std::unique_ptr<vl::host::Form> owner;
@@ -176,7 +177,8 @@ bool vlMsgInput::LoadProperties(const std::string& path, const std::string& cont
     auto file = vl::host::PropertyFile::load(path);
     const vl::host::PropertyBag* bag = control.empty() ? nullptr : file.find(control);
     if (control.empty() && !file.bags().empty()) bag = &file.bags().begin()->second;
-    if (!bag) vl::raise(vl::err::BadFileFormat, "file '" + path + "' holds no control '" + control + "'");
+    if (!bag)
+      vl::raise(vl::err::BadFileFormat, "file '" + path + "' holds no control '" + control + "'");
     vl::host::PropertyBag copy = *bag;
     m->control->ReadProperties(copy);
   });

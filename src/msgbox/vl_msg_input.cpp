@@ -33,10 +33,10 @@ vlMsgInputControl::~vlMsgInputControl() {
 // ---------------------------------------------------------------- properties
 
 // Each setter stores the value and reports the change; an equal value changes nothing.
-#define VL_PROPERTY_SETTER(Name, Type, member)                                 \
-  void vlMsgInputControl::Set##Name(Type v) {                                  \
-    Trap t{kObject, Kind::UserControl, #Name};                                 \
-    write_property(t, *this, #Name, (member), v, {.then = Then::Report});      \
+#define VL_PROPERTY_SETTER(Name, Type, member)                            \
+  void vlMsgInputControl::Set##Name(Type v) {                             \
+    Trap t{kObject, Kind::UserControl, #Name};                            \
+    write_property(t, *this, #Name, (member), v, {.then = Then::Report}); \
   }
 
 VL_PROPERTY_SETTER(BackColor, Color, m_back_color)
@@ -66,7 +66,9 @@ void vlMsgInputControl::InitProperties() {
 void vlMsgInputControl::ReadProperties(host::PropertyBag& bag) {
   using host::Variant;
   Trap t{kObject, Kind::UserControl, "UserControl_ReadProperties"};
-  t([&] { SetBackColor(Color(bag.ReadProperty("BackColor", Variant(kDefaultBackColor)).as_long())); });
+  t([&] {
+    SetBackColor(Color(bag.ReadProperty("BackColor", Variant(kDefaultBackColor)).as_long()));
+  });
   t([&] { SetColorStyle(std::int16_t(bag.ReadProperty("ColorStyle", Variant(0)).as_long())); });
   t([&] { SetFont(bag.ReadProperty("Font", Variant(default_box_font())).as_font()); });
   t([&] { SetForeColor(Color(bag.ReadProperty("ForeColor", Variant(0)).as_long())); });
@@ -133,8 +135,8 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
   t([&] {
     const std::string& text = args.sText ? *args.sText : m_text;
     if (const std::size_t n = utf8::length(text); n > kMaxMessageChars)
-      raise(err::InvalidCall, "Der Meldungstext ist zu lang: " + std::to_string(n) + " Zeichen (höchstens " +
-                                  std::to_string(kMaxMessageChars) + ")");
+      raise(err::InvalidCall, "Der Meldungstext ist zu lang: " + std::to_string(n) +
+                                  " Zeichen (höchstens " + std::to_string(kMaxMessageChars) + ")");
     box.SetText(text);
   });
   t([&] {

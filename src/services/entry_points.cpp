@@ -7,9 +7,9 @@
 #include <map>
 
 #include "host/failure.h"
+#include "host/host.h"
 #include "host/system/process.h"
 #include "host/system/settings.h"
-#include "host/host.h"
 #include "services/class_registry.h"
 
 struct vl_class_factory {
@@ -42,7 +42,8 @@ std::string fold(std::string_view s) {
 
 // "Vorlane.vlMsgInput" and "vlMsgInput" name the same class.
 std::string plain_name(std::string_view name) {
-  if (fold(name.substr(0, kProgIdPrefix.size())) == fold(kProgIdPrefix)) name.remove_prefix(kProgIdPrefix.size());
+  if (fold(name.substr(0, kProgIdPrefix.size())) == fold(kProgIdPrefix))
+    name.remove_prefix(kProgIdPrefix.size());
   return fold(name);
 }
 
@@ -75,8 +76,10 @@ bool write_registration(settings::Document& doc) {
   std::string version = std::to_string(app.Major) + "." + std::to_string(app.Minor);
   for (const auto& c : kLibraryClasses) {
     std::string key = class_key(c.name);
-    doc.set_value(settings::Root::CurrentUser, key, "Class", settings::Value::text(std::string(c.name)));
-    doc.set_value(settings::Root::CurrentUser, key, "Kind", settings::Value::text(std::string(class_kind_word(c.kind))));
+    doc.set_value(settings::Root::CurrentUser, key, "Class",
+                  settings::Value::text(std::string(c.name)));
+    doc.set_value(settings::Root::CurrentUser, key, "Kind",
+                  settings::Value::text(std::string(class_kind_word(c.kind))));
     doc.set_value(settings::Root::CurrentUser, key, "Server", settings::Value::text(server));
     doc.set_value(settings::Root::CurrentUser, key, "Version", settings::Value::text(version));
   }
@@ -85,7 +88,8 @@ bool write_registration(settings::Document& doc) {
 
 bool remove_registration(settings::Document& doc) {
   bool changed = false;
-  for (const auto& c : kLibraryClasses) changed |= doc.delete_key(settings::Root::CurrentUser, class_key(c.name));
+  for (const auto& c : kLibraryClasses)
+    changed |= doc.delete_key(settings::Root::CurrentUser, class_key(c.name));
   return changed;
 }
 
@@ -106,7 +110,9 @@ std::string class_key(std::string_view name) {
   return std::string(kClassesKey) + std::string(kProgIdPrefix) + std::string(name);
 }
 
-void register_class_factory(std::string name, ClassFactoryFn fn) { registry().add(std::move(name), std::move(fn)); }
+void register_class_factory(std::string name, ClassFactoryFn fn) {
+  registry().add(std::move(name), std::move(fn));
+}
 
 void unregister_class_factory(std::string_view name) { registry().remove(name); }
 
@@ -160,7 +166,9 @@ int DllGetClassObject(const char* class_name, vl_class_factory** factory) {
   }
 }
 
-int DllCanUnloadNow(void) { return vl::live_objects() == 0 && vl::server_locks() == 0 ? VL_S_OK : VL_S_FALSE; }
+int DllCanUnloadNow(void) {
+  return vl::live_objects() == 0 && vl::server_locks() == 0 ? VL_S_OK : VL_S_FALSE;
+}
 
 int vl_class_factory_lock_server(vl_class_factory* factory, int lock) {
   if (!factory) return VL_E_POINTER;

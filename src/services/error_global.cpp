@@ -22,7 +22,8 @@ void Error::SetSilentError(bool silent) {
 }
 
 void Error::SetHandler(std::function<bool(const ErrorInfo&)> handler) {
-  if (vl::on_ui_thread(kObject, vl::Kind::ClassModule, "SetHandler")) vl::set_error_handler(std::move(handler));
+  if (vl::on_ui_thread(kObject, vl::Kind::ClassModule, "SetHandler"))
+    vl::set_error_handler(std::move(handler));
 }
 
 // Any thread may ask for its own last failure.

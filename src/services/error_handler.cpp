@@ -2,9 +2,9 @@
 // external component, the log switch and the log file are taken anew for every failure.
 #include "services/error_handler.h"
 
+#include "host/host.h"
 #include "host/system/components.h"
 #include "host/system/process.h"
-#include "host/host.h"
 #include "services/error_log.h"
 #include "services/ui_thread.h"
 
@@ -30,12 +30,19 @@ std::shared_ptr<host::Component> try_create_handler() noexcept {
 }
 
 // True when the component's RaiseError completed without raising an error.
-bool offer_to_component(host::Component& component, std::int32_t number, const std::string& description,
-                        const std::string& procedure, std::int32_t line, const std::string& kind_word,
+bool offer_to_component(host::Component& component, std::int32_t number,
+                        const std::string& description, const std::string& procedure,
+                        std::int32_t line, const std::string& kind_word,
                         const std::string& object) noexcept {
   try {
-    std::vector<host::ComponentArg> args{host::GetProcessPath(), host::App(), number, description,
-                                         procedure,              line,        kind_word, object};
+    std::vector<host::ComponentArg> args{host::GetProcessPath(),
+                                         host::App(),
+                                         number,
+                                         description,
+                                         procedure,
+                                         line,
+                                         kind_word,
+                                         object};
     component.call(kHandlerMethod, args);
     return true;
   } catch (...) {
@@ -89,8 +96,9 @@ void set_error_handler(std::function<bool(const vorlane::ErrorInfo&)> fn) {
 
 vorlane::ErrorInfo last_error() { return t_last_error; }
 
-std::string build_report(std::int32_t number, const std::string& description, const std::string& procedure,
-                         std::int32_t line, const std::string& kind_word, const std::string& object) {
+std::string build_report(std::int32_t number, const std::string& description,
+                         const std::string& procedure, std::int32_t line,
+                         const std::string& kind_word, const std::string& object) {
   const host::AppInfo& app = host::App();
   std::string report;
   report += "Error no.: " + std::to_string(number);
@@ -113,9 +121,11 @@ void ErrorHandler(std::int32_t number, const std::string& description, const std
   std::shared_ptr<host::Component> component = try_create_handler();
   std::string report = build_report(number, description, procedure, line, kind_word, object);
   write_log(report);
-  t_last_error = vorlane::ErrorInfo{number, description, object, kind_word, procedure, line, report};
+  t_last_error =
+      vorlane::ErrorInfo{number, description, object, kind_word, procedure, line, report};
   if (offer_to_host(t_last_error)) return;  // the host took it: no component, no message box
-  if (component && offer_to_component(*component, number, description, procedure, line, kind_word, object))
+  if (component &&
+      offer_to_component(*component, number, description, procedure, line, kind_word, object))
     return;  // the component took the report: no message box
   if (!is_ui_thread()) {
     // A window belongs to the user-interface thread: a call from elsewhere is told on

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "vorlane/error.h"
 #include "host/drawing_surface.h"
+#include "vorlane/error.h"
 
 namespace vl {
 
@@ -25,7 +25,8 @@ PictureRef report_icon();
 PictureRef report_icon_mask();
 
 // The six lines joined by CR LF, without a line end after the last one.
-std::string build_report(std::int32_t number, const std::string& description, const std::string& procedure,
-                         std::int32_t line, const std::string& kind_word, const std::string& object);
+std::string build_report(std::int32_t number, const std::string& description,
+                         const std::string& procedure, std::int32_t line,
+                         const std::string& kind_word, const std::string& object);
 
 }  // namespace vl

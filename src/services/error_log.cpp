@@ -1,9 +1,9 @@
 // The error log switch, the log file's place and its records.
 #include "services/error_log.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <clocale>
-#include <locale.h>
 
 #include "host/host.h"
 #include "host/system/files.h"
@@ -31,14 +31,16 @@ std::string format_time(const char* format, const std::tm& t) {
   locale_t user = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
   if (!user) user = ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
   char buffer[128];
-  std::size_t n = user ? ::strftime_l(buffer, sizeof buffer, format, &t, user) : std::strftime(buffer, sizeof buffer, format, &t);
+  std::size_t n = user ? ::strftime_l(buffer, sizeof buffer, format, &t, user)
+                       : std::strftime(buffer, sizeof buffer, format, &t);
   if (user) ::freelocale(user);
   return std::string(buffer, n);
 }
 
 }  // namespace
 
-std::string GetRegValue(host::settings::Root root, std::string_view key_path, std::string_view value_name) {
+std::string GetRegValue(host::settings::Root root, std::string_view key_path,
+                        std::string_view value_name) {
   namespace s = host::settings;
   std::optional<s::Value> value;
   try {
@@ -65,7 +67,8 @@ std::string error_log_path(const std::string& setting) {
 }
 
 std::string error_log_path() {
-  return error_log_path(GetRegValue(host::settings::Root::CurrentUser, kErrorLogKey, kErrorLogValue));
+  return error_log_path(
+      GetRegValue(host::settings::Root::CurrentUser, kErrorLogKey, kErrorLogValue));
 }
 
 std::string format_log_record(const std::string& report, const std::tm& local_time) {

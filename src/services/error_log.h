@@ -27,7 +27,8 @@ namespace vl {
 // Empty as well when the key or the value is missing, the store cannot be read, or the data
 // is longer than 1024 bytes (strings counted with their terminating NUL). The text is cut at
 // its first NUL character.
-std::string GetRegValue(host::settings::Root root, std::string_view key_path, std::string_view value_name);
+std::string GetRegValue(host::settings::Root root, std::string_view key_path,
+                        std::string_view value_name);
 
 inline constexpr std::string_view kErrorLogKey = "Software\\Vorlane";
 inline constexpr std::string_view kErrorLogValue = "ErrorLog";

@@ -13,7 +13,7 @@ namespace vl {
 namespace {
 // Atomic: a call from a foreign thread reads it before it is turned away.
 std::atomic<bool> g_silent_error{false};
-}
+}  // namespace
 
 bool SilentError() { return g_silent_error; }
 void SetSilentError(bool on) { g_silent_error = on; }
@@ -29,7 +29,8 @@ std::string_view kind_word(Kind kind) {
   return "";
 }
 
-void describe_failure(std::exception_ptr e, std::int32_t& number, std::string& description) noexcept {
+void describe_failure(std::exception_ptr e, std::int32_t& number,
+                      std::string& description) noexcept {
   try {
     std::rethrow_exception(e);
   } catch (const Failure& f) {

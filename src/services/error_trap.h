@@ -74,6 +74,7 @@ class Trap {
 };
 
 // Number and description of any exception, as the error handler reports them.
-void describe_failure(std::exception_ptr e, std::int32_t& number, std::string& description) noexcept;
+void describe_failure(std::exception_ptr e, std::int32_t& number,
+                      std::string& description) noexcept;
 
 }  // namespace vl

@@ -16,8 +16,12 @@ class WidgetList final : public vorlane::List {
   explicit WidgetList(host::Widget& widget) : m_widget(&widget) {}
 
   int ListCount() const override { return m_widget->get("ListCount").as_long(); }
-  std::string Item(int index) const override { return m_widget->call("List", {host::Variant(index)}).as_string(); }
-  void AddItem(std::string text) override { m_widget->call("AddItem", {host::Variant(std::move(text))}); }
+  std::string Item(int index) const override {
+    return m_widget->call("List", {host::Variant(index)}).as_string();
+  }
+  void AddItem(std::string text) override {
+    m_widget->call("AddItem", {host::Variant(std::move(text))});
+  }
 
  private:
   host::Widget* m_widget;

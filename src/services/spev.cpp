@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <string_view>
 
+#include "host/host.h"
 #include "host/system/files.h"
 #include "host/system/process.h"
-#include "host/host.h"
 #include "services/error_log.h"
 #include "services/error_trap.h"
 #include "services/ui_thread.h"
@@ -80,7 +80,9 @@ void for_each_line(std::string_view data, Take&& take) {
   }
 }
 
-bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool has_wildcards(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 // Only "*" and "?" are wildcards; every other character stands for itself.
 std::string fnmatch_pattern(std::string_view name) {
@@ -131,8 +133,8 @@ void SpEv::PlayMusic(const std::string& Filename) {
 // The count is a 32-bit number, so lists of any length are saved whole. The lines are
 // gathered first and the file is written once: a list that fails to answer leaves an existing
 // file as it was instead of emptied.
-void SpEv::ListSave(const List& list, const std::string& Filename, const std::string& TextBeforeListText,
-                    const std::string& TextAfterListText) {
+void SpEv::ListSave(const List& list, const std::string& Filename,
+                    const std::string& TextBeforeListText, const std::string& TextAfterListText) {
   if (!vl::on_ui_thread(kObject, Kind::ClassModule, "ListSave")) return;
   Trap t{kObject, Kind::ClassModule, "ListSave"};
   int count = 0;
@@ -174,7 +176,9 @@ bool SpEv::FileExists(const std::string& sFile) {
       struct stat st {};
       return ::lstat(sFile.c_str(), &st) == 0;
     }
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : sFile.substr(0, slash);
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : sFile.substr(0, slash);
     if (has_wildcards(folder)) return false;
     return any_entry_matches(folder, name);
   } catch (...) {
@@ -188,7 +192,9 @@ cActiveXPTheme SpEv::ActiveXPTheme() {
   cActiveXPTheme style = styleClassic;
   Trap t{kObject, Kind::ClassModule, "ActiveXPTheme"};
   std::string scheme;
-  t([&] { scheme = vl::GetRegValue(vl::host::settings::Root::CurrentUser, kSchemeKey, kSchemeValue); });
+  t([&] {
+    scheme = vl::GetRegValue(vl::host::settings::Root::CurrentUser, kSchemeKey, kSchemeValue);
+  });
   for (const auto& s : kSchemeStyles)
     if (scheme == s.scheme) style = s.style;
   return style;

@@ -30,8 +30,8 @@ bool on_ui_thread(std::string_view object, Kind kind, std::string_view procedure
   if (claim_or_is_owner()) return true;
   if (SilentError()) return false;
   try {
-    ErrorHandler(err::InvalidCall, "Unzulässiger Prozeduraufruf oder ungültiges Argument", std::string(procedure), 0,
-                 std::string(kind_word(kind)), std::string(object));
+    ErrorHandler(err::InvalidCall, "Unzulässiger Prozeduraufruf oder ungültiges Argument",
+                 std::string(procedure), 0, std::string(kind_word(kind)), std::string(object));
   } catch (...) {
     // The handler reports nothing about its own troubles.
   }

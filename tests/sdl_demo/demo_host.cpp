@@ -62,7 +62,7 @@ class DemoForm : public vl::host::Form {
  public:
   explicit DemoForm(Options o) : m_opt(std::move(o)) {}
 
-  std::string button;   // the button that closed the form, empty for the close command
+  std::string button;  // the button that closed the form, empty for the close command
   int unload_mode = -1;
 
   void Form_Load() override {
@@ -161,12 +161,14 @@ class DemoForm : public vl::host::Form {
 int main(int argc, char** argv) {
   DemoForm form(parse(argc, argv));
   form.Show(true);
-  Json closed = {{"event", "closed"}, {"button", form.button}, {"text", form.text()},
-                 {"unload_mode", form.unload_mode}, {"window_left", vl::host::native_window_id(form) != 0}};
+  Json closed = {{"event", "closed"},
+                 {"button", form.button},
+                 {"text", form.text()},
+                 {"unload_mode", form.unload_mode},
+                 {"window_left", vl::host::native_window_id(form) != 0}};
   std::cout << closed.dump() << std::endl;
   // The test looks at the screen now; it closes our input when done.
   std::string line;
-  while (std::getline(std::cin, line)) {
-  }
+  while (std::getline(std::cin, line)) {}
   return 0;
 }

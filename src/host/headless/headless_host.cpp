@@ -15,7 +15,8 @@ class HeadlessHost::Screen final : public Backend {
   void clipboard_clear() override { m_h.m_clipboard.clear(); }
   void clipboard_set_text(const std::string& text) override { m_h.m_clipboard = text; }
   std::string clipboard_get_text() override { return m_h.m_clipboard; }
-  std::optional<int> message_box(const std::string& text, int flags, const std::string& title) override {
+  std::optional<int> message_box(const std::string& text, int flags,
+                                 const std::string& title) override {
     if (m_h.show_msgboxes) return std::nullopt;
     return m_h.answer_msgbox(text, flags, title);
   }

@@ -23,7 +23,10 @@ class HeadlessHost : public Host {
  public:
   explicit HeadlessHost(int screen_width = 1024, int screen_height = 768);
 
-  void set_screen(int w, int h) { m_screen_w = w; m_screen_h = h; }
+  void set_screen(int w, int h) {
+    m_screen_w = w;
+    m_screen_h = h;
+  }
   // The clock tick of the platform it stands in for: 1 ms unless a test asks for a window's.
   void set_timer_tick_ms(std::uint64_t ms) { m_timer_tick_ms = ms; }
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "host/sdl/sdl_audio.h"
 
@@ -14,7 +14,9 @@ namespace {
 // How often the sound's thread looks whether the device has been quiet long enough to close.
 constexpr auto kIdleCheck = std::chrono::milliseconds(500);
 
-std::uint32_t le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+std::uint32_t le32(const std::uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+}
 std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 
 // The format tags SDL decodes, with the sample sizes it takes for each.
@@ -38,7 +40,8 @@ bool format_playable(const std::uint8_t* fmt, std::uint32_t size) {
   const std::uint32_t rate = le32(fmt + 4);
   if (channels < 1 || channels > 8 || rate < 1 || rate > 384000) return false;
   for (const WaveFormat& f : kWaveFormats)
-    if (f.tag == tag) return std::find(std::begin(f.bits), std::end(f.bits), bits) != std::end(f.bits);
+    if (f.tag == tag)
+      return std::find(std::begin(f.bits), std::end(f.bits), bits) != std::end(f.bits);
   return false;
 }
 
@@ -49,7 +52,8 @@ std::uint64_t steady_ms() {
 }  // namespace
 
 bool LazyAudio::readable(std::span<const std::uint8_t> wav) {
-  if (wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) != 0 || std::memcmp(wav.data() + 8, "WAVE", 4) != 0)
+  if (wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) != 0 ||
+      std::memcmp(wav.data() + 8, "WAVE", 4) != 0)
     return false;
   bool format = false, data = false;
   for (std::size_t at = 12; at + 8 <= wav.size();) {

@@ -43,7 +43,8 @@ std::vector<Uint8> decode_to(std::span<const std::uint8_t> wav, const SDL_AudioS
                                                device.format, device.channels, device.freq);
   if (!stream) return {};
   std::vector<Uint8> out;
-  if (SDL_AudioStreamPut(stream, in.data, int(in.length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+  if (SDL_AudioStreamPut(stream, in.data, int(in.length)) == 0 &&
+      SDL_AudioStreamFlush(stream) == 0) {
     out.resize(std::size_t(SDL_AudioStreamAvailable(stream)));
     int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), int(out.size()));
     out.resize(std::size_t(got > 0 ? got : 0));
@@ -78,7 +79,6 @@ class QuietStderr {
  private:
   int m_saved = -1;
 };
-
 
 // Once no real device opened, the process does not look for one again: the search can take
 // a tenth of a second each time, and a sound card does not appear while a box is open.
@@ -154,10 +154,13 @@ void SdlAudio::queue_pending(std::vector<std::uint8_t> wav) {
   if (!m_device) return;
   std::vector<Uint8> samples = decode_to(wav, m_spec);
   if (samples.empty()) return;
-  const std::uint64_t frame_bytes = std::uint64_t(SDL_AUDIO_BITSIZE(m_spec.format) / 8) * m_spec.channels;
-  const std::uint64_t duration_ms = samples.size() * 1000 / (frame_bytes * std::uint64_t(m_spec.freq));
+  const std::uint64_t frame_bytes =
+      std::uint64_t(SDL_AUDIO_BITSIZE(m_spec.format) / 8) * m_spec.channels;
+  const std::uint64_t duration_ms =
+      samples.size() * 1000 / (frame_bytes * std::uint64_t(m_spec.freq));
   SDL_ClearQueuedAudio(m_device);
-  if (SDL_QueueAudio(m_device, samples.data(), Uint32(samples.size())) == 0) SDL_PauseAudioDevice(m_device, 0);
+  if (SDL_QueueAudio(m_device, samples.data(), Uint32(samples.size())) == 0)
+    SDL_PauseAudioDevice(m_device, 0);
   std::lock_guard<std::mutex> hold(m_lock);
   m_quiet_since = m_asked_at + duration_ms;
 }
@@ -184,8 +187,8 @@ void SdlAudio::play(std::vector<std::uint8_t> wav, std::uint64_t now_ms) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_pending = std::move(wav);
   m_asked_at = now_ms;
-  m_quiet_since = now_ms + kIdleCloseMs;  // until the thread knows the sound's length
-  if (m_working) return;  // the running thread takes the new sound next
+  m_quiet_since = now_ms + kIdleCloseMs;     // until the thread knows the sound's length
+  if (m_working) return;                     // the running thread takes the new sound next
   if (m_worker.joinable()) m_worker.join();  // finished: it holds nothing anymore
   start_worker();
 }

@@ -46,8 +46,8 @@ class SdlAudio {
   SDL_AudioSpec m_spec{};
   enum class Driver { None, Default, Dummy } m_driver = Driver::None;
   std::vector<std::uint8_t> m_pending;  // the WAVE file waiting for the device
-  std::uint64_t m_asked_at = 0;          // when it was asked for
-  std::uint64_t m_quiet_since = 0;       // when the last queued sound is expected to end
+  std::uint64_t m_asked_at = 0;         // when it was asked for
+  std::uint64_t m_quiet_since = 0;      // when the last queued sound is expected to end
 };
 
 }  // namespace vl::host

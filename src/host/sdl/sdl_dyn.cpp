@@ -20,12 +20,13 @@ SdlApi load() {
     if ((h = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
   if (!h) return api;
   bool all = true;
-#define VL_SDL_LOAD(name) \
+#define VL_SDL_LOAD(name)                                           \
   api.name = reinterpret_cast<decltype(api.name)>(dlsym(h, #name)); \
   all = all && api.name != nullptr;
   VL_SDL_FUNCTIONS(VL_SDL_LOAD)
 #undef VL_SDL_LOAD
-  api.SDL_GetWindowWMInfo = reinterpret_cast<decltype(api.SDL_GetWindowWMInfo)>(dlsym(h, "SDL_GetWindowWMInfo"));
+  api.SDL_GetWindowWMInfo =
+      reinterpret_cast<decltype(api.SDL_GetWindowWMInfo)>(dlsym(h, "SDL_GetWindowWMInfo"));
   api.loaded = all && api.SDL_GetWindowWMInfo;
   return api;  // the library stays loaded for the process's life
 }

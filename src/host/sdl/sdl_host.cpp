@@ -58,11 +58,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/scale.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_native.h"
 #include "host/sdl/sdl_present.h"
-#include "host/scale.h"
 #include "host/x11/x11_hints.h"
 
 namespace vl::host {
@@ -113,15 +113,19 @@ int desktop_scale() {
 
 // The picture as an SDL surface with alpha: the mask's black pixels are the opaque ones.
 SDL_Surface* icon_surface(const Picture& icon, const Picture* mask) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   for (int y = 0; y < icon.Height(); ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch));
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          std::size_t(y) * std::size_t(s->pitch));
     for (int x = 0; x < icon.Width(); ++x) {
       const Color c = icon.at(x, y);
-      const bool opaque = !mask || (mask->Width() == icon.Width() && mask->Height() == icon.Height() &&
-                                     (mask->at(x, y) & 0xFFFFFF) == 0);
-      row[x] = (opaque ? 0xFF000000u : 0u) | (Uint32(red_of(c)) << 16) | (Uint32(green_of(c)) << 8) | Uint32(blue_of(c));
+      const bool opaque =
+          !mask || (mask->Width() == icon.Width() && mask->Height() == icon.Height() &&
+                    (mask->at(x, y) & 0xFFFFFF) == 0);
+      row[x] = (opaque ? 0xFF000000u : 0u) | (Uint32(red_of(c)) << 16) |
+               (Uint32(green_of(c)) << 8) | Uint32(blue_of(c));
     }
   }
   return s;
@@ -179,24 +183,24 @@ class SdlHost final : public Backend {
   // A shown form; its SDL window exists from the reveal on.
   struct Window {
     Handle form = 0;
-    Handle owner = 0;            // the form that was active when it was shown modally
+    Handle owner = 0;  // the form that was active when it was shown modally
     SDL_Window* sdl = nullptr;
     Uint32 id = 0;
-    Picture shown;               // the pixels on screen; empty: nothing presented yet
+    Picture shown;  // the pixels on screen; empty: nothing presented yet
     std::string title;
-    bool dirty = true;           // invalidated since the last composition
-    bool recheck = false;        // a composition was skipped for being too soon
-    bool off_desktop = false;    // not composed: nothing of it could be seen
-    bool exposed = false;        // the window system has shown it at least once
-    bool icon_due = false;       // the form's icon waits for the first frame on screen
-    Point outer;                 // the form's outer position the window was last placed for
-    int width = 0, height = 0;   // the client size it was last given (unscaled)
+    bool dirty = true;          // invalidated since the last composition
+    bool recheck = false;       // a composition was skipped for being too soon
+    bool off_desktop = false;   // not composed: nothing of it could be seen
+    bool exposed = false;       // the window system has shown it at least once
+    bool icon_due = false;      // the form's icon waits for the first frame on screen
+    Point outer;                // the form's outer position the window was last placed for
+    int width = 0, height = 0;  // the client size it was last given (unscaled)
     std::uint64_t composed_at = 0;
-    std::uint64_t cover = 0;     // laid over the program's parent window while this box is modal
-    std::uint64_t covered = 0;   // that parent window
-    long listened = 0;           // what the library's connection listened for on it before
-    std::uint64_t native = 0;    // the window system's window behind it
-    int replacing = 0;           // moves the library still insists on after SDL made it anew
+    std::uint64_t cover = 0;    // laid over the program's parent window while this box is modal
+    std::uint64_t covered = 0;  // that parent window
+    long listened = 0;          // what the library's connection listened for on it before
+    std::uint64_t native = 0;   // the window system's window behind it
+    int replacing = 0;          // moves the library still insists on after SDL made it anew
   };
 
   Window* window_for(Handle form);
@@ -227,9 +231,9 @@ class SdlHost final : public Backend {
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
   WindowFrame m_frame{0, 0, 0, 0};
   Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together, scaled
-  std::vector<std::unique_ptr<Window>> m_windows;  // stable addresses across handlers
+  std::vector<std::unique_ptr<Window>> m_windows;            // stable addresses across handlers
   SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
-  bool m_adopting = false;  // the form follows its window: no move back
+  bool m_adopting = false;            // the form follows its window: no move back
   NativeWait m_native_wait;
   std::uint64_t m_timer_round_at = 0;  // when the loop last woke for a due timer
   std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
@@ -245,13 +249,14 @@ class SdlHost final : public Backend {
   static int SDLCALL drop_ours(void* self, SDL_Event* e);
   bool ours(const SDL_Event& e);
   void install_filter();
-  const bool m_shared;           // the program started SDL's video before the library
+  const bool m_shared;  // the program started SDL's video before the library
   SDL_EventFilter m_prev_filter = nullptr;
   void* m_prev_filter_data = nullptr;
-  std::mutex m_queue_lock;       // the filter runs on whichever thread pushes an event
-  std::vector<Uint32> m_ids;     // the library's window ids, for the filter
-  std::vector<std::uint64_t> m_covers;  // the input covers over the program's windows, and those windows
-  Uint8 m_syswm_before = SDL_DISABLE;   // the program's choice of SDL_SYSWMEVENT
+  std::mutex m_queue_lock;    // the filter runs on whichever thread pushes an event
+  std::vector<Uint32> m_ids;  // the library's window ids, for the filter
+  std::vector<std::uint64_t>
+      m_covers;  // the input covers over the program's windows, and those windows
+  Uint8 m_syswm_before = SDL_DISABLE;  // the program's choice of SDL_SYSWMEVENT
   std::uint64_t m_refocused_at = 0;
   std::vector<SDL_Event> m_taken;
   std::atomic<bool> m_blocking{false};  // a modal box is open
@@ -270,7 +275,8 @@ SdlHost::SdlHost(bool shared) : m_scale(desktop_scale()), m_shared(shared) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
     m_desktop = {std::min(m_desktop.left, b.x / m_scale), std::min(m_desktop.top, b.y / m_scale),
-                 std::max(m_desktop.right, (b.x + b.w) / m_scale), std::max(m_desktop.bottom, (b.y + b.h) / m_scale)};
+                 std::max(m_desktop.right, (b.x + b.w) / m_scale),
+                 std::max(m_desktop.bottom, (b.y + b.h) / m_scale)};
   }
   SDL_StartTextInput();
 }
@@ -302,25 +308,36 @@ namespace {
 Uint32 window_id_of(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT: return e.window.windowID;
-    case SDL_KEYDOWN: case SDL_KEYUP: return e.key.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
     case SDL_TEXTEDITING: return e.edit.windowID;
     case SDL_TEXTINPUT: return e.text.windowID;
     case SDL_MOUSEMOTION: return e.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
     case SDL_MOUSEWHEEL: return e.wheel.windowID;
-    case SDL_DROPFILE: case SDL_DROPTEXT: case SDL_DROPBEGIN: case SDL_DROPCOMPLETE: return e.drop.windowID;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE: return e.drop.windowID;
     default: return 0;
   }
 }
 
 bool is_input(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTEDITING: case SDL_TEXTINPUT:
-    case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
-      return true;
-    default:
-      return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTEDITING:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: return true;
+    default: return false;
   }
 }
 }  // namespace
@@ -361,7 +378,8 @@ int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
   // Nobody else reads the queue, or the program's windows are blocked by a modal box.
   if (!h->m_shared) return 0;
   if (h->m_blocking.load() && is_input(*e)) return 0;
-  if (e->type == SDL_SYSWMEVENT && h->m_syswm_before != SDL_ENABLE) return 0;  // turned on for the covers
+  if (e->type == SDL_SYSWMEVENT && h->m_syswm_before != SDL_ENABLE)
+    return 0;  // turned on for the covers
   return h->m_prev_filter ? h->m_prev_filter(h->m_prev_filter_data, e) : 1;
 }
 
@@ -412,7 +430,9 @@ SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
   return nullptr;
 }
 
-Form* SdlHost::form_of(const Window& w) const { return dynamic_cast<Form*>(owner().widget(w.form)); }
+Form* SdlHost::form_of(const Window& w) const {
+  return dynamic_cast<Form*>(owner().widget(w.form));
+}
 
 void SdlHost::destroy(std::size_t index) {
   Window& w = *m_windows[index];
@@ -465,8 +485,8 @@ bool SdlHost::create_window(Window& w, Form& f) {
   const char* hint = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
   const std::string program_type = hint ? hint : "";
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  w.sdl = SDL_CreateWindow(w.title.c_str(), origin.x * m_scale, origin.y * m_scale, w.width * m_scale,
-                           w.height * m_scale, SDL_WINDOW_HIDDEN);
+  w.sdl = SDL_CreateWindow(w.title.c_str(), origin.x * m_scale, origin.y * m_scale,
+                           w.width * m_scale, w.height * m_scale, SDL_WINDOW_HIDDEN);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, hint ? program_type.c_str() : nullptr);
   if (!w.sdl) return false;  // the form stays without a window: it still works, unseen
   w.id = SDL_GetWindowID(w.sdl);
@@ -505,16 +525,20 @@ void SdlHost::set_dialog_hints(Window& w, Form& f) {
 bool SdlHost::window_at(const Window& w, Point outer) const {
   for (const auto& o : m_windows)
     if (o.get() != &w && o->sdl && o->outer == outer) return true;
-  return x11::same_class_window_at(native_display_of(w.sdl), native_id_of(w.sdl), {outer.x * m_scale, outer.y * m_scale});
+  return x11::same_class_window_at(native_display_of(w.sdl), native_id_of(w.sdl),
+                                   {outer.x * m_scale, outer.y * m_scale});
 }
 
 void SdlHost::cascade(Window& w, Form& f) {
   int step = 0;
-  while (step < kMaxCascade && window_at(w, {w.outer.x + step * kCascadeStep, w.outer.y + step * kCascadeStep})) ++step;
+  while (step < kMaxCascade &&
+         window_at(w, {w.outer.x + step * kCascadeStep, w.outer.y + step * kCascadeStep}))
+    ++step;
   if (step == 0) return;
   const int d = step * kCascadeStep;
   const Point origin = owner().client_origin(f);
-  SDL_SetWindowPosition(w.sdl, (origin.x + d) * m_scale, (origin.y + d) * m_scale);  // still unmapped: at once
+  SDL_SetWindowPosition(w.sdl, (origin.x + d) * m_scale,
+                        (origin.y + d) * m_scale);  // still unmapped: at once
   m_adopting = true;
   f.SetFormLeft(float((w.outer.x + d) * TwipsPerPixel));
   f.SetFormTop(float((w.outer.y + d) * TwipsPerPixel));
@@ -531,7 +555,8 @@ void SdlHost::form_revealed(Form& f) {
   // here, while it is still hidden and has its size, so nobody sees the first one. (Pixels sent
   // to a window before it is mapped are lost: the first frame follows the mapping.)
   if (SDL_GetWindowSurface(w->sdl))
-    if (const std::uint64_t native = native_id_of(w->sdl); native != w->native) window_made_anew(*w, f, native);
+    if (const std::uint64_t native = native_id_of(w->sdl); native != w->native)
+      window_made_anew(*w, f, native);
   SDL_ShowWindow(w->sdl);
   update_frame(w->sdl);
   w->outer = outer_of(f);  // the window manager put the frame where the form's outer corner is
@@ -664,7 +689,8 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   Picture pic = f.render(false);
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (!surface) return;
-  if (const std::uint64_t native = native_id_of(w.sdl); native != w.native) window_made_anew(w, f, native);
+  if (const std::uint64_t native = native_id_of(w.sdl); native != w.native)
+    window_made_anew(w, f, native);
   if (surface->w != w.shown.Width() * m_scale || surface->h != w.shown.Height() * m_scale) {
     w.shown = Picture();
     // An OpenGL-backed window surface draws through a renderer that learns of a new size
@@ -674,7 +700,8 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   auto box = changed_bounds(w.shown, pic);
   if (!box || box->width() <= 0 || box->height() <= 0) return;
   copy_to_surface(pic, *box, *surface, m_scale);
-  SDL_Rect r{box->left * m_scale, box->top * m_scale, box->width() * m_scale, box->height() * m_scale};
+  SDL_Rect r{box->left * m_scale, box->top * m_scale, box->width() * m_scale,
+             box->height() * m_scale};
   SDL_UpdateWindowSurfaceRects(w.sdl, &r, 1);
   w.shown = std::move(pic);
   if (w.exposed && w.icon_due) {
@@ -741,8 +768,7 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
       if (w->sdl && m_native_wait.attach(w->sdl)) break;
   if (m_native_wait.attached()) {
     // The queue itself holds only the program's events: the filter takes the library's.
-    if (m_native_wait.wait(limit, watched_fds()))
-      m_pumped_at = 0;  // input: pump now
+    if (m_native_wait.wait(limit, watched_fds())) m_pumped_at = 0;  // input: pump now
     pump();
   } else if (m_shared) {
     SDL_Delay(Uint32(std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
@@ -752,7 +778,8 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
     pump();
     // SDL's own wait cannot watch the accessibility bus: with one, it sleeps in short steps.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs))) handle(e);
+    if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs)))
+      handle(e);
   }
   if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
   return true;  // a window is open while anyone waits here: never give up the loop
@@ -801,33 +828,31 @@ Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
 void SdlHost::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (window_by_id(e.motion.windowID)) owner().input_mouse_move(to_screen(e.motion.windowID, e.motion.x, e.motion.y));
+      if (window_by_id(e.motion.windowID))
+        owner().input_mouse_move(to_screen(e.motion.windowID, e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int b = mouse_button_of(e.button.button); b && window_by_id(e.button.windowID))
-        owner().input_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN, to_screen(e.button.windowID, e.button.x, e.button.y));
+        owner().input_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN,
+                                   to_screen(e.button.windowID, e.button.x, e.button.y));
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      handle_key(e.key);
-      break;
+    case SDL_KEYUP: handle_key(e.key); break;
     case SDL_TEXTINPUT:
       if (!text_suppressed_by(m_key_mods)) owner().input_text(e.text.text);
       break;
-    case SDL_WINDOWEVENT:
-      handle_window(e.window);
-      break;
+    case SDL_WINDOWEVENT: handle_window(e.window); break;
     case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
       if (Form* modal = owner().modal_form())
-        if (SDL_Window* m = sdl_window_of(modal->hWnd()); m && now_ms() >= m_refocused_at + kRefocusMs) {
+        if (SDL_Window* m = sdl_window_of(modal->hWnd());
+            m && now_ms() >= m_refocused_at + kRefocusMs) {
           m_refocused_at = now_ms();  // a manager that insists on the parent is not fought
           SDL_RaiseWindow(m);
           SDL_SetWindowInputFocus(m);
         }
       break;
-    default:
-      break;  // SDL_QUIT among them: only the forms decide when the program ends
+    default: break;  // SDL_QUIT among them: only the forms decide when the program ends
   }
 }
 
@@ -865,15 +890,12 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
       }
       adopt_position(*w, *f);
       break;
-    case SDL_WINDOWEVENT_EXPOSED:
-      w->exposed = true;
-      [[fallthrough]];
+    case SDL_WINDOWEVENT_EXPOSED: w->exposed = true; [[fallthrough]];
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       w->shown = Picture();  // the window system lost the pixels or the surface is new
       w->dirty = true;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -906,7 +928,8 @@ void SdlHost::play(SoundRecord& sound) {
   const bool readable = SdlAudio::readable(sound.bytes);
   if (!readable) sound.played = false;
   m_held_sound = readable ? sound.bytes : std::vector<std::uint8_t>();
-  const bool composing = std::any_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w->sdl; });
+  const bool composing =
+      std::any_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w->sdl; });
   if (!composing) play_held_sound();
 }
 
@@ -919,7 +942,9 @@ void SdlHost::play_held_sound() {
 // ---------------------------------------------------------------- entry points
 
 // A process without libSDL2 loaded runs no SDL video: asking would load it.
-bool sdl_video_in_use() { return sdl_loaded_already() && sdl_available() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool sdl_video_in_use() {
+  return sdl_loaded_already() && sdl_available() && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 namespace {
 // SDL tries its drivers in turn and reports only the last failure: a program with only one
@@ -933,7 +958,8 @@ void choose_video_driver(bool x11, bool wayland) {
 
 std::string no_display_reason(const char* display, const char* wayland) {
   if (display && *display) return "cannot open display '" + std::string(display) + "'";
-  if (wayland && *wayland) return "cannot connect to the Wayland display '" + std::string(wayland) + "'";
+  if (wayland && *wayland)
+    return "cannot connect to the Wayland display '" + std::string(wayland) + "'";
   return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 }  // namespace
@@ -953,7 +979,8 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
   if (sdl_video_in_use()) {
     // The program's own SDL: used as it is set up, its hints and its text input untouched.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return fail();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+      return fail();
     return std::make_unique<Host>(std::make_unique<SdlHost>(true));
   }
   if (!has_x11 && !has_wayland) return fail();
@@ -981,12 +1008,12 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
 
 std::uint64_t parent_from_sdl(void* window) {
   if (!window || !sdl_available()) return 0;
-  return native_id_of(static_cast<SDL_Window*>(window)); }
+  return native_id_of(static_cast<SDL_Window*>(window));
+}
 
 std::uint64_t sdl_native_window_id(const Form& form) {
   auto* h = dynamic_cast<SdlHost*>(&host().backend());
   return h ? native_id_of(h->sdl_window_of(form.hWnd())) : 0;
 }
-
 
 }  // namespace vl::host

@@ -18,16 +18,16 @@ constexpr int kVkPause = 19, kVkCapital = 20, kVkPrior = 33, kVkNext = 34, kVkIn
               kVkOemMinus = 189, kVkOemPeriod = 190;
 
 constexpr KeyCode kKeyCodes[] = {
-    {SDLK_BACKSPACE, vk::Back},    {SDLK_TAB, vk::Tab},           {SDLK_RETURN, vk::Return},
-    {SDLK_KP_ENTER, vk::Return},   {SDLK_ESCAPE, vk::Escape},     {SDLK_SPACE, vk::Space},
-    {SDLK_PAGEUP, kVkPrior},       {SDLK_PAGEDOWN, kVkNext},      {SDLK_END, vk::End},
-    {SDLK_HOME, vk::Home},         {SDLK_LEFT, vk::Left},         {SDLK_UP, vk::Up},
-    {SDLK_RIGHT, vk::Right},       {SDLK_DOWN, vk::Down},         {SDLK_INSERT, kVkInsert},
-    {SDLK_DELETE, vk::Delete},     {SDLK_LSHIFT, vk::LShift},     {SDLK_RSHIFT, kVkRShift},
-    {SDLK_LCTRL, vk::LControl},    {SDLK_RCTRL, kVkRControl},     {SDLK_LALT, vk::LMenu},
-    {SDLK_RALT, vk::RMenu},        {SDLK_PAUSE, kVkPause},        {SDLK_CAPSLOCK, kVkCapital},
-    {SDLK_LGUI, kVkLWin},          {SDLK_RGUI, kVkRWin},          {SDLK_APPLICATION, kVkApps},
-    {SDLK_PLUS, kVkOemPlus},       {SDLK_COMMA, kVkOemComma},     {SDLK_MINUS, kVkOemMinus},
+    {SDLK_BACKSPACE, vk::Back},  {SDLK_TAB, vk::Tab},       {SDLK_RETURN, vk::Return},
+    {SDLK_KP_ENTER, vk::Return}, {SDLK_ESCAPE, vk::Escape}, {SDLK_SPACE, vk::Space},
+    {SDLK_PAGEUP, kVkPrior},     {SDLK_PAGEDOWN, kVkNext},  {SDLK_END, vk::End},
+    {SDLK_HOME, vk::Home},       {SDLK_LEFT, vk::Left},     {SDLK_UP, vk::Up},
+    {SDLK_RIGHT, vk::Right},     {SDLK_DOWN, vk::Down},     {SDLK_INSERT, kVkInsert},
+    {SDLK_DELETE, vk::Delete},   {SDLK_LSHIFT, vk::LShift}, {SDLK_RSHIFT, kVkRShift},
+    {SDLK_LCTRL, vk::LControl},  {SDLK_RCTRL, kVkRControl}, {SDLK_LALT, vk::LMenu},
+    {SDLK_RALT, vk::RMenu},      {SDLK_PAUSE, kVkPause},    {SDLK_CAPSLOCK, kVkCapital},
+    {SDLK_LGUI, kVkLWin},        {SDLK_RGUI, kVkRWin},      {SDLK_APPLICATION, kVkApps},
+    {SDLK_PLUS, kVkOemPlus},     {SDLK_COMMA, kVkOemComma}, {SDLK_MINUS, kVkOemMinus},
     {SDLK_PERIOD, kVkOemPeriod},
 };
 
@@ -52,12 +52,17 @@ int virtual_key_of(SDL_Keycode sym) {
 
 bool is_modifier_key(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE:
-    case SDLK_CAPSLOCK:
-      return true;
-    default:
-      return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK: return true;
+    default: return false;
   }
 }
 

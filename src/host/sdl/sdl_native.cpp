@@ -4,7 +4,6 @@
 
 #include "host/sdl/sdl_native.h"
 
-
 #include <dlfcn.h>
 #include <poll.h>
 
@@ -62,7 +61,8 @@ void filter_stale_wakeup_errors() {
 void set_transient_for(SDL_Window* window, std::uint64_t parent) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !parent || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!window || !parent || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
   if (!xlib) return;
   using SetTransient = int (*)(Display*, ::Window, ::Window);
@@ -72,8 +72,8 @@ void set_transient_for(SDL_Window* window, std::uint64_t parent) {
 
 namespace {
 struct XlibCalls {
-  using CreateWindow = ::Window (*)(Display*, ::Window, int, int, unsigned, unsigned, unsigned, int, unsigned,
-                                    Visual*, unsigned long, XSetWindowAttributes*);
+  using CreateWindow = ::Window (*)(Display*, ::Window, int, int, unsigned, unsigned, unsigned, int,
+                                    unsigned, Visual*, unsigned long, XSetWindowAttributes*);
   CreateWindow create = nullptr;
   int (*map_raised)(Display*, ::Window) = nullptr;
   int (*destroy)(Display*, ::Window) = nullptr;
@@ -82,7 +82,9 @@ struct XlibCalls {
   int (*select)(Display*, ::Window, long) = nullptr;
   int (*sync)(Display*, int) = nullptr;
   SetErrorHandler set_handler = nullptr;
-  bool loaded() const { return create && map_raised && destroy && flush && attributes && select && sync && set_handler; }
+  bool loaded() const {
+    return create && map_raised && destroy && flush && attributes && select && sync && set_handler;
+  }
 };
 
 const XlibCalls& xlib_calls() {
@@ -94,7 +96,8 @@ const XlibCalls& xlib_calls() {
     c.map_raised = reinterpret_cast<int (*)(Display*, ::Window)>(dlsym(xlib, "XMapRaised"));
     c.destroy = reinterpret_cast<int (*)(Display*, ::Window)>(dlsym(xlib, "XDestroyWindow"));
     c.flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
-    c.attributes = reinterpret_cast<int (*)(Display*, ::Window, XWindowAttributes*)>(dlsym(xlib, "XGetWindowAttributes"));
+    c.attributes = reinterpret_cast<int (*)(Display*, ::Window, XWindowAttributes*)>(
+        dlsym(xlib, "XGetWindowAttributes"));
     c.select = reinterpret_cast<int (*)(Display*, ::Window, long)>(dlsym(xlib, "XSelectInput"));
     c.sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(xlib, "XSync"));
     c.set_handler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
@@ -135,7 +138,8 @@ class ForeignRequests {
 Display* x11_display_of(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
   return info.info.x11.display;
 }
 }  // namespace
@@ -150,7 +154,8 @@ std::uint64_t cover_window(SDL_Window* ours, std::uint64_t parent, long& listene
   XSetWindowAttributes a{};
   // Ours, and stopped here: the program's window below never hears of them.
   a.event_mask = ButtonPressMask;
-  a.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
+  a.do_not_propagate_mask =
+      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
   // Far larger than any window: the server cuts it to the parent's size, whatever that becomes.
   constexpr unsigned kAll = 32767;
   const ::Window cover = x.create(d, ::Window(parent), 0, 0, kAll, kAll, 0, 0, InputOnly, nullptr,
@@ -184,7 +189,8 @@ std::uint64_t cover_event_window(const SDL_Event& e) {
 bool NativeWait::attach(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
   if (!xlib) return false;
   auto connection = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XConnectionNumber"));

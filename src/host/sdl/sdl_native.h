@@ -30,11 +30,11 @@ void uncover_window(SDL_Window* ours, std::uint64_t cover, std::uint64_t parent,
 // as SDL_SYSWMEVENT; else 0.
 std::uint64_t cover_event_window(const SDL_Event& e);
 
-// On X11 (call before SDL's video starts): makes the one harmless error of SDL's loop non-fatal. SDL wakes its waiting loop by
-// sending an event to one of its windows over a second connection; when the program destroys
-// that window meanwhile, the server answers BadWindow on that connection, and Xlib's default
-// handler ends the program with status 1 (seen at exit, after a form was closed while a fast
-// timer kept the loop waking). Every other error goes to the handler installed before.
+// On X11 (call before SDL's video starts): makes the one harmless error of SDL's loop non-fatal.
+// SDL wakes its waiting loop by sending an event to one of its windows over a second connection;
+// when the program destroys that window meanwhile, the server answers BadWindow on that connection,
+// and Xlib's default handler ends the program with status 1 (seen at exit, after a form was closed
+// while a fast timer kept the loop waking). Every other error goes to the handler installed before.
 void filter_stale_wakeup_errors();
 
 // Waiting for input on the window system's connection itself. SDL's own wait reads the

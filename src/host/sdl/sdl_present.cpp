@@ -9,7 +9,8 @@ namespace vl::host {
 namespace {
 // First and last differing column of a row, or nothing when the row is unchanged.
 std::optional<std::pair<int, int>> row_change(const Color* a, const Color* b, int width) {
-  if (std::memcmp(a, b, std::size_t(width) * sizeof(Color)) == 0) return std::nullopt;  // the usual case
+  if (std::memcmp(a, b, std::size_t(width) * sizeof(Color)) == 0)
+    return std::nullopt;  // the usual case
   int first = 0;
   while (first < width && a[first] == b[first]) ++first;
   if (first == width) return std::nullopt;
@@ -35,7 +36,11 @@ struct PixelPacker {
 void store_pixel(Uint8* at, int bytes, Uint32 px) {
   switch (bytes) {
     case 4: std::memcpy(at, &px, 4); break;
-    case 2: { Uint16 v = Uint16(px); std::memcpy(at, &v, 2); break; }
+    case 2: {
+      Uint16 v = Uint16(px);
+      std::memcpy(at, &v, 2);
+      break;
+    }
     case 1: *at = Uint8(px); break;
     default:  // 24 bits: the three low bytes in the machine's byte order
       for (int i = 0; i < 3; ++i) {
@@ -48,12 +53,14 @@ void store_pixel(Uint8* at, int bytes, Uint32 px) {
 
 std::optional<Rect> changed_bounds(const Picture& before, const Picture& after) {
   const int w = after.Width(), h = after.Height();
-  if (before.Width() != w || before.Height() != h || before.pixels().empty()) return Rect{0, 0, w, h};
+  if (before.Width() != w || before.Height() != h || before.pixels().empty())
+    return Rect{0, 0, w, h};
   std::optional<Rect> box;
   const Color* a = before.pixels().data();
   const Color* b = after.pixels().data();
   for (int y = 0; y < h; ++y) {
-    auto cols = row_change(a + std::size_t(y) * std::size_t(w), b + std::size_t(y) * std::size_t(w), w);
+    auto cols =
+        row_change(a + std::size_t(y) * std::size_t(w), b + std::size_t(y) * std::size_t(w), w);
     if (!cols) continue;
     if (!box) box = Rect{cols->first, y, cols->second + 1, y + 1};
     box->left = std::min(box->left, cols->first);
@@ -75,14 +82,15 @@ void copy_to_surface(const Picture& picture, const Rect& area, SDL_Surface& surf
   const int x_end = std::min(right * scale, surface.w), y_end = std::min(bottom * scale, surface.h);
   for (int sy = top * scale; sy < y_end; ++sy) {
     auto* row = static_cast<Uint8*>(surface.pixels) + std::size_t(sy) * std::size_t(surface.pitch);
-    const Color* src = picture.pixels().data() + std::size_t(sy / scale) * std::size_t(picture.Width());
+    const Color* src =
+        picture.pixels().data() + std::size_t(sy / scale) * std::size_t(picture.Width());
     if (packer.direct) {  // the common case: a row is one tight loop of shifts
       const SDL_PixelFormat& f = *surface.format;
       auto* out = reinterpret_cast<Uint32*>(row);
       for (int sx = left * scale; sx < x_end; ++sx) {
         const Color c = scale == 1 ? src[sx] : src[sx / scale];
-        out[sx] = (Uint32(red_of(c)) << f.Rshift) | (Uint32(green_of(c)) << f.Gshift) | (Uint32(blue_of(c)) << f.Bshift) |
-                  f.Amask;
+        out[sx] = (Uint32(red_of(c)) << f.Rshift) | (Uint32(green_of(c)) << f.Gshift) |
+                  (Uint32(blue_of(c)) << f.Bshift) | f.Amask;
       }
     } else {
       for (int sx = left * scale; sx < x_end; ++sx)

@@ -64,7 +64,7 @@ struct PlacedGlyph {
   int x = 0, y = 0;    // pen position from the line's start, y up from the baseline
 };
 struct ShapedLine {
-  std::vector<PlacedGlyph> glyphs;  // left to right on the screen
+  std::vector<PlacedGlyph> glyphs;    // left to right on the screen
   std::vector<TextCluster> clusters;  // left to right on the screen
   int width = 0;
 };

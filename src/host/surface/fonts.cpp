@@ -13,6 +13,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -21,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unistd.h>
 #include <vector>
 
 #include "host/surface/font_engine.h"
@@ -34,7 +34,7 @@ namespace {
 // Faces opened straight from their files: asking fontconfig costs milliseconds at start-up.
 // "Verdana" is not shipped here; DejaVu Sans has nearly its proportions.
 struct KnownFace {
-  std::string_view name;  // lower case
+  std::string_view name;                                // lower case
   std::string_view regular, bold, italic, bold_italic;  // empty: synthesised from the upright face
 };
 constexpr std::array<KnownFace, 2> kKnownFaces = {{
@@ -85,7 +85,9 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool file_exists(std::string_view path) { return !path.empty() && ::access(std::string(path).c_str(), R_OK) == 0; }
+bool file_exists(std::string_view path) {
+  return !path.empty() && ::access(std::string(path).c_str(), R_OK) == 0;
+}
 
 int pixel_size_of(double size_pt) {
   double px = size_pt * kScreenDpi / kPointsPerInch;
@@ -97,14 +99,18 @@ int pixel_size_of(double size_pt) {
 void shear_bitmap(Glyph& g) {
   auto shift_of = [&](int row) {
     int above = g.top - 1 - row;
-    return above >= 0 ? above / kItalicRowsPerShift : -((-above + kItalicRowsPerShift - 1) / kItalicRowsPerShift);
+    return above >= 0 ? above / kItalicRowsPerShift
+                      : -((-above + kItalicRowsPerShift - 1) / kItalicRowsPerShift);
   };
   if (g.rows == 0) return;
-  int lo = std::min(shift_of(0), shift_of(g.rows - 1)), hi = std::max(shift_of(0), shift_of(g.rows - 1));
+  int lo = std::min(shift_of(0), shift_of(g.rows - 1)),
+      hi = std::max(shift_of(0), shift_of(g.rows - 1));
   int width = g.width + hi - lo;
   std::vector<std::uint8_t> out(size_t(width) * size_t(g.rows), 0);
   for (int r = 0; r < g.rows; ++r)
-    for (int c = 0; c < g.width; ++c) out[size_t(r) * size_t(width) + size_t(c + shift_of(r) - lo)] = g.coverage[size_t(r) * size_t(g.width) + size_t(c)];
+    for (int c = 0; c < g.width; ++c)
+      out[size_t(r) * size_t(width) + size_t(c + shift_of(r) - lo)] =
+          g.coverage[size_t(r) * size_t(g.width) + size_t(c)];
   g.coverage = std::move(out);
   g.width = width;
   g.left += lo;
@@ -131,7 +137,8 @@ void embolden_bitmap(Glyph& g) {
 // face's pixel size by averaging the source pixels that fall on each target pixel.
 void scale_color_glyph(Glyph& g, double scale) {
   if (g.rows == 0 || g.width == 0 || scale >= 1.0) return;
-  const int w = std::max(1, int(std::lround(g.width * scale))), h = std::max(1, int(std::lround(g.rows * scale)));
+  const int w = std::max(1, int(std::lround(g.width * scale))),
+            h = std::max(1, int(std::lround(g.rows * scale)));
   Glyph out = g;
   out.width = w;
   out.rows = h;
@@ -238,7 +245,9 @@ class SizedFace {
     // A bitmap-only face: the strike nearest to the size asked for.
     int best = 0;
     for (int i = 1; i < m_face->num_fixed_sizes; ++i)
-      if (std::abs(m_face->available_sizes[i].height - m_px) < std::abs(m_face->available_sizes[best].height - m_px)) best = i;
+      if (std::abs(m_face->available_sizes[i].height - m_px) <
+          std::abs(m_face->available_sizes[best].height - m_px))
+        best = i;
     FT_Select_Size(m_face, best);
     // Colour faces have one strike of large pictures, shown at the size asked for.
     const int strike = int(m_face->size->metrics.y_ppem);
@@ -246,7 +255,9 @@ class SizedFace {
   }
 
   FT_UInt index_of(char32_t cp) const { return m_face ? FT_Get_Char_Index(m_face, cp) : 0; }
-  FT_Int32 load_flags() const { return FT_LOAD_DEFAULT | (m_face && FT_HAS_COLOR(m_face) ? FT_LOAD_COLOR : 0); }
+  FT_Int32 load_flags() const {
+    return FT_LOAD_DEFAULT | (m_face && FT_HAS_COLOR(m_face) ? FT_LOAD_COLOR : 0);
+  }
 
   void read_metrics() {
     // The platform's line is the face's Windows ascent and descent, not its typographic ones.
@@ -261,7 +272,8 @@ class SizedFace {
       m_descent = static_cast<int>((-m_face->size->metrics.descender + 63) >> 6);
       m_strike = m_ascent / 3;
     }
-    int ul = upem > 0 ? static_cast<int>(std::lround(-m_face->underline_position * m_px / upem)) : 1;
+    int ul =
+        upem > 0 ? static_cast<int>(std::lround(-m_face->underline_position * m_px / upem)) : 1;
     m_underline = std::max(1, ul);
     if (m_descent >= 2) m_underline = std::min(m_underline, m_descent - 1);
     if (m_strike <= 0) m_strike = std::max(1, m_ascent / 3);
@@ -271,12 +283,15 @@ class SizedFace {
     Glyph g;
     if (!m_face) return g;
     // Default load flags: the face's own bitmap strikes where it has them, hinting otherwise.
-    if (FT_Load_Glyph(m_face, index, load_flags()) != 0 && FT_Load_Glyph(m_face, 0, load_flags()) != 0) return g;
+    if (FT_Load_Glyph(m_face, index, load_flags()) != 0 &&
+        FT_Load_Glyph(m_face, 0, load_flags()) != 0)
+      return g;
     FT_GlyphSlot slot = m_face->glyph;
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
     if (outline) transform_outline(slot, g);
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+      return g;
     copy_bitmap(slot, g);
     if (!outline && m_spec.synth_bold) embolden_bitmap(g);
     if (!outline && m_spec.synth_italic) shear_bitmap(g);
@@ -328,7 +343,9 @@ class SizedFace {
         const int a = p[3];
         const size_t i = size_t(r) * size_t(g.width) + size_t(c);
         g.coverage[i] = std::uint8_t(a);
-        if (a > 0) g.colors[i] = RGB(std::min(255, p[2] * 255 / a), std::min(255, p[1] * 255 / a), std::min(255, p[0] * 255 / a));
+        if (a > 0)
+          g.colors[i] = RGB(std::min(255, p[2] * 255 / a), std::min(255, p[1] * 255 / a),
+                            std::min(255, p[0] * 255 / a));
       }
     }
   }
@@ -373,7 +390,9 @@ class FontEngine {
   SizedFace& sized(const Font& font) {
     int px = pixel_size_of(font.Size);
     bool bold = font.Bold(), italic = font.Italic;
-    if (m_last && m_last_px == px && m_last_bold == bold && m_last_italic == italic && m_last_name == font.Name) return *m_last;
+    if (m_last && m_last_px == px && m_last_bold == bold && m_last_italic == italic &&
+        m_last_name == font.Name)
+      return *m_last;
     m_last = &sized_for(face_spec(font.Name, bold, italic), px);
     m_last_name = font.Name;
     m_last_px = px;
@@ -399,8 +418,12 @@ class FontEngine {
       for (int i = 0; i < set->nfont && !face; ++i) {
         FcCharSet* chars = nullptr;
         FcBool color = FcFalse;
-        if (pass == 0 && (FcPatternGetBool(set->fonts[i], FC_COLOR, 0, &color) != FcResultMatch || !color)) continue;
-        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, cp)) continue;
+        if (pass == 0 &&
+            (FcPatternGetBool(set->fonts[i], FC_COLOR, 0, &color) != FcResultMatch || !color))
+          continue;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+            !FcCharSetHasChar(chars, cp))
+          continue;
         std::optional<FaceSpec> spec = spec_of(set->fonts[i], bold, italic);
         if (!spec) continue;
         SizedFace& candidate = sized_for(*spec, px);
@@ -412,13 +435,16 @@ class FontEngine {
   }
 
  private:
-  static bool is_emoji(char32_t cp) { return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF); }
+  static bool is_emoji(char32_t cp) {
+    return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF);
+  }
 
   SizedFace& sized_for(const FaceSpec& face, int px) {
     std::string key = face.file + '\n' + std::to_string(face.index) + '\n' + std::to_string(px) +
                       (face.synth_bold ? "b" : "") + (face.synth_italic ? "i" : "");
     auto it = m_sized.find(key);
-    if (it == m_sized.end()) it = m_sized.emplace(key, std::make_unique<SizedFace>(m_library, face, px)).first;
+    if (it == m_sized.end())
+      it = m_sized.emplace(key, std::make_unique<SizedFace>(m_library, face, px)).first;
     return *it->second;
   }
 
@@ -462,7 +488,8 @@ class FontEngine {
   static std::optional<FaceSpec> known_face(const std::string& name, bool bold, bool italic) {
     for (const KnownFace& k : kKnownFaces) {
       if (k.name != name) continue;
-      std::string_view file = bold ? (italic ? k.bold_italic : k.bold) : (italic ? k.italic : k.regular);
+      std::string_view file =
+          bold ? (italic ? k.bold_italic : k.bold) : (italic ? k.italic : k.regular);
       FaceSpec face;
       if (file_exists(file)) {
         face.file = std::string(file);
@@ -486,7 +513,8 @@ class FontEngine {
     return m_fc;
   }
 
-  std::optional<FaceSpec> fontconfig_face(const std::string& name, bool bold, bool italic, bool same_family = true) {
+  std::optional<FaceSpec> fontconfig_face(const std::string& name, bool bold, bool italic,
+                                          bool same_family = true) {
     FcConfig* fc = fontconfig();
     if (!fc) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
@@ -551,13 +579,17 @@ void put_coverage(host::PixelTarget& t, int x, int y, std::uint8_t a, bool solid
     d = c;
     return;
   }
-  auto mix = [a](int dst, int src) { return dst + ((src - dst) * a + (src > dst ? 127 : -127)) / 255; };
+  auto mix = [a](int dst, int src) {
+    return dst + ((src - dst) * a + (src > dst ? 127 : -127)) / 255;
+  };
   d = RGB(mix(red_of(d), red_of(c)), mix(green_of(d), green_of(c)), mix(blue_of(d), blue_of(c)));
 }
 
 void draw_glyph(host::PixelTarget& t, int pen_x, int baseline, const Glyph& g, Color c) {
   int x0 = pen_x + g.left, y0 = baseline - g.top;
-  if (x0 >= t.clip.right || y0 >= t.clip.bottom || x0 + g.width <= t.clip.left || y0 + g.rows <= t.clip.top) return;
+  if (x0 >= t.clip.right || y0 >= t.clip.bottom || x0 + g.width <= t.clip.left ||
+      y0 + g.rows <= t.clip.top)
+    return;
   for (int r = 0; r < g.rows; ++r)
     for (int col = 0; col < g.width; ++col) {
       const size_t i = size_t(r) * size_t(g.width) + size_t(col);
@@ -592,7 +624,9 @@ FontMetrics font_metrics(const Font& font) {
   return FontMetrics{face.ascent(), face.descent()};
 }
 
-int text_width(const Font& font, std::string_view utf8) { return host::width_of(font, host::decode_utf8(utf8)); }
+int text_width(const Font& font, std::string_view utf8) {
+  return host::width_of(font, host::decode_utf8(utf8));
+}
 
 int text_height(const Font& font) { return font_metrics(font).height(); }
 
@@ -624,7 +658,8 @@ int width_of(const Font& font, std::u32string_view text) {
   return w;
 }
 
-int render_text(PixelTarget& target, int x, int y, std::u32string_view text, const Font& font, Color color) {
+int render_text(PixelTarget& target, int x, int y, std::u32string_view text, const Font& font,
+                Color color) {
   SizedFace& face = engine().sized(font);
   // Text that starts this far away cannot reach any surface; the bound keeps the pen in range.
   x = std::clamp(x, -kFarAway, kFarAway);

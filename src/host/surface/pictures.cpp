@@ -1,16 +1,16 @@
 // Picture objects from files and bytes (PNG, BMP, GIF's first frame, JPEG) and PNG output.
 // Pictures carry no transparency: a pixel with alpha is composed over white when it loads,
 // so a transparent icon shows on a white page as it would in a viewer.
+#include <png.h>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <png.h>
 
 #include "host/drawing_surface.h"
-#include "host/system/files.h"
 #include "host/failure.h"
+#include "host/system/files.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -37,7 +37,9 @@ constexpr int kWhite = 255;
 // needs. Larger ones are refused with their size named rather than risking the host's memory.
 constexpr long long kMaxPixels = 1LL << 26;
 
-int over_white(int channel, int alpha) { return (channel * alpha + kWhite * (255 - alpha) + 127) / 255; }
+int over_white(int channel, int alpha) {
+  return (channel * alpha + kWhite * (255 - alpha) + 127) / 255;
+}
 
 [[noreturn]] void invalid_picture() { raise(err::InvalidPicture); }
 
@@ -77,15 +79,17 @@ PictureRef load_png_in_place(std::span<const std::uint8_t> bytes, int w, int h) 
 PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) invalid_picture();
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0)
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) ||
+      w <= 0 || h <= 0)
     invalid_picture();
   if (static_cast<long long>(w) * h > kMaxPixels)
-    throw PictureTooLarge(err::InvalidPicture, "Das Bild ist zu groß: " + std::to_string(w) + " x " +
-                                                   std::to_string(h) + " Pixel (höchstens " +
-                                                   std::to_string(kMaxPixels) + " Pixel)");
+    throw PictureTooLarge(err::InvalidPicture,
+                          "Das Bild ist zu groß: " + std::to_string(w) + " x " + std::to_string(h) +
+                              " Pixel (höchstens " + std::to_string(kMaxPixels) + " Pixel)");
   if (PictureRef png = load_png_in_place(bytes, w, h)) return png;
   std::unique_ptr<stbi_uc, void (*)(void*)> data(
-      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), stbi_image_free);
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4),
+      stbi_image_free);
   if (!data) invalid_picture();
   auto pic = std::make_shared<Picture>(w, h);
   const stbi_uc* p = data.get();
@@ -99,7 +103,8 @@ PictureRef load_picture_bytes(std::span<const std::uint8_t> bytes) {
 PictureRef load_picture_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) raise(err::FileNotFound);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   if (in.bad()) raise(err::FileNotFound);  // a folder reads as nothing
   return load_picture_bytes(bytes);
 }
@@ -119,9 +124,11 @@ std::vector<std::uint8_t> encode_png(const Picture& picture) {
   image.height = static_cast<png_uint_32>(picture.Height());
   image.format = PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) invalid_picture();
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr))
+    invalid_picture();
   std::vector<std::uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) invalid_picture();
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr))
+    invalid_picture();
   out.resize(size);
   return out;
 }
@@ -129,7 +136,8 @@ std::vector<std::uint8_t> encode_png(const Picture& picture) {
 // Written whole or not at all: a full disk leaves no part of a picture behind.
 void write_png(const Picture& picture, const std::string& path) {
   const std::vector<std::uint8_t> bytes = encode_png(picture);
-  host::files::replace(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+  host::files::replace(path,
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                        host::files::Detail::None);
 }
 

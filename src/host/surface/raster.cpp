@@ -45,14 +45,18 @@ int nearest_source(Wide d, Wide n, Wide m) { return static_cast<int>(((2 * d + 1
 }  // namespace
 
 // A new surface draws in Tahoma 8.25 pt until it is given a font of its own.
-Surface::Surface(int width, int height) : m_font(make_font("Tahoma", 8.25)) { resize(width, height); }
+Surface::Surface(int width, int height) : m_font(make_font("Tahoma", 8.25)) {
+  resize(width, height);
+}
 
 namespace {
 // Copies the overlap of two row-major pixel blocks of different widths, each stored down to
 // its number of rows.
-void copy_overlap(const std::vector<Color>& from, int fw, int frows, std::vector<Color>& to, int tw, int trows) {
+void copy_overlap(const std::vector<Color>& from, int fw, int frows, std::vector<Color>& to, int tw,
+                  int trows) {
   for (int y = 0; y < std::min(frows, trows); ++y)
-    std::copy_n(from.begin() + std::ptrdiff_t(y) * fw, std::min(fw, tw), to.begin() + std::ptrdiff_t(y) * tw);
+    std::copy_n(from.begin() + std::ptrdiff_t(y) * fw, std::min(fw, tw),
+                to.begin() + std::ptrdiff_t(y) * tw);
 }
 }  // namespace
 
@@ -63,7 +67,8 @@ void Surface::ensure_rows(int rows) const {
   // Room grows by doubling, as a row-by-row descent needs, but never beyond the whole
   // surface (the vector's own growth could take more than the surface ever needs).
   if (need > m_pixels.capacity())
-    m_pixels.reserve(std::min(std::max(need, 2 * m_pixels.capacity()), size_t(m_height) * size_t(m_width)));
+    m_pixels.reserve(
+        std::min(std::max(need, 2 * m_pixels.capacity()), size_t(m_height) * size_t(m_width)));
   m_pixels.resize(need, m_back_rgb);
   m_rows = rows;
 }
@@ -133,7 +138,8 @@ void Surface::SetFont(FontRef f) { m_font = std::move(f); }
 // down to its bottom is usually drawn so again, and growing row by row again would cost more
 // than the fill.
 void Surface::Cls() {
-  std::vector<Color>().swap(m_kept);  // its memory too: a box sized to the screen once keeps megabytes
+  std::vector<Color>().swap(
+      m_kept);  // its memory too: a box sized to the screen once keeps megabytes
   m_kept_width = m_kept_height = m_kept_rows = 0;
   std::fill(m_pixels.begin(), m_pixels.end(), m_back_rgb);
   CurrentX = 0;
@@ -153,7 +159,8 @@ void Surface::fill_rect(const Rect& r, Color c) {
   if (l >= rt || t >= b) return;
   if (rgb == m_back_rgb) b = std::min(b, m_rows);  // the rows not stored have that colour already
   else ensure_rows(b);
-  for (int y = t; y < b; ++y) std::fill_n(m_pixels.begin() + std::ptrdiff_t(y) * m_width + l, rt - l, rgb);
+  for (int y = t; y < b; ++y)
+    std::fill_n(m_pixels.begin() + std::ptrdiff_t(y) * m_width + l, rt - l, rgb);
 }
 
 void Surface::Line(int x1, int y1, int x2, int y2) { Line(x1, y1, x2, y2, m_fore); }
@@ -176,16 +183,20 @@ void Surface::Line(int x1, int y1, int x2, int y2, Color c) {
   lo = std::max<Wide>(lo, 0);
   hi = std::min<Wide>(hi, steps - 1);
   if (lo > hi) return;
-  auto minor_at = [&](Wide i) { return static_cast<Wide>(floor_div(Huge(2) * i * minor + steps, Huge(2) * steps)); };
+  auto minor_at = [&](Wide i) {
+    return static_cast<Wide>(floor_div(Huge(2) * i * minor + steps, Huge(2) * steps));
+  };
   if (m_rows < m_height) {
     // The lowest row of those steps: the minor coordinate only grows with i.
-    Wide lowest = x_major ? (sy > 0 ? y1 + minor_at(hi) : y1 - minor_at(lo)) : (sy > 0 ? y1 + hi : y1 - lo);
+    Wide lowest =
+        x_major ? (sy > 0 ? y1 + minor_at(hi) : y1 - minor_at(lo)) : (sy > 0 ? y1 + hi : y1 - lo);
     ensure_rows(static_cast<int>(std::clamp<Wide>(lowest + 1, 0, m_height)));
   }
   for (Wide i = lo; i <= hi; ++i) {
     Wide m = minor_at(i);
     Wide px = x_major ? x1 + sx * i : x1 + sx * m, py = x_major ? y1 + sy * m : y1 + sy * i;
-    if (px >= 0 && py >= 0 && px < m_width && py < m_height) m_pixels[size_t(py) * size_t(m_width) + size_t(px)] = rgb;
+    if (px >= 0 && py >= 0 && px < m_width && py < m_height)
+      m_pixels[size_t(py) * size_t(m_width) + size_t(px)] = rgb;
   }
 }
 
@@ -223,8 +234,10 @@ void Surface::RoundRect(int left, int top, int right, int bottom, int ew, int eh
   }
   if (rx == 0 || ry == 0) return;
   // Each corner: centre and the signs that point from it towards the corner.
-  const int corners[4][4] = {{left + rx, top + ry, -1, -1}, {r - rx, top + ry, 1, -1},
-                             {left + rx, b - ry, -1, 1},   {r - rx, b - ry, 1, 1}};
+  const int corners[4][4] = {{left + rx, top + ry, -1, -1},
+                             {r - rx, top + ry, 1, -1},
+                             {left + rx, b - ry, -1, 1},
+                             {r - rx, b - ry, 1, 1}};
   int segments = std::max(2, (rx + ry) / 2);
   for (const auto& c : corners) {
     int px = c[0] + c[2] * rx, py = c[1];
@@ -246,8 +259,14 @@ void Surface::PaintPicture(const Picture& pic, float x, float y, std::optional<f
   int w = width ? to_pixel(*width) : pic.Width(), h = height ? to_pixel(*height) : pic.Height();
   // A negative size mirrors the picture, its edge staying at (x, y).
   bool flip_x = w < 0, flip_y = h < 0;
-  if (flip_x) { x0 += w; w = -w; }
-  if (flip_y) { y0 += h; h = -h; }
+  if (flip_x) {
+    x0 += w;
+    w = -w;
+  }
+  if (flip_y) {
+    y0 += h;
+    h = -h;
+  }
   if (w == 0 || h == 0) return;
   int from_x = std::max(0, -x0), to_x = std::min(w, m_width - x0);
   int from_y = std::max(0, -y0), to_y = std::min(h, m_height - y0);
@@ -268,9 +287,12 @@ void Surface::PaintPicture(const Picture& pic, float x, float y, std::optional<f
 // as the platform counts it for such bitmaps.
 void Surface::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh,
                             const std::uint8_t* bits, const BitmapInfoHeader& header) {
-  if (!bits || header.biBitCount != 24 || header.biCompression != 0 || header.biWidth <= 0 || header.biHeight == 0) return;
+  if (!bits || header.biBitCount != 24 || header.biCompression != 0 || header.biWidth <= 0 ||
+      header.biHeight == 0)
+    return;
   if (w == 0 || h == 0 || sw <= 0 || sh <= 0) return;
-  Wide bw = header.biWidth, bh = header.biHeight < 0 ? -Wide(header.biHeight) : Wide(header.biHeight);
+  Wide bw = header.biWidth,
+       bh = header.biHeight < 0 ? -Wide(header.biHeight) : Wide(header.biHeight);
   bool bottom_up = header.biHeight > 0;
   Wide stride = (bw * 3 + 3) / 4 * 4;
   bool flip_x = w < 0, flip_y = h < 0;
@@ -315,9 +337,9 @@ void Surface::blit(const Surface& src, int x, int y, const Rect* clip) {
     if (sy + y >= m_rows) break;  // from here on BackColor on both sides
     auto to = m_pixels.begin() + (sy + y) * m_width + (from_x + x);
     if (sy < src.m_rows)
-      std::copy(src.m_pixels.begin() + sy * src.m_width + from_x, src.m_pixels.begin() + sy * src.m_width + to_x, to);
-    else
-      std::fill_n(to, to_x - from_x, src.m_back_rgb);
+      std::copy(src.m_pixels.begin() + sy * src.m_width + from_x,
+                src.m_pixels.begin() + sy * src.m_width + to_x, to);
+    else std::fill_n(to, to_x - from_x, src.m_back_rgb);
   }
 }
 

@@ -103,7 +103,8 @@ class Wrapper {
   const std::u32string& m_chars;
 };
 
-std::vector<LaidLine> lay_out(const Font& font, const MarkedText& text, int max_width, bool word_break) {
+std::vector<LaidLine> lay_out(const Font& font, const MarkedText& text, int max_width,
+                              bool word_break) {
   std::vector<LaidLine> lines;
   Wrapper wrapper(font, text.chars);
   std::u32string_view all(text.chars);
@@ -116,8 +117,8 @@ std::vector<LaidLine> lay_out(const Font& font, const MarkedText& text, int max_
 }
 
 // One laid-out line of DrawTextA, with the underlines of its access keys.
-void draw_line(host::PixelTarget& target, int x, int y, const MarkedText& text, const LaidLine& l, const Font& font,
-               Color color) {
+void draw_line(host::PixelTarget& target, int x, int y, const MarkedText& text, const LaidLine& l,
+               const Font& font, Color color) {
   std::u32string_view all(text.chars);
   host::render_text(target, x, y, all.substr(l.begin, l.end - l.begin), font, color);
   for (size_t k = l.begin; k < l.end; ++k) {
@@ -186,7 +187,8 @@ std::vector<float> Surface::TextAdvances(std::u32string_view line) const {
 // One line height per line; an empty text is one line high.
 float Surface::TextHeight(std::string_view utf8) const {
   std::u32string text = host::decode_utf8(utf8);
-  return static_cast<float>(split_lines(text).size()) * static_cast<float>(text_height(font_or_default(m_font)));
+  return static_cast<float>(split_lines(text).size()) *
+         static_cast<float>(text_height(font_or_default(m_font)));
 }
 
 int Surface::DrawTextA(std::string_view utf8, Rect& rc, unsigned flags) {
@@ -204,9 +206,12 @@ int Surface::DrawTextA(std::string_view utf8, Rect& rc, unsigned flags) {
     return height;
   }
   // Drawn text stays inside the rectangle (no DT_NOCLIP) and the surface.
-  Rect clip{std::max(rc.left, 0), std::max(rc.top, 0), std::min(rc.right, m_width), std::min(rc.bottom, m_height)};
+  Rect clip{std::max(rc.left, 0), std::max(rc.top, 0), std::min(rc.right, m_width),
+            std::min(rc.bottom, m_height)};
   if (clip.left >= clip.right || clip.top >= clip.bottom) return height;
-  ensure_rows(std::min(clip.bottom, text_rows(rc.top, static_cast<int>(std::min<size_t>(lines.size(), INT_MAX)), line_height)));
+  ensure_rows(std::min(
+      clip.bottom,
+      text_rows(rc.top, static_cast<int>(std::min<size_t>(lines.size(), INT_MAX)), line_height)));
   clip.bottom = std::min(clip.bottom, m_rows);
   if (clip.top >= clip.bottom) return height;
   host::PixelTarget target{m_pixels.data(), m_width, m_rows, clip};
@@ -218,8 +223,9 @@ int Surface::DrawTextA(std::string_view utf8, Rect& rc, unsigned flags) {
     if (y + line_height <= clip.top) continue;
     // Integer halving as the platform centres: a line wider than the rectangle sticks out
     // on both sides.
-    Wide x = (flags & DT_CENTER) ? rc.left + (rc_width - l.width) / 2
-             : (flags & DT_RIGHT_FLAG) ? Wide(rc.right) - l.width : rc.left;
+    Wide x = (flags & DT_CENTER)       ? rc.left + (rc_width - l.width) / 2
+             : (flags & DT_RIGHT_FLAG) ? Wide(rc.right) - l.width
+                                       : rc.left;
     draw_line(target, clamp_int(x), static_cast<int>(y), text, l, font, color);
   }
   return height;

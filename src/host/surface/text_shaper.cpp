@@ -21,15 +21,15 @@ struct Block {
   char32_t first, last;
 };
 constexpr Block kSimpleBlocks[] = {
-    {0x0370, 0x03FF},  // Greek
+    {0x0370, 0x03FF},                    // Greek
     {0x0400, 0x0482}, {0x048A, 0x052F},  // Cyrillic, without its combining marks
-    {0x1E00, 0x1FFF},  // Latin Extended Additional, Greek Extended
+    {0x1E00, 0x1FFF},                    // Latin Extended Additional, Greek Extended
     {0x2010, 0x2027}, {0x2030, 0x205E},  // punctuation, without the direction controls
-    {0x20A0, 0x20CF},  // currency
-    {0x2100, 0x2BFF},  // letterlike symbols, arrows, mathematics, shapes, symbols
+    {0x20A0, 0x20CF},                    // currency
+    {0x2100, 0x2BFF},                    // letterlike symbols, arrows, mathematics, shapes, symbols
     {0x3000, 0x3029}, {0x3030, 0x3098}, {0x309B, 0x30FF},  // CJK punctuation, kana, no marks
-    {0x4E00, 0x9FFF},  // CJK ideographs
-    {0xFF01, 0xFF60},  // full-width forms
+    {0x4E00, 0x9FFF},                                      // CJK ideographs
+    {0xFF01, 0xFF60},                                      // full-width forms
 };
 
 bool in_simple_block(char32_t cp) {
@@ -54,22 +54,27 @@ bool is_mark(char32_t cp) {
 }
 
 constexpr char32_t kZwj = 0x200D;
-bool is_variation_selector(char32_t cp) { return (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF); }
+bool is_variation_selector(char32_t cp) {
+  return (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF);
+}
 bool is_emoji_modifier(char32_t cp) { return cp >= 0x1F3FB && cp <= 0x1F3FF; }
 bool is_tag_char(char32_t cp) { return cp >= 0xE0020 && cp <= 0xE007F; }
 bool is_regional_indicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 bool is_pictographic(char32_t cp) {
-  return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) || (cp >= 0x2B00 && cp <= 0x2BFF);
+  return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) ||
+         (cp >= 0x2B00 && cp <= 0x2BFF);
 }
 
 // A character that belongs to the cluster before it and so is drawn by that cluster's face.
 bool extends_cluster(char32_t cp) {
-  return is_mark(cp) || cp == kZwj || is_variation_selector(cp) || is_emoji_modifier(cp) || is_tag_char(cp);
+  return is_mark(cp) || cp == kZwj || is_variation_selector(cp) || is_emoji_modifier(cp) ||
+         is_tag_char(cp);
 }
 
 bool is_rtl_or_embedding(char32_t cp) {
   const FriBidiCharType t = libs()->fribidi_get_bidi_type(cp);
-  return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_EXPLICIT_OR_ISOLATE_OR_BN_OR_NSM(t) || t == FRIBIDI_TYPE_AN;
+  return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_EXPLICIT_OR_ISOLATE_OR_BN_OR_NSM(t) ||
+         t == FRIBIDI_TYPE_AN;
 }
 
 bool simple_script(char32_t cp) {
@@ -96,7 +101,8 @@ std::vector<SizedFace*> faces_of(const Font& font, SizedFace& own, std::u32strin
   std::vector<SizedFace*> faces(text.size(), &own);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t cp = text[i];
-    if (i > 0 && extends_cluster(cp) && (face_scale(*faces[i - 1]) != 1.0 || face_has(*faces[i - 1], cp) || cp == kZwj)) {
+    if (i > 0 && extends_cluster(cp) &&
+        (face_scale(*faces[i - 1]) != 1.0 || face_has(*faces[i - 1], cp) || cp == kZwj)) {
       faces[i] = faces[i - 1];
     } else if (!is_control(cp) && !face_has(own, cp)) {
       if (SizedFace* other = fallback_face(font, cp)) faces[i] = other;
@@ -112,7 +118,8 @@ std::vector<hb_script_t> scripts_of(std::u32string_view text) {
   hb_script_t last = HB_SCRIPT_INVALID;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const hb_script_t s = libs()->hb_unicode_script(unicode(), text[i]);
-    const bool neutral = s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+    const bool neutral =
+        s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
     if (!neutral) last = s;
     scripts[i] = neutral ? last : s;
   }
@@ -134,7 +141,8 @@ std::vector<FriBidiLevel> levels_of(std::u32string_view text) {
   libs()->fribidi_get_bidi_types(chars, n, types.data());
   libs()->fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
   FriBidiParType base = FRIBIDI_PAR_ON;
-  if (libs()->fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0)
+  if (libs()->fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+                                                  levels.data()) == 0)
     std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
   return levels;
 }
@@ -147,10 +155,12 @@ struct Run {
 };
 
 std::vector<Run> runs_of(std::u32string_view text, const std::vector<FriBidiLevel>& levels,
-                         const std::vector<SizedFace*>& faces, const std::vector<hb_script_t>& scripts) {
+                         const std::vector<SizedFace*>& faces,
+                         const std::vector<hb_script_t>& scripts) {
   std::vector<Run> runs;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (runs.empty() || runs.back().level != levels[i] || runs.back().face != faces[i] || runs.back().script != scripts[i])
+    if (runs.empty() || runs.back().level != levels[i] || runs.back().face != faces[i] ||
+        runs.back().script != scripts[i])
       runs.push_back(Run{i, i, levels[i], faces[i], scripts[i]});
     runs.back().end = i + 1;
   }
@@ -188,8 +198,8 @@ struct ClusterSpan {
   bool rtl = false;
 };
 
-void shape_run(std::u32string_view text, const Run& run, hb_buffer_t* buf, double& pen, ShapedLine& out,
-               std::vector<std::optional<ClusterSpan>>& spans) {
+void shape_run(std::u32string_view text, const Run& run, hb_buffer_t* buf, double& pen,
+               ShapedLine& out, std::vector<std::optional<ClusterSpan>>& spans) {
   const ShapingLibs& hb = *libs();
   hb.hb_buffer_clear_contents(buf);
   hb.hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()), int(text.size()),
@@ -220,15 +230,18 @@ void shape_run(std::u32string_view text, const Run& run, hb_buffer_t* buf, doubl
   }
 }
 
-std::vector<TextCluster> clusters_of(std::u32string_view text, const std::vector<std::optional<ClusterSpan>>& spans) {
+std::vector<TextCluster> clusters_of(std::u32string_view text,
+                                     const std::vector<std::optional<ClusterSpan>>& spans) {
   std::vector<TextCluster> clusters;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (!spans[i]) continue;
     std::size_t end = i + 1;
     while (end < text.size() && !spans[end]) ++end;
-    clusters.push_back(TextCluster{i, end, spans[i]->left, spans[i]->right - spans[i]->left, spans[i]->rtl});
+    clusters.push_back(
+        TextCluster{i, end, spans[i]->left, spans[i]->right - spans[i]->left, spans[i]->rtl});
   }
-  std::stable_sort(clusters.begin(), clusters.end(), [](const TextCluster& a, const TextCluster& b) { return a.x < b.x; });
+  std::stable_sort(clusters.begin(), clusters.end(),
+                   [](const TextCluster& a, const TextCluster& b) { return a.x < b.x; });
   return clusters;
 }
 
@@ -298,7 +311,8 @@ std::vector<TextCluster> text_clusters(const Font& font, std::u32string_view lin
 
 std::vector<int> text_advances(const Font& font, std::u32string_view line) {
   std::vector<TextCluster> clusters = text_clusters(font, line);
-  std::sort(clusters.begin(), clusters.end(), [](const TextCluster& a, const TextCluster& b) { return a.begin < b.begin; });
+  std::sort(clusters.begin(), clusters.end(),
+            [](const TextCluster& a, const TextCluster& b) { return a.begin < b.begin; });
   std::vector<int> out(line.size() + 1, 0);
   int at = 0;
   for (const TextCluster& c : clusters) {
@@ -325,11 +339,13 @@ FaceFile font_face_for(const Font& font, char32_t cp) {
 bool starts_right_to_left(std::u32string_view text) {
   for (char32_t cp : text) {
     const bool ascii_letter = (cp >= U'A' && cp <= U'Z') || (cp >= U'a' && cp <= U'z');
-    if (ascii_letter || (cp >= 0xC0 && cp < 0x590 && cp != 0xD7 && cp != 0xF7 && !(cp >= 0x300 && cp < 0x370)))
+    if (ascii_letter ||
+        (cp >= 0xC0 && cp < 0x590 && cp != 0xD7 && cp != 0xF7 && !(cp >= 0x300 && cp < 0x370)))
       return false;
     if (cp < 0x590 || !host::libs()) continue;
     const FriBidiCharType t = host::libs()->fribidi_get_bidi_type(cp);
-    if (FRIBIDI_IS_LETTER(t) || t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL)
+    if (FRIBIDI_IS_LETTER(t) || t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL ||
+        t == FRIBIDI_TYPE_AL)
       return FRIBIDI_IS_RTL(t);
   }
   return false;

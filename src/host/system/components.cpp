@@ -19,9 +19,7 @@ namespace {
 constexpr std::string_view kClassesKey = "Software\\Classes\\";
 constexpr std::string_view kLibraryValue = "Library";
 
-[[noreturn]] void cannot_create() {
-  raise(err::CantCreateObject);
-}
+[[noreturn]] void cannot_create() { raise(err::CantCreateObject); }
 
 // Identifiers compare without regard to ASCII case, as the platform's do.
 std::string fold(std::string_view s) {
@@ -71,7 +69,8 @@ class CArgs {
       c.text_length = s->size();
     } else if (const auto* app = std::get_if<AppInfo>(&a)) {
       c.type = VL_ARG_APP;
-      m_apps.push_back({app->EXEName.c_str(), app->Path.c_str(), app->Major, app->Minor, app->Revision});
+      m_apps.push_back(
+          {app->EXEName.c_str(), app->Path.c_str(), app->Major, app->Minor, app->Revision});
       c.app = &m_apps.back();
     }
     return c;
@@ -93,7 +92,8 @@ class LibraryComponent : public Component {
     CArgs c(args);
     std::string name(method);
     int result = m_entry(m_progid.c_str(), name.c_str(), c.count(), c.data());
-    if (result != 0) raise(result, "Die Methode " + name + " der Komponente " + m_progid + " meldet einen Fehler");
+    if (result != 0)
+      raise(result, "Die Methode " + name + " der Komponente " + m_progid + " meldet einen Fehler");
   }
 
  private:
@@ -114,11 +114,13 @@ bool settings_file_trusted() {
 std::shared_ptr<Component> load_library_component(std::string_view progid) {
   std::optional<settings::Value> library;
   try {
-    library = settings::read_value(settings::Root::CurrentUser, component_key(progid), kLibraryValue);
+    library =
+        settings::read_value(settings::Root::CurrentUser, component_key(progid), kLibraryValue);
   } catch (const Failure&) {
     cannot_create();  // an unreadable store registers nothing
   }
-  if (!library || (library->type != settings::type::String && library->type != settings::type::ExpandString) ||
+  if (!library ||
+      (library->type != settings::type::String && library->type != settings::type::ExpandString) ||
       library->data.empty() || !settings_file_trusted())
     cannot_create();
   void* handle = ::dlopen(library->data.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -139,7 +141,9 @@ void register_factory(std::string progid, ComponentFactory factory) {
 
 void unregister_factory(std::string_view progid) { registry().remove(progid); }
 
-std::string component_key(std::string_view progid) { return std::string(kClassesKey) + std::string(progid); }
+std::string component_key(std::string_view progid) {
+  return std::string(kClassesKey) + std::string(progid);
+}
 
 std::shared_ptr<Component> create_object(std::string_view progid) {
   if (progid.empty() || progid.find('\\') != std::string_view::npos) cannot_create();

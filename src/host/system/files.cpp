@@ -39,7 +39,8 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-[[noreturn]] void raise_number(std::int32_t number, const std::string& path, const std::string& reason, Detail detail) {
+[[noreturn]] void raise_number(std::int32_t number, const std::string& path,
+                               const std::string& reason, Detail detail) {
   std::string text = file_error_description(number);
   if (detail == Detail::PathAndReason) text += ": " + path + " (" + reason + ")";
   raise(number, text);
@@ -60,7 +61,8 @@ mode_t current_umask() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    if (line.rfind("Umask:", 0) == 0)
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
   const mode_t mask = ::umask(022);  // no /proc: the classic way, briefly changed
   ::umask(mask);
   return mask;
@@ -73,7 +75,9 @@ mode_t mode_for(const std::string& target) {
   return 0666 & ~current_umask();
 }
 
-bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+bool process_alive(long pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 // Named temporary files of ours in `folder` whose process has gone: a crash between creating
 // and renaming one left it behind.
@@ -144,7 +148,8 @@ void raise_error(int errnum, FileAccess access, const std::string& path, Detail 
   raise_number(file_error_number(errnum, access), path, std::strerror(errnum), detail);
 }
 
-std::optional<std::string> read_if_exists(const std::string& path, std::size_t limit, Detail detail) {
+std::optional<std::string> read_if_exists(const std::string& path, std::size_t limit,
+                                          Detail detail) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
@@ -164,7 +169,8 @@ std::optional<std::string> read_if_exists(const std::string& path, std::size_t l
     if (n < 0) raise_error(errno, FileAccess::Read, path, detail);
     if (n == 0) return data;
     if (data.size() + static_cast<std::size_t>(n) > limit)  // it grew while being read
-      raise_number(err::OutOfMemory, path, "größer als " + std::to_string(limit) + " Bytes", detail);
+      raise_number(err::OutOfMemory, path, "größer als " + std::to_string(limit) + " Bytes",
+                   detail);
     data.append(buffer, static_cast<std::size_t>(n));
   }
 }
@@ -207,11 +213,13 @@ void replace(const std::string& path, std::string_view data, Detail detail) {
   bool linked = !unnamed;
   try {
     write_all(fd.get(), data, path, detail);
-    if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0) raise_error(errno, FileAccess::Write, path, detail);
+    if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0)
+      raise_error(errno, FileAccess::Write, path, detail);
     if (unnamed && !link_in(fd.get(), temp)) raise_error(errno, FileAccess::Write, path, detail);
     linked = true;
     fd.close(path);
-    if (::rename(temp.c_str(), target.c_str()) != 0) raise_error(errno, FileAccess::Write, path, detail);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+      raise_error(errno, FileAccess::Write, path, detail);
   } catch (...) {
     if (linked) ::unlink(temp.c_str());
     throw;
@@ -229,7 +237,8 @@ Fd lock_beside(const std::string& path) {
 }
 
 bool append(const std::string& path, std::string_view data) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+               0666));
   if (!fd) return false;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

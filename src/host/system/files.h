@@ -61,7 +61,8 @@ class Fd {
 enum class Detail { None, PathAndReason };
 
 // Raises the run time's error for the system's error number `errnum`.
-[[noreturn]] void raise_error(int errnum, FileAccess access, const std::string& path, Detail detail);
+[[noreturn]] void raise_error(int errnum, FileAccess access, const std::string& path,
+                              Detail detail);
 
 // The file's bytes. Raises when the file cannot be opened (53 when it is missing), when it is
 // no regular file (75), or when it holds more than `limit` bytes (7).

@@ -16,7 +16,9 @@ namespace {
 
 std::optional<std::string> g_separator_override;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view trim_blanks(std::string_view s) {
@@ -100,7 +102,8 @@ std::optional<PlainNumber> to_plain(std::string_view s, std::string_view sep) {
 std::string decimal_separator_text() {
   if (g_separator_override) return *g_separator_override;
   const std::lconv* lc = std::localeconv();
-  if (lc != nullptr && lc->decimal_point != nullptr && lc->decimal_point[0] != '\0') return lc->decimal_point;
+  if (lc != nullptr && lc->decimal_point != nullptr && lc->decimal_point[0] != '\0')
+    return lc->decimal_point;
   return ".";
 }
 
@@ -147,7 +150,8 @@ struct ShownDigits {
 
 ShownDigits shown_digits(double magnitude) {
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kShownDigits - 1);
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                               kShownDigits - 1);
   const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));  // d.ddd…e±xx
   const std::size_t e = sci.find('e');
   ShownDigits out;
@@ -155,12 +159,14 @@ ShownDigits shown_digits(double magnitude) {
     if (c != '.') out.digits.push_back(c);
   }
   while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
-  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), out.exponent);
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(),
+                  out.exponent);
   return out;
 }
 
 std::string plain_form(const ShownDigits& d, const std::string& sep) {
-  if (d.exponent < 0) return "0" + sep + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+  if (d.exponent < 0)
+    return "0" + sep + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
   const auto int_len = static_cast<std::size_t>(d.exponent) + 1;
   if (d.digits.size() <= int_len) return d.digits + std::string(int_len - d.digits.size(), '0');
   return d.digits.substr(0, int_len) + sep + d.digits.substr(int_len);
@@ -191,9 +197,11 @@ std::string format_number(double value) {
 
 std::string format_number(double value, int max_decimals) {
   // Past 15 places the digits shown run out before the places do.
-  if (!std::isfinite(value) || max_decimals < 0 || max_decimals >= kShownDigits) return format_number(value);
+  if (!std::isfinite(value) || max_decimals < 0 || max_decimals >= kShownDigits)
+    return format_number(value);
   char buf[400];  // 309 integer digits of the largest double, the point and 14 places
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, max_decimals);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, max_decimals);
   double rounded = value;
   std::from_chars(buf, r.ptr, rounded);
   return format_number(rounded);
@@ -202,7 +210,8 @@ std::string format_number(double value, int max_decimals) {
 int decimal_places(double value) {
   if (!std::isfinite(value) || value == 0.0) return 0;
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
   const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));  // d[.ddd]e±xx
   const std::size_t e = sci.find('e');
   const std::size_t point = sci.find('.');

@@ -92,15 +92,18 @@ constexpr double kFontSizeMax = 1638;
 // A number of a font object: absent gives the fallback; it must lie between 0 and `high` (a
 // size above 0), and be whole where `whole` says so. Anything else is reported as a broken
 // file rather than converted (a weight of 1e30 fits no int).
-double font_number(const json& font, const char* key, double fallback, double high, bool whole, const std::string& where) {
+double font_number(const json& font, const char* key, double fallback, double high, bool whole,
+                   const std::string& where) {
   const auto it = font.find(key);
   if (it == font.end()) return fallback;
-  if (!it->is_number()) bad_file(where + ": a font needs a text Name, a number Size and Weight, and true/false styles");
+  if (!it->is_number())
+    bad_file(where + ": a font needs a text Name, a number Size and Weight, and true/false styles");
   const double n = it->get<double>();
   const bool in_range = whole ? (n >= 0 && n <= high && n == std::floor(n)) : (n > 0 && n <= high);
   if (!in_range)
-    bad_file(where + ": font " + key + " must be " + (whole ? "a whole number" : "a number") + " from " +
-             (whole ? "0" : "above 0") + " to " + std::to_string(static_cast<int>(high)));
+    bad_file(where + ": font " + key + " must be " + (whole ? "a whole number" : "a number") +
+             " from " + (whole ? "0" : "above 0") + " to " +
+             std::to_string(static_cast<int>(high)));
   return n;
 }
 
@@ -111,8 +114,9 @@ json to_json(const Variant& v) {
         if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
         else if constexpr (std::is_same_v<T, FontRef>) {
           if (!x) return nullptr;
-          return json{{"Name", x->Name},   {"Size", x->Size},           {"Weight", x->Weight},
-                      {"Italic", x->Italic}, {"Underline", x->Underline}, {"Strikethrough", x->Strikethrough},
+          return json{{"Name", x->Name},           {"Size", x->Size},
+                      {"Weight", x->Weight},       {"Italic", x->Italic},
+                      {"Underline", x->Underline}, {"Strikethrough", x->Strikethrough},
                       {"Charset", x->Charset}};
         } else if constexpr (std::is_same_v<T, PictureRef>) {
           if (!x) return nullptr;
@@ -130,7 +134,8 @@ Variant from_json(const json& j, const std::string& where) {
   if (j.is_number_integer()) {
     auto i = j.get<std::int64_t>();
     if (i >= INT32_MIN && i <= INT32_MAX) return Variant(std::int32_t(i), 0);
-    if (i >= 0 && i <= std::int64_t(UINT32_MAX)) return Variant(std::uint32_t(i));  // colours &H8000000F
+    if (i >= 0 && i <= std::int64_t(UINT32_MAX))
+      return Variant(std::uint32_t(i));  // colours &H8000000F
     return Variant(double(i));
   }
   if (j.is_number()) return Variant(j.get<double>());
@@ -158,14 +163,17 @@ Variant from_json(const json& j, const std::string& where) {
       f->Strikethrough = j.value("Strikethrough", false);
       f->Charset = static_cast<int>(font_number(j, "Charset", 0, 255, true, where));
     } catch (const json::exception&) {
-      bad_file(where + ": a font needs a text Name, a number Size and Weight, and true/false styles");
+      bad_file(where +
+               ": a font needs a text Name, a number Size and Weight, and true/false styles");
     }
     return Variant(f);
   }
   bad_file(where + ": unsupported value " + j.dump());
 }
 
-bool same_kind(const Variant& a, const Variant& b) { return a.value().index() == b.value().index(); }
+bool same_kind(const Variant& a, const Variant& b) {
+  return a.value().index() == b.value().index();
+}
 
 // Converts a stored value to the type of the default, as the control expects it.
 Variant coerce(const Variant& stored, const Variant& def, const std::string& where) {
@@ -193,11 +201,13 @@ Variant coerce(const Variant& stored, const Variant& def, const std::string& whe
 Variant PropertyBag::ReadProperty(std::string_view name, const Variant& default_value) const {
   auto it = m_values.find(name);
   if (it == m_values.end()) return default_value;
-  std::string where = (origin.empty() ? std::string("property bag") : origin) + ", key '" + std::string(name) + "'";
+  std::string where =
+      (origin.empty() ? std::string("property bag") : origin) + ", key '" + std::string(name) + "'";
   return coerce(it->second, default_value, where);
 }
 
-void PropertyBag::WriteProperty(std::string_view name, const Variant& value, const Variant& default_value) {
+void PropertyBag::WriteProperty(std::string_view name, const Variant& value,
+                                const Variant& default_value) {
   bool is_default = false;
   if (!default_value.empty() || value.empty()) {
     auto fv = std::get_if<FontRef>(&value.value());
@@ -213,12 +223,14 @@ void PropertyBag::WriteProperty(std::string_view name, const Variant& value, con
   m_values[std::string(name)] = value;
 }
 
-bool PropertyBag::contains(std::string_view name) const { return m_values.find(name) != m_values.end(); }
+bool PropertyBag::contains(std::string_view name) const {
+  return m_values.find(name) != m_values.end();
+}
 
 PropertyFile PropertyFile::parse(std::string_view text, const std::string& origin) {
   if (auto at = too_deep_at(text))
-    bad_file("file '" + origin + "' is not valid JSON (nested deeper than " + std::to_string(kMaxDepth) +
-             " levels, at byte " + std::to_string(*at) + ")");
+    bad_file("file '" + origin + "' is not valid JSON (nested deeper than " +
+             std::to_string(kMaxDepth) + " levels, at byte " + std::to_string(*at) + ")");
   json doc;
   try {
     doc = json::parse(text);
@@ -230,17 +242,20 @@ PropertyFile PropertyFile::parse(std::string_view text, const std::string& origi
     const std::string what = e.what();
     const std::size_t open = what.find("parsing '");
     const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 9);
-    const std::string number = close == std::string::npos ? std::string() : ": " + what.substr(open + 9, close - open - 9);
+    const std::string number =
+        close == std::string::npos ? std::string() : ": " + what.substr(open + 9, close - open - 9);
     bad_file("file '" + origin + "' is not valid JSON (a number out of range" + number + ")");
   }
-  if (!doc.is_object()) bad_file("file '" + origin + "' must hold one JSON object with one entry per control");
+  if (!doc.is_object())
+    bad_file("file '" + origin + "' must hold one JSON object with one entry per control");
   PropertyFile pf;
   for (auto& [control, props] : doc.items()) {
     std::string where = "file '" + origin + "', control '" + control + "'";
     if (!props.is_object()) bad_file(where + " must be a JSON object of properties");
     PropertyBag& bag = pf.m_bags[control];
     bag.origin = where;
-    for (auto& [key, value] : props.items()) bag.set_raw(key, from_json(value, where + ", key '" + key + "'"));
+    for (auto& [key, value] : props.items())
+      bag.set_raw(key, from_json(value, where + ", key '" + key + "'"));
   }
   return pf;
 }

@@ -18,7 +18,8 @@ class PropertyBag {
   // The stored value, or the default when the key is absent.
   Variant ReadProperty(std::string_view name, const Variant& default_value = {}) const;
   // Stores the value; a value equal to its default is left out (an old entry is removed).
-  void WriteProperty(std::string_view name, const Variant& value, const Variant& default_value = {});
+  void WriteProperty(std::string_view name, const Variant& value,
+                     const Variant& default_value = {});
   bool contains(std::string_view name) const;
   const std::map<std::string, Variant, std::less<>>& values() const { return m_values; }
   void set_raw(std::string name, Variant value) { m_values[std::move(name)] = std::move(value); }

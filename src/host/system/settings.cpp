@@ -120,7 +120,8 @@ std::string quote(std::string_view s) {
 
 std::string format_name(std::string_view name) {
   if (name.empty()) return "@";
-  if (name != "@" && std::all_of(name.begin(), name.end(), bare_name_char)) return std::string(name);
+  if (name != "@" && std::all_of(name.begin(), name.end(), bare_name_char))
+    return std::string(name);
   return quote(name);
 }
 
@@ -177,8 +178,8 @@ std::size_t Value::data_size() const {
 }
 
 SettingsFormatError::SettingsFormatError(std::string file, int line, std::string reason)
-    : Failure(err::BadFileFormat,
-              "Ungültiges Dateiformat: " + file + ", Zeile " + std::to_string(line) + ": " + reason),
+    : Failure(err::BadFileFormat, "Ungültiges Dateiformat: " + file + ", Zeile " +
+                                      std::to_string(line) + ": " + reason),
       m_file(std::move(file)),
       m_line(line),
       m_reason(std::move(reason)) {}
@@ -210,7 +211,8 @@ struct Section {
 bool under(const Section& s, Root root, const std::string& folded_key) {
   if (s.root != root) return false;
   if (folded_key.empty()) return true;
-  return s.folded.size() > folded_key.size() && s.folded.compare(0, folded_key.size(), folded_key) == 0 &&
+  return s.folded.size() > folded_key.size() &&
+         s.folded.compare(0, folded_key.size(), folded_key) == 0 &&
          s.folded[folded_key.size()] == '\\';
 }
 
@@ -220,7 +222,9 @@ class LineParser {
   LineParser(std::string_view line, const std::string& origin, int line_no)
       : m_s(line), m_origin(origin), m_line(line_no) {}
 
-  [[noreturn]] void fail(const std::string& reason) const { throw SettingsFormatError(m_origin, m_line, reason); }
+  [[noreturn]] void fail(const std::string& reason) const {
+    throw SettingsFormatError(m_origin, m_line, reason);
+  }
 
   void skip_blanks() {
     while (m_pos < m_s.size() && (m_s[m_pos] == ' ' || m_s[m_pos] == '\t')) ++m_pos;
@@ -251,7 +255,8 @@ class LineParser {
     if (m_pos < m_s.size() && m_s[m_pos] == '"') {
       v = Value::text(quoted());
     } else if (take("expand:")) {
-      if (m_pos >= m_s.size() || m_s[m_pos] != '"') fail("nach expand: steht kein Text in Anführungszeichen");
+      if (m_pos >= m_s.size() || m_s[m_pos] != '"')
+        fail("nach expand: steht kein Text in Anführungszeichen");
       v = Value::expand_text(quoted());
     } else if (take("dword:")) {
       v = Value::dword(dword());
@@ -265,7 +270,9 @@ class LineParser {
         v = Value::dword(dword_from_bytes(v.data));
       }
     } else {
-      fail("unbekannte Wertart; erwartet wird \"Text\", expand:\"Text\", dword:Zahl, hex:Bytes oder hex(Typ):Bytes");
+      fail(
+          "unbekannte Wertart; erwartet wird \"Text\", expand:\"Text\", dword:Zahl, hex:Bytes oder "
+          "hex(Typ):Bytes");
     }
     if (!at_end_or_comment()) fail("unerwartete Zeichen nach dem Wert");
     return v;
@@ -323,13 +330,16 @@ class LineParser {
     if (ec != std::errc() || ptr == first) fail("dword: ohne gültige Zahl");
     m_pos += static_cast<std::size_t>(ptr - first);
     if ((!negative && n > 0xFFFFFFFFull) || (negative && n > 0x80000000ull))
-      fail("dword-Zahl " + std::string(m_s.substr(start, m_pos - start)) + " passt nicht in 32 Bit");
-    return negative ? static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(n)) : static_cast<std::uint32_t>(n);
+      fail("dword-Zahl " + std::string(m_s.substr(start, m_pos - start)) +
+           " passt nicht in 32 Bit");
+    return negative ? static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(n))
+                    : static_cast<std::uint32_t>(n);
   }
 
   static std::uint32_t dword_from_bytes(const std::string& b) {
     std::uint32_t n = 0;
-    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      n = (n << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);
     return n;
   }
 
@@ -389,7 +399,8 @@ struct Document::Impl {
     return nullptr;
   }
 
-  void parse_header(std::string_view trimmed, std::string_view raw, const LineParser& p, int line_no) {
+  void parse_header(std::string_view trimmed, std::string_view raw, const LineParser& p,
+                    int line_no) {
     if (trimmed.back() != ']') p.fail("Schlüssel ohne schließende \"]\"");
     std::string_view inner = trimmed.substr(1, trimmed.size() - 2);
     std::size_t cut = inner.find('\\');
@@ -402,7 +413,8 @@ struct Document::Impl {
     s.folded = fold(s.path);
     s.header_raw = std::string(raw);
     s.line_no = line_no;
-    const auto [twin, fresh] = seen_keys.try_emplace(std::to_string(std::uint32_t(s.root)) + '\\' + s.folded, line_no);
+    const auto [twin, fresh] =
+        seen_keys.try_emplace(std::to_string(std::uint32_t(s.root)) + '\\' + s.folded, line_no);
     if (!fresh)
       p.fail("Schlüssel " + format_header(s.root, s.path) + " steht zweimal (zuerst in Zeile " +
              std::to_string(twin->second) + ")");
@@ -421,8 +433,9 @@ struct Document::Impl {
     e.value = p.value();
     const auto [twin, fresh] = seen_names.try_emplace(fold(e.name), line_no);
     if (!fresh)
-      p.fail("Wert " + format_name(e.name) + " steht zweimal in diesem Schlüssel (zuerst in Zeile " +
-             std::to_string(twin->second) + ")");
+      p.fail("Wert " + format_name(e.name) +
+             " steht zweimal in diesem Schlüssel (zuerst in Zeile " + std::to_string(twin->second) +
+             ")");
     sections.back().entries.push_back(std::move(e));
   }
 
@@ -518,10 +531,12 @@ std::vector<std::string> Document::subkeys(Root root, std::string_view key) cons
   for (const auto& s : m_impl->sections) {
     if (!under(s, root, folded) || s.path.size() <= skip) continue;
     std::string child = s.path.substr(skip, s.path.find('\\', skip) - skip);
-    bool known = std::any_of(names.begin(), names.end(), [&](const auto& n) { return same_name(n, child); });
+    bool known =
+        std::any_of(names.begin(), names.end(), [&](const auto& n) { return same_name(n, child); });
     if (!known) names.push_back(child);
   }
-  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return fold(a) < fold(b); });
+  std::sort(names.begin(), names.end(),
+            [](const auto& a, const auto& b) { return fold(a) < fold(b); });
   return names;
 }
 
@@ -537,7 +552,8 @@ void Document::create_key(Root root, std::string_view key) {
   // A key stands in the file as the text of its "[...]" line: a line feed in its path would
   // split that line, and the file could no longer be read.
   if (key.find('\n') != std::string_view::npos)
-    raise(err::InvalidCall, "Ungültiger Prozeduraufruf oder ungültiges Argument: Schlüsselname mit Zeilenumbruch");
+    raise(err::InvalidCall,
+          "Ungültiger Prozeduraufruf oder ungültiges Argument: Schlüsselname mit Zeilenumbruch");
   std::string path = normalize_key(key);
   if (m_impl->find(root, fold(path))) return;
   Section s;
@@ -547,7 +563,8 @@ void Document::create_key(Root root, std::string_view key) {
   m_impl->sections.push_back(std::move(s));
 }
 
-void Document::set_value(Root root, std::string_view key, std::string_view name, const Value& value) {
+void Document::set_value(Root root, std::string_view key, std::string_view name,
+                         const Value& value) {
   create_key(root, key);
   Section& s = *m_impl->find(root, fold(normalize_key(key)));
   if (Entry* e = Impl::find_value(s, name)) {
@@ -562,7 +579,8 @@ void Document::set_value(Root root, std::string_view key, std::string_view name,
   e.value = value;
   // After the last line that says something, so a blank line that parts this key from the
   // next one stays at the end.
-  auto it = std::find_if(s.entries.rbegin(), s.entries.rend(), [](const Entry& x) { return !trim(x.raw).empty() || x.is_value; });
+  auto it = std::find_if(s.entries.rbegin(), s.entries.rend(),
+                         [](const Entry& x) { return !trim(x.raw).empty() || x.is_value; });
   s.entries.insert(it.base(), std::move(e));
 }
 
@@ -580,7 +598,9 @@ bool Document::delete_key(Root root, std::string_view key) {
   std::string folded = fold(normalize_key(key));
   if (folded.empty()) return false;  // a root key cannot be deleted
   auto& secs = m_impl->sections;
-  bool removed_last = !secs.empty() && (secs.back().root == root && (secs.back().folded == folded || under(secs.back(), root, folded)));
+  bool removed_last =
+      !secs.empty() && (secs.back().root == root &&
+                        (secs.back().folded == folded || under(secs.back(), root, folded)));
   auto first_removed = std::remove_if(secs.begin(), secs.end(), [&](const Section& s) {
     return (s.root == root && s.folded == folded) || under(s, root, folded);
   });
@@ -589,7 +609,8 @@ bool Document::delete_key(Root root, std::string_view key) {
   // The blank line that parted an appended key from the rest goes with it, so that adding and
   // removing a key at the end gives back the file as it was.
   auto& tail = secs.empty() ? m_impl->preamble : secs.back().entries;
-  while (removed_last && !tail.empty() && !tail.back().is_value && trim(tail.back().raw).empty()) tail.pop_back();
+  while (removed_last && !tail.empty() && !tail.back().is_value && trim(tail.back().raw).empty())
+    tail.pop_back();
   return removed;
 }
 
@@ -605,9 +626,9 @@ struct FileIdentity {
   timespec mtime{};
   timespec ctime{};
   friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
-    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime.tv_sec == b.mtime.tv_sec &&
-           a.mtime.tv_nsec == b.mtime.tv_nsec && a.ctime.tv_sec == b.ctime.tv_sec &&
-           a.ctime.tv_nsec == b.ctime.tv_nsec;
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec &&
+           a.ctime.tv_sec == b.ctime.tv_sec && a.ctime.tv_nsec == b.ctime.tv_nsec;
   }
 };
 
@@ -631,7 +652,8 @@ constexpr long kRacySeconds = 2;
 bool recently_changed(const struct stat& st) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec - st.st_mtim.tv_sec <= kRacySeconds || now.tv_sec - st.st_ctim.tv_sec <= kRacySeconds;
+  return now.tv_sec - st.st_mtim.tv_sec <= kRacySeconds ||
+         now.tv_sec - st.st_ctim.tv_sec <= kRacySeconds;
 }
 
 // The last parsed file (or the failure of parsing it), kept while the file's identity and
@@ -704,7 +726,8 @@ void make_folders(const std::string& file) {
   std::size_t slash = file.find('/', 1);
   while (slash != std::string::npos) {
     std::string folder = file.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) raise_unreadable(folder, errno, FileAccess::Write);
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+      raise_unreadable(folder, errno, FileAccess::Write);
     slash = file.find('/', slash + 1);
   }
 }
@@ -748,7 +771,9 @@ std::optional<Value> read_value(Root root, std::string_view key, std::string_vie
   return store().current()->value(root, key, name);
 }
 
-bool key_exists(Root root, std::string_view key) { return store().current()->key_exists(root, key); }
+bool key_exists(Root root, std::string_view key) {
+  return store().current()->key_exists(root, key);
+}
 
 std::vector<std::string> list_keys(Root root, std::string_view key) {
   return store().current()->subkeys(root, key);

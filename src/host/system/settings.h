@@ -16,7 +16,8 @@
 //   Blob = hex:01,ff,20                    REG_BINARY (type 3): bytes in hex, comma-separated
 //   Multi = hex(7):61,00,00,00             raw bytes of any other type number
 //   @ = "default"                          the key's unnamed (default) value
-//   "Name with blanks" = "x"               names other than letters, digits and - _ . { } are quoted
+//   "Name with blanks" = "x"               names other than letters, digits and - _ . { } are
+//   quoted
 //
 // Strings and quoted names take the escapes \" \\ \n \r \t and \xHH (any byte, \x00 too).
 // Root names: HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
@@ -70,8 +71,8 @@ inline constexpr std::uint32_t DWord = 4;         // REG_DWORD
 
 struct Value {
   std::uint32_t type = type::String;
-  std::string data;           // the text of a string, the bytes of any type but DWORD
-  std::uint32_t number = 0;   // the value of a DWORD
+  std::string data;          // the text of a string, the bytes of any type but DWORD
+  std::uint32_t number = 0;  // the value of a DWORD
 
   static Value text(std::string s) { return {type::String, std::move(s), 0}; }
   static Value expand_text(std::string s) { return {type::ExpandString, std::move(s), 0}; }

@@ -88,7 +88,8 @@ std::string substr(std::string_view text, std::size_t start, std::size_t count) 
   std::string out;
   std::size_t pos = 0;
   for (std::size_t index = 0; pos < text.size() && index < start; ++index) next(text, pos);
-  for (std::size_t taken = 0; pos < text.size() && taken < count; ++taken) append(out, next(text, pos));
+  for (std::size_t taken = 0; pos < text.size() && taken < count; ++taken)
+    append(out, next(text, pos));
   return out;
 }
 

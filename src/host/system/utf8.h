@@ -30,7 +30,8 @@ std::size_t length(std::string_view text);
 
 // The code points start .. start + count - 1 (0-based), as UTF-8; clipped to the text, so a
 // start past the end gives an empty text. Invalid bytes come back as U+FFFD.
-std::string substr(std::string_view text, std::size_t start, std::size_t count = std::u32string::npos);
+std::string substr(std::string_view text, std::size_t start,
+                   std::size_t count = std::u32string::npos);
 
 // Decodes the code point that begins at byte offset `pos` and advances `pos` past it
 // (past the whole ill-formed subsequence for U+FFFD). Precondition: pos < text.size().

@@ -37,12 +37,16 @@ const Xlib& xlib() {
     Xlib l;
     void* h = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!h) return l;
-    auto get = [h](auto& fn, const char* name) { fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name)); return fn != nullptr; };
+    auto get = [h](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+      return fn != nullptr;
+    };
     l.ok = get(l.intern_atom, "XInternAtom") && get(l.change_property, "XChangeProperty") &&
            get(l.get_property, "XGetWindowProperty") && get(l.translate, "XTranslateCoordinates") &&
            get(l.attributes, "XGetWindowAttributes") && get(l.query_tree, "XQueryTree") &&
-           get(l.class_hint, "XGetClassHint") && get(l.free, "XFree") && get(l.open_display, "XOpenDisplay") &&
-           get(l.close_display, "XCloseDisplay") && get(l.resources, "XResourceManagerString") &&
+           get(l.class_hint, "XGetClassHint") && get(l.free, "XFree") &&
+           get(l.open_display, "XOpenDisplay") && get(l.close_display, "XCloseDisplay") &&
+           get(l.resources, "XResourceManagerString") &&
            get(l.set_error_handler, "XSetErrorHandler") && get(l.sync, "XSync");
     return l;
   }();
@@ -83,8 +87,9 @@ std::vector<unsigned long> long_property(Display* d, Window w, const char* name)
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> out;
-  if (x.get_property(d, w, x.intern_atom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format, &count,
-                     &after, &data) == Success && data && format == 32) {
+  if (x.get_property(d, w, x.intern_atom(d, name, False), 0, 4096, False, AnyPropertyType, &type,
+                     &format, &count, &after, &data) == Success &&
+      data && format == 32) {
     auto* items = reinterpret_cast<unsigned long*>(data);
     out.assign(items, items + count);
   }
@@ -134,10 +139,12 @@ bool set_dialog_hints(void* display, std::uint64_t window, const DialogHints& hi
   auto* d = static_cast<Display*>(display);
   const Window w = Window(window);
   // A fixed dialog: it moves and (when allowed) closes; no minimise, maximise or resize.
-  long mwm[5] = {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | (hints.allow_close ? kMwmFuncClose : 0),
+  long mwm[5] = {kMwmHintsFunctions | kMwmHintsDecorations,
+                 kMwmFuncMove | (hints.allow_close ? kMwmFuncClose : 0),
                  kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
   const Atom motif = x.intern_atom(d, "_MOTIF_WM_HINTS", False);
-  x.change_property(d, w, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(mwm), 5);
+  x.change_property(d, w, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(mwm),
+                    5);
   if (hints.transient_for) {
     Window parent = Window(hints.transient_for);
     x.change_property(d, w, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
@@ -188,7 +195,8 @@ bool same_class_window_at(void* display, std::uint64_t window, Point outer) {
     if (w == Window(window) || !has_class(d, w, wm_class)) continue;
     auto origin = client_origin_of(d, w);
     if (!origin) continue;
-    std::vector<unsigned long> frame = long_property(d, w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
+    std::vector<unsigned long> frame =
+        long_property(d, w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
     if (frame.size() == 4) *origin = {origin->x - int(frame[0]), origin->y - int(frame[2])};
     if (*origin == outer) return true;
   }
@@ -207,7 +215,8 @@ std::optional<double> xft_dpi(std::string_view resources) {
   std::size_t at = 0;
   while ((at = resources.find(key, at)) != std::string_view::npos) {
     if (at == 0 || resources[at - 1] == '\n') {
-      std::string value(resources.substr(at + key.size(), resources.find('\n', at) - at - key.size()));
+      std::string value(
+          resources.substr(at + key.size(), resources.find('\n', at) - at - key.size()));
       char* end = nullptr;
       const double dpi = std::strtod(value.c_str(), &end);
       if (end != value.c_str() && dpi > 0) return dpi;

@@ -50,8 +50,8 @@
 #include <cstring>
 #include <deque>
 
-#include "host/sdl/lazy_audio.h"
 #include "host/scale.h"
+#include "host/sdl/lazy_audio.h"
 #include "host/sdl/sdl_present.h"
 #include "host/x11/x11_hints.h"
 #include "host/xcb/xcb_atoms.h"
@@ -157,14 +157,14 @@ class XcbHost final : public Backend {
  private:
   struct Window {
     Handle form = 0;
-    Handle owner = 0;      // the form this modal one blocks, the window's transient owner
-    xcb_window_t id = 0;   // made when the form is revealed
+    Handle owner = 0;     // the form this modal one blocks, the window's transient owner
+    xcb_window_t id = 0;  // made when the form is revealed
     Picture shown;
     std::string title;
-    Point at;              // where the window's client area was put (physical pixels)
+    Point at;                   // where the window's client area was put (physical pixels)
     int width = 0, height = 0;  // the client size it was given (unscaled)
     bool mapped = false;
-    bool icon_due = false;  // the form's icon waits for the first frame on screen
+    bool icon_due = false;     // the form's icon waits for the first frame on screen
     xcb_window_t cover = 0;    // laid over the program's parent window while this box is modal
     xcb_window_t covered = 0;  // that parent window
     bool dirty = true;
@@ -235,7 +235,8 @@ class XcbHost final : public Backend {
   xkb_compose_state* m_compose = nullptr;
   bool m_compose_tried = false;
   bool m_keys_down[256] = {};
-  std::pair<xkb_keysym_t, xkb_keysym_t> m_core_syms[256] = {};  // from the latest core mapping changes
+  std::pair<xkb_keysym_t, xkb_keysym_t> m_core_syms[256] =
+      {};  // from the latest core mapping changes
   bool m_keymap_stale = false;
 
   // Clipboard.
@@ -250,19 +251,22 @@ class XcbHost final : public Backend {
 
 XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(screen) {
   // The resources (Xft.dpi) and the atoms in one go: their answers come back together.
-  auto res_cookie = xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384);
+  auto res_cookie =
+      xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384);
   xcb_prefetch_extension_data(c, &xcb_xkb_id);
   m_atoms.intern(c);
   std::string resources;
   if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(c, res_cookie, nullptr)})
-    resources.assign(static_cast<const char*>(xcb_get_property_value(r.p)), std::size_t(xcb_get_property_value_length(r.p)));
+    resources.assign(static_cast<const char*>(xcb_get_property_value(r.p)),
+                     std::size_t(xcb_get_property_value_length(r.p)));
   m_scale = scale_from_environment();
   if (!m_scale) m_scale = x11::scale_for_dpi(x11::xft_dpi(resources).value_or(96));
 
   // The screen's own visual: true colour of 24 or 32 bits a pixel.
   for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
     for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-      if (v.data->visual_id == screen->root_visual && v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+      if (v.data->visual_id == screen->root_visual &&
+          v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
           (d.data->depth == 24 || d.data->depth == 32)) {
         m_visual_ok = true;
         m_red_shift = shift_of(v.data->red_mask);
@@ -279,7 +283,8 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
   m_helper = xcb_generate_id(c);
   const std::uint32_t helper_mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(c, XCB_COPY_FROM_PARENT, m_helper, screen->root, -1, -1, 1, 1, 0,
-                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &helper_mask);
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                    &helper_mask);
   const std::string name = program_name();
   m_class = name + '\0' + kWindowClass + '\0';
   // The keyboard (XKB, the keymap compiled by xkbcommon) is set up at the first key: a box
@@ -301,7 +306,8 @@ XcbHost::~XcbHost() {
 void XcbHost::attach(Host& host) {
   Backend::attach(host);
   // Until the first mouse event: the pointer where the server has it now.
-  if (Reply<xcb_query_pointer_reply_t> p{xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_screen->root), nullptr)})
+  if (Reply<xcb_query_pointer_reply_t> p{
+          xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_screen->root), nullptr)})
     owner().input_mouse_move(to_logical(p->root_x, p->root_y));
 }
 
@@ -314,22 +320,27 @@ std::uint64_t XcbHost::now_ms() const {
 // auto-repeat made detectable (a held key sends presses only, no release between them).
 void XcbHost::update_keymap() {
   if (!m_xkb) {
-    if (!xkb_x11_setup_xkb_extension(m_c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_xkb_event, nullptr))
+    if (!xkb_x11_setup_xkb_extension(
+            m_c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_xkb_event, nullptr))
       return;
     m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!m_xkb) return;
     m_kbd_device = xkb_x11_get_core_keyboard_device_id(m_c);
-    const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                                 XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-    const std::uint16_t maps = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+    const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                                 XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const std::uint16_t maps = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                               XCB_XKB_MAP_PART_MODIFIER_MAP |
                                XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
                                XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
     xcb_xkb_select_events(m_c, std::uint16_t(m_kbd_device), events, 0, events, maps, maps, nullptr);
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    xcb_discard_reply(m_c, xcb_xkb_per_client_flags(m_c, std::uint16_t(m_kbd_device), flag, flag, 0, 0, 0).sequence);
+    xcb_discard_reply(
+        m_c,
+        xcb_xkb_per_client_flags(m_c, std::uint16_t(m_kbd_device), flag, flag, 0, 0, 0).sequence);
   }
-  xkb_keymap* map = xkb_x11_keymap_new_from_device(m_xkb, m_c, m_kbd_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_keymap* map =
+      xkb_x11_keymap_new_from_device(m_xkb, m_c, m_kbd_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (!map) return;
   xkb_state* state = xkb_x11_state_new_from_device(map, m_c, m_kbd_device);
   if (!state) {
@@ -357,7 +368,8 @@ void XcbHost::text_focus(bool on) {
   if (!locale || !*locale) locale = std::getenv("LANG");
   if (!locale || !*locale) locale = "C";
   m_compose_table = xkb_compose_table_new_from_locale(m_xkb, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
-  if (m_compose_table) m_compose = xkb_compose_state_new(m_compose_table, XKB_COMPOSE_STATE_NO_FLAGS);
+  if (m_compose_table)
+    m_compose = xkb_compose_state_new(m_compose_table, XKB_COMPOSE_STATE_NO_FLAGS);
 }
 
 // ---------------------------------------------------------------- windows
@@ -381,10 +393,13 @@ XcbHost::Window* XcbHost::window_by_id(xcb_window_t id) {
   return nullptr;
 }
 
-Form* XcbHost::form_of(const Window& w) const { return dynamic_cast<Form*>(owner().widget(w.form)); }
+Form* XcbHost::form_of(const Window& w) const {
+  return dynamic_cast<Form*>(owner().widget(w.form));
+}
 
 void XcbHost::destroy(std::size_t index) {
-  if (const Window& w = *m_windows[index]; w.cover) {  // the parent may be gone: errors are events here
+  if (const Window& w = *m_windows[index];
+      w.cover) {  // the parent may be gone: errors are events here
     const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
     xcb_change_window_attributes(m_c, w.covered, XCB_CW_EVENT_MASK, &none);
     xcb_destroy_window(m_c, w.cover);
@@ -416,12 +431,14 @@ void XcbHost::create_window(Window& win, Form& f) {
   const std::uint32_t values[] = {
       m_screen->black_pixel, 1,  // never cleared by the server: no flash before the first frame
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-          XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-          XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
-  xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w->id, m_screen->root, std::int16_t(w->at.x), std::int16_t(w->at.y),
-                    std::uint16_t(w->width * m_scale), std::uint16_t(w->height * m_scale), 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
+          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+          XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE |
+          XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w->id, m_screen->root, std::int16_t(w->at.x),
+                    std::int16_t(w->at.y), std::uint16_t(w->width * m_scale),
+                    std::uint16_t(w->height * m_scale), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    m_screen->root_visual,
                     XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
   set_title(*w, f.Caption());
   set_hints(*w, f);
@@ -429,8 +446,8 @@ void XcbHost::create_window(Window& win, Form& f) {
 
 void XcbHost::set_title(Window& w, const std::string& title) {
   w.title = title;
-  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_NAME], m_atoms[Atom::UTF8_STRING], 8,
-                      std::uint32_t(title.size()), title.data());
+  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_NAME],
+                      m_atoms[Atom::UTF8_STRING], 8, std::uint32_t(title.size()), title.data());
   xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       std::uint32_t(title.size()), title.data());
 }
@@ -450,8 +467,16 @@ void XcbHost::set_hints(Window& w, Form& f) {
                       std::uint32_t(m_class.size()), m_class.data());
   // WM_NORMAL_HINTS: flags, 4 obsolete fields, min, max, increments, aspects, base, gravity.
   const auto pw = std::uint32_t(w.width * m_scale), ph = std::uint32_t(w.height * m_scale);
-  const std::uint32_t size[18] = {kHintUSPosition | kHintPPosition | kHintPSize | kHintPMinSize | kHintPMaxSize,
-                                  std::uint32_t(w.at.x), std::uint32_t(w.at.y), pw, ph, pw, ph, pw, ph};
+  const std::uint32_t size[18] = {
+      kHintUSPosition | kHintPPosition | kHintPSize | kHintPMinSize | kHintPMaxSize,
+      std::uint32_t(w.at.x),
+      std::uint32_t(w.at.y),
+      pw,
+      ph,
+      pw,
+      ph,
+      pw,
+      ph};
   prop32(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size, 18);
   const std::uint32_t wm_hints[] = {1, 1, 0, 0, 0, 0, 0, 0, 0};  // InputHint: takes the keyboard
   prop32(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, wm_hints, 9);
@@ -496,8 +521,8 @@ void XcbHost::cover_parent(Window& w, xcb_window_t parent) {
   // Far larger than any window: the server cuts it to the parent's size, whatever that becomes.
   constexpr std::uint16_t kAll = 32767;
   w.cover = xcb_generate_id(m_c);
-  xcb_create_window(m_c, 0, w.cover, parent, 0, 0, kAll, kAll, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                    XCB_CW_EVENT_MASK | XCB_CW_DONT_PROPAGATE, values);
+  xcb_create_window(m_c, 0, w.cover, parent, 0, 0, kAll, kAll, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK | XCB_CW_DONT_PROPAGATE, values);
   const std::uint32_t focus = XCB_EVENT_MASK_FOCUS_CHANGE;
   xcb_change_window_attributes(m_c, parent, XCB_CW_EVENT_MASK, &focus);
   const std::uint32_t above = XCB_STACK_MODE_ABOVE;
@@ -509,8 +534,9 @@ void XcbHost::cover_parent(Window& w, xcb_window_t parent) {
 // A press on a cover, or the covered window got the keyboard: the modal box comes forward (at
 // most every kRefocusMs, so a manager that insists on the parent is not fought).
 bool XcbHost::covered_input(xcb_window_t id) {
-  const bool ours = std::any_of(m_windows.begin(), m_windows.end(),
-                                [id](const auto& w) { return w->cover && (w->cover == id || w->covered == id); });
+  const bool ours = std::any_of(m_windows.begin(), m_windows.end(), [id](const auto& w) {
+    return w->cover && (w->cover == id || w->covered == id);
+  });
   if (!ours) return false;
   if (Form* modal = owner().modal_form())
     if (xcb_window_t m = window_of(modal->hWnd()); m && now_ms() >= m_refocused_at + kRefocusMs) {
@@ -524,7 +550,8 @@ bool XcbHost::covered_input(xcb_window_t id) {
 std::optional<Rect> XcbHost::outer_rect(xcb_window_t id) const {
   auto geo = xcb_get_geometry(m_c, id);
   auto at = xcb_translate_coordinates(m_c, id, m_screen->root, 0, 0);
-  auto frame = xcb_get_property(m_c, 0, id, m_atoms[Atom::NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4);
+  auto frame =
+      xcb_get_property(m_c, 0, id, m_atoms[Atom::NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4);
   Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(m_c, geo, nullptr)};
   Reply<xcb_translate_coordinates_reply_t> t{xcb_translate_coordinates_reply(m_c, at, nullptr)};
   Reply<xcb_get_property_reply_t> f{xcb_get_property_reply(m_c, frame, nullptr)};
@@ -540,7 +567,8 @@ std::optional<Rect> XcbHost::outer_rect(xcb_window_t id) const {
 Rect XcbHost::centring_area(const Form& f) const {
   const int s = m_scale;
   if (f.native_parent)
-    if (auto r = outer_rect(xcb_window_t(f.native_parent))) return {r->left / s, r->top / s, r->right / s, r->bottom / s};
+    if (auto r = outer_rect(xcb_window_t(f.native_parent)))
+      return {r->left / s, r->top / s, r->right / s, r->bottom / s};
   return {0, 0, screen_width(), screen_height()};
 }
 
@@ -549,8 +577,10 @@ Rect XcbHost::centring_area(const Form& f) const {
 // all together.
 std::vector<Point> XcbHost::other_boxes_outer() {
   std::vector<xcb_window_t> windows;
-  auto list = xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 4096);
-  if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(m_c, list, nullptr)}; r && r->format == 32) {
+  auto list = xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_CLIENT_LIST],
+                               XCB_ATOM_WINDOW, 0, 4096);
+  if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(m_c, list, nullptr)};
+      r && r->format == 32) {
     const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r.p));
     windows.assign(v, v + xcb_get_property_value_length(r.p) / 4);
   } else if (Reply<xcb_query_tree_reply_t> t{
@@ -568,7 +598,8 @@ std::vector<Point> XcbHost::other_boxes_outer() {
     if (!r) continue;
     const std::string cls(static_cast<const char*>(xcb_get_property_value(r.p)),
                           std::size_t(xcb_get_property_value_length(r.p)));
-    if (cls.find(std::string("\0") + kWindowClass + '\0') != std::string::npos) boxes.push_back(windows[i]);
+    if (cls.find(std::string("\0") + kWindowClass + '\0') != std::string::npos)
+      boxes.push_back(windows[i]);
   }
   std::vector<Point> out;
   for (xcb_window_t id : boxes)
@@ -606,7 +637,8 @@ void XcbHost::activate_window(xcb_window_t id) {
   ev.window = id;
   ev.type = m_atoms[Atom::NET_ACTIVE_WINDOW];
   ev.data.data32[0] = 1;  // from an application
-  xcb_send_event(m_c, 0, m_screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+  xcb_send_event(m_c, 0, m_screen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&ev));
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
   xcb_flush(m_c);
@@ -710,13 +742,15 @@ void XcbHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
       std::uint32_t* out = row_buf.data() + std::size_t(r) * std::size_t(width);
       for (int x = 0; x < width; ++x) {
         const Color c = pic.at(left + x / s, py);
-        out[x] = (std::uint32_t(red_of(c)) << m_red_shift) | (std::uint32_t(green_of(c)) << m_green_shift) |
+        out[x] = (std::uint32_t(red_of(c)) << m_red_shift) |
+                 (std::uint32_t(green_of(c)) << m_green_shift) |
                  (std::uint32_t(blue_of(c)) << m_blue_shift);
       }
     }
-    xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, w.id, m_gc, std::uint16_t(width), std::uint16_t(rows),
-                  std::int16_t(left * s), std::int16_t(y0), 0, m_screen->root_depth,
-                  std::uint32_t(row_buf.size() * 4), reinterpret_cast<const std::uint8_t*>(row_buf.data()));
+    xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, w.id, m_gc, std::uint16_t(width),
+                  std::uint16_t(rows), std::int16_t(left * s), std::int16_t(y0), 0,
+                  m_screen->root_depth, std::uint32_t(row_buf.size() * 4),
+                  reinterpret_cast<const std::uint8_t*>(row_buf.data()));
   }
 }
 
@@ -798,7 +832,8 @@ void XcbHost::handle(xcb_generic_event_t* e) {
       auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
       if (type == XCB_BUTTON_PRESS && covered_input(b->event)) break;
       if (int button = mouse_button_of(b->detail); button && window_by_id(b->event))
-        owner().input_mouse_button(button, type == XCB_BUTTON_PRESS, to_logical(b->root_x, b->root_y));
+        owner().input_mouse_button(button, type == XCB_BUTTON_PRESS,
+                                   to_logical(b->root_x, b->root_y));
       break;
     }
     case XCB_MOTION_NOTIFY: {
@@ -812,9 +847,7 @@ void XcbHost::handle(xcb_generic_event_t* e) {
       if (window_by_id(c->event)) owner().input_mouse_move(to_logical(c->root_x, c->root_y));
       break;
     }
-    case XCB_EXPOSE:
-      handle_expose(*reinterpret_cast<xcb_expose_event_t*>(e));
-      break;
+    case XCB_EXPOSE: handle_expose(*reinterpret_cast<xcb_expose_event_t*>(e)); break;
     case XCB_FOCUS_IN: {
       auto* fe = reinterpret_cast<xcb_focus_in_event_t*>(e);
       if (fe->detail == XCB_NOTIFY_DETAIL_POINTER || fe->mode == XCB_NOTIFY_MODE_GRAB) break;
@@ -840,9 +873,7 @@ void XcbHost::handle(xcb_generic_event_t* e) {
     case XCB_SELECTION_REQUEST:
       answer_selection(*reinterpret_cast<xcb_selection_request_event_t*>(e));
       break;
-    case XCB_SELECTION_CLEAR:
-      m_own_clip = false;
-      break;
+    case XCB_SELECTION_CLEAR: m_own_clip = false; break;
     case XCB_MAPPING_NOTIFY: {
       auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
       if (m->request == XCB_MAPPING_KEYBOARD) remember_core_keysyms(m->first_keycode, m->count);
@@ -853,8 +884,9 @@ void XcbHost::handle(xcb_generic_event_t* e) {
       if (m_xkb_event && type == m_xkb_event) {
         auto* x = reinterpret_cast<xcb_xkb_state_notify_event_t*>(e);
         if (x->xkbType == XCB_XKB_STATE_NOTIFY && m_state) {
-          xkb_state_update_mask(m_state, x->baseMods, x->latchedMods, x->lockedMods, xkb_layout_index_t(x->baseGroup),
-                                xkb_layout_index_t(x->latchedGroup), xkb_layout_index_t(x->lockedGroup));
+          xkb_state_update_mask(
+              m_state, x->baseMods, x->latchedMods, x->lockedMods, xkb_layout_index_t(x->baseGroup),
+              xkb_layout_index_t(x->latchedGroup), xkb_layout_index_t(x->lockedGroup));
         } else if (x->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || x->xkbType == XCB_XKB_MAP_NOTIFY) {
           m_keymap_stale = true;  // read again once, at the next key
         }
@@ -871,7 +903,8 @@ void XcbHost::handle_expose(const xcb_expose_event_t& e) {
   if (!w) return;
   const int s = m_scale;
   if (w->shown.Width() > 0) {
-    put_pixels(*w, w->shown, {e.x / s, e.y / s, (e.x + e.width + s - 1) / s, (e.y + e.height + s - 1) / s});
+    put_pixels(*w, w->shown,
+               {e.x / s, e.y / s, (e.x + e.width + s - 1) / s, (e.y + e.height + s - 1) / s});
   } else {
     w->dirty = true;
   }
@@ -896,11 +929,11 @@ void XcbHost::set_icon(Window& w, Form& f) {
     for (int x = 0; x < icon.Width(); ++x) {
       const Color c = icon.at(x, y);
       const bool opaque = !masked || (mask->at(x, y) & 0xFFFFFF) == 0;
-      data.push_back((opaque ? 0xFF000000u : 0u) | std::uint32_t(red_of(c)) << 16 | std::uint32_t(green_of(c)) << 8 |
-                     std::uint32_t(blue_of(c)));
+      data.push_back((opaque ? 0xFF000000u : 0u) | std::uint32_t(red_of(c)) << 16 |
+                     std::uint32_t(green_of(c)) << 8 | std::uint32_t(blue_of(c)));
     }
-  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_ICON], XCB_ATOM_CARDINAL, 32,
-                      std::uint32_t(data.size()), data.data());
+  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_ICON],
+                      XCB_ATOM_CARDINAL, 32, std::uint32_t(data.size()), data.data());
   xcb_flush(m_c);
 }
 
@@ -928,7 +961,8 @@ void XcbHost::remember_core_keysyms(xcb_keycode_t first, std::uint8_t count) {
   const int per_key = r->keysyms_per_keycode;
   for (int k = 0; k < count; ++k) {
     const xkb_keysym_t plain = per_key > 0 ? syms[k * per_key] : XKB_KEY_NoSymbol;
-    const xkb_keysym_t shifted = per_key > 1 && syms[k * per_key + 1] ? syms[k * per_key + 1] : plain;
+    const xkb_keysym_t shifted =
+        per_key > 1 && syms[k * per_key + 1] ? syms[k * per_key + 1] : plain;
     m_core_syms[(first + k) & 0xff] = {plain, shifted};
   }
 }
@@ -947,22 +981,26 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
   // The key's code follows the layout's first level; its text the state's (shift, AltGr).
   const xkb_keysym_t* syms = nullptr;
   const xkb_layout_index_t layout = xkb_state_key_get_layout(m_state, code);
-  const int n = xkb_keymap_key_get_syms_by_level(m_keymap, code, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
+  const int n = xkb_keymap_key_get_syms_by_level(
+      m_keymap, code, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
   xkb_keysym_t base = n > 0 ? syms[0] : XKB_KEY_NoSymbol;
   xkb_keysym_t sym = xkb_state_key_get_one_sym(m_state, code);
   const bool core = base == XKB_KEY_NoSymbol;
   if (core) {
     const auto [plain, shifted] = core_keysyms(code);
     base = plain;
-    sym = xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0 ? shifted : plain;
+    sym = xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0
+              ? shifted
+              : plain;
   }
   const bool repeat = down && m_keys_down[code & 0xff];
   m_keys_down[code & 0xff] = down;
   if (repeat && is_modifier_keysym(base)) return;
   if (int vkey = virtual_key_of_keysym(base)) owner().input_key(vkey, down);
   if (!down) return;
-  const bool command = xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0 ||
-                       xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  const bool command =
+      xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0 ||
+      xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
   if (command) return;  // with Ctrl or Alt held keys are commands, not typing
   char text[64] = {};
   auto plain_text = [&] {
@@ -974,18 +1012,13 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
   } else {
     xkb_compose_state_feed(m_compose, sym);
     switch (xkb_compose_state_get_status(m_compose)) {
-      case XKB_COMPOSE_COMPOSING:
-        return;
+      case XKB_COMPOSE_COMPOSING: return;
       case XKB_COMPOSE_COMPOSED:
         xkb_compose_state_get_utf8(m_compose, text, sizeof text);
         xkb_compose_state_reset(m_compose);
         break;
-      case XKB_COMPOSE_CANCELLED:
-        xkb_compose_state_reset(m_compose);
-        return;
-      case XKB_COMPOSE_NOTHING:
-        plain_text();
-        break;
+      case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(m_compose); return;
+      case XKB_COMPOSE_NOTHING: plain_text(); break;
     }
   }
   // Control characters (Enter, Backspace, Tab, Esc) are keys, not typing.
@@ -994,7 +1027,8 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
 }
 
 void XcbHost::handle_client_message(const xcb_client_message_event_t& e) {
-  if (e.type != m_atoms[Atom::WM_PROTOCOLS] || e.data.data32[0] != m_atoms[Atom::WM_DELETE_WINDOW]) return;
+  if (e.type != m_atoms[Atom::WM_PROTOCOLS] || e.data.data32[0] != m_atoms[Atom::WM_DELETE_WINDOW])
+    return;
   Window* w = window_by_id(e.window);
   Form* f = w ? form_of(*w) : nullptr;
   if (!f) return;
@@ -1013,8 +1047,8 @@ void XcbHost::handle_client_message(const xcb_client_message_event_t& e) {
 void XcbHost::handle_configure(const xcb_configure_notify_event_t& e) {
   Window* w = window_by_id(e.window);
   if (!w || !form_of(*w)) return;
-  Reply<xcb_translate_coordinates_reply_t> t{
-      xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
+  Reply<xcb_translate_coordinates_reply_t> t{xcb_translate_coordinates_reply(
+      m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
   if (t) adopt_position(*w, {t->dst_x, t->dst_y});
 }
 
@@ -1049,8 +1083,8 @@ void XcbHost::handle_property(const xcb_property_notify_event_t& e) {
   if (!r || xcb_get_property_value_length(r.p) != 16) return;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.p));
   m_frame = {int(v[0]) / m_scale, int(v[2]) / m_scale, int(v[1]) / m_scale, int(v[3]) / m_scale};
-  Reply<xcb_translate_coordinates_reply_t> t{
-      xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
+  Reply<xcb_translate_coordinates_reply_t> t{xcb_translate_coordinates_reply(
+      m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
   if (t) adopt_position(*w, {t->dst_x, t->dst_y});
 }
 
@@ -1074,15 +1108,17 @@ void XcbHost::answer_selection(const xcb_selection_request_event_t& e) {
   const xcb_atom_t property = e.property ? e.property : e.target;
   if (m_own_clip && e.selection == m_atoms[Atom::CLIPBOARD]) {
     if (e.target == m_atoms[Atom::TARGETS]) {
-      const xcb_atom_t targets[] = {m_atoms[Atom::TARGETS], m_atoms[Atom::UTF8_STRING], XCB_ATOM_STRING,
-                                    m_atoms[Atom::TEXT]};
-      xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, e.requestor, property, XCB_ATOM_ATOM, 32, 4, targets);
+      const xcb_atom_t targets[] = {m_atoms[Atom::TARGETS], m_atoms[Atom::UTF8_STRING],
+                                    XCB_ATOM_STRING, m_atoms[Atom::TEXT]};
+      xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, e.requestor, property, XCB_ATOM_ATOM, 32, 4,
+                          targets);
       ev.property = property;
     } else if (e.target == m_atoms[Atom::UTF8_STRING] || e.target == XCB_ATOM_STRING ||
                e.target == m_atoms[Atom::TEXT]) {
-      const xcb_atom_t type = e.target == XCB_ATOM_STRING ? xcb_atom_t(XCB_ATOM_STRING) : m_atoms[Atom::UTF8_STRING];
-      xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, e.requestor, property, type, 8, std::uint32_t(m_clip.size()),
-                          m_clip.data());
+      const xcb_atom_t type =
+          e.target == XCB_ATOM_STRING ? xcb_atom_t(XCB_ATOM_STRING) : m_atoms[Atom::UTF8_STRING];
+      xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, e.requestor, property, type, 8,
+                          std::uint32_t(m_clip.size()), m_clip.data());
       ev.property = property;
     }
   }
@@ -1114,9 +1150,11 @@ std::string XcbHost::clipboard_get_text() {
     const bool none = reinterpret_cast<xcb_selection_notify_event_t*>(e)->property == XCB_ATOM_NONE;
     std::free(e);
     if (none) return {};
-    Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(
-        m_c, xcb_get_property(m_c, 1, m_helper, m_atoms[Atom::VL_SELECTION], XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
-        nullptr)};
+    Reply<xcb_get_property_reply_t> r{
+        xcb_get_property_reply(m_c,
+                               xcb_get_property(m_c, 1, m_helper, m_atoms[Atom::VL_SELECTION],
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+                               nullptr)};
     if (!r) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(r.p)),
                        std::size_t(xcb_get_property_value_length(r.p)));
@@ -1153,11 +1191,14 @@ std::unique_ptr<Host> make_xcb_host(std::string* why) {
   xcb_connection_t* c = xcb_connect(name, &screen_no);
   if (!c || xcb_connection_has_error(c)) {
     if (c) xcb_disconnect(c);
-    if (why) *why = name && *name ? "cannot open display '" + std::string(name) + "'" : "no X display: DISPLAY is not set";
+    if (why)
+      *why = name && *name ? "cannot open display '" + std::string(name) + "'"
+                           : "no X display: DISPLAY is not set";
     return nullptr;
   }
   xcb_screen_t* screen = nullptr;
-  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), --screen_no)
+  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem;
+       xcb_screen_next(&it), --screen_no)
     if (screen_no == 0) screen = it.data;
   if (!screen) {
     xcb_disconnect(c);
@@ -1166,7 +1207,9 @@ std::unique_ptr<Host> make_xcb_host(std::string* why) {
   }
   auto backend = std::make_unique<XcbHost>(c, screen);
   if (!backend->usable()) {
-    if (why) *why = "display '" + std::string(name ? name : "") + "' is not a true-colour screen of 24 bits";
+    if (why)
+      *why =
+          "display '" + std::string(name ? name : "") + "' is not a true-colour screen of 24 bits";
     return nullptr;
   }
   return std::make_unique<Host>(std::move(backend));
