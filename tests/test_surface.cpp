@@ -366,13 +366,13 @@ TEST(Pictures, APictureLargerThanTheLimitIsRefusedWithItsSize) {
 
 TEST(Pictures, BmpLoadsTopRowFirst) {
   // A 2 × 2 24-bit BMP: file header, info header, bottom row then top row (padded to 8 bytes).
-  std::vector<std::uint8_t> bmp = {
-      'B', 'M', 70,  0,   0,   0,   0, 0,  0, 0, 54, 0, 0,   0,  40, 0, 0,   0, 2, 0, 0,
-      0,   2,   0,   0,   0,   1,   0, 24, 0, 0, 0,  0, 0,   16, 0,  0, 0,   0, 0, 0, 0,
-      0,   0,   0,   0,   0,   0,   0, 0,  0, 0, 0,  0, 255, 0,  0,  0, 255, 0, 0, 0,  // bottom:
-                                                                                       // blue,
-                                                                                       // green
-      0,   0,   255, 255, 255, 255, 0, 0};  // top: red, white
+  std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2,
+                                   0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0,
+                                   0, 0,                             // bottom:
+                                                                     // blue,
+                                                                     // green
+                                   0, 0, 255, 255, 255, 255, 0, 0};  // top: red, white
   PictureRef pic = load_picture_bytes(bmp);
   ASSERT_EQ(pic->Width(), 2);
   EXPECT_EQ(pic->at(0, 0), RGB(255, 0, 0));

@@ -10,17 +10,32 @@
 
 namespace vl::host {
 
-#define VL_HARFBUZZ_FUNCTIONS(X)                                                                   \
-  X(hb_buffer_add_utf32)                                                                           \
-  X(hb_buffer_clear_contents) X(hb_buffer_create) X(hb_buffer_destroy)                             \
-      X(hb_buffer_get_glyph_infos) X(hb_buffer_get_glyph_positions) X(hb_buffer_set_cluster_level) \
-          X(hb_buffer_set_direction) X(hb_buffer_set_language) X(hb_buffer_set_script)             \
-              X(hb_font_destroy) X(hb_ft_font_create_referenced) X(hb_ft_font_set_load_flags)      \
-                  X(hb_language_get_default) X(hb_shape) X(hb_unicode_funcs_get_default)           \
-                      X(hb_unicode_general_category) X(hb_unicode_script)
+// clang-format off
+#define VL_HARFBUZZ_FUNCTIONS(X) \
+  X(hb_buffer_add_utf32) \
+  X(hb_buffer_clear_contents) \
+  X(hb_buffer_create) \
+  X(hb_buffer_destroy) \
+  X(hb_buffer_get_glyph_infos) \
+  X(hb_buffer_get_glyph_positions) \
+  X(hb_buffer_set_cluster_level) \
+  X(hb_buffer_set_direction) \
+  X(hb_buffer_set_language) \
+  X(hb_buffer_set_script) \
+  X(hb_font_destroy) \
+  X(hb_ft_font_create_referenced) \
+  X(hb_ft_font_set_load_flags) \
+  X(hb_language_get_default) \
+  X(hb_shape) \
+  X(hb_unicode_funcs_get_default) \
+  X(hb_unicode_general_category) \
+  X(hb_unicode_script)
 #define VL_FRIBIDI_FUNCTIONS(X) \
-  X(fribidi_get_bidi_type)      \
-  X(fribidi_get_bidi_types) X(fribidi_get_bracket_types) X(fribidi_get_par_embedding_levels_ex)
+  X(fribidi_get_bidi_type) \
+  X(fribidi_get_bidi_types) \
+  X(fribidi_get_bracket_types) \
+  X(fribidi_get_par_embedding_levels_ex)
+// clang-format on
 
 struct ShapingLibs {
 #define VL_POINTER(name) decltype(&::name) name = nullptr;
