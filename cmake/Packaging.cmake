@@ -22,13 +22,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The faces the library draws with: Tahoma from Wine's fonts, DejaVu Sans for Verdana.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
+# The faces the library draws with: Tahoma from Wine's fonts, DejaVu Sans for Verdana; SDL 2,
+# which the library loads at run time (for Wayland and for sound), so shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core, libsdl2-2.0-0")
 # Shaping and right-to-left text: the libraries are opened when a text first needs them (so
 # the package does not link them), and the faces that other scripts and emoji come from.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libharfbuzz0b, libfribidi0, fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji")
 # What building against the static library or the CMake package needs beyond the package.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
-    "python3, libsdl2-dev, libfreetype-dev, libfontconfig-dev, libpng-dev, pkg-config")
+    "python3, libxcb1-dev, libxcb-xkb-dev, libxkbcommon-x11-dev, libfreetype-dev, libfontconfig-dev, libpng-dev, pkg-config")
 include(CPack)

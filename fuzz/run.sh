@@ -86,7 +86,7 @@ build_target() {
   for src in ${SOURCES[$name]}; do
     if [[ "$src" == library ]]; then
       build_library
-      libs=("$LIB" $(pkg-config --libs freetype2 fontconfig libpng sdl2 ncursesw) -ldl -lpthread)
+      libs=("$LIB" $(pkg-config --libs freetype2 fontconfig libpng xcb xcb-xkb xkbcommon-x11 xkbcommon ncursesw) -ldl -lpthread)
     else
       files+=("$ROOT/$src")
     fi

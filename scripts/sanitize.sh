@@ -24,7 +24,7 @@ export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
 # The Wayland window test runs apart with the leak checker off: SDL unloads the decoration
 # plugin it loaded before the check runs, so that plugin's memory cannot be named and passed
 # over; memory errors and undefined behaviour are still checked there.
-skip='^(test_install|test_package|test_sdl_backend|test_vlmsg_wayland)$'
+skip='^(test_install|test_package|test_sdl_backend_(xcb|sdl)|test_vlmsg_wayland)$'
 run() {
   if [ -x scripts/with-xvfb.sh ] && command -v Xvfb >/dev/null 2>&1; then
     scripts/with-xvfb.sh ctest --test-dir "$BUILD" --output-on-failure "$@"

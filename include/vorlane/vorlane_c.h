@@ -109,7 +109,8 @@ typedef struct vl_error_info {
 /* Returns non-zero when it took the error: then no report window is shown. */
 typedef int (*vl_error_fn)(void* user, const vl_error_info* error);
 
-/* Chooses the back end before the first box: "headless", "sdl" or "auto" (the default). */
+/* Chooses the back end before the first box: "headless", "xcb" (X11 straight), "sdl" (SDL 2,
+   X11 or Wayland) or "auto" (the default: XCB when DISPLAY is set, else SDL on Wayland). */
 void vl_choose_backend(const char* name);
 
 vl_msg_input* vl_msg_input_new(void);

@@ -97,7 +97,7 @@ _SET_BUTTONS: Dict[int, Tuple[Tuple[str, int], ...]] = {
 }
 # Which button Enter or Esc presses: the C interface's 0, 256, 512.
 _WHICH = {"first": 0, "second": 256, "third": 512}
-_BACKENDS = ("auto", "sdl", "headless")
+_BACKENDS = ("auto", "xcb", "sdl", "headless")
 _HEADLESS_KEYS = ("Enter", "Escape", "Space", "Tab")
 
 # The longest timeout the C interface takes, in milliseconds.
@@ -866,9 +866,10 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
 
 
 def use_backend(name: str) -> None:
-    """Chooses where boxes appear, before the first box: "sdl" (a window), "headless" (a
-    virtual screen with a virtual clock, driven by :func:`headless_wait` and
-    :func:`headless_key`) or "auto" (a window when there is a display)."""
+    """Chooses where boxes appear, before the first box: "xcb" (a window straight on the X
+    server), "sdl" (a window through SDL 2, on X11 or Wayland), "headless" (a virtual screen
+    with a virtual clock, driven by :func:`headless_wait` and :func:`headless_key`) or "auto"
+    (a window when there is a display: XCB on X11, SDL on Wayland)."""
     if not isinstance(name, str) or name not in _BACKENDS:
         raise ValueError(f"backend must be one of {', '.join(_BACKENDS)}, not {name!r}")
     _library().vl_choose_backend(name.encode())

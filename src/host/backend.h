@@ -2,8 +2,8 @@
 // shown forms, raw events and sound. The host (host.h) holds one back end and does all the
 // dispatch; a back end feeds its raw events into the host it was attached to.
 //
-// Back ends: headless (virtual screen and clock, synthetic input; host/headless) and SDL2
-// (real windows on X11 or Wayland; host/sdl). A new back end implements this interface and
+// Back ends: headless (virtual screen and clock, synthetic input; host/headless), XCB (real
+// windows on an X server, host/xcb) and SDL2 (real windows on Wayland or X11; host/sdl). A new back end implements this interface and
 // is chosen in host_select.cpp.
 #pragma once
 
@@ -30,6 +30,9 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
+  // "headless", "xcb" or "sdl": for tools and tests that report where the boxes appear.
+  virtual const char* name() const { return "other"; }
+
   // Called once by the host that takes the back end, before anything else.
   virtual void attach(Host& host) { m_host = &host; }
 
@@ -41,6 +44,8 @@ class Backend {
   // Where a new window of the form is centred: over its parent window when it has one, else on
   // the screen that holds the pointer; screen pixels.
   virtual Rect centring_area(const Form&) const { return {0, 0, screen_width(), screen_height()}; }
+  // The whole-number scale its windows are shown at (scale.h); 0: the back end has none.
+  virtual int display_scale() const { return 0; }
   virtual void clipboard_clear() = 0;
   virtual void clipboard_set_text(const std::string& text) = 0;
   virtual std::string clipboard_get_text() = 0;
@@ -62,6 +67,9 @@ class Backend {
   virtual void form_took_over(Form&) {}
   virtual void form_moved(Form&) {}
   virtual void invalidated(Form&) {}
+  // A text field took the keyboard focus (on) or gave it up: a back end may prepare what
+  // typing needs (dead keys, compose sequences) only then.
+  virtual void text_focus(bool /*on*/) {}
 
   // --- Events and output ---
   // Waits for raw events or the next due timer; returns false when nothing can happen anymore

@@ -68,6 +68,8 @@ void Host::widget_invalidated(Widget& w) {
 void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
   if (old_focus) old_focus->on_lost_focus();
   if (new_focus) new_focus->on_got_focus();
+  const bool was_text = old_focus && old_focus->takes_text(), is_text = new_focus && new_focus->takes_text();
+  if (was_text != is_text) m_backend->text_focus(is_text);
   if (new_focus) accessible_changed(*new_focus, AccessibleChange::Focus);
 }
 

@@ -216,19 +216,23 @@ class Host {
 // The longest a modal loop goes without calling the idle handler.
 inline constexpr int kIdleIntervalMs = 16;
 
-// The host of this process. The first call chooses the back end: VL_BACKEND=headless, sdl or
-// tty, else SDL when a display is there, the terminal when the process has a controlling
-// terminal, and headless otherwise.
+// The host of this process. The first call chooses the back end: VL_BACKEND=headless, xcb,
+// sdl or tty, else XCB when DISPLAY is set, SDL on Wayland (or when the program runs SDL's
+// video itself), the terminal when the process has a controlling terminal, and headless
+// otherwise.
 Host& host();
 // Replaces the host (tests start a fresh headless host for every test).
 void set_host(std::unique_ptr<Host> h);
 // The X11 id of a program's SDL window (an SDL_Window*), 0 on other window systems.
 std::uint64_t parent_from_sdl(void* window);
+// The X11 id of the window that shows the form (for tools and tests that drive it from
+// outside), or 0 when it has none or the back end has no X11 windows.
+std::uint64_t native_window_id(const Form& form);
 // A display (X11 or Wayland) is named in the environment.
 bool display_present();
 // The host of this process is the terminal back end.
 bool on_terminal();
-// Chooses the back end before the first use: "headless", "sdl", "tty" or "auto".
+// Chooses the back end before the first use: "headless", "xcb", "sdl", "tty" or "auto".
 void choose_backend(std::string_view name);
 
 }  // namespace vl::host

@@ -1,14 +1,18 @@
-// Finding the host of the process: the back end is chosen at first use, SDL2 when a display
-// is there, else the terminal when the process has a controlling terminal, else headless; or
-// the one asked for (VL_BACKEND=headless, sdl or tty, or choose_backend).
-// A display that is named but cannot be opened, or SDL asked for without a display, is an
-// error (std::runtime_error, one line naming the display), not a silent fall back to a host
-// whose windows nobody sees.
+// Finding the host of the process: the back end is chosen at first use. VL_BACKEND (or
+// choose_backend) picks "headless", "xcb", "sdl" or "tty"; else a program that runs SDL's video
+// gets the SDL back end (its boxes as its windows' peers), DISPLAY the XCB one (SDL, loaded
+// only then, when XCB cannot serve the display), WAYLAND_DISPLAY the SDL one, no display the
+// terminal when the process has a controlling terminal, else the headless one. A display that
+// is named but cannot be opened, or a back end asked for that cannot run, is an error
+// (std::runtime_error, one line naming the display), not a silent fall back to a host whose
+// windows nobody sees.
 #include <cstdlib>
 #include <stdexcept>
 
 #include "host/headless/headless_host.h"
+#include "host/scale.h"
 #include "host/sdl/sdl_host.h"
+#include "host/xcb/xcb_host.h"
 #include "host/tty/tty_host.h"
 
 namespace vl::host {
@@ -27,14 +31,19 @@ std::unique_ptr<Host> make_host() {
   std::string want = slot().wanted;
   if (want == "auto")
     if (const char* env = std::getenv("VL_BACKEND")) want = env;
-  // A program that shows its own SDL windows gets the boxes as its windows' peers.
   if (want == "auto" && sdl_video_in_use())
     if (auto h = make_sdl_host()) return h;
+  const bool x11 = std::getenv("DISPLAY") != nullptr;
+  std::string why;
+  if (want == "xcb" || (want == "auto" && x11)) {
+    if (auto h = make_xcb_host(&why)) return h;
+    if (want == "xcb") throw std::runtime_error(why);
+  }
   const bool display = display_present();
   if (want == "sdl" || (want == "auto" && display)) {
-    std::string why;
-    if (auto h = make_sdl_host(&why)) return h;
-    throw std::runtime_error(why);
+    std::string sdl_why;
+    if (auto h = make_sdl_host(&sdl_why)) return h;
+    throw std::runtime_error(why.empty() ? sdl_why : why);
   }
   // Without a display, a program that runs in a terminal shows its boxes there.
   if (want == "tty" || (want == "auto" && !display))
@@ -51,6 +60,11 @@ Host& host() {
 
 void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
 
+int display_scale() {
+  if (int s = host().backend().display_scale()) return s;
+  return std::max(1, scale_from_environment());
+}
+
 bool display_present() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 bool on_terminal() {
@@ -58,5 +72,10 @@ bool on_terminal() {
 }
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
+
+std::uint64_t native_window_id(const Form& form) {
+  if (std::uint64_t id = xcb_native_window_id(form)) return id;
+  return sdl_native_window_id(form);
+}
 
 }  // namespace vl::host

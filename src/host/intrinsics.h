@@ -121,6 +121,7 @@ class TextBox : public Widget {
   std::function<void(int& ascii)> KeyPress;
 
   bool accepts_focus() const override { return TabStop && effectively_visible() && effectively_enabled(); }
+  bool takes_text() const override { return true; }
   bool wants_return() const override { return MultiLine; }
   // Editable text with its caret and selection, named by its Tag (or its container's).
   void describe(AccessibleInfo& info) const override;

@@ -119,6 +119,9 @@ class Widget {
   virtual bool accepts_focus() const { return false; }
   // Letters (upper case) that Alt presses on this widget.
   virtual std::string access_keys() const { return {}; }
+  // A text field: typed characters edit it (the back end readies dead keys and compose
+  // sequences when one takes the focus).
+  virtual bool takes_text() const { return false; }
   // Whether Enter goes to this widget instead of the default button.
   virtual bool wants_return() const { return false; }
   // A push button: while it has the focus it is the form's default, and Enter presses it

@@ -88,8 +88,9 @@ class Package(unittest.TestCase):
 
     def test_depends_on_the_shared_libraries_and_fonts_by_real_package_names(self):
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
-        for needed in ("libc6", "libstdc++6", "libsdl2-2.0-0", "libfreetype6", "libfontconfig1",
-                       "libpng16-16", "libncursesw6", "fonts-wine", "fonts-dejavu-core"):
+        for needed in ("libc6", "libstdc++6", "libsdl2-2.0-0", "libxcb1", "libxkbcommon-x11-0",
+                       "libfreetype6", "libfontconfig1", "libpng16-16", "libncursesw6", "fonts-wine",
+                       "fonts-dejavu-core"):
             self.assertIn(needed, depends)
         for name in depends:  # each one is a package this machine has installed
             run(["dpkg-query", "-W", name])

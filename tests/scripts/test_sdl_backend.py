@@ -25,6 +25,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SRC = os.environ.get("VL_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
 BIN = os.environ.get("VL_BINARY_DIR", os.path.join(SRC, "build"))
+# The window back end under test: VL_BACKEND=xcb or sdl (ctest runs the script once for each).
+BACKEND = os.environ.get("VL_BACKEND") if os.environ.get("VL_BACKEND") in ("xcb", "sdl") else "xcb"
 WORK = os.path.join(BIN, "sdl_demo")
 INNER_FLAG = "VL_SDL_TEST_ON_XVFB"
 EVENT_TIMEOUT = 10.0  # seconds to wait for a report of the demo before the case fails
@@ -58,7 +60,9 @@ def newer(target, sources):
 
 
 def pkg_libs():
-    out = subprocess.run(["pkg-config", "--libs", "sdl2", "freetype2", "fontconfig", "libpng", "ncursesw"],
+    # No SDL: the library loads it when the SDL back end is chosen, as it does in vlmsg.
+    out = subprocess.run(["pkg-config", "--libs", "freetype2", "fontconfig", "libpng", "ncursesw", "xcb",
+                          "xcb-xkb", "xkbcommon-x11", "xkbcommon"],
                          check=True, capture_output=True, text=True).stdout
     return out.split()
 
@@ -79,9 +83,21 @@ def build_demo():
     if newer(target, [source, lib]):
         return target
     cmd = ["g++", "-std=c++20", "-O1", "-Wall", "-Wextra", "-Wpedantic", "-I" + os.path.join(SRC, "src"),
-           "-I" + os.path.join(SRC, "include"), source, lib] + pkg_libs() + ["-ldl", "-o", target]
-    subprocess.run(cmd, check=True)
+           "-I" + os.path.join(SRC, "include"), source, lib] + pkg_libs() + ["-ldl", "-o", target + ".new"]
+    if not build_atomically(cmd, target):
+        raise SystemExit("FAIL: the demo host does not build")
     return target
+
+
+def build_atomically(cmd, target):
+    """Runs the compiler `cmd` (whose output is target + ".new") and moves its result into place
+    whole: the runs for both back ends may build at the same time. False when it fails."""
+    tmp = "%s.%d" % (target, os.getpid())
+    cmd = [tmp if a == target + ".new" else a for a in cmd]
+    if subprocess.run(cmd).returncode != 0:
+        return False
+    os.replace(tmp, target)
+    return True
 
 
 def build_x_close():
@@ -92,7 +108,7 @@ def build_x_close():
     if newer(target, [source]):
         return target
     cc = shutil.which("gcc") or shutil.which("cc")
-    if not cc or subprocess.run([cc, "-O1", source, "-lX11", "-o", target]).returncode != 0:
+    if not cc or not build_atomically([cc, "-O1", source, "-lX11", "-o", target + ".new"], target):
         return None
     return target
 
@@ -128,12 +144,12 @@ class Run:
         self.tmp = tmp
         self.args = list(args)
         self.proc = subprocess.Popen([demo] + self.args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, env=dict(os.environ, **env))
+                                     stderr=subprocess.PIPE, env=dict(os.environ, VL_BACKEND=BACKEND, **env))
         self.reports = queue.Queue()
         self.seen = []
         threading.Thread(target=self._read, daemon=True).start()
         self.shown = self.expect("shown")
-        assert self.shown["backend"] == "sdl", "the demo runs headless although a display is there"
+        assert self.shown["backend"] == BACKEND, "the demo runs on %s instead of %s" % (self.shown["backend"], BACKEND)
 
     def _read(self):
         for line in self.proc.stdout:
@@ -410,6 +426,9 @@ CASES = [
          steps=[key("Tab", "Tab"), key("Return")], closed=dict(button="Abbrechen")),
     dict(name="typing with umlauts", steps=[click("Text"), type_text("Grüße ä"), text_is("Grüße ä"), key("Return")],
          closed=dict(button="OK", text="Grüße ä")),
+    dict(name="a dead key and a letter type one accented letter", steps=[
+        click("Text"), key("dead_acute", "e"), key("dead_diaeresis", "u"), text_is("éü"), key("Return")],
+         closed=dict(button="OK", text="éü")),
     dict(name="editing keys and Shift+Home", steps=[type_text("abcd"), text_is("abcd"), key("BackSpace"),
                                                      text_is("abc"), key("shift+Home"), type_text("Z"), text_is("Z"),
                                                      key("Escape")],

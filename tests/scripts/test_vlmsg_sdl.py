@@ -28,6 +28,7 @@ sys.path.insert(0, HERE)
 import test_sdl_backend as sdl  # noqa: E402  (the display, x_close, screenshots, CPU share)
 
 BIN = sdl.BIN
+BACKEND = sdl.BACKEND
 TOOL = os.path.join(BIN, "vlmsg")
 DUMP = os.path.join(BIN, "tests", "vl_dump_resource")
 TIMEOUT = 10.0       # seconds for anything the tool has to do before a case fails
@@ -132,7 +133,7 @@ class Run:
         self.rendered = os.path.join(tmp, "headless-%d.png" % number)
         self.layout = headless_layout(self.args, self.rendered)
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-        env.pop("VL_BACKEND", None)
+        env["VL_BACKEND"] = BACKEND
         env.update({k: v.replace("{tmp}", tmp) for k, v in case.get("env", {}).items()})
         sdl.xdo("mousemove", 0, 0)  # not over the box when it appears
         self.started = time.monotonic()
@@ -575,10 +576,10 @@ def two_boxes_at_once(tools, number):
 
 
 def display_messages():
-    """A display that cannot be opened, and SDL asked for without one: one line that names the
-    display, exit status 1, and no text of SDL's about other displays."""
+    """A display that cannot be opened, and the back end under test asked for without one: one
+    line that names the display, exit status 1, and no text of SDL's about other displays."""
     for env, names in (({"DISPLAY": ":987"}, ":987"),
-                       ({"DISPLAY": "", "VL_BACKEND": "sdl"}, "DISPLAY")):
+                       ({"DISPLAY": "", "VL_BACKEND": BACKEND}, "DISPLAY")):
         run_env = dict(os.environ, **env)
         run_env.pop("WAYLAND_DISPLAY", None)
         if not run_env["DISPLAY"]:

@@ -91,7 +91,7 @@ class DemoForm : public vl::host::Form {
     if (m_activated) return;
     m_activated = true;
     set_focus_to(m_text);
-    Json shown = {{"event", "shown"}, {"backend", vl::host::headless() ? "headless" : "sdl"}};
+    Json shown = {{"event", "shown"}, {"backend", vl::host::host().backend().name()}};
     shown["wid"] = 0;  // the window appears once this first activation is over: see flush_reports
     shown["window"] = rect_json(host().GetWindowRect(hWnd()));
     auto fr = host().frame();

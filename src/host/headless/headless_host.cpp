@@ -13,6 +13,7 @@ constexpr std::uint64_t kUnattendedStepMs = 1000;
 // clipboard belong to the HeadlessHost that drives it.
 class HeadlessHost::Screen final : public Backend {
  public:
+  const char* name() const override { return "headless"; }
   explicit Screen(HeadlessHost& h) : m_h(h) {}
   std::uint64_t now_ms() const override { return m_h.m_now; }
   int screen_width() const override { return m_h.m_screen_w; }

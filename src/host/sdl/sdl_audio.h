@@ -4,7 +4,7 @@
 // the user-interface thread does not wait for; the sound starts as soon as the device is open.
 #pragma once
 
-#include <SDL.h>
+#include "host/sdl/sdl_dyn.h"
 
 #include <cstdint>
 #include <mutex>

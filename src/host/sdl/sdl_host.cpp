@@ -50,7 +50,7 @@
 //  [ ] mouse wheel, double clicks as such, cursor shapes, minimising
 #include "host/sdl/sdl_host.h"
 
-#include <SDL.h>
+#include "host/sdl/sdl_dyn.h"
 
 #include <algorithm>
 #include <atomic>
@@ -143,6 +143,7 @@ class SdlHost final : public Backend {
   explicit SdlHost(bool shared);
   ~SdlHost() override;
 
+  const char* name() const override { return "sdl"; }
   void attach(Host& host) override;
 
   std::uint64_t now_ms() const override { return SDL_GetTicks64() - m_start; }
@@ -150,6 +151,7 @@ class SdlHost final : public Backend {
   int screen_height() const override { return m_screen_h; }
   WindowFrame frame() const override { return m_frame; }
   Rect centring_area(const Form& f) const override;
+  int display_scale() const override { return m_scale; }
 
   void clipboard_clear() override { SDL_SetClipboardText(""); }
   void clipboard_set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
@@ -916,7 +918,8 @@ void SdlHost::play_held_sound() {
 
 // ---------------------------------------------------------------- entry points
 
-bool sdl_video_in_use() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+// A process without libSDL2 loaded runs no SDL video: asking would load it.
+bool sdl_video_in_use() { return sdl_loaded_already() && sdl_available() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 namespace {
 // SDL tries its drivers in turn and reports only the last failure: a program with only one
@@ -943,6 +946,10 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
     if (why) *why = no_display_reason(display, wayland);
     return nullptr;
   };
+  if (!sdl_available()) {
+    if (why) *why = "the SDL back end needs libSDL2 (libsdl2-2.0-0), which cannot be loaded";
+    return nullptr;
+  }
   if (sdl_video_in_use()) {
     // The program's own SDL: used as it is set up, its hints and its text input untouched.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -972,16 +979,14 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
   return std::make_unique<Host>(std::make_unique<SdlHost>(false));
 }
 
-std::uint64_t parent_from_sdl(void* window) { return native_id_of(static_cast<SDL_Window*>(window)); }
+std::uint64_t parent_from_sdl(void* window) {
+  if (!window || !sdl_available()) return 0;
+  return native_id_of(static_cast<SDL_Window*>(window)); }
 
-std::uint64_t native_window_id(const Form& form) {
+std::uint64_t sdl_native_window_id(const Form& form) {
   auto* h = dynamic_cast<SdlHost*>(&host().backend());
   return h ? native_id_of(h->sdl_window_of(form.hWnd())) : 0;
 }
 
-int display_scale() {
-  if (auto* h = dynamic_cast<SdlHost*>(&host().backend())) return h->scale();
-  return std::max(1, scale_from_environment());
-}
 
 }  // namespace vl::host

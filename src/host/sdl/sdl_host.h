@@ -16,9 +16,8 @@ std::unique_ptr<Host> make_sdl_host(std::string* why = nullptr);
 // True when SDL's video runs already (started by the program the library lives in).
 bool sdl_video_in_use();
 
-// The window system's id of the window that shows the form (an X11 window id), or 0 when the
-// form has no window or the process runs on another back end. For tools and tests that drive
-// the window from outside.
-std::uint64_t native_window_id(const Form& form);
+// The X11 id of the SDL window that shows the form; 0 when there is none or the process runs
+// on another back end.
+std::uint64_t sdl_native_window_id(const Form& form);
 
 }  // namespace vl::host

@@ -1,7 +1,7 @@
 // Keys of the SDL2 back end: SDL key codes turned into the platform's virtual key codes.
 #pragma once
 
-#include <SDL.h>
+#include "host/sdl/sdl_dyn.h"
 
 namespace vl::host {
 

@@ -1,7 +1,10 @@
 // The window system below SDL.
+// The system window manager header first: the SDL call it declares is redirected after it.
+#include <SDL_syswm.h>
+
 #include "host/sdl/sdl_native.h"
 
-#include <SDL_syswm.h>
+
 #include <dlfcn.h>
 #include <poll.h>
 

@@ -2,7 +2,7 @@
 // system's headers define macros (None, Bool, ...) that clash with the library's names.
 #pragma once
 
-#include <SDL.h>
+#include "host/sdl/sdl_dyn.h"
 
 #include <cstdint>
 #include <vector>

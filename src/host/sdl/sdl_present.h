@@ -2,7 +2,7 @@
 // pixels &H00BBGGRR into a window surface of whatever format the display uses.
 #pragma once
 
-#include <SDL.h>
+#include "host/sdl/sdl_dyn.h"
 
 #include <optional>
 
