@@ -396,10 +396,14 @@ void check_combinations(const Request& r) {
     throw UsageError("--listen reads standard input; --text-file - and --input-file - cannot");
   if (r.exit_result && r.exit_codes_zenity)
     throw UsageError("--exit-result and --exit-codes exclude each other");
+  if (r.no_markup && !r.close_on.empty())
+    throw UsageError("--close-on: the text has no counters with --no-markup (counter " +
+                     quoted(r.close_on[0].name) + " is shown as text)");
   if (r.caption_mode == CaptionMode::List && int(r.caption_list.size()) != shown_buttons(r.buttons))
     throw UsageError("--captions: " + std::to_string(r.caption_list.size()) +
                      " captions for a set of " + std::to_string(shown_buttons(r.buttons)) +
-                     " buttons (give one per button, separated by '|')");
+                     " button" + (shown_buttons(r.buttons) == 1 ? "" : "s") +
+                     " (give one per button, separated by '|')");
 }
 
 constexpr const char* kGerman[6][3] = {

@@ -18,6 +18,7 @@
 //   listens, so counters and a timeout run as they would on a desktop.
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -139,6 +140,7 @@ class Session {
   void on_composed(vl::frmBox& box) {
     m_box = &box;
     m_composed = true;
+    if (!check_close_rules(box)) return;
     for (int i = 1; i <= 3; ++i) watch_button(box.button(i));
     for (const vl::BoxTimer& t : box.markup().Timers)
       m_report.timers.push_back({t.Name, number_json(t.Value)});
@@ -155,6 +157,26 @@ class Session {
     for (std::size_t i = 0; i < m_script.size(); ++i)
       m_hs->script([this, i] { run_command(m_script[i]); });
     m_hs->script([this] { script_ended(); });
+  }
+
+  // A --close-on rule for a counter the text does not have would never fire: the box, whose
+  // text may come from a stored control, is closed at once and the run is bad usage.
+  bool check_close_rules(vl::frmBox& box) {
+    const auto& timers = box.markup().Timers;
+    for (const CloseRule& rule : m_req.close_on) {
+      auto same = [&](const vl::BoxTimer& t) { return t.Name == rule.name; };
+      if (std::any_of(timers.begin(), timers.end(), same)) continue;
+      std::string names;
+      for (const vl::BoxTimer& t : timers)
+        names += (names.empty() ? "" : ", ") + vlcli::quoted(t.Name);
+      m_usage_error =
+          "--close-on: the text has no counter " + vlcli::quoted(rule.name) +
+          (names.empty() ? std::string(" (it has no counters)") : " (its counters: " + names + ")");
+      m_stopped = true;
+      m_api.CloseBox(0);
+      return false;
+    }
+    return true;
   }
 
   void on_timer_event(const std::string& name, double value) {
@@ -179,6 +201,7 @@ class Session {
 
   bool composed() const { return m_composed; }
   const std::optional<std::string>& script_error() const { return m_script_error; }
+  const std::optional<std::string>& usage_error() const { return m_usage_error; }
   // A picture that could not be written (nothing of it is left on the disk).
   const std::optional<std::string>& write_error() const { return m_write_error; }
   Report& report() { return m_report; }
@@ -532,6 +555,7 @@ class Session {
   std::uint64_t m_t0 = 0;
   std::uint64_t m_idle_ms = 0;
   std::optional<std::string> m_script_error;
+  std::optional<std::string> m_usage_error;  // found once the box had read its text
   std::optional<std::string> m_write_error;
   Report m_report;
   ButtonPlan m_plan;
@@ -767,6 +791,10 @@ int run_request(const Request& req, const RunSettings& settings) {
   const std::int32_t result = box.Show(args);
   control->BoxComposed = nullptr;
 
+  if (session.usage_error()) {
+    std::fprintf(stderr, "vlmsg: %s\n", session.usage_error()->c_str());
+    return kExitUsage;
+  }
   if (session.script_error()) {
     std::fprintf(stderr, "vlmsg: %s\n", session.script_error()->c_str());
     return kExitUsage;

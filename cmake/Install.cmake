@@ -40,6 +40,21 @@ install(FILES completions/vlmsg.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-c
   RENAME vlmsg)
 install(FILES completions/vlmsg.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
+# A stripping install (cpack with CPACK_STRIP_FILES, `cmake --install --strip`) strips the shared
+# library and the tool but leaves archives alone; the static library loses its debug sections
+# here, keeping its symbols for the linker. A plain install keeps them for debugging.
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:vorlane_core>\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\${archive}\" RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR \"cannot strip \${archive}: \${rc}\")
+      endif()
+    endif()
+  ")
+endif()
+
 # The Python module. VL_PYTHON_DIR (relative to the prefix, or absolute) overrides the folder
 # the interpreter's own rule gives; the interpreter is the one on the path unless
 # VL_PYTHON_INTERPRETER names another.

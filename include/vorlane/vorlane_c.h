@@ -141,7 +141,9 @@ void vl_msg_input_on_box_finished(vl_msg_input* box, vl_box_finished_fn fn, void
  * seconds left after its caption ("OK (9)") and is pressed when the time has run out, with its
  * result and the values as they stand. A caption that already ends in such a count ("OK (10)"
  * in captions, so that the layout makes room for it) has that count replaced. 0 milliseconds
- * or a button the set does not show: none (the default). */
+ * or a button the set does not show: none (the default). On the headless back end a waiting
+ * box with a timeout whose queued steps have run out lets the virtual clock run on until the
+ * timeout presses its button, as with nobody at the screen. */
 void vl_msg_input_set_timeout(vl_msg_input* box, int32_t milliseconds, int32_t button);
 /* Non-zero when the last box this control showed was closed by its timeout. */
 int vl_msg_input_timed_out(const vl_msg_input* box);

@@ -2,7 +2,9 @@
  * part of the installed interface (the functions are exported all the same).
  *
  * Steps a waiting box runs, in order, one per loop round: wait advances the virtual clock;
- * key presses a key ("Enter", "Escape", "Space", "Tab"). */
+ * key presses a key ("Enter", "Escape", "Space", "Tab"). When none is left the box returns
+ * unanswered, unless it has a timeout (vl_msg_input_set_timeout): then its clock runs on, a
+ * second per round, until the timeout closes it. */
 #ifndef VORLANE_HEADLESS_C_H
 #define VORLANE_HEADLESS_C_H
 

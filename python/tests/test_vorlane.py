@@ -127,10 +127,37 @@ def test_timeout_closes_with_the_default_button(buttons, default, button, result
     assert r.events == []  # the timeout's own clock is not one of the caller's counters
 
 
-def test_timeout_has_not_come_before_its_time():
-    vorlane.headless_wait(1900)  # then the queue is empty and the box is left unanswered
-    r = vorlane.show("Noch nicht", buttons="okcancel", timeout=2, sound=False)
+# A counter stepping every 650 ms tells how far the virtual clock ran: three steps when the box
+# closed between 1950 and 2600 ms.
+CLOCK = "<Timer Name='z' Start='0' Interval='650' Event='1'>"
+
+
+@pytest.mark.parametrize("queued", [[], ["wait 1900"], ["Tab", "wait 500"]])
+def test_nobody_answering_lets_the_time_run_out(queued):
+    # Once the queued input has run out, the clock runs on to the timeout, and not beyond it.
+    for step in queued:
+        if step.startswith("wait "):
+            vorlane.headless_wait(int(step.split()[1]))
+        else:
+            vorlane.headless_key(step)
+    r = vorlane.show("Noch nicht " + CLOCK, buttons="okcancel", default="second", timeout=2,
+                     sound=False, timer_event=lambda name, value: None)
+    assert (r.result, r.button, r.timed_out) == (vorlane.CANCEL, "Abbrechen", True)
+    assert [e.value for e in r.events] == [1.0, 2.0, 3.0]
+
+
+def test_a_box_without_timeout_is_left_unanswered_when_the_input_runs_out():
+    vorlane.headless_wait(1300)
+    r = vorlane.show("Wartet " + CLOCK, buttons="okcancel", sound=False,
+                     timer_event=lambda name, value: None)
     assert (r.result, r.button, r.timed_out) == (0, None, False)
+    assert [e.value for e in r.events] == [1.0, 2.0]
+
+
+def test_a_timed_out_box_leaves_the_next_box_unanswered():
+    vorlane.show("Erste", timeout=1, sound=False)
+    r = vorlane.show("Zweite " + CLOCK, sound=False, timer_event=lambda name, value: None)
+    assert (r.result, r.timed_out, r.events) == (0, False, [])
 
 
 def test_timeout_of_a_fraction_of_a_second_and_the_callers_counters_beside_it():
@@ -454,6 +481,17 @@ def test_a_library_failure_raises_vorlane_error_with_the_box_result():
     assert e.result.result == vorlane.OK  # the box went on and was answered
     last = vorlane.last_error()
     assert (last.number, last.procedure) == (13, "SplitTimer")
+
+
+def test_a_text_too_long_raises_error_5_and_shows_no_box():
+    keys("Enter")  # would answer a box, were one shown
+    with pytest.raises(vorlane.VorlaneError) as caught:
+        vorlane.show("y" * 100001, sound=False)
+    e = caught.value
+    assert (e.number, e.object, e.procedure) == (5, "vlMsgInput", "Show")
+    assert e.description == "Der Meldungstext ist zu lang: 100001 Zeichen (höchstens 100000)"
+    assert e.result.result == 0
+    assert vorlane.show("y" * 100000, sound=False).result == vorlane.OK  # the key was still queued
 
 
 def test_a_call_from_another_thread_raises_error_5_there():

@@ -23,7 +23,10 @@ or ``"cancel"``) to close the box with it::
                  buttons="okcancel", timer_event=countdown)
 
 ``timeout`` closes the box with its default button after that many seconds; the button shows
-the seconds left ("OK (9)"). ``captions`` names the buttons (``["&Speichern", None]`` or
+the seconds left ("OK (9)"). On the headless back end nobody answers: once the queued
+:func:`headless_key` and :func:`headless_wait` steps have run out, the virtual clock runs on to
+the timeout, so ``show(..., timeout=5)`` returns the timed-out result at once, five virtual
+seconds later. ``captions`` names the buttons (``["&Speichern", None]`` or
 ``"en"``), ``plain=True`` shows the text as it is, without reading tags.
 
 A program with a loop of its own (Tk, GTK, Qt) keeps it running while a box waits::
@@ -642,7 +645,8 @@ class MsgInput:
         ("first", "second", "third"); ``icon`` is a name of :data:`ICONS` or a picture file;
         ``sound_file`` a wave file played instead of the built-in sound. After ``timeout``
         seconds the box closes as if its default button had been pressed (``Result.timed_out``);
-        that button shows the seconds left, "OK (9)". ``captions``: "de" (the set's own),
+        that button shows the seconds left, "OK (9)". Headless, the virtual clock runs on to the
+        timeout once the queued steps have run out, as in front of a screen nobody answers. ``captions``: "de" (the set's own),
         "en" (OK, Cancel, Retry, Ignore, Yes, No) or a list of captions for the shown buttons
         in order ("&" marks the access key; None keeps the set's caption); the results stay
         the set's. ``plain``: the text is shown as it is, no tag is read.
@@ -834,7 +838,8 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
     """Shows one message box and waits until it is closed; returns its :class:`Result`.
 
     ``buttons``: "ok", "okcancel", "cancelretryignore", "yesnocancel", "yesno", "retrycancel".
-    ``timeout``: seconds after which the box closes with its default button.
+    ``timeout``: seconds after which the box closes with its default button (headless: the
+    virtual clock runs on to it once the queued steps have run out).
     ``timer_event``: called as ``timer_event(name, value)`` at each counter step; returning a
     result closes the box with it. An exception it raises closes the box and is raised here.
     ``icon``: "none", "critical", "question", "exclamation", "information" or a picture file.
@@ -985,7 +990,7 @@ def headless_post_key(key: str) -> None:
 def headless_wait(milliseconds: int) -> None:
     """Headless back end: the next box advances its virtual clock by this much (one queued
     step; steps run in order, one per round of the box's loop, and the box returns when none
-    is left)."""
+    is left, unless it has a timeout: then its clock runs on until the timeout closes it)."""
     _library().vl_headless_queue_wait(_milliseconds(milliseconds))
 
 

@@ -7,6 +7,7 @@
 // happens here.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "host/backend.h"
@@ -54,6 +55,10 @@ class Host {
   // Waits in a nested loop until the form is unloaded (or, headless, until the input script
   // has run out: then it returns with the form still loaded).
   void run_modal(Form& form);
+  // A form that closes itself after a while (a timeout) waits for it here: headless, a modal
+  // loop whose input script has run out lets the virtual clock run on while `pending` says
+  // true, as time would pass in front of a screen nobody answers. A real clock needs nothing.
+  virtual void run_clock_while(std::function<bool()> /*pending*/) {}
   // The form shown modally most recently and still open (input goes only to it).
   Form* modal_form() const;
   // The active form: the one that got Form_Activate last and is still shown.

@@ -92,6 +92,13 @@ void start_countdown(vl_msg_input& c, vl::frmBox& box) {
   };
   t.SetInterval(*left % 1000 ? *left % 1000 : 1000);  // then on whole seconds
   t.SetTimerEnabled(true);
+  if (!c.box.ShowModal()) return;
+  // Nobody answering a headless box lets its time run out; the count lives as long as the box.
+  std::weak_ptr<std::int32_t> count = left;
+  vl::host::host().run_clock_while([count, &box] {
+    auto l = count.lock();
+    return l && *l > 0 && box.loaded() && box.is_shown();
+  });
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ def main():
         prefix = os.path.join(tmp, "prefix")
         run(["cmake", "--install", BUILD, "--prefix", prefix])
         libdir = os.path.join(prefix, "lib")
+        # A plain install keeps the static library as it was built (the package strips it).
+        built = run(["readelf", "-S", "-W", os.path.join(BUILD, "libvorlane_core.a")])
+        installed = run(["readelf", "-S", "-W", os.path.join(libdir, "libvorlane_core.a")])
+        assert (".debug_info" in built) == (".debug_info" in installed), "the install stripped the static library"
         env = dict(os.environ, VL_EXAMPLE_HEADLESS="1", LD_LIBRARY_PATH=libdir,
                    PKG_CONFIG_PATH=os.path.join(libdir, "pkgconfig"))
         env.pop("DISPLAY", None)

@@ -115,6 +115,14 @@ class Package(unittest.TestCase):
         self.assertEqual(os.readlink(os.path.join(lib, "libvorlane.so")), f"libvorlane.so.{major}")
         self.assertEqual(os.readlink(os.path.join(lib, f"libvorlane.so.{major}")), f"libvorlane.so.{self.version}")
 
+    def test_the_static_library_has_no_debug_sections_but_its_symbols(self):
+        archive = os.path.join(self.usr, "lib", "libvorlane_core.a")
+        sections = run(["readelf", "-S", "-W", archive])
+        self.assertIn(".text", sections)
+        self.assertNotIn(".debug_info", sections)
+        symbols = run(["nm", "-g", "--defined-only", archive])
+        self.assertRegex(symbols, r" T vl_msg_input_new\n", "the linker's symbols were stripped too")
+
     def test_the_installed_tool_runs(self):
         vlmsg = os.path.join(self.usr, "bin", "vlmsg")
         self.assertEqual(run([vlmsg, "--version"], env=self.env).strip(), f"vlmsg {self.version}")

@@ -269,8 +269,26 @@ class Counters(ToolCase):
         self.assertEqual(data["timers"], [{"name": "t", "value": 0}])
 
     def test_close_on_with_a_number_and_a_later_value(self):
-        data = self.closed("--text", COUNTDOWN, "--close-on", "t=-2:7", "--close-on", "other=1:ok")
-        self.assertEqual((data["result"], len(data["events"])), (7, 5))
+        # The second counter counts up from 5 and so never reports 1: its rule never fires.
+        text = COUNTDOWN + " <Timer Name='other' Start='5' Interval='1000' Event='1'>"
+        data = self.closed("--text", text, "--close-on", "t=-2:7", "--close-on", "other=1:ok")
+        self.assertEqual(data["result"], 7)
+        self.assertEqual([e["value"] for e in data["events"] if e["name"] == "t"], [2, 1, 0, -1, -2])
+
+    def test_close_on_a_counter_the_text_does_not_have_is_bad_usage(self):
+        two = COUNTDOWN + " <Timer Name='u' Start='0' Interval='500' Event='1'>"
+        cases = [  # text and options, what the message names
+            (["--text", two, "--close-on", "x=0:ok"], "no counter 'x' (its counters: 't', 'u')"),
+            (["--text", two, "--close-on", "t=0:ok", "--close-on", "T=0:ok"], "no counter 'T'"),
+            (["--text", "ohne Zähler", "--close-on", "t=0:ok"], "no counter 't' (it has no counters)"),
+            (["--text", COUNTDOWN, "--no-markup", "--close-on", "t=0:ok"], "--no-markup"),
+        ]
+        for args, named in cases:
+            with self.subTest(args=args):
+                rc, data, err = show(*args, "--input", "key Enter")
+                self.assertEqual(rc, 2, err)
+                self.assertIsNone(data, "a report printed for bad usage")
+                self.assertIn(named, err)
 
     def test_waits_step_the_counters(self):
         rc, data, _ = show("--text", COUNTDOWN, "--input", "wait 2500")

@@ -158,8 +158,8 @@ class Captions(Case):
 
     def test_bad_captions(self):
         self.bad_usage([
-            (["--captions", "A|B"], "2 captions"),
-            (["--buttons", "yesnocancel", "--captions", "A|B"], "2 captions"),
+            (["--captions", "A|B"], "2 captions for a set of 1 button ("),
+            (["--buttons", "yesnocancel", "--captions", "A|B"], "2 captions for a set of 3 buttons ("),
             (["--buttons", "okcancel", "--captions", "A||B"], "empty caption"),
             (["--buttons", "okcancel", "--captions", "A|&"], "empty caption"),
             (["--captions", ""], "empty caption"),

@@ -1,7 +1,13 @@
 // The headless back end.
 #include "host/headless/headless_host.h"
 
+#include <vector>
+
 namespace vl::host {
+
+namespace {
+constexpr std::uint64_t kUnattendedStepMs = 1000;
+}  // namespace
 
 // The headless back end keeps no state of its own: the clock, the screen, the script and the
 // clipboard belong to the HeadlessHost that drives it.
@@ -82,6 +88,13 @@ Point HeadlessHost::center_of(const Widget& w) const {
 
 bool HeadlessHost::run_script_step() {
   if (m_script.empty()) {
+    std::erase_if(m_unattended, [](const std::function<bool()>& pending) { return !pending(); });
+    if (!m_unattended.empty()) {
+      // One second per round, so that what the round's timers do (a close) is seen in between.
+      advance(kUnattendedStepMs);
+      m_ran_out = false;
+      return true;
+    }
     m_ran_out = true;
     return false;
   }

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <vector>
 
 #include "host/host.h"
 
@@ -54,6 +56,10 @@ class HeadlessHost : public Host {
   // Actions that a modal loop runs while it waits, one per round.
   void script(std::function<void()> action) { m_script.push_back(std::move(action)); }
   std::size_t script_left() const { return m_script.size(); }
+  // After the script: the clock runs on in steps while one of these is pending.
+  void run_clock_while(std::function<bool()> pending) override {
+    m_unattended.push_back(std::move(pending));
+  }
   // Whether the last modal loop returned because the script ran out.
   bool script_ran_out() const { return m_ran_out; }
 
@@ -77,6 +83,7 @@ class HeadlessHost : public Host {
   std::uint64_t m_timer_tick_ms = 1;
   int m_screen_w, m_screen_h;
   std::deque<std::function<void()>> m_script;
+  std::vector<std::function<bool()>> m_unattended;
   bool m_ran_out = false;
   int m_msgbox_answer = mb::IDOK;
   std::string m_clipboard;
