@@ -8,6 +8,7 @@
 // windows nobody sees.
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "host/headless/headless_host.h"
 #include "host/scale.h"
@@ -27,10 +28,21 @@ HostSlot& slot() {
   return s;
 }
 
+constexpr std::string_view kBackendNames[] = {"auto", "headless", "xcb", "sdl", "tty"};
+
+// A misspelt VL_BACKEND would otherwise give the headless host, whose boxes nobody sees.
+void check_backend_name(const std::string& want) {
+  for (std::string_view name : kBackendNames)
+    if (want == name) return;
+  throw std::runtime_error("VL_BACKEND names no back end: '" + want +
+                           "' (auto, headless, xcb, sdl or tty)");
+}
+
 std::unique_ptr<Host> make_host() {
   std::string want = slot().wanted;
   if (want == "auto")
     if (const char* env = std::getenv("VL_BACKEND")) want = env;
+  check_backend_name(want);
   if (want == "auto" && sdl_video_in_use())
     if (auto h = make_sdl_host()) return h;
   const bool x11 = std::getenv("DISPLAY") != nullptr;

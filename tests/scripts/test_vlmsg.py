@@ -576,6 +576,13 @@ class OtherCommands(ToolCase):
         rc, data, _ = run("sample", "--input", "click CB2", cwd=self.tmp)
         self.assertEqual((rc, data["result"]), (0, 2))
 
+    def test_a_back_end_that_does_not_exist_is_named_in_one_line(self):
+        p = subprocess.run([TOOL, "--text", "Hallo"], capture_output=True, text=True,
+                           env=dict(os.environ, VL_BACKEND="bogus"), timeout=60)
+        self.assertEqual(p.returncode, 1, "a misspelt VL_BACKEND must not show a box nobody sees")
+        self.assertIn("VL_BACKEND names no back end: 'bogus'", p.stderr)
+        self.assertEqual(len(p.stderr.strip().splitlines()), 1, p.stderr)
+
     def test_help_version_and_completion(self):
         for args in (["--help"], ["show", "--help"], ["sample", "--help"], ["completion", "--help"]):
             with self.subTest(args=args):
