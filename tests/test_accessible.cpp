@@ -7,6 +7,7 @@
 #include "msgbox/library_state.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
+#include "support/box_fixture.h"
 #include "vorlane/msg_input.h"
 
 using namespace vl;
@@ -31,21 +32,15 @@ struct Node {
   AccessibleInfo info;
 };
 
-class AccessibleTest : public ::testing::Test {
+class AccessibleTest : public BoxFixture {
  protected:
   void SetUp() override {
-    vl::host::set_host(std::make_unique<HeadlessHost>());
-    h = vl::host::headless();
-    box_state() = BoxLibraryState{};
-    SetSilentError(false);
-    ctl = std::make_unique<vlMsgInput>();
-    ctl->SetPlaySound(false);
+    BoxFixture::SetUp();
     tree = vl::host::make_accessible_tree(*h);
   }
   void TearDown() override {
     tree.reset();
-    ctl.reset();
-    vl::host::set_host(nullptr);
+    BoxFixture::TearDown();
   }
   void then(std::function<void()> action) { h->script(std::move(action)); }
   // The box's dialog and its children, read as the bridge reads them.
@@ -71,8 +66,6 @@ class AccessibleTest : public ::testing::Test {
       if (n.info.role == role && n.info.name == name) return &n;
     return nullptr;
   }
-  HeadlessHost* h = nullptr;
-  std::unique_ptr<vlMsgInput> ctl;
   std::unique_ptr<vl::host::AccessibleTree> tree;
 };
 

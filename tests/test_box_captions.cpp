@@ -7,6 +7,7 @@
 #include "msgbox/library_state.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
+#include "support/box_fixture.h"
 #include "vorlane/headless_c.h"
 #include "vorlane/msg_input.h"
 #include "vorlane/vorlane_c.h"
@@ -24,20 +25,8 @@ struct Seen {
   std::size_t elements = 0;
 };
 
-class BoxCaptionsTest : public ::testing::Test {
+class BoxCaptionsTest : public BoxFixture {
  protected:
-  void SetUp() override {
-    vl::host::set_host(std::make_unique<HeadlessHost>());
-    h = vl::host::headless();
-    box_state() = BoxLibraryState{};
-    SetSilentError(false);
-    ctl = std::make_unique<vlMsgInput>();
-    ctl->SetPlaySound(false);
-  }
-  void TearDown() override {
-    ctl.reset();
-    vl::host::set_host(nullptr);
-  }
   // Shows the box, notes what it looks like, then presses the key.
   std::int32_t show(const ShowArgs& args, Seen& seen, int vkey = vl::host::vk::Return,
                     int mods = 0) {
@@ -54,8 +43,6 @@ class BoxCaptionsTest : public ::testing::Test {
     h->script([this, vkey, mods] { h->key(vkey, mods); });
     return ctl->Show(args);
   }
-  HeadlessHost* h = nullptr;
-  std::unique_ptr<vlMsgInput> ctl;
 };
 
 TEST_F(BoxCaptionsTest, OwnCaptionsReplaceTheSetsAndKeepItsResults) {

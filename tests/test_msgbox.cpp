@@ -12,6 +12,7 @@
 #include "msgbox/library_state.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
+#include "support/box_fixture.h"
 #include "vorlane/msg_input.h"
 
 using namespace vl;
@@ -20,20 +21,8 @@ using vl::host::HeadlessHost;
 
 namespace {
 
-class MsgBoxTest : public ::testing::Test {
+class MsgBoxTest : public BoxFixture {
  protected:
-  void SetUp() override {
-    vl::host::set_host(std::make_unique<HeadlessHost>());
-    h = vl::host::headless();
-    box_state() = BoxLibraryState{};
-    SetSilentError(false);
-    ctl = std::make_unique<vlMsgInput>();
-    ctl->SetPlaySound(false);
-  }
-  void TearDown() override {
-    ctl.reset();
-    vl::host::set_host(nullptr);
-  }
   // Queues a user action for the time the box is open.
   void then(std::function<void(frmBox&)> action) {
     h->script([this, action] {
@@ -48,8 +37,6 @@ class MsgBoxTest : public ::testing::Test {
   void click(std::function<vl::host::Widget&(frmBox&)> target) {
     then([this, target](frmBox& b) { h->click_on(target(b)); });
   }
-  HeadlessHost* h = nullptr;
-  std::unique_ptr<vlMsgInput> ctl;
 };
 
 // Reads layout facts while the box is open.
