@@ -39,28 +39,69 @@ struct ReadCase {
 TEST(ElementTags, TagsReadByNameInAnyOrderWithTheirDefaults) {
   SeparatorScope point;
   const ReadCase cases[] = {
-      {"<Obj Password Name='pin' Value='' Width='150'>", NamedKind::Password, "pin", 150, 0, {}, {}},
+      {"<Obj Password Name='pin' Value='' Width='150'>",
+       NamedKind::Password,
+       "pin",
+       150,
+       0,
+       {},
+       {}},
       {"<Obj Password Name='pin'>", NamedKind::Password, "pin", 150, 0, {}, {}},
       {"<obj password width = '90'  name='p w'>", NamedKind::Password, "p w", 90, 0, {}, {}},
       {"<Obj Progress Name='p' Value='30' Width='200'>", NamedKind::Progress, "p", 200, 30, {}, {}},
       {"<Obj Progress Name='p' Value='-1'>", NamedKind::Progress, "p", 200, -1, {}, {}},
       {"<Obj Progress Value='12.5' Name='p'>", NamedKind::Progress, "p", 200, 12.5, {}, {}},
       {"<Obj Slider Name='s'>", NamedKind::Slider, "s", 200, 50, {}, {}},
-      {"<Obj Slider Name='s' Min='-10' Max='10' Value='-3' Step='0.5'>", NamedKind::Slider, "s",
-       200, -3, {}, {}},
-      {"<Obj Combo Name='c' Items='A|B|C' Value='2'>", NamedKind::Combo, "c", 120, 2, {2},
+      {"<Obj Slider Name='s' Min='-10' Max='10' Value='-3' Step='0.5'>",
+       NamedKind::Slider,
+       "s",
+       200,
+       -3,
+       {},
+       {}},
+      {"<Obj Combo Name='c' Items='A|B|C' Value='2'>",
+       NamedKind::Combo,
+       "c",
+       120,
+       2,
+       {2},
        {{"A"}, {"B"}, {"C"}}},
-      {"<Obj Combo Name='c' Items='A\\|B|C'>", NamedKind::Combo, "c", 120, 0, {0},
+      {"<Obj Combo Name='c' Items='A\\|B|C'>",
+       NamedKind::Combo,
+       "c",
+       120,
+       0,
+       {0},
        {{"A|B"}, {"C"}}},
       {"<Obj Combo Name='c'>", NamedKind::Combo, "c", 120, -1, {}, {}},
-      {"<Obj List Name='l' Items='Rot|Grün|Blau'>", NamedKind::List, "l", 220, 0, {0},
+      {"<Obj List Name='l' Items='Rot|Grün|Blau'>",
+       NamedKind::List,
+       "l",
+       220,
+       0,
+       {0},
        {{"Rot"}, {"Grün"}, {"Blau"}}},
-      {"<Obj List Name='l' Multi='1' Value='2,0' Items='Rot|Grün|Blau'>", NamedKind::List, "l",
-       220, 0, {0, 2}, {{"Rot"}, {"Grün"}, {"Blau"}}},
-      {"<Obj List Name='l' Multi='1' Items='Rot|Grün'>", NamedKind::List, "l", 220, -1, {},
+      {"<Obj List Name='l' Multi='1' Value='2,0' Items='Rot|Grün|Blau'>",
+       NamedKind::List,
+       "l",
+       220,
+       0,
+       {0, 2},
+       {{"Rot"}, {"Grün"}, {"Blau"}}},
+      {"<Obj List Name='l' Multi='1' Items='Rot|Grün'>",
+       NamedKind::List,
+       "l",
+       220,
+       -1,
+       {},
        {{"Rot"}, {"Grün"}}},
-      {"<Obj List Name='l' Columns='Name|Größe' Items='a.txt;3 KB|b\\;c;1 KB'>", NamedKind::List,
-       "l", 220, 0, {0}, {{"a.txt", "3 KB"}, {"b;c", "1 KB"}}},
+      {"<Obj List Name='l' Columns='Name|Größe' Items='a.txt;3 KB|b\\;c;1 KB'>",
+       NamedKind::List,
+       "l",
+       220,
+       0,
+       {0},
+       {{"a.txt", "3 KB"}, {"b;c", "1 KB"}}},
       {"<Obj List Name='l' Items='a\\\\|b'>", NamedKind::List, "l", 220, 0, {0}, {{"a\\"}, {"b"}}},
   };
   for (const ReadCase& c : cases) {
@@ -151,7 +192,8 @@ TEST(ElementTags, TheScanReadsATagWithAFindingAsTextAndAGoodOneAsAnElement) {
   EXPECT_EQ(good.kind, vl::ItemKind::ElementTag);
   EXPECT_EQ(good.length, 25u);
   const std::size_t bad_at = good.start + good.length + 1;
-  EXPECT_EQ(text.next_item(bad_at).kind, vl::ItemKind::Character) << "a bad tag is not shown as text";
+  EXPECT_EQ(text.next_item(bad_at).kind, vl::ItemKind::Character)
+      << "a bad tag is not shown as text";
   ASSERT_EQ(text.diagnostics().size(), 1u);
   EXPECT_EQ(text.diagnostics()[0].position, bad_at);
   EXPECT_EQ(text.diagnostics()[0].attribute, "Max");
@@ -159,7 +201,8 @@ TEST(ElementTags, TheScanReadsATagWithAFindingAsTextAndAGoodOneAsAnElement) {
 
 TEST(ElementTags, TheRecordOfANamedTagCarriesItsKindAndSize) {
   auto height_a = [] { return 13; };
-  const vl::BoxElement p = vl::parse_element_tag(std::string_view("<Obj Password Name='pin'>"), height_a);
+  const vl::BoxElement p =
+      vl::parse_element_tag(std::string_view("<Obj Password Name='pin'>"), height_a);
   EXPECT_EQ(p.Kind, vl::ElementKind::Password);
   EXPECT_EQ(vl::kind_word(p.Kind), "PASSWORD");
   EXPECT_EQ(p.Width, 150);
@@ -168,7 +211,8 @@ TEST(ElementTags, TheRecordOfANamedTagCarriesItsKindAndSize) {
       std::string_view("<Obj List Name='l' Height='96' Items='a'>"), height_a);
   EXPECT_EQ(l.Kind, vl::ElementKind::List);
   EXPECT_EQ(l.Height, 96);
-  const vl::BoxElement bad = vl::parse_element_tag(std::string_view("<Obj List Items='a'>"), height_a);
+  const vl::BoxElement bad =
+      vl::parse_element_tag(std::string_view("<Obj List Items='a'>"), height_a);
   EXPECT_EQ(bad.Kind, vl::ElementKind::None);
 }
 

@@ -143,6 +143,18 @@ class vlMsgInput {
   bool GetCheckValue(const std::string& Name) const;
   bool GetOptionValue(const std::string& Name) const;
   std::string GetTextValue(const std::string& Name) const;
+  // The value of any element by name (see Value in vorlane/types.h), and typed readings of
+  // it: a number (progress bar, slider; a row index; 0 for none), the chosen rows (a list's or
+  // a drop-down list's; empty for none) and their texts (cells joined by ";").
+  Value GetValue(const std::string& Name) const;
+  double GetNumberValue(const std::string& Name) const;
+  std::vector<std::int32_t> GetIndexValues(const std::string& Name) const;
+  std::vector<std::string> GetItemTexts(const std::string& Name) const;
+  // Sets an element of the open box by name while it is open (from a TimerEvent handler or
+  // the idle handler): a check box's "0", "1" or "2", an option button's "0" or "1", a field's
+  // text, a progress bar's number ("-1" busy), a slider's number, a list's rows ("0,2"), a
+  // drop-down list's row. False with no box open, no such element or a value it cannot take.
+  bool SetValue(const std::string& Name, const std::string& Value);
   // Opens the about window of the Vorlane components and waits until it is closed.
   void About();
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cwchar>
 
+#include "controls/ctl_password.h"
+#include "controls/ctl_progress.h"
 #include "host/system/utf8.h"
 #include "msgbox/frm_box.h"
 
@@ -75,7 +77,7 @@ LayoutRequest frmBox::cell_request(int max_columns) {
   for (std::size_t i = 0; i < m_markup.Objs.size() && i < r.elements.size(); ++i) {
     host::Widget* w = m_markup.Objs[i].Control;
     if (!w) continue;
-    const bool field = dynamic_cast<ctlText*>(w) != nullptr;
+    const bool field = dynamic_cast<ctlText*>(w) != nullptr || dynamic_cast<ctlProgress*>(w);
     const float cells =
         field ? std::max(kLeastFieldCells, std::round(float(w->rect().width()) / average))
               : kGlyphCells;
@@ -135,12 +137,20 @@ std::optional<host::CellItem> frmBox::element_cells(host::Widget& w, const PlanR
     // The field's keys and clicks go to its inner text box, which holds caret and selection.
     item.kind = host::CellItem::Kind::Field;
     item.text = utf8::decode(x->Text());
+    // A secret shows a star per character, as terminal password prompts do.
+    if (dynamic_cast<ctlPassword*>(x)) item.text.assign(item.text.size(), U'*');
     item.caret = x->Text1.caret();
     item.sel_start = x->Text1.SelStart();
     item.sel_length = x->Text1.SelLength();
     item.alignment = x->Alignment();
     item.widget = &x->Text1;
     item.focused = focused() == &x->Text1;
+  } else if (auto* p = dynamic_cast<ctlProgress*>(&w)) {
+    item.kind = host::CellItem::Kind::Progress;
+    item.value = p->Value();
+    // A busy bar shows its moving blocks where they are, scaled from pixels to cells.
+    item.sel_start =
+        w.rect().width() > 0 ? p->state().busy_position * item.width / w.rect().width() : 0;
   } else {
     return std::nullopt;
   }

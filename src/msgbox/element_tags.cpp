@@ -28,8 +28,10 @@ struct KindWord {
   std::string_view name;
 };
 constexpr KindWord kKinds[] = {
-    {U"PASSWORD", NamedKind::Password, "PASSWORD"}, {U"PROGRESS", NamedKind::Progress, "PROGRESS"},
-    {U"LIST", NamedKind::List, "LIST"},             {U"COMBO", NamedKind::Combo, "COMBO"},
+    {U"PASSWORD", NamedKind::Password, "PASSWORD"},
+    {U"PROGRESS", NamedKind::Progress, "PROGRESS"},
+    {U"LIST", NamedKind::List, "LIST"},
+    {U"COMBO", NamedKind::Combo, "COMBO"},
     {U"SLIDER", NamedKind::Slider, "SLIDER"},
 };
 
@@ -250,7 +252,8 @@ void check_values(NamedTag& tag, const Values& v, Checker& c) {
         break;
       }
       tag.Min = *lo, tag.Max = *hi, tag.Step = *step;
-      tag.Number = c.number("Value", tag.Value, *lo, *hi, "eine Zahl von Min bis Max").value_or(*lo);
+      tag.Number =
+          c.number("Value", tag.Value, *lo, *hi, "eine Zahl von Min bis Max").value_or(*lo);
       break;
     }
   }

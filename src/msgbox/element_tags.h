@@ -50,7 +50,7 @@ std::string_view named_kind_word(NamedKind kind);
 struct NamedTag {
   NamedKind kind = NamedKind::Password;
   std::string Name;
-  std::string Value;  // as written (after its default)
+  std::string Value;           // as written (after its default)
   bool written_value = false;  // Value was written in the tag
   double Width = 0;
   double Height = 0;  // the list's own Height; the other kinds are as tall as their look needs

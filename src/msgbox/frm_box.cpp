@@ -11,6 +11,7 @@
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/library_state.h"
+#include "msgbox/named_elements.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
 
@@ -220,6 +221,7 @@ void frmBox::FinishBox() {
         put_value(st.CheckValues, st.CheckValuesExist, checks++, {c->Tag, c->Value()});
       else if (auto* o = dynamic_cast<ctlOption*>(w))
         put_value(st.OptionValues, st.OptionValuesExist, options++, {o->Tag, o->Value()});
+      else if (auto v = named_value(*w)) st.NamedValues.push_back(std::move(*v));
       else if (auto* x = dynamic_cast<ctlText*>(w))
         put_value(st.TextValues, st.TextValuesExist, texts++, {x->Tag, x->Text()});
     });
@@ -497,6 +499,8 @@ host::Widget* frmBox::ObjectAdd(const BoxElement& rec) {
       x.SetFont(Font());
       x.SetColorStyle(ColorStyle);
       made = &x;
+    } else if (is_named_kind(rec.Kind)) {
+      made = make_named_element(*this, rec, {ForeColor(), back, Font(), ColorStyle});
     }
   });
   return made;
@@ -528,12 +532,35 @@ void frmBox::Timer1_Timer(int index) {
     rec.Value = rec.Value + rec.Step;
     const std::string name = rec.Name;
     const double value = rec.Value;
+    follow_counter(m_markup, name, value);
     // Without an owner control the event has nobody to reach; the step goes on.
     if (m_owner) m_owner->RaiseTimerEvent(name, value);
   });
   if (!t) return;
   t([&] { host::host().DoEvents(); });
   t([&] { recompose_soon(); });
+}
+
+bool frmBox::SetValue(const std::string& name, const std::string& value) {
+  for (const BoxElement& rec : m_markup.Objs) {
+    if (!rec.Control || rec.Name != name) continue;
+    if (is_named_kind(rec.Kind)) return set_named_value(rec, value);
+    if (auto* x = dynamic_cast<ctlText*>(rec.Control)) {
+      x->SetText(value);
+      return true;
+    }
+    const auto n = parse_number(value);
+    if (auto* c = dynamic_cast<ctlCheck*>(rec.Control); c && n && (*n == 0 || *n == 1 || *n == 2)) {
+      c->SetValue(std::int32_t(*n));
+      return true;
+    }
+    if (auto* o = dynamic_cast<ctlOption*>(rec.Control); o && n && (*n == 0 || *n == 1)) {
+      o->SetValue(*n != 0);
+      return true;
+    }
+    return false;
+  }
+  return false;
 }
 
 // Every counter due in one loop round steps first; the box is then composed once with all the
@@ -673,6 +700,7 @@ namespace {
 std::string element_reading(const BoxElement& rec) {
   if (auto* c = dynamic_cast<const ctlCheck*>(rec.Control)) return std::to_string(c->Value());
   if (auto* o = dynamic_cast<const ctlOption*>(rec.Control)) return o->Value() ? "Wahr" : "Falsch";
+  if (is_named_kind(rec.Kind)) return named_reading(rec);
   if (auto* t = dynamic_cast<const ctlText*>(rec.Control)) return t->Text();
   return {};
 }
@@ -747,6 +775,8 @@ void frmBox::name_elements() {
         host::Widget* w = m_markup.Objs[element++].Control;
         if (auto* t = dynamic_cast<ctlText*>(w); t && !trimmed(run).empty())
           t->Text1.AccessibleName = trimmed(run);
+        else if (w && !trimmed(run).empty() && is_named_kind(m_markup.Objs[element - 1].Kind))
+          w->AccessibleName = trimmed(run);
         if (dynamic_cast<ctlCheck*>(w) || dynamic_cast<ctlOption*>(w)) waiting = w;
       }
       run.clear();

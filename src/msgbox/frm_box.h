@@ -120,6 +120,11 @@ class frmBox : public host::Form {
   void CB2_Click();
   void CB3_Click();
   void Timer1_Timer(int index);
+  // Sets the value of the element `name` (the first of that name in tag order) while the box
+  // is open, from text: a check box's 0, 1 or 2, an option button's 0 or 1, a field's text, a
+  // progress bar's or slider's number, a list's rows ("0,2"). False for no such element or a
+  // value the element cannot take.
+  bool SetValue(const std::string& name, const std::string& value);
 
   // --- Window events ---
   void Form_Load() override;

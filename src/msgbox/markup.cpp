@@ -291,7 +291,8 @@ std::string MarkupText::utf8(std::size_t start, std::size_t length) const {
 
 BoxElement parse_element_tag(std::u32string_view tag,
                              const std::function<int()>& text_height_of_A) {
-  if (auto named = parse_named_tag(tag)) return read_named_element(std::move(*named), text_height_of_A);
+  if (auto named = parse_named_tag(tag))
+    return read_named_element(std::move(*named), text_height_of_A);
   return read_element(without_outer_blanks(tag_body(tag, kElementKeyword.size())),
                       text_height_of_A);
 }

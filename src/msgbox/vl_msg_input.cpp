@@ -275,6 +275,21 @@ std::string vlMsgInputControl::GetTextValue(const std::string& Name) const {
   return v ? v->as_text() : std::string();
 }
 
+vorlane::Value vlMsgInputControl::GetValue(const std::string& Name) const {
+  return find_any_value(Name);
+}
+
+// The box this control shows now, if it is open.
+bool vlMsgInputControl::SetValue(const std::string& Name, const std::string& Value) {
+  Trap t{kObject, Kind::UserControl, "SetValue"};
+  bool done = false;
+  t([&] {
+    frmBox* box = open_box();
+    done = box && box->SetValue(Name, Value);
+  });
+  return done;
+}
+
 void vlMsgInputControl::About() {
   Trap t{kObject, Kind::UserControl, "About"};
   t([&] { show_about_box(); });
