@@ -31,8 +31,9 @@ const Case kMistakes[] = {
     {"<Obj CheckBox Name='a' Value='1'>", 1, 1,
      "'<Obj CheckBox' is read as '<Obj Check' with its attributes from the wrong place: write "
      "'<Obj Check'"},
-    {"<Obj Check Name='a' Value='2'>", 1, 1, "check box 'a': Value '2' is not 0 or 1; the box "
-                                             "starts it off"},
+    {"<Obj Check Name='a' Value='2'>", 1, 1,
+     "check box 'a': Value '2' is not 0 or 1; the box "
+     "starts it off"},
     {"x <Timer Name='t' Start='5' Interval='0' Event='-1'>", 1, 3,
      "counter 't': Interval '0' never steps the counter"},
     {"<Timer Name='t' Start='5' Interval='100000' Event='-1'>", 1, 1,
@@ -89,8 +90,7 @@ TEST(MarkupCheck, ANameUsedTwiceNamesTheFirstPlace) {
 }
 
 TEST(MarkupCheck, SeveralMistakesOfOneTagComeInAttributeOrder) {
-  const auto found =
-      vl::check_markup("<Timer Name='u' Start='1' Interval='100000' Event='x'>");
+  const auto found = vl::check_markup("<Timer Name='u' Start='1' Interval='100000' Event='x'>");
   ASSERT_EQ(found.size(), 2u);
   EXPECT_NE(found[0].message.find("Interval"), std::string::npos);
   EXPECT_NE(found[1].message.find("Event"), std::string::npos);

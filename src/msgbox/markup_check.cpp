@@ -175,15 +175,15 @@ Attributes read_attributes(std::u32string_view body) {
     }
     const std::size_t close = body.find(kQuote, ++i);
     if (close == std::u32string_view::npos) {
-      out.problem = "the value of " + name +
-                    " has no closing quote (a value cannot hold a quote or '>')";
+      out.problem =
+          "the value of " + name + " has no closing quote (a value cannot hold a quote or '>')";
       return out;
     }
     const std::string value = utf8::encode(body.substr(i, close - i));
     // A value that holds "Word=" swallowed the next attribute: its closing quote slipped.
     if (value.find('=') != std::string::npos) {
-      out.problem = "the value of " + name + ", " + quoted(value) +
-                    ", holds '=': a closing quote is missing";
+      out.problem =
+          "the value of " + name + ", " + quoted(value) + ", holds '=': a closing quote is missing";
       return out;
     }
     out.list.push_back({name, value});
@@ -287,7 +287,8 @@ class Checker {
     if (after < tag.size() && tag[after] == U'=' && i - kind_start > word.size())
       i = kind_start + word.size();
     if (!same_word(tag.substr(kind_start, i - kind_start), word)) {
-      const std::string as_read = "'<Obj " + utf8::encode(tag.substr(kind_start, word.size())) + "'";
+      const std::string as_read =
+          "'<Obj " + utf8::encode(tag.substr(kind_start, word.size())) + "'";
       return report(tag, head_text + " is read as " + as_read +
                              " with its attributes from the wrong place: write " + as_read);
     }
@@ -325,8 +326,9 @@ class Checker {
     const std::string who = noun + " " + quoted(name);
     if (name.empty()) report(tag, head_text + ": Name is empty, so its value cannot be read back");
     else if (auto [it, fresh] = names.try_emplace(name, m_place); !fresh)
-      report(tag, who + ": the name is used by an earlier tag, at line " + std::to_string(it->second.line) +
-                      ", column " + std::to_string(it->second.column));
+      report(tag, who + ": the name is used by an earlier tag, at line " +
+                      std::to_string(it->second.line) + ", column " +
+                      std::to_string(it->second.column));
     if (!rule) return;
     for (std::size_t k = 0; k < found.list.size(); ++k)
       if (ValueCheck check = rule->attributes[k].check)
@@ -350,8 +352,7 @@ class Checker {
     if (!element && !counter) return;
     const std::size_t line_end = rest.find_first_of(U"\r\n");
     const std::u32string_view tag = rest.substr(0, line_end);
-    report(tag, quoted(utf8::encode(head(tag, element))) +
-                    " has no closing '>': it shows as text");
+    report(tag, quoted(utf8::encode(head(tag, element))) + " has no closing '>': it shows as text");
   }
 
   MarkupText m_text;
