@@ -49,6 +49,7 @@
 //      own loop read off it for the library's windows make the descriptor readable at once
 //  [ ] mouse wheel, double clicks as such, cursor shapes, minimising
 #include "host/sdl/sdl_host.h"
+#include "host/system/environment.h"
 
 #include "host/sdl/sdl_dyn.h"
 
@@ -103,7 +104,7 @@ bool on_wayland() {
 // compositor enlarges the window for its output's scale itself: only VL_SCALE counts there.
 int desktop_scale() {
   if (on_wayland()) {
-    const char* v = std::getenv("VL_SCALE");
+    const char* v = vl::host::caller_env("VL_SCALE");
     return v && *v ? std::max(1, scale_from_environment()) : 1;
   }
   if (int s = scale_from_environment()) return s;
@@ -965,8 +966,8 @@ std::string no_display_reason(const char* display, const char* wayland) {
 }  // namespace
 
 std::unique_ptr<Host> make_sdl_host(std::string* why) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* display = vl::host::caller_env("DISPLAY");
+  const char* wayland = vl::host::caller_env("WAYLAND_DISPLAY");
   const bool has_x11 = display && *display, has_wayland = wayland && *wayland;
   auto fail = [&] {
     if (why) *why = no_display_reason(display, wayland);
