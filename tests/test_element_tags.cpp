@@ -217,3 +217,25 @@ TEST(ElementTags, TheRecordOfANamedTagCarriesItsKindAndSize) {
 }
 
 }  // namespace
+
+#include "msgbox/markup_check.h"
+
+namespace {
+
+TEST(ElementTags, TheMarkupCheckTellsTheFindingsOfNamedTagsAndNamesUsedTwice) {
+  const auto findings =
+      vl::check_markup("PIN <Obj Password Name='pin' Farbe='rot'>\r\n<Obj Progress Name='pin'>");
+  ASSERT_EQ(findings.size(), 1u) << "a good named tag was found wrong, or a bad one passed";
+  EXPECT_EQ(findings[0].line, 1);
+  EXPECT_EQ(findings[0].column, 5);
+  EXPECT_NE(findings[0].message.find("'Farbe' is unknown to a password field"), std::string::npos)
+      << findings[0].message;
+  const auto twice =
+      vl::check_markup("<Obj Password Name='pin'> <Obj Progress Name='pin' Value='5'>");
+  ASSERT_EQ(twice.size(), 1u);
+  EXPECT_NE(twice[0].message.find("used by an earlier tag"), std::string::npos) << twice[0].message;
+  EXPECT_TRUE(vl::check_markup("<Obj Progress Value='-1' Name='p' Width='90'>").empty())
+      << "attributes in any order were found wrong";
+}
+
+}  // namespace

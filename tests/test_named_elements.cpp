@@ -151,7 +151,8 @@ TEST(ProgressLook, BlocksFillFromTheLeftInEachScheme) {
     std::int16_t scheme;
     Color frame, block_edge;
   };
-  for (Row r : {Row{0, 0x686868, 0x3AB52F}, Row{1, 0x968F8C, 0xD29A6C}, Row{2, 0x5E8A82, 0x2A9E4E}}) {
+  for (Row r :
+       {Row{0, 0x686868, 0x3AB52F}, Row{1, 0x968F8C, 0xD29A6C}, Row{2, 0x5E8A82, 0x2A9E4E}}) {
     SCOPED_TRACE(r.scheme);
     Surface s(103, 17);
     paint_progress(s, {.value = 50, .scheme = r.scheme});

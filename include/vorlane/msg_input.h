@@ -99,6 +99,22 @@ struct ShowArgs {
 // Loads a picture file (PNG, BMP, GIF, JPEG) for Icon or oIcon; nothing when it cannot be read.
 PictureRef LoadPicture(const std::string& path);
 
+// A mistake in a message's markup that the box lets pass: a tag of no known kind (it shows as
+// nothing), attributes that are not Name='…' Value='…' in their order (a slipped quote), a
+// value the box replaces by its default, a counter that never steps or cannot run, a name
+// used twice, a tag without its ">". The box reads the text as it always does; this only
+// tells. line and column (from 1; CR LF or LF ends a line, columns count characters) are
+// those of the tag's "<"; tag is the tag as written; message one English sentence, such as
+// "unknown tag '<Obj Knopf'".
+struct MarkupDiagnostic {
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  std::string tag;
+  std::string message;
+};
+// The mistakes of a message text, in text order; empty when there are none.
+std::vector<MarkupDiagnostic> CheckMarkup(const std::string& sText);
+
 class vlMsgInput {
  public:
   // A control on its own: its boxes belong to an invisible owner form of the library.
@@ -144,16 +160,15 @@ class vlMsgInput {
   bool GetOptionValue(const std::string& Name) const;
   std::string GetTextValue(const std::string& Name) const;
   // The value of any element by name (see Value in vorlane/types.h), and typed readings of
-  // it: a number (progress bar, slider; a row index; 0 for none), the chosen rows (a list's or
-  // a drop-down list's; empty for none) and their texts (cells joined by ";").
+  // it: a number (a progress bar's; a check box's state; 0 for none) and the chosen rows of a
+  // list (empty for none).
   Value GetValue(const std::string& Name) const;
   double GetNumberValue(const std::string& Name) const;
   std::vector<std::int32_t> GetIndexValues(const std::string& Name) const;
-  std::vector<std::string> GetItemTexts(const std::string& Name) const;
   // Sets an element of the open box by name while it is open (from a TimerEvent handler or
-  // the idle handler): a check box's "0", "1" or "2", an option button's "0" or "1", a field's
-  // text, a progress bar's number ("-1" busy), a slider's number, a list's rows ("0,2"), a
-  // drop-down list's row. False with no box open, no such element or a value it cannot take.
+  // the idle handler), as a user would: a check box or option button from "1", "0", "true",
+  // "false", "on" or "off", a field's text, a progress bar's number ("-1" busy). False with no
+  // box open, no such element or a value it cannot take.
   bool SetValue(const std::string& Name, const std::string& Value);
   // Opens the about window of the Vorlane components and waits until it is closed.
   void About();

@@ -12,7 +12,7 @@ namespace vl {
 
 // What the painter needs: the bar's state, none of it stored elsewhere.
 struct ProgressState {
-  double value = 0;      // 0 to 100; below 0 busy
+  double value = 0;       // 0 to 100; below 0 busy
   int busy_position = 0;  // busy: the left edge of the moving blocks, in trough pixels
   std::int16_t scheme = 0;
   bool enabled = true;
@@ -22,9 +22,9 @@ struct ProgressState {
 // The block geometry: each block is kBlockWidth wide with kBlockGap between them.
 inline constexpr int kProgressBlockWidth = 6;
 inline constexpr int kProgressBlockGap = 2;
-inline constexpr int kProgressInset = 3;      // frame and the white rim inside it
-inline constexpr int kProgressBusyBlocks = 5;  // blocks of the moving row of a busy bar
-inline constexpr int kProgressBusyStep = 8;    // pixels the row moves at every tick
+inline constexpr int kProgressInset = 3;          // frame and the white rim inside it
+inline constexpr int kProgressBusyBlocks = 5;     // blocks of the moving row of a busy bar
+inline constexpr int kProgressBusyStep = 8;       // pixels the row moves at every tick
 inline constexpr int kProgressBusyInterval = 60;  // ms between two moves
 
 // The number of whole blocks that `value` fills in a trough `trough_width` wide: a block

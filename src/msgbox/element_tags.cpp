@@ -127,10 +127,14 @@ const AttributeRule* find_rule(std::u32string_view name) {
   return nullptr;
 }
 
-std::string_view kind_label(NamedKind k) {
-  constexpr std::string_view kLabels[] = {"Password", "Progress", "List", "Combo", "Slider"};
-  return kLabels[std::size_t(k)];
+std::string_view kind_noun(NamedKind k) {
+  constexpr std::string_view kNouns[] = {"a password field", "a progress bar", "a list",
+                                         "a drop-down list", "a slider"};
+  return kNouns[std::size_t(k)];
 }
+
+// Every finding ends the same way: the box does not guess at a tag it cannot read.
+constexpr const char kShown[] = ": the tag shows as text";
 
 // Collects the findings about one tag.
 class Checker {
@@ -141,8 +145,7 @@ class Checker {
   }
   void bad_value(std::string_view attribute, const std::string& value, std::string_view expected) {
     report(MarkupDiagnostic::What::BadValue, std::string(attribute),
-           "Ungültiger Wert '" + value + "' für " + std::string(attribute) + " in <Obj " +
-               std::string(kind_label(m_tag.kind)) + ">: erwartet " + std::string(expected));
+           std::string(attribute) + " '" + value + "' is not " + std::string(expected) + kShown);
   }
   // A number in [low, high], or the finding.
   std::optional<double> number(std::string_view attribute, const std::string& value, double low,
@@ -153,7 +156,7 @@ class Checker {
     return std::nullopt;
   }
   bool flag(std::string_view attribute, const std::string& value) {
-    if (value != "0" && value != "1") bad_value(attribute, value, "0 oder 1");
+    if (value != "0" && value != "1") bad_value(attribute, value, "0 or 1");
     return value == "1";
   }
 
@@ -211,7 +214,8 @@ void check_rows(NamedTag& tag, const Values& v, Checker& c) {
   const auto rows = chosen_rows(value, tag.Rows.size(), tag.Multi);
   if (!rows) {
     c.bad_value("Value", tag.Value,
-                tag.Multi ? "Zeilennummern ab 0, durch Kommas getrennt" : "eine Zeilennummer ab 0");
+                tag.Multi ? "row numbers from 0 of the Items, separated by commas"
+                          : "one row number from 0 of the Items");
     return;
   }
   tag.Chosen = *rows;
@@ -220,40 +224,38 @@ void check_rows(NamedTag& tag, const Values& v, Checker& c) {
 
 void check_values(NamedTag& tag, const Values& v, Checker& c) {
   if (tag.Name.empty())
-    c.report(MarkupDiagnostic::What::MissingName, "",
-             "<Obj " + std::string(kind_label(tag.kind)) + "> ohne Name");
-  tag.Width = c.number("Width", value_of(v, "Width"), kMinWidth, kMaxSide,
-                       "eine Breite von 50 bis 4096 Pixeln")
-                  .value_or(0);
+    c.report(MarkupDiagnostic::What::MissingName, "", std::string("Name is missing") + kShown);
+  tag.Width =
+      c.number("Width", value_of(v, "Width"), kMinWidth, kMaxSide, "a width from 50 to 4096 pixels")
+          .value_or(0);
   switch (tag.kind) {
     case NamedKind::Password: break;
     case NamedKind::Progress: {
       const auto n = parse_number(tag.Value);
       if (n && (*n == -1 || (*n >= 0 && *n <= 100))) tag.Number = *n;
-      else c.bad_value("Value", tag.Value, "eine Zahl von 0 bis 100 oder -1");
+      else c.bad_value("Value", tag.Value, "a number from 0 to 100, or -1");
       tag.Follow = value_of(v, "Follow");
       break;
     }
     case NamedKind::List:
       tag.Height = c.number("Height", value_of(v, "Height"), kMinListHeight, kMaxSide,
-                            "eine Höhe von 24 bis 4096 Pixeln")
+                            "a height from 24 to 4096 pixels")
                        .value_or(0);
       check_rows(tag, v, c);
       break;
     case NamedKind::Combo: check_rows(tag, v, c); break;
     case NamedKind::Slider: {
       const double lowest = -1e9, highest = 1e9;
-      const auto lo = c.number("Min", value_of(v, "Min"), lowest, highest, "eine Zahl");
-      const auto hi = c.number("Max", value_of(v, "Max"), lowest, highest, "eine Zahl");
-      const auto step = c.number("Step", value_of(v, "Step"), 1e-9, highest, "eine Zahl über 0");
+      const auto lo = c.number("Min", value_of(v, "Min"), lowest, highest, "a number");
+      const auto hi = c.number("Max", value_of(v, "Max"), lowest, highest, "a number");
+      const auto step = c.number("Step", value_of(v, "Step"), 1e-9, highest, "a number above 0");
       if (!lo || !hi || !step) break;
       if (*hi <= *lo) {
-        c.bad_value("Max", value_of(v, "Max"), "eine Zahl über Min");
+        c.bad_value("Max", value_of(v, "Max"), "a number above Min");
         break;
       }
       tag.Min = *lo, tag.Max = *hi, tag.Step = *step;
-      tag.Number =
-          c.number("Value", tag.Value, *lo, *hi, "eine Zahl von Min bis Max").value_or(*lo);
+      tag.Number = c.number("Value", tag.Value, *lo, *hi, "a number from Min to Max").value_or(*lo);
       break;
     }
   }
@@ -293,8 +295,8 @@ std::optional<NamedTag> parse_named_tag(std::u32string_view tag) {
     const AttributeRule* rule = find_rule(w.name);
     if (!rule || !(rule->kinds & bit(*kind))) {
       check.report(MarkupDiagnostic::What::UnknownAttribute, utf8::encode(w.name),
-                   "Unbekanntes Attribut '" + utf8::encode(w.name) + "' in <Obj " +
-                       std::string(kind_label(*kind)) + ">");
+                   "attribute '" + utf8::encode(w.name) + "' is unknown to " +
+                       std::string(kind_noun(*kind)) + kShown);
       continue;
     }
     if (rule->name == "Value") out.written_value = true;
@@ -302,11 +304,10 @@ std::optional<NamedTag> parse_named_tag(std::u32string_view tag) {
   }
   if (tokens.open_quote)
     check.report(MarkupDiagnostic::What::OpenQuote, "",
-                 "Ein Wert in <Obj " + std::string(kind_label(*kind)) + "> endet ohne '");
+                 std::string("a value has no closing quote") + kShown);
   if (!tokens.stray.empty())
     check.report(MarkupDiagnostic::What::UnknownAttribute, tokens.stray,
-                 "'" + tokens.stray + "' in <Obj " + std::string(kind_label(*kind)) +
-                     "> ist kein Attribut der Form Name='Wert'");
+                 "expected NAME='VALUE' at '" + tokens.stray + "'" + kShown);
   out.Name = value_of(values, "Name");
   out.Value = value_of(values, "Value");
   check_values(out, values, check);

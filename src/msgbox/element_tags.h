@@ -32,7 +32,7 @@ struct MarkupDiagnostic {
   What what = What::BadValue;
   std::size_t position = 0;  // code point of the tag's "<" in the message
   std::string attribute;     // as written; empty for a missing Name or an open quote
-  std::string message;       // one line, as the checker shows it
+  std::string message;       // one English sentence, as the markup check words its findings
   friend bool operator==(const MarkupDiagnostic&, const MarkupDiagnostic&) = default;
 };
 

@@ -53,32 +53,6 @@ const ElementValue* find_element_value(const std::vector<ElementValue>& list, bo
   return nullptr;
 }
 
-NamedElementValue::~NamedElementValue() {
-  if (auto* text = std::get_if<std::string>(&Value)) {
-    volatile char* p = text->data();
-    for (std::size_t i = 0; i < text->size(); ++i) p[i] = 0;
-  }
-}
-
-const NamedElementValue* find_named_value(std::string_view name) {
-  for (const NamedElementValue& v : box_state().NamedValues)
-    if (v.Name == name) return &v;
-  return nullptr;
-}
-
-vorlane::Value find_any_value(std::string_view name) {
-  const BoxLibraryState& st = box_state();
-  if (auto* v = find_element_value(st.CheckValues, st.CheckValuesExist, name)) {
-    if (auto* i = std::get_if<std::int32_t>(&v->Value)) return *i;
-    return std::int32_t(v->as_bool());
-  }
-  if (auto* v = find_element_value(st.OptionValues, st.OptionValuesExist, name))
-    return v->as_bool();
-  if (auto* v = find_element_value(st.TextValues, st.TextValuesExist, name)) return v->as_text();
-  if (auto* v = find_named_value(name)) return v->Value;
-  return {};
-}
-
 std::string value_text(const vorlane::Value& value) {
   struct ToText {
     std::string operator()(std::monostate) const { return {}; }
@@ -95,8 +69,22 @@ std::string value_text(const vorlane::Value& value) {
   return std::visit(ToText{}, value);
 }
 
+namespace {
+// A secret's bytes do not stay behind in freed memory.
+void wipe(std::vector<ElementValue>& list) {
+  for (ElementValue& v : list)
+    if (auto* text = std::get_if<std::string>(&v.Value)) {
+      volatile char* p = text->data();
+      for (std::size_t i = 0; i < text->size(); ++i) p[i] = 0;
+    }
+  list.clear();
+}
+}  // namespace
+
 void BoxLibraryState::reset_on_box_load() {
-  NamedValues.clear();
+  wipe(PasswordValues);
+  ProgressValues.clear();
+  PasswordValuesExist = ProgressValuesExist = false;
   CheckValues.clear();
   OptionValues.clear();
   TextValues.clear();

@@ -13,8 +13,6 @@
 
 namespace vl {
 
-enum class ElementKind;
-
 // One entry of a value list: the element's name (its Tag) and its value at the end of the box.
 struct ElementValue {
   // Check box and option button values are stored as the control gives them (a whole number
@@ -36,24 +34,6 @@ struct ElementValue {
 const ElementValue* find_element_value(const std::vector<ElementValue>& list, bool exists,
                                        std::string_view name);
 
-// The value of an element of the kinds read by name (password, progress, list, combo,
-// slider) at the end of its box.
-struct NamedElementValue {
-  ElementKind kind{};
-  std::string Name;
-  vorlane::Value Value;
-  std::vector<std::string> texts;  // list and combo: the chosen rows' texts (cells joined by ";")
-  NamedElementValue() = default;
-  NamedElementValue(ElementKind k, std::string n, vorlane::Value v, std::vector<std::string> t = {})
-      : kind(k), Name(std::move(n)), Value(std::move(v)), texts(std::move(t)) {}
-  NamedElementValue(const NamedElementValue&) = default;
-  NamedElementValue(NamedElementValue&&) = default;
-  NamedElementValue& operator=(const NamedElementValue&) = default;
-  NamedElementValue& operator=(NamedElementValue&&) = default;
-  // A password's text is wiped before its memory goes back.
-  ~NamedElementValue();
-};
-
 struct BoxLibraryState {
   std::int32_t BoxResult = 0;
 
@@ -69,8 +49,11 @@ struct BoxLibraryState {
   bool CheckValuesExist = false;
   bool OptionValuesExist = false;
   bool TextValuesExist = false;
-  // The named kinds, in tag order; cleared (password texts wiped) when a box window loads.
-  std::vector<NamedElementValue> NamedValues;
+  // The kinds read by name. A password's text is wiped before its list is cleared.
+  std::vector<ElementValue> PasswordValues;
+  std::vector<ElementValue> ProgressValues;
+  bool PasswordValuesExist = false;
+  bool ProgressValuesExist = false;
 
   // A box window loads: the value lists are gone and the counts start at 0. BoxResult stays.
   void reset_on_box_load();
@@ -81,12 +64,6 @@ struct BoxLibraryState {
   void size_value_lists();
 };
 
-// The value of the last finished box's element `name` of any kind: check boxes first, then
-// option buttons, text fields and the named kinds, each in tag order (names are meant to be
-// unique in a box). Empty when the box had no such name.
-vorlane::Value find_any_value(std::string_view name);
-// The named kind's entry of that name, or null.
-const NamedElementValue* find_named_value(std::string_view name);
 // The value as text: a number in the box's shortest form, rows as "0,2", a Boolean as 1 or 0.
 std::string value_text(const vorlane::Value& v);
 

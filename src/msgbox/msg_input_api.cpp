@@ -2,6 +2,7 @@
 #include "host/system/files.h"
 #include "host/system/property_bag.h"
 #include "msgbox/library_state.h"
+#include "msgbox/markup_check.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
 #include "services/ui_thread.h"
@@ -30,6 +31,15 @@ PictureRef LoadPicture(const std::string& path) {
   PictureRef pic;
   vl::Trap::ignore([&] { pic = vl::load_picture_file(path); });
   return pic;
+}
+
+std::vector<MarkupDiagnostic> CheckMarkup(const std::string& sText) {
+  std::vector<MarkupDiagnostic> out;
+  vl::Trap::ignore([&] {
+    for (vl::MarkupFinding& f : vl::check_markup(sText))
+      out.push_back({f.line, f.column, std::move(f.tag), std::move(f.message)});
+  });
+  return out;
 }
 
 vlMsgInput::vlMsgInput() : m(std::make_unique<Impl>()) {
@@ -182,11 +192,6 @@ std::vector<std::int32_t> vlMsgInput::GetIndexValues(const std::string& Name) co
   if (auto* rows = std::get_if<std::vector<std::int32_t>>(&v)) return *rows;
   if (auto* i = std::get_if<std::int32_t>(&v); i && *i >= 0) return {*i};
   return {};
-}
-std::vector<std::string> vlMsgInput::GetItemTexts(const std::string& Name) const {
-  VL_ON_UI_THREAD("GetItemTexts", std::vector<std::string>());
-  const vl::NamedElementValue* v = vl::find_named_value(Name);
-  return v ? v->texts : std::vector<std::string>();
 }
 bool vlMsgInput::SetValue(const std::string& Name, const std::string& Value) {
   VL_ON_UI_THREAD("SetValue", false);
