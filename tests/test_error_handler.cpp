@@ -401,7 +401,7 @@ TEST_F(ComponentLibraryTest, ASettingsFileOthersCanChangeLoadsNoLibrary) {
     EXPECT_EQ(boxes().size(), before + (c.loads ? 0 : 1))
         << "the report goes to the message box instead";
   }
-  ::chown(file.c_str(), me, gid_t(-1));
+  EXPECT_EQ(::chown(file.c_str(), me, gid_t(-1)), 0) << "the settings file could not be given back";
 }
 
 TEST_F(ComponentLibraryTest, AFailingOrMissingLibraryLeavesTheMessageBox) {
