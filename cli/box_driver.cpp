@@ -16,8 +16,8 @@
 #include "host/headless/headless_host.h"
 #include "host/host.h"
 #include "host/scale.h"
+#include "msgbox/box_view.h"
 #include "msgbox/element_kinds.h"
-#include "msgbox/frm_box.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
@@ -74,17 +74,16 @@ class Session final : public BoxDriver {
   // the box reports itself composed.
   void start_clock() override { m_t0 = vl::host::host().now_ms(); }
 
-  void on_composed(vl::frmBox& box) override {
-    m_box = &box;
+  void on_composed(vl::BoxView box) override {
+    m_box = box;
     m_composed = true;
     if (!check_close_rules(box)) return;
-    for (int i = 1; i <= 3; ++i) watch_button(box.button(i));
-    for (const vl::BoxTimer& t : box.markup().Timers)
-      m_report.timers.push_back({t.Name, number_json(t.Value)});
-    for (const vl::BoxElement& e : box.markup().Objs)
-      if (e.Control && e.Kind != vl::ElementKind::None) m_kinds.push_back(e.Kind);
+    box.on_button_click([this](int position) { button_clicked(position); });
+    for (const vl::BoxView::Counter& t : box.counters())
+      m_report.timers.push_back({t.name, number_json(t.value)});
+    for (const vl::BoxView::Element& e : box.elements()) m_kinds.push_back(e.kind->kind);
     m_last_values = values_of_open_box(box);
-    m_last_focus = box.focused();
+    m_last_focus = box.focus();
     if (m_req.layout) m_report.layout = layout_of(box);
     start_timers(box);
     std::optional<std::string> png = m_req.render;
@@ -98,14 +97,14 @@ class Session final : public BoxDriver {
 
   // A --close-on rule for a counter the text does not have would never fire: the box, whose
   // text may come from a stored control, is closed at once and the run is bad usage.
-  bool check_close_rules(vl::frmBox& box) {
-    const auto& timers = box.markup().Timers;
+  bool check_close_rules(const vl::BoxView& box) {
+    const std::vector<vl::BoxView::Counter> timers = box.counters();
     for (const CloseRule& rule : m_req.close_on) {
-      auto same = [&](const vl::BoxTimer& t) { return t.Name == rule.name; };
+      auto same = [&](const vl::BoxView::Counter& t) { return t.name == rule.name; };
       if (std::any_of(timers.begin(), timers.end(), same)) continue;
       std::string names;
-      for (const vl::BoxTimer& t : timers)
-        names += (names.empty() ? "" : ", ") + vlcli::quoted(t.Name);
+      for (const vl::BoxView::Counter& t : timers)
+        names += (names.empty() ? "" : ", ") + vlcli::quoted(t.name);
       m_usage_error =
           "--close-on: the text has no counter " + vlcli::quoted(rule.name) +
           (names.empty() ? std::string(" (it has no counters)") : " (its counters: " + names + ")");
@@ -123,9 +122,9 @@ class Session final : public BoxDriver {
     else ++m_report.events_dropped;
     emit({{"event", "counter"}, {"name", name}, {"value", number_json(value)}});
     if (box_open()) {
-      const auto& timers = m_box->markup().Timers;
+      const std::vector<vl::BoxView::Counter> timers = m_box->counters();
       for (std::size_t k = 0; k < timers.size() && k < m_report.timers.size(); ++k)
-        m_report.timers[k].value = number_json(timers[k].Value);
+        m_report.timers[k].value = number_json(timers[k].value);
     }
     for (const CloseRule& rule : m_req.close_on) {
       if (rule.name == name && same_value(value, rule.value)) {
@@ -158,7 +157,7 @@ class Session final : public BoxDriver {
   }
 
  private:
-  bool box_open() const { return m_box && vl::open_box() == m_box; }
+  bool box_open() const { return m_box && m_box->open(); }
 
   void emit(Json j) {
     if (!m_req.events_jsonl) return;
@@ -171,51 +170,35 @@ class Session final : public BoxDriver {
     return i < m_plan.captions.size() ? caption_text(m_plan.captions[i]) : std::string();
   }
 
-  void watch_button(vl::ctlButton& b) {
-    const int position = b.Name == "CB1" ? 1 : b.Name == "CB2" ? 2 : 3;
-    auto inner = b.Click;
-    b.Click = [this, &b, inner, position] {
-      poll_values();
-      m_report.button = plan_caption(position);
-      if (!m_reason) m_reason = m_timing_out ? "timeout" : pointer_over(b) ? "button" : "key";
-      emit({{"event", "click"}, {"button", *m_report.button}});
-      if (inner) inner();
-    };
-  }
-
-  static bool pointer_over(const vl::ctlButton& b) {
-    auto& h = vl::host::host();
-    return h.widget(h.WindowFromPoint(h.GetCursorPos())) == &b;
+  // Before the box answers a click of one of its buttons.
+  void button_clicked(int position) {
+    poll_values();
+    m_report.button = plan_caption(position);
+    if (!m_reason)
+      m_reason = m_timing_out ? "timeout" : m_box->pointer_over_button(position) ? "button" : "key";
+    emit({{"event", "click"}, {"button", *m_report.button}});
   }
 
   // The countdown of --timeout and the watch of values and standard input run on timers of
   // the box itself, so they tick in the box's own loop on a desktop and headless alike.
-  void start_timers(vl::frmBox& box) {
+  void start_timers(vl::BoxView& box) {
     if (m_req.timeout && m_plan.timeout_button > 0) {
       m_left = m_req.timeout->seconds;
-      vl::host::Timer& t = box.add(std::make_unique<vl::host::Timer>());
-      t.Tick = [this](int) { countdown_tick(); };
-      t.SetInterval(1000);
-      t.SetTimerEnabled(true);
+      box.add_timer(1000, [this] { countdown_tick(); });
     }
-    if (m_req.events_jsonl || m_req.listen) {
-      vl::host::Timer& t = box.add(std::make_unique<vl::host::Timer>());
-      t.Tick = [this](int) { watch_tick(); };
-      t.SetInterval(kWatchMs);
-      t.SetTimerEnabled(true);
-    }
+    if (m_req.events_jsonl || m_req.listen) box.add_timer(kWatchMs, [this] { watch_tick(); });
   }
 
   void countdown_tick() {
     if (!box_open() || m_left <= 0) return;
-    vl::ctlButton& b = m_box->button(m_plan.timeout_button);
     if (--m_left > 0) {
-      b.SetCaption(m_plan.captions[std::size_t(m_plan.timeout_button - 1)] + " (" +
-                   std::to_string(m_left) + ")");
+      m_box->set_button_caption(m_plan.timeout_button,
+                                m_plan.captions[std::size_t(m_plan.timeout_button - 1)] + " (" +
+                                    std::to_string(m_left) + ")");
       return;
     }
     m_timing_out = true;
-    if (b.Click) b.Click();
+    m_box->press_button(m_plan.timeout_button);
   }
 
   void watch_tick() {
@@ -229,7 +212,7 @@ class Session final : public BoxDriver {
   // value differs from the last look.
   void poll_values() {
     if (!m_req.events_jsonl || !box_open()) return;
-    if (vl::host::Widget* f = m_box->focused(); f != m_last_focus) {
+    if (const vl::BoxView::Focus f = m_box->focus(); f != m_last_focus) {
       m_last_focus = f;
       emit_focus(f);
     }
@@ -247,18 +230,15 @@ class Session final : public BoxDriver {
     m_last_values = std::move(now);
   }
 
-  // The focus may rest on a part of an element (the text box inside a text field).
-  void emit_focus(vl::host::Widget* f) {
-    for (; f && f != m_box; f = f->Parent()) {
-      for (int i = 1; i <= 3; ++i)
-        if (f == &m_box->button(i))
-          return emit({{"event", "focus"}, {"kind", "button"}, {"name", plan_caption(i)}});
-      for (const vl::BoxElement& e : m_box->markup().Objs)
-        if (e.Control == f)
-          return emit({{"event", "focus"},
-                       {"kind", std::string(vl::element_kind_row(e.Kind)->key)},
-                       {"name", e.Name}});
-    }
+  void emit_focus(const vl::BoxView::Focus& f) {
+    using On = vl::BoxView::Focus::On;
+    if (f.on == On::Button)
+      return emit({{"event", "focus"}, {"kind", "button"}, {"name", plan_caption(int(f.index))}});
+    const std::vector<vl::BoxView::Element> elements = m_box->elements();
+    if (f.on == On::Element && f.index < elements.size())
+      emit({{"event", "focus"},
+            {"kind", std::string(elements[f.index].kind->key)},
+            {"name", elements[f.index].name}});
   }
 
   // Reads what standard input holds now, without waiting, and runs every whole line.
@@ -328,14 +308,11 @@ class Session final : public BoxDriver {
   // The element takes the value as from a user: choosing an option button clears the others
   // of its group, as a click does.
   void set_element(const std::string& name, const std::string& value) {
-    for (const vl::BoxElement& e : m_box->markup().Objs) {
-      const vl::ElementKindRow* row = vl::element_kind_row(e.Kind);
-      if (!e.Control || !row || e.Name != name) continue;
-      if (!row->set_from_text(*e.Control, value))
-        throw std::runtime_error("'" + value + "' is neither " + std::string(row->accepted_texts));
-      return;
-    }
-    throw std::runtime_error("the box has no element '" + name + "'");
+    const vl::BoxView::SetResult set = m_box->set_element(name, value);
+    if (!set.kind) throw std::runtime_error("the box has no element '" + name + "'");
+    if (!set.taken)
+      throw std::runtime_error("'" + value + "' is neither " +
+                               std::string(set.kind->accepted_texts));
   }
 
   void set_counter(const std::string& name, const std::string& value) {
@@ -343,15 +320,14 @@ class Session final : public BoxDriver {
     std::string digits = value;
     while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.pop_back();
     if (!parse_real(digits, v)) throw std::runtime_error("'" + value + "' is no number");
-    auto& timers = m_box->markup().Timers;
-    for (std::size_t k = 0; k < timers.size(); ++k) {
-      if (timers[k].Name != name) continue;
-      timers[k].Value = v;
-      if (k < m_report.timers.size()) m_report.timers[k].value = number_json(v);
-      if (m_box->Activated) m_box->Form_Activate();
-      return;
-    }
-    throw std::runtime_error("the box has no counter '" + name + "'");
+    // The report's value first: showing the box with it may run the box's handlers.
+    const std::vector<vl::BoxView::Counter> timers = m_box->counters();
+    const auto k = std::ranges::find(timers, name, &vl::BoxView::Counter::name) - timers.begin();
+    if (std::size_t(k) == timers.size())
+      throw std::runtime_error("the box has no counter '" + name + "'");
+    if (std::size_t(k) < m_report.timers.size())
+      m_report.timers[std::size_t(k)].value = number_json(v);
+    m_box->set_counter(name, v);
   }
 
   // A number of the tool's own input: with a point whatever the locale (strtod would take
@@ -367,7 +343,7 @@ class Session final : public BoxDriver {
   void write_box(const std::string& path, const char* what) {
     try {
       // As the box looks on this display: enlarged by its scale (VL_SCALE on a headless run).
-      vl::write_png(vl::host::scale_picture(m_box->render(true), vl::host::display_scale()), path);
+      vl::write_png(vl::host::scale_picture(m_box->picture(), vl::host::display_scale()), path);
     } catch (const std::exception& e) {
       m_write_error = std::string(what) + ": cannot write '" + path + "': " + e.what();
     }
@@ -385,21 +361,21 @@ class Session final : public BoxDriver {
     }
   }
 
-  vl::host::Point client_point(int x, int y) const { return m_hs->to_screen(*m_box, {x, y}); }
+  vl::host::Point client_point(int x, int y) const {
+    return m_hs->to_screen(m_box->window(), {x, y});
+  }
 
   vl::host::Point target_point(const ScriptTarget& t) {
     using Kind = ScriptTarget::Kind;
     if (t.kind == Kind::Point) return client_point(t.x, t.y);
     if (t.kind == Kind::Button) {
-      vl::ctlButton& b = m_box->button(t.button);
-      if (!b.Visible())
+      const vl::host::Widget* b = m_box->button_target(t.button);
+      if (!b)
         throw ScriptRunError("button CB" + std::to_string(t.button) + " is not shown in this box");
-      return m_hs->center_of(b);
+      return m_hs->center_of(*b);
     }
-    int seen = 0;
-    for (const vl::BoxElement& e : m_box->markup().Objs)
-      if (e.Control && e.Kind == t.element && e.Name == t.name && ++seen == t.nth)
-        return m_hs->center_of(*e.Control);
+    if (const vl::host::Widget* e = m_box->element_target(t.element, t.name, t.nth))
+      return m_hs->center_of(*e);
     std::string which = std::string(vl::element_kind_row(t.element)->key) + ":" + t.name +
                         (t.nth > 1 ? "#" + std::to_string(t.nth) : "");
     throw ScriptRunError("the box has no element " + which);
@@ -418,7 +394,7 @@ class Session final : public BoxDriver {
       case Op::Click: m_hs->click(target_point(c.target)); break;
       case Op::Key: m_hs->key(c.key.vkey, c.key.modifiers); break;
       case Op::Type: m_hs->type(c.text); break;
-      case Op::Close: m_box->request_close(); break;
+      case Op::Close: m_box->close_from_title_bar(); break;
       case Op::Render: {
         const fs::path parent = fs::path(c.text).parent_path();
         std::error_code ec;
@@ -467,7 +443,7 @@ class Session final : public BoxDriver {
   std::vector<ScriptCommand> m_script;
   vorlane::vlMsgInput& m_api;
   HeadlessHost* m_hs;
-  vl::frmBox* m_box = nullptr;  // valid while the control holds the box, that is during Show
+  std::optional<vl::BoxView> m_box;  // valid while the control holds the box: during Show
   bool m_composed = false;
   bool m_stopped = false;
   std::uint64_t m_t0 = 0;
@@ -479,7 +455,7 @@ class Session final : public BoxDriver {
   ButtonPlan m_plan;
   std::vector<vl::ElementKind> m_kinds;  // kinds of the shown elements, in tag order
   ElementValues m_last_values;
-  vl::host::Widget* m_last_focus = nullptr;
+  vl::BoxView::Focus m_last_focus;
   std::optional<std::string> m_reason;
   bool m_timing_out = false;
   int m_left = 0;

@@ -15,7 +15,7 @@
 #include "request.h"
 
 namespace vl {
-class frmBox;
+class BoxView;
 namespace host {
 class HeadlessHost;
 }
@@ -33,7 +33,7 @@ class BoxDriver {
   // the box reports itself composed.
   virtual void start_clock() = 0;
   // The box has composed itself: the driver watches it from now on.
-  virtual void on_composed(vl::frmBox& box) = 0;
+  virtual void on_composed(vl::BoxView box) = 0;
   virtual void on_timer_event(const std::string& name, double value) = 0;
   // After Show: why the box closed.
   virtual void finish() = 0;

@@ -28,6 +28,7 @@
 #include "host/headless/headless_host.h"
 #include "host/host.h"
 #include "input_script.h"
+#include "msgbox/box_view.h"
 #include "msgbox/element_kinds.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/vl_msg_input.h"
@@ -164,7 +165,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   std::unique_ptr<BoxDriver> driver =
       make_box_driver(req, settings, std::move(script), box, hs, std::move(plan));
   BoxDriver& session = *driver;
-  control->BoxComposed = [&session](vl::frmBox& b) { session.on_composed(b); };
+  control->BoxComposed = [&session](vl::frmBox& b) { session.on_composed(vl::BoxView(b)); };
   box.TimerEvent = [&session](const std::string& name, double value) {
     session.on_timer_event(name, value);
   };
