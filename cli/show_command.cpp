@@ -92,6 +92,15 @@ void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
   std::fflush(stdout);
 }
 
+// Markup mistakes go to standard error, one line each, before the box is shown; a plain text
+// has no tags to be mistaken. Returns whether there were any.
+bool report_markup_mistakes(const Request& req, const std::string& text) {
+  if (req.no_markup) return false;
+  const std::vector<std::string> lines = markup_finding_lines("text", text);
+  for (const std::string& l : lines) std::fprintf(stderr, "vlmsg: %s\n", l.c_str());
+  return !lines.empty();
+}
+
 int zenity_status(const Report& r) {
   if (r.reason && *r.reason == "timeout") return 5;
   return r.result == 1 || r.result == 6 ? 0 : 1;
@@ -141,6 +150,8 @@ int run_request(const Request& req, const RunSettings& settings) {
   if (req.properties && !box.LoadProperties(*req.properties, req.control.value_or("")))
     return not_shown(req, failed, "cannot read a control from '" + *req.properties + "'");
   apply_properties(req, box);
+  if (report_markup_mistakes(req, text.value_or(box.Text())) && req.strict)
+    throw UsageError("--strict: the text has markup mistakes (above); no box is shown");
 
   vorlane::ShowArgs args;
   args.sText = text;
