@@ -480,8 +480,8 @@ TEST_F(ComponentLibraryTest, ASettingsFileSwappedWhileItIsReadLoadsNoLibrary) {
     const std::string next = file + ".next";
     for (;;)
       for (const std::string* source : {&evil, &plain}) {
-        ::link(source->c_str(), next.c_str());
-        ::rename(next.c_str(), file.c_str());
+        // A failed link leaves nothing to rename; the next round tries again.
+        if (::link(source->c_str(), next.c_str()) == 0) ::rename(next.c_str(), file.c_str());
       }
   }
   int loads = 0;
