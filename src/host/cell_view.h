@@ -17,7 +17,7 @@ namespace vl::host {
 class Widget;
 
 struct CellItem {
-  enum class Kind { Text, Counter, Check, Option, Field, Button, Progress };
+  enum class Kind { Text, Counter, Check, Option, Field, Button, Progress, Slider };
   Kind kind = Kind::Text;
   int x = 0, y = 0;     // in cells of the client area
   int width = 0;        // cells taken on the line
@@ -30,7 +30,7 @@ struct CellItem {
   // Field: caret and selection in characters of text.
   int caret = 0, sel_start = 0, sel_length = 0;
   int alignment = 0;         // field: 0 left, 1 right, 2 centred
-  double value = 0;          // progress: 0 to 100, below 0 busy (text then holds the moving part)
+  double value = 0;          // progress: 0 to 100, below 0 busy; slider: where the thumb is, 0 to 1
   Widget* widget = nullptr;  // what a click on the item reaches
 };
 
