@@ -47,7 +47,8 @@
 //  [x] a parent window given by its X11 id: the box is transient for it and centred over it
 //  [x] the event descriptor watches the window system's connection; events that the program's
 //      own loop read off it for the library's windows make the descriptor readable at once
-//  [ ] mouse wheel, double clicks as such, cursor shapes, minimising
+//  [x] mouse wheel
+//  [ ] double clicks as such, cursor shapes, minimising
 #include "host/sdl/sdl_host.h"
 #include "host/system/environment.h"
 
@@ -844,6 +845,10 @@ void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
       if (int b = mouse_button_of(e.button.button); b && window_by_id(e.button.windowID))
         owner().input_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN,
                                    to_screen(e.button.windowID, e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEWHEEL:
+      if (window_by_id(e.wheel.windowID))
+        owner().input_wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: handle_key(e.key, next); break;
