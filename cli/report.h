@@ -44,6 +44,7 @@ struct Report {
   Json sounds = Json::array();
   std::optional<Json> layout;
   bool open = false;  // the box was still open when the input script ended
+  bool escape = false;  // the Esc key closed the box (through its escape button)
 };
 
 Json to_json(const Report& r);

@@ -148,6 +148,7 @@ class Session {
       if (e.Control && e.Kind != vl::ElementKind::None) m_kinds.push_back(e.Kind);
     m_last_values = values_of_open_box(box);
     m_last_focus = box.focused();
+    if (m_settings.composed) m_settings.composed(box);
     if (m_req.layout) m_report.layout = layout_of(box);
     start_timers(box);
     std::optional<std::string> png = m_req.render;
@@ -240,10 +241,17 @@ class Session {
     b.Click = [this, &b, inner, position] {
       poll_values();
       m_report.button = plan_caption(position);
-      if (!m_reason) m_reason = m_timing_out ? "timeout" : pointer_over(b) ? "button" : "key";
+      if (!m_reason) {
+        m_reason = m_timing_out ? "timeout" : pointer_over(b) ? "button" : "key";
+        m_report.escape = *m_reason == "key" && escape_down();
+      }
       emit({{"event", "click"}, {"button", *m_report.button}});
       if (inner) inner();
     };
+  }
+
+  static bool escape_down() {
+    return (vl::host::host().GetAsyncKeyState(vl::host::vk::Escape) & 0x8000) != 0;
   }
 
   static bool pointer_over(const vl::ctlButton& b) {
@@ -810,6 +818,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   report.errors = errors_shown();
   report.sounds = sounds_played();
   session.finish();
+  if (settings.outcome) *settings.outcome = report;
   if (req.output == OutputMode::Json) print_report(report);
   else if (req.output == OutputMode::Text) print_text(report, session.element_kinds());
   // Without the JSON the error reports would reach nobody on a headless run.
