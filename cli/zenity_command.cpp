@@ -26,9 +26,9 @@ struct ToolOption {
   bool takes_value;
 };
 constexpr ToolOption kToolOptions[] = {
-    {"--headless", false}, {"--tty", false},        {"--screen", true},     {"--input", true},
-    {"--input-file", true}, {"--render", true},     {"--scheme", true},     {"--font", true},
-    {"--fore-color", true}, {"--back-color", true}, {"--no-sound", false},  {"--sound", true},
+    {"--headless", false},  {"--tty", false},       {"--screen", true},    {"--input", true},
+    {"--input-file", true}, {"--render", true},     {"--scheme", true},    {"--font", true},
+    {"--fore-color", true}, {"--back-color", true}, {"--no-sound", false}, {"--sound", true},
     {"--events", true},
 };
 
@@ -74,7 +74,8 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   c.result = r.result;
   c.timed_out = r.reason && *r.reason == "timeout";
   c.escape = r.escape;
-  for (const ZenityOutputField& f : plan.fields) c.values.push_back(value_of(r.values.text, f.element));
+  for (const ZenityOutputField& f : plan.fields)
+    c.values.push_back(value_of(r.values.text, f.element));
   for (const ZenityRow& row : plan.rows)
     c.values.push_back(value_of(row.check ? r.values.check : r.values.option, row.element));
   return c;

@@ -56,8 +56,8 @@ void apply_icon(const std::string& name, Request& box) {
     std::int32_t icon;
   };
   static constexpr Named kNames[] = {
-      {"dialog-information", 64}, {"info", 64},     {"dialog-warning", 48},  {"warning", 48},
-      {"dialog-error", 16},       {"error", 16},    {"dialog-question", 32}, {"question", 32},
+      {"dialog-information", 64}, {"info", 64},  {"dialog-warning", 48},  {"warning", 48},
+      {"dialog-error", 16},       {"error", 16}, {"dialog-question", 32}, {"question", 32},
       {"dialog-password", 48},    {"", 0},
   };
   for (const Named& n : kNames)
@@ -102,9 +102,8 @@ struct Message {
 };
 
 std::size_t code_points(std::string_view s) {
-  return std::size_t(std::count_if(s.begin(), s.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return std::size_t(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 Message message_of(const ZenityRequest& z, const KindDefaults* d) {
@@ -211,15 +210,15 @@ void plan_list(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
   bool print_all = false;
   if (z.print_column) {
     if (lower(*z.print_column) == "all") print_all = true;
-    else if (!whole_number(*z.print_column, print) || print == 0)
-      print = marked ? 2 : 1;
+    else if (!whole_number(*z.print_column, print) || print == 0) print = marked ? 2 : 1;
   }
+  if (z.separator) plan.separator = *z.separator;
   std::string text = without_tag_starts(m.text);
   int n = 0;
   for (std::size_t row = 0; row * width < z.rest.size(); ++row) {
-    std::vector<std::string> cells(z.rest.begin() + std::ptrdiff_t(row * width),
-                                   z.rest.begin() + std::ptrdiff_t(std::min(
-                                                        z.rest.size(), (row + 1) * width)));
+    std::vector<std::string> cells(
+        z.rest.begin() + std::ptrdiff_t(row * width),
+        z.rest.begin() + std::ptrdiff_t(std::min(z.rest.size(), (row + 1) * width)));
     cells.resize(width);
     const std::string name = "row" + std::to_string(++n);
     const bool on = marked && lower(cells[0]) == "true";
@@ -236,7 +235,6 @@ void plan_list(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
     plan.rows.push_back({name, printed, checks});
   }
   m.text = text;
-  if (z.separator) plan.separator = *z.separator;
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct ZenityRow {
 };
 
 struct ZenityPlan {
-  Request box;                       // the box to show (text, buttons, icon, timeout)
+  Request box;                        // the box to show (text, buttons, icon, timeout)
   std::vector<ZenityButton> buttons;  // by position, CB1 first
   std::vector<ZenityOutputField> fields;
   std::vector<ZenityRow> rows;

@@ -95,7 +95,8 @@ const ZenityOption kOptions[] = {
     // Entry and password.
     {"entry-text", Arg::Text, bit(K::Entry),
      [](R& r, std::string_view v, int) { r.entry_text = s(v); }},
-    {"hide-text", Arg::Flag, bit(K::Entry), [](R& r, std::string_view, int) { r.hide_text = true; }},
+    {"hide-text", Arg::Flag, bit(K::Entry),
+     [](R& r, std::string_view, int) { r.hide_text = true; }},
     {"username", Arg::Flag, bit(K::Password),
      [](R& r, std::string_view, int) { r.username = true; }},
     // File selection (and the text info's file).
@@ -281,8 +282,7 @@ ZenityRequest parse_zenity(const std::vector<std::string>& args) {
       value = args[++i];
     }
     int number = 0;
-    if (o->arg == Arg::Int && !glib_int(value, number))
-      throw ZenityUsageError(kZenityNotAvailable);
+    if (o->arg == Arg::Int && !glib_int(value, number)) throw ZenityUsageError(kZenityNotAvailable);
     o->set(r, value, number);
     given.push_back(o);
   }

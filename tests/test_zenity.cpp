@@ -88,9 +88,13 @@ TEST(ZenityText, ExpandsEscapesAsGStrcompressDoes) {
     std::string in, out;
   };
   const Case cases[] = {
-      {R"(a\nb)", "a\nb"},      {R"(a\tb)", "a\tb"},     {R"(a\\n)", "a\\n"},
-      {R"(\101\102)", "AB"},    {R"(say \"hi\")", "say \"hi\""},
-      {R"(\q)", "q"},           {"trailing\\", "trailing\\"},
+      {R"(a\nb)", "a\nb"},
+      {R"(a\tb)", "a\tb"},
+      {R"(a\\n)", "a\\n"},
+      {R"(\101\102)", "AB"},
+      {R"(say \"hi\")", "say \"hi\""},
+      {R"(\q)", "q"},
+      {"trailing\\", "trailing\\"},
   };
   for (const Case& c : cases) EXPECT_EQ(vlcli::expand_escapes(c.in), c.out) << c.in;
 }
@@ -104,7 +108,8 @@ TEST(ZenityText, ReadsPangoMarkupIntoTextAndStyles) {
   };
   const Case cases[] = {
       {"plain", {"plain", {}}},
-      {"<b>fett</b> und <i>schräg</i>", {"fett und schräg", {{0, 4, true, false}, {9, 7, false, true}}}},
+      {"<b>fett</b> und <i>schräg</i>",
+       {"fett und schräg", {{0, 4, true, false}, {9, 7, false, true}}}},
       {"<b>a<i>b</i></b>", {"ab", {{0, 1, true, false}, {1, 1, true, true}}}},
       {"<span weight='bold' foreground=\"red\">x</span>y", {"xy", {{0, 1, true, false}}}},
       {"<span style=\"italic\">x</span>", {"x", {{0, 1, false, true}}}},
@@ -148,11 +153,26 @@ TEST(ZenityBox, EachMessageKindHasZenitysTitleIconAndButtons) {
       {{"--question"}, "Question", 32, {"Yes", "No"}, 1, 0, 256},
       {{"--question", "--default-cancel"}, "Question", 32, {"Yes", "No"}, 1, 256, 256},
       {{"--question", "--ok-label=_Go", "--cancel-label=Stop", "--extra-button=Later"},
-       "Question", 32, {"&Go", "Stop", "Later"}, 3, 0, 256},
-      {{"--question", "--switch", "--extra-button=A", "--extra-button=B"}, "Question", 32,
-       {"A", "B"}, 1, 0, 0},
-      {{"--info", "--extra-button=E", "--title=T", "--icon-name=dialog-error"}, "T", 16,
-       {"OK", "E"}, 1, 0, 0},
+       "Question",
+       32,
+       {"&Go", "Stop", "Later"},
+       3,
+       0,
+       256},
+      {{"--question", "--switch", "--extra-button=A", "--extra-button=B"},
+       "Question",
+       32,
+       {"A", "B"},
+       1,
+       0,
+       0},
+      {{"--info", "--extra-button=E", "--title=T", "--icon-name=dialog-error"},
+       "T",
+       16,
+       {"OK", "E"},
+       1,
+       0,
+       0},
       {{"--entry"}, "Add a new entry", 0, {"OK", "Cancel"}, 1, 0, 256},
   };
   for (const Case& c : cases) {
@@ -205,7 +225,7 @@ TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
   };
   const Case cases[] = {
       {{"--info"}, {1, false, false, {}}, "", 0},
-      {{"--info"}, {1, false, true, {}}, "", 1},  // Esc
+      {{"--info"}, {1, false, true, {}}, "", 1},   // Esc
       {{"--info"}, {0, false, false, {}}, "", 1},  // the title bar
       {{"--info"}, {1, true, false, {}}, "", 5},
       {{"--question"}, {1, false, false, {}}, "", 0},
@@ -217,14 +237,27 @@ TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
       {{"--entry"}, {1, true, false, {"Anna"}}, "Anna\n", 5},
       {{"--forms", "--add-entry=A", "--add-entry=B"}, {1, false, false, {"x", "y"}}, "x|y\n", 0},
       {{"--forms", "--add-entry=A", "--add-entry=B", "--separator=,"},
-       {1, false, false, {"x", ""}}, "x,\n", 0},
+       {1, false, false, {"x", ""}},
+       "x,\n",
+       0},
       {{"--list", "--radiolist", "--column=S", "--column=A", "TRUE", "a", "FALSE", "b"},
-       {1, false, false, {"0", "1"}}, "b\n", 0},
-      {{"--list", "--checklist", "--column=S", "--column=A", "--column=B", "TRUE", "a", "1",
-        "TRUE", "b", "2", "--print-column=ALL"},
-       {1, false, false, {"1", "1"}}, "a|1|b|2\n", 0},
+       {1, false, false, {"0", "1"}},
+       "b\n",
+       0},
+      {{"--list", "--checklist", "--column=S", "--column=A", "--column=B", "TRUE", "a", "1", "TRUE",
+        "b", "2", "--print-column=ALL"},
+       {1, false, false, {"1", "1"}},
+       "a|1|b|2\n",
+       0},
+      {{"--list", "--radiolist", "--column=S", "--column=A", "--column=B", "TRUE", "a", "1",
+        "--print-column=ALL", "--separator=;"},
+       {1, false, false, {"1"}},
+       "a;1\n",
+       0},
       {{"--list", "--column=A", "--column=B", "a", "1", "b", "2", "--print-column=2"},
-       {1, false, false, {"0", "1"}}, "2\n", 0},
+       {1, false, false, {"0", "1"}},
+       "2\n",
+       0},
   };
   for (const Case& c : cases) {
     const vlcli::ZenityOutcome o = vlcli::zenity_outcome(plan(c.args), c.close);
