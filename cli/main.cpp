@@ -29,6 +29,7 @@ constexpr Command kCommands[] = {
     {"render", vlcli::cmd_render, "render one control alone to a PNG file"},
     {"design", vlcli::cmd_design, "edit the text of a stored control in the designer window"},
     {"zenity", vlcli::cmd_zenity, "zenity's dialogs with zenity's options, output and exit codes"},
+    {"check", vlcli::cmd_check, "print the markup mistakes of a text (no box; exit 1 when any)"},
     {"completion", cmd_completion,
      "print a shell completion script ('vlmsg completion bash|zsh|fish')"},
 };
