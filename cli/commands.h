@@ -27,7 +27,7 @@ int cmd_zenity(const Args& args);   // zenity's dialogs, options, output and exi
 // `vlmsg [TOOL OPTIONS] zenity …`: the exit status, or nothing when the arguments are not of
 // that shape.
 std::optional<int> zenity_after_tool_options(const Args& args);
-int cmd_check(const Args& args);    // the markup mistakes of a text, without a box
+int cmd_check(const Args& args);  // the markup mistakes of a text, without a box
 
 // The markup mistakes of a text as the tool prints them: "SOURCE line L, column C: MESSAGE".
 std::vector<std::string> markup_finding_lines(const std::string& source, const std::string& text);

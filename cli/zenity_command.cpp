@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "controls/ctl_text.h"
+#include "msgbox/element_kinds.h"
 #include "msgbox/frm_box.h"
 #include "report.h"
 #include "zenity_dialog.h"
@@ -75,9 +76,12 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   c.timed_out = r.reason && *r.reason == "timeout";
   c.escape = r.escape;
   for (const ZenityOutputField& f : plan.fields)
-    c.values.push_back(value_of(r.values.text, f.element));
+    c.values.push_back(
+        value_of(r.values.of(vl::element_kind_index(vl::ElementKind::Text)), f.element));
   for (const ZenityRow& row : plan.rows)
-    c.values.push_back(value_of(row.check ? r.values.check : r.values.option, row.element));
+    c.values.push_back(value_of(r.values.of(vl::element_kind_index(
+                                    row.check ? vl::ElementKind::Check : vl::ElementKind::Option)),
+                                row.element));
   return c;
 }
 
