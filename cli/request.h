@@ -15,7 +15,7 @@
 #include "values.h"
 
 namespace vl {
-class frmBox;
+class BoxView;
 }
 
 namespace vlcli {
@@ -125,7 +125,7 @@ std::string show_help();
 struct RunSettings {
   std::optional<std::string> headless_render;  // PNG written after composition when headless
   // Called once the box has composed itself, before an input script runs.
-  std::function<void(vl::frmBox&)> composed;
+  std::function<void(vl::BoxView&)> composed;
   // Filled with the box's outcome when given, whatever the output mode.
   Report* outcome = nullptr;
 };

@@ -11,9 +11,8 @@
 #include <string_view>
 
 #include "commands.h"
-#include "controls/ctl_text.h"
+#include "msgbox/box_view.h"
 #include "msgbox/element_kinds.h"
-#include "msgbox/frm_box.h"
 #include "report.h"
 #include "zenity_dialog.h"
 
@@ -43,22 +42,10 @@ const ToolOption* tool_option(std::string_view arg) {
 // The text fields get their first text once the box is open (a text may hold any character,
 // the quote that ends a tag's value included), and the first field has the keyboard focus with
 // its text selected, as zenity's entry has: typing replaces it.
-void fill_fields(const ZenityPlan& plan, vl::frmBox& box) {
-  bool focused = false;
+void fill_fields(const ZenityPlan& plan, vl::BoxView& box) {
   for (const ZenityOutputField& f : plan.fields)
-    for (const vl::BoxElement& e : box.markup().Objs) {
-      auto* t = e.Name == f.element ? dynamic_cast<vl::ctlText*>(e.Control) : nullptr;
-      if (!t) continue;
-      t->SetText(f.initial);
-      if (focused) continue;
-      focused = true;
-      box.set_focus_to(&t->Text1);
-      t->Text1.SetSelStart(0);
-      const std::string& text = t->Text1.Text();
-      t->Text1.SetSelLength(std::int32_t(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // code points
-      })));
-    }
+    if (!f.initial.empty()) box.set_element(f.element, f.initial);
+  if (!plan.fields.empty()) box.focus_element(plan.fields.front().element);
 }
 
 std::string value_of(const std::vector<NamedValue>& list, const std::string& name) {
@@ -128,7 +115,7 @@ int show_zenity(const Args& tool_args, const ZenityRequest& z) {
     }
     Report outcome;
     RunSettings settings;
-    settings.composed = [&plan](vl::frmBox& box) { fill_fields(plan, box); };
+    settings.composed = [&plan](vl::BoxView& box) { fill_fields(plan, box); };
     settings.outcome = &outcome;
     const int status = run_request(plan.box, settings);
     if (status == kExitStillOpen || !outcome.reason) return status;
