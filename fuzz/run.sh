@@ -47,6 +47,7 @@ declare -A SOURCES=(
   [list]="library"
   [request]="library cli/request.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
+  [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/values.cpp"
 )
 # Longest input per target (bytes): long enough for a thousand counters in one box, a property
 # file nested 60,000 deep and settings files of thousands of keys.
