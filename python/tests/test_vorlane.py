@@ -557,3 +557,15 @@ def test_on_finished_may_close_its_own_control():
     assert finished == [vorlane.OK]
     with pytest.raises(ValueError, match="closed"):
         box.show("danach")
+
+
+def test_check_markup_lists_each_mistake_with_its_place():
+    found = vorlane.check_markup("Stufe\r\n<Obj Dial Name='s'> <Obj Check Name='a' Value='2'>")
+    assert found == [
+        vorlane.MarkupDiagnostic(2, 1, "<Obj Dial Name='s'>", "unknown tag '<Obj Dial'"),
+        vorlane.MarkupDiagnostic(2, 21, "<Obj Check Name='a' Value='2'>",
+                                 "check box 'a': Value '2' is not 0 or 1; the box starts it off"),
+    ]
+    assert vorlane.check_markup("<Obj Check Name='a' Value='1'> ja") == []
+    with pytest.raises(TypeError):
+        vorlane.check_markup(None)

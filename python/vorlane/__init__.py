@@ -63,7 +63,7 @@ __all__ = [
     "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO",
     "BUTTONS", "ICONS", "SCHEMES", "RESULTS",
     "Event", "Result", "MsgInput", "TimerEvent", "LibraryNotFoundError", "VorlaneError",
-    "show", "use_backend", "set_silent_errors", "library_version", "last_error",
+    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version", "last_error",
     "set_idle_handler", "event_fd", "dispatch",
     "headless_wait", "headless_key", "headless_post_wait", "headless_post_key",
 ]
@@ -168,6 +168,21 @@ class _ErrorInfo(ctypes.Structure):
                             t(self.procedure), self.line, t(self.report))
 
 
+class MarkupDiagnostic(NamedTuple):
+    """A mistake in a message's markup that the box lets pass: where its tag starts (line and
+    column from 1), the tag as written and one English sentence, such as
+    "unknown tag '<Obj Slider'"."""
+    line: int
+    column: int
+    tag: str
+    message: str
+
+
+class _MarkupDiagnostic(ctypes.Structure):
+    _fields_ = [("line", ctypes.c_int32), ("column", ctypes.c_int32), ("tag", ctypes.c_char_p),
+                ("message", ctypes.c_char_p)]
+
+
 class _ShowArgs(ctypes.Structure):
     _fields_ = [("text", ctypes.c_char_p), ("title", ctypes.c_char_p), ("buttons", ctypes.c_int32),
                 ("button_def", ctypes.c_int32), ("button_esc", ctypes.c_int32),
@@ -251,6 +266,10 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_choose_backend": ([s], None),
         "vl_set_silent_error": ([i], None),
         "vl_version": ([], s),
+        "vl_check_markup": ([s], p),
+        "vl_markup_diagnostics_count": ([p], ctypes.c_size_t),
+        "vl_markup_diagnostics_get": ([p, ctypes.c_size_t], ctypes.POINTER(_MarkupDiagnostic)),
+        "vl_markup_diagnostics_free": ([p], None),
         "vl_headless_queue_wait": ([ctypes.c_int32], None),
         "vl_headless_queue_key": ([s], None),
         "vl_headless_post_wait": ([ctypes.c_int32], None),
@@ -958,6 +977,28 @@ def dispatch() -> None:
 def library_version() -> str:
     """The version of the loaded library, such as "2.8.0"."""
     return _library().vl_version().decode()
+
+
+def check_markup(text: str) -> List[MarkupDiagnostic]:
+    """The markup mistakes of a message text, in text order (empty when there are none): tags
+    of no known kind, attributes out of their order or with a slipped quote, values the box
+    replaces by its default, counters that never step, names used twice, tags without ">".
+    The box itself reads the text as it always does; nothing is shown."""
+    if not isinstance(text, str):
+        raise TypeError(f"text must be a str, not {type(text).__name__}")
+    lib = _library()
+    found = lib.vl_check_markup(_text(text, "text"))
+    if not found:
+        return []
+    try:
+        out = []
+        for k in range(lib.vl_markup_diagnostics_count(found)):
+            d = lib.vl_markup_diagnostics_get(found, k).contents
+            out.append(MarkupDiagnostic(d.line, d.column, d.tag.decode("utf-8", "replace"),
+                                        d.message.decode("utf-8", "replace")))
+        return out
+    finally:
+        lib.vl_markup_diagnostics_free(found)
 
 
 def _milliseconds(milliseconds: int) -> int:

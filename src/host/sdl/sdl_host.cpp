@@ -49,6 +49,7 @@
 //      own loop read off it for the library's windows make the descriptor readable at once
 //  [ ] mouse wheel, double clicks as such, cursor shapes, minimising
 #include "host/sdl/sdl_host.h"
+#include "host/system/environment.h"
 
 #include "host/sdl/sdl_dyn.h"
 
@@ -103,7 +104,7 @@ bool on_wayland() {
 // compositor enlarges the window for its output's scale itself: only VL_SCALE counts there.
 int desktop_scale() {
   if (on_wayland()) {
-    const char* v = std::getenv("VL_SCALE");
+    const char* v = vl::host::caller_env("VL_SCALE");
     return v && *v ? std::max(1, scale_from_environment()) : 1;
   }
   if (int s = scale_from_environment()) return s;
@@ -498,6 +499,9 @@ bool SdlHost::create_window(Window& w, Form& f) {
     m_ids.push_back(w.id);
   }
   set_dialog_hints(w, f);
+  // SDL writes WM_NAME in the locale's encoding: under UTF-8 or C the bytes of UTF-8 typed
+  // STRING, which X clients read as Latin-1.
+  x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
   return true;
 }
 
@@ -667,6 +671,7 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   if (f.Caption() != w.title) {
     w.title = f.Caption();
     SDL_SetWindowTitle(w.sdl, w.title.c_str());
+    x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
   }
   sync_geometry(w, f);
   // A form moved wholly off the desktop: composing and sending the pixels of a window nobody
@@ -984,8 +989,8 @@ std::string no_display_reason(const char* display, const char* wayland) {
 }  // namespace
 
 std::unique_ptr<Host> make_sdl_host(std::string* why) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* display = vl::host::caller_env("DISPLAY");
+  const char* wayland = vl::host::caller_env("WAYLAND_DISPLAY");
   const bool has_x11 = display && *display, has_wayland = wayland && *wayland;
   auto fail = [&] {
     if (why) *why = no_display_reason(display, wayland);
