@@ -89,6 +89,7 @@ class HeadlessHost : public Host {
   bool m_ran_out = false;
   int m_msgbox_answer = mb::IDOK;
   std::string m_clipboard;
+  std::string m_primary;  // the primary selection, as X11 has one
   std::vector<MsgBoxRecord> m_msgboxes;
   std::vector<SoundRecord> m_sounds;
 
