@@ -103,4 +103,58 @@ TEST_F(CTimeoutTest, AButtonTheSetDoesNotShowGetsNoCountdown) {
   EXPECT_EQ(vl_msg_input_timed_out(box), 0);
 }
 
+// A caller that lets go of the box inside the box's own callback: the box closes with 0 and is
+// freed once the callback, the tick it came from and Show have returned.
+TEST_F(CTimeoutTest, FreeingTheBoxInItsOwnTimerCallbackWaitsUntilTheCallbackHasReturned) {
+  struct Seen {
+    vl_msg_input** box;
+    int events = 0;
+  } seen_events{&box};
+  vl_msg_input_set_timeout(box, 3000, 1);
+  vl_msg_input_on_timer_event(
+      box,
+      [](void* user, const char*, double) {
+        auto* s = static_cast<Seen*>(user);
+        ++s->events;
+        vl_msg_input_free(*s->box);
+        vl_msg_input_free(*s->box);  // twice: the second is no double free
+      },
+      &seen_events);
+  vl_show_args args = {};
+  args.text = "Zeit: <Timer Name='t' Start='0' Interval='100' Event='1'>";
+  args.buttons = VL_OK_CANCEL;
+  EXPECT_EQ(vl_msg_input_show(box, &args), 0) << "the freed box answered for the caller";
+  box = nullptr;  // freed as Show returned
+  EXPECT_EQ(seen_events.events, 1) << "the freed box still called back";
+  EXPECT_EQ(open_box(), nullptr) << "a box stayed open without its control";
+}
+
+// The same from the callback that tells a box shown without waiting has finished.
+TEST_F(CTimeoutTest, FreeingTheBoxWhenItHasFinishedWaitsForItsUnload) {
+  int finished = 0;
+  vl_msg_input_set_show_modal(box, 0);
+  vl_msg_input_set_timeout(box, 1000, 1);
+  struct Seen {
+    vl_msg_input* box;
+    int* finished;
+  } seen{box, &finished};
+  vl_msg_input_on_box_finished(
+      box,
+      [](void* user, int32_t) {
+        auto* s = static_cast<Seen*>(user);
+        ++*s->finished;
+        vl_msg_input_free(s->box);
+      },
+      &seen);
+  vl_show_args args = {};
+  args.buttons = VL_OK_CANCEL;
+  vl_msg_input_show(box, &args);
+  box = nullptr;
+  h->advance(1500);
+  vl_dispatch();
+  vl_dispatch();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(open_box(), nullptr);
+}
+
 }  // namespace
