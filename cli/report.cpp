@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "host/host.h"
+#include "msgbox/box_view.h"
 #include "msgbox/builtin_sounds.h"
+#include "msgbox/element_kinds.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
 
@@ -25,12 +27,6 @@ Json rect_fields(Json j, const vl::Rect& r) {
   j["width"] = r.width();
   j["height"] = r.height();
   return j;
-}
-
-const char* element_kind(vl::ElementKind kind) {
-  if (kind == vl::ElementKind::Check) return "check";
-  if (kind == vl::ElementKind::Option) return "option";
-  return "text";
 }
 
 std::vector<NamedValue> list_values(const std::vector<vl::ElementValue>& list, bool exists,
@@ -66,9 +62,9 @@ Json to_json(const Report& r) {
   j["result"] = r.result;
   j["button"] = r.button ? Json(*r.button) : Json(nullptr);
   j["reason"] = r.reason ? Json(*r.reason) : Json(nullptr);
-  j["check"] = named_list(r.values.check);
-  j["option"] = named_list(r.values.option);
-  j["text"] = named_list(r.values.text);
+  const auto kinds = vl::element_kind_rows();
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    j[std::string(kinds[k].key)] = named_list(r.values.of(k));
   j["timers"] = named_list(r.timers);
   j["events"] = Json::array();
   for (const auto& e : r.events)
@@ -89,7 +85,7 @@ void print_report(const Report& r) {
   std::fflush(stdout);
 }
 
-Json layout_of(vl::frmBox& box) {
+Json layout_of(const vl::BoxView& box) {
   const vl::BoxLayout& l = box.layout();
   Json j;
   j["client_width"] = l.client_width;
@@ -101,43 +97,40 @@ Json layout_of(vl::frmBox& box) {
   j["window_height"] = l.window_height;
   j["buttons"] = Json::array();
   for (int i = 1; i <= 3; ++i) {
-    vl::ctlButton& b = box.button(i);
-    if (!b.Visible()) continue;
-    Json bj = {{"name", b.Name}, {"caption", b.Caption()}};
-    bj = rect_fields(bj, b.rect());
-    bj["default"] = b.Default();
-    bj["cancel"] = b.Cancel();
+    const vl::BoxView::Button b = box.button(i);
+    if (!b.shown) continue;
+    Json bj = {{"name", b.name}, {"caption", b.caption}};
+    bj = rect_fields(bj, b.rect);
+    bj["default"] = b.is_default;
+    bj["cancel"] = b.cancel;
     j["buttons"].push_back(bj);
   }
   j["elements"] = Json::array();
-  for (const vl::BoxElement& e : box.markup().Objs) {
-    if (!e.Control || e.Kind == vl::ElementKind::None) continue;
+  for (const vl::BoxView::Element& e : box.elements())
     j["elements"].push_back(
-        rect_fields({{"kind", element_kind(e.Kind)}, {"name", e.Name}}, e.Control->rect()));
-  }
+        rect_fields({{"kind", std::string(e.kind->key)}, {"name", e.name}}, e.rect));
   return j;
 }
 
-ElementValues values_of_open_box(const vl::frmBox& box) {
+const std::vector<NamedValue>& ElementValues::of(std::size_t index) const {
+  static const std::vector<NamedValue> kNone;
+  return index < lists.size() ? lists[index] : kNone;
+}
+
+ElementValues values_of_open_box(const vl::BoxView& box) {
   ElementValues v;
-  for (const vl::BoxElement& e : box.markup().Objs) {
-    if (!e.Control) continue;
-    if (auto* c = dynamic_cast<const vl::ctlCheck*>(e.Control))
-      v.check.push_back({c->Tag, c->Value() != 0});
-    else if (auto* o = dynamic_cast<const vl::ctlOption*>(e.Control))
-      v.option.push_back({o->Tag, o->Value()});
-    else if (auto* t = dynamic_cast<const vl::ctlText*>(e.Control))
-      v.text.push_back({t->Tag, t->Text()});
-  }
+  v.lists.resize(vl::element_kind_rows().size());
+  for (const vl::BoxView::Element& e : box.elements())
+    v.lists[vl::element_kind_index(e.kind->kind)].push_back(
+        {e.value.Name, e.kind->text_value ? Json(e.value.as_text()) : Json(e.value.as_bool())});
   return v;
 }
 
 ElementValues values_of_finished_box() {
   const vl::BoxLibraryState& st = vl::box_state();
   ElementValues v;
-  v.check = list_values(st.CheckValues, st.CheckValuesExist, false);
-  v.option = list_values(st.OptionValues, st.OptionValuesExist, false);
-  v.text = list_values(st.TextValues, st.TextValuesExist, true);
+  for (const vl::ElementKindRow& row : vl::element_kind_rows())
+    v.lists.push_back(list_values(st.*row.values, st.*row.values_exist, row.text_value));
   return v;
 }
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 namespace vl {
-class frmBox;
+class BoxView;
 }
 
 namespace vlcli {
@@ -28,8 +28,12 @@ struct CounterEvent {
   std::uint64_t t = 0;  // ms since the box opened
 };
 
+// The values of a box's elements, one list per element kind in the order of
+// vl::element_kind_rows(), each in tag order.
 struct ElementValues {
-  std::vector<NamedValue> check, option, text;
+  std::vector<std::vector<NamedValue>> lists;
+  // The list of the kind at `index` of the rows; empty when there is none.
+  const std::vector<NamedValue>& of(std::size_t index) const;
 };
 
 struct Report {
@@ -54,9 +58,9 @@ void print_report(const Report& r);
 Json number_json(double v);
 
 // The layout of a composed box: client size, text left, the shown buttons and the elements.
-Json layout_of(vl::frmBox& box);
+Json layout_of(const vl::BoxView& box);
 // The values of an open box's elements, read from the elements themselves, in tag order.
-ElementValues values_of_open_box(const vl::frmBox& box);
+ElementValues values_of_open_box(const vl::BoxView& box);
 // The values that the last finished box handed over (the library's value lists).
 ElementValues values_of_finished_box();
 // The sounds that the host was asked to play, in order: built-in ones by resource number.

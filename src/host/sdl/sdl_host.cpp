@@ -221,9 +221,9 @@ class SdlHost final : public Backend {
   bool off_desktop(Form& f) const;
   int wait_limit(std::optional<std::uint64_t> next_due);
 
-  void handle(const SDL_Event& e);
+  void handle(const SDL_Event& e, const SDL_Event* next);
   void handle_window(const SDL_WindowEvent& e);
-  void handle_key(const SDL_KeyboardEvent& e);
+  void handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next);
   void adopt_position(Window& w, Form& f);
   Point to_screen(Uint32 window_id, int x, int y);
 
@@ -234,6 +234,8 @@ class SdlHost final : public Backend {
   Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together, scaled
   std::vector<std::unique_ptr<Window>> m_windows;            // stable addresses across handlers
   SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
+  bool m_altgr = false;               // the latest key typed the right Alt key's third level
+  bool m_right_alt_sent = false;      // the form was told that right Alt is down (it is Alt)
   bool m_adopting = false;            // the form follows its window: no move back
   NativeWait m_native_wait;
   std::uint64_t m_timer_round_at = 0;  // when the loop last woke for a due timer
@@ -497,6 +499,9 @@ bool SdlHost::create_window(Window& w, Form& f) {
     m_ids.push_back(w.id);
   }
   set_dialog_hints(w, f);
+  // SDL writes WM_NAME in the locale's encoding: under UTF-8 or C the bytes of UTF-8 typed
+  // STRING, which X clients read as Latin-1.
+  x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
   return true;
 }
 
@@ -666,6 +671,7 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   if (f.Caption() != w.title) {
     w.title = f.Caption();
     SDL_SetWindowTitle(w.sdl, w.title.c_str());
+    x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
   }
   sync_geometry(w, f);
   // A form moved wholly off the desktop: composing and sending the pixels of a window nobody
@@ -780,7 +786,7 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
     // SDL's own wait cannot watch the accessibility bus: with one, it sleeps in short steps.
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs)))
-      handle(e);
+      handle(e, nullptr);
   }
   if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
   return true;  // a window is open while anyone waits here: never give up the loop
@@ -814,7 +820,8 @@ void SdlHost::drain_events() {
     std::lock_guard<std::mutex> g(m_queue_lock);
     batch.swap(m_taken);
   }
-  for (const SDL_Event& e : batch) handle(e);
+  for (std::size_t i = 0; i < batch.size(); ++i)
+    handle(batch[i], i + 1 < batch.size() ? &batch[i + 1] : nullptr);
 }
 
 // Screen pixels of the library (the physical ones divided by the scale).
@@ -826,7 +833,7 @@ Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
   return {(wx + x) / m_scale, (wy + y) / m_scale};
 }
 
-void SdlHost::handle(const SDL_Event& e) {
+void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (window_by_id(e.motion.windowID))
@@ -839,9 +846,9 @@ void SdlHost::handle(const SDL_Event& e) {
                                    to_screen(e.button.windowID, e.button.x, e.button.y));
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: handle_key(e.key); break;
+    case SDL_KEYUP: handle_key(e.key, next); break;
     case SDL_TEXTINPUT:
-      if (!text_suppressed_by(m_key_mods)) owner().input_text(e.text.text);
+      if (!text_suppressed_by(m_key_mods, m_altgr)) owner().input_text(e.text.text);
       break;
     case SDL_WINDOWEVENT: handle_window(e.window); break;
     case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
@@ -857,10 +864,26 @@ void SdlHost::handle(const SDL_Event& e) {
   }
 }
 
-void SdlHost::handle_key(const SDL_KeyboardEvent& e) {
+void SdlHost::handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next) {
   // The text of a key follows its key event; SDL's own modifier state may be ahead by then.
   m_key_mods = SDL_Keymod(e.keysym.mod);
   if (e.repeat && is_modifier_key(e.keysym.sym)) return;
+  const bool down = e.state == SDL_PRESSED;
+  // Right Alt reaches the form only once a key pressed with it shows that it is Alt, so that
+  // AltGr+Q types "@" instead of pressing the button whose access letter is Q.
+  if (e.keysym.sym == SDLK_RALT) {
+    if (!down && m_right_alt_sent) owner().input_key(vk::RMenu, false);
+    m_right_alt_sent = false;
+    return;
+  }
+  if (down && !is_modifier_key(e.keysym.sym)) {
+    const char* text = next && next->type == SDL_TEXTINPUT ? next->text.text : nullptr;
+    m_altgr = (m_key_mods & KMOD_RALT) && altgr_types(e.keysym.sym, text);
+    if ((m_key_mods & KMOD_RALT) && !m_altgr && !m_right_alt_sent) {
+      owner().input_key(vk::RMenu, true);
+      m_right_alt_sent = true;
+    }
+  }
   if (int vkey = virtual_key_of(e.keysym.sym)) owner().input_key(vkey, e.state == SDL_PRESSED);
 }
 
