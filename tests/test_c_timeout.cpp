@@ -2,6 +2,7 @@
 // run out, on the headless clock.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,19 @@ TEST_F(CTimeoutTest, FreeingTheBoxWhenItHasFinishedWaitsForItsUnload) {
   vl_dispatch();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(open_box(), nullptr);
+}
+
+// The header promises a terminated buffer: so it is, whatever the name (NULL included).
+TEST_F(CTimeoutTest, TheTextValueBufferIsTerminatedWhateverTheName) {
+  for (const char* name : {static_cast<const char*>(nullptr), "missing"}) {
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(vl_msg_input_get_text_value(box, name, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(buffer[0], '\0') << (name ? name : "NULL");
+  }
+  char buffer[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(vl_msg_input_get_text_value(nullptr, "t", buffer, sizeof buffer), 0u);
+  EXPECT_EQ(buffer[0], '\0') << "no box";
 }
 
 }  // namespace

@@ -285,6 +285,7 @@ int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name) {
 
 size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer,
                                    size_t size) {
+  if (buffer && size > 0) buffer[0] = '\0';  // terminated whatever follows, as promised
   if (!box || !name) return 0;
   std::string text = box->box.GetTextValue(name);
   if (buffer && size > 0) {
