@@ -65,8 +65,7 @@ __all__ = [
     "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO",
     "BUTTONS", "ICONS", "SCHEMES", "RESULTS",
     "Event", "Result", "MsgInput", "TimerEvent", "LibraryNotFoundError", "VorlaneError",
-    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version",
-    "library_path", "last_error",
+    "show", "use_backend", "set_silent_errors", "library_version", "library_path", "last_error",
     "set_idle_handler", "event_fd", "dispatch",
     "headless_wait", "headless_key", "headless_post_wait", "headless_post_key",
 ]
@@ -169,21 +168,6 @@ class _ErrorInfo(ctypes.Structure):
             return (b or b"").decode("utf-8", "replace")
         return VorlaneError(self.number, t(self.description), t(self.object), t(self.kind),
                             t(self.procedure), self.line, t(self.report))
-
-
-class MarkupDiagnostic(NamedTuple):
-    """A mistake in a message's markup that the box lets pass: where its tag starts (line and
-    column from 1), the tag as written and one English sentence, such as
-    "unknown tag '<Obj Slider'"."""
-    line: int
-    column: int
-    tag: str
-    message: str
-
-
-class _MarkupDiagnostic(ctypes.Structure):
-    _fields_ = [("line", ctypes.c_int32), ("column", ctypes.c_int32), ("tag", ctypes.c_char_p),
-                ("message", ctypes.c_char_p)]
 
 
 class _ShowArgs(ctypes.Structure):
@@ -290,10 +274,6 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_choose_backend": ([s], None),
         "vl_set_silent_error": ([i], None),
         "vl_version": ([], s),
-        "vl_check_markup": ([s], p),
-        "vl_markup_diagnostics_count": ([p], ctypes.c_size_t),
-        "vl_markup_diagnostics_get": ([p, ctypes.c_size_t], ctypes.POINTER(_MarkupDiagnostic)),
-        "vl_markup_diagnostics_free": ([p], None),
         "vl_headless_queue_wait": ([ctypes.c_int32], None),
         "vl_headless_queue_key": ([s], None),
         "vl_headless_post_wait": ([ctypes.c_int32], None),
@@ -393,13 +373,6 @@ def _raise_deferred() -> None:
 
 
 # --- Argument checks: every bad argument raises before a box is shown. ---
-
-def _name(value: str) -> bytes:
-    """An element's name: a str, None included in what is refused."""
-    if value is None:
-        raise TypeError("name must be a str, not None")
-    return _text(value, "name")
-
 
 def _text(value: Optional[str], what: str) -> Optional[bytes]:
     if value is None:
@@ -629,10 +602,6 @@ class MsgInput:
         self._box = lib.vl_msg_input_new()
         _raise_reported()
         if not self._box:
-            # Refused (on a thread that is not the library's, error 5), not out of memory.
-            info = lib.vl_last_error().contents
-            if info.number:
-                raise info.to_error()
             raise MemoryError("the library could not make a message box")
         if text_b is not None:
             lib.vl_msg_input_set_text(self._box, text_b)
@@ -837,15 +806,15 @@ class MsgInput:
 
     def check_value(self, name: str) -> bool:
         """The state of the check box of that name in the last finished box (False if none)."""
-        return bool(self._lib.vl_msg_input_get_check_value(self._handle(), _name(name)))
+        return bool(self._lib.vl_msg_input_get_check_value(self._handle(), _text(name, "name")))
 
     def option_value(self, name: str) -> bool:
         """The state of the option button of that name in the last finished box (False if none)."""
-        return bool(self._lib.vl_msg_input_get_option_value(self._handle(), _name(name)))
+        return bool(self._lib.vl_msg_input_get_option_value(self._handle(), _text(name, "name")))
 
     def text_value(self, name: str) -> str:
         """The text of the text field of that name in the last finished box ('' if none)."""
-        box, name_b = self._handle(), _name(name)
+        box, name_b = self._handle(), _text(name, "name")
         size = self._lib.vl_msg_input_get_text_value(box, name_b, None, 0)
         buffer = ctypes.create_string_buffer(size + 1)
         self._lib.vl_msg_input_get_text_value(box, name_b, buffer, size + 1)
@@ -1011,28 +980,6 @@ def dispatch() -> None:
 def library_version() -> str:
     """The version of the loaded library, such as "2.8.0"."""
     return _library().vl_version().decode()
-
-
-def check_markup(text: str) -> List[MarkupDiagnostic]:
-    """The markup mistakes of a message text, in text order (empty when there are none): tags
-    of no known kind, attributes out of their order or with a slipped quote, values the box
-    replaces by its default, counters that never step, names used twice, tags without ">".
-    The box itself reads the text as it always does; nothing is shown."""
-    if not isinstance(text, str):
-        raise TypeError(f"text must be a str, not {type(text).__name__}")
-    lib = _library()
-    found = lib.vl_check_markup(_text(text, "text"))
-    if not found:
-        return []
-    try:
-        out = []
-        for k in range(lib.vl_markup_diagnostics_count(found)):
-            d = lib.vl_markup_diagnostics_get(found, k).contents
-            out.append(MarkupDiagnostic(d.line, d.column, d.tag.decode("utf-8", "replace"),
-                                        d.message.decode("utf-8", "replace")))
-        return out
-    finally:
-        lib.vl_markup_diagnostics_free(found)
 
 
 def _milliseconds(milliseconds: int) -> int:
