@@ -243,9 +243,8 @@ void ctlSlider::on_lost_focus() {
 void ctlSlider::Redraw() {
   Trap t{kObject, Kind::UserControl, "Redraw"};
   t([&] {
-    const SliderState st{m_value, m_range,
-                         slider_look(effectively_enabled(), m_dragging, m_hover), has_focus(),
-                         m_scheme};
+    const SliderState st{m_value, m_range, slider_look(effectively_enabled(), m_dragging, m_hover),
+                         has_focus(), m_scheme};
     paint_slider(surface(), st, *m_font, m_fore);
     invalidate();
   });

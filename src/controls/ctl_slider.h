@@ -32,7 +32,7 @@ SliderLook slider_look(bool enabled, bool dragging, bool hover);
 struct SliderGeometry {
   Rect channel;  // the sunken line
   Rect thumb;
-  int text_left = 0;  // where the value is written
+  int text_left = 0;                      // where the value is written
   int travel_left = 0, travel_right = 0;  // the thumb's centre runs between these
 };
 inline constexpr int kSliderThumbWidth = 11;
