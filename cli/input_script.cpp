@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/variant.h"
+#include "msgbox/element_kinds.h"
 
 namespace vlcli {
 
@@ -240,16 +241,19 @@ ScriptTarget parse_target(std::string_view text, int line) {
     return t;
   }
   auto colon = text.find(':');
+  std::string targets, kinds;
+  for (const vl::ElementKindRow& row : vl::element_kind_rows()) {
+    targets += ", " + std::string(row.key) + ":NAME";
+    kinds += (kinds.empty() ? "" : ", ") + std::string(row.key);
+  }
   if (colon == std::string_view::npos)
-    return bad("unknown target '" + std::string(text) +
-               "' (CB1, CB2, CB3, check:NAME, option:NAME, text:NAME or X Y)");
+    return bad("unknown target '" + std::string(text) + "' (CB1, CB2, CB3" + targets + " or X Y)");
   const std::string kind = lower(text.substr(0, colon));
-  if (kind == "check") t.kind = ScriptTarget::Kind::Check;
-  else if (kind == "option") t.kind = ScriptTarget::Kind::Option;
-  else if (kind == "text") t.kind = ScriptTarget::Kind::Text;
-  else
-    return bad("unknown target kind '" + std::string(text.substr(0, colon)) +
-               "' (check, option, text)");
+  for (const vl::ElementKindRow& row : vl::element_kind_rows())
+    if (kind == row.key) t.element = row.kind;
+  if (t.element == vl::ElementKind::None)
+    return bad("unknown target kind '" + std::string(text.substr(0, colon)) + "' (" + kinds + ")");
+  t.kind = ScriptTarget::Kind::Element;
   std::string_view name = text.substr(colon + 1);
   auto hash = name.rfind('#');
   if (hash != std::string_view::npos) {

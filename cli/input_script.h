@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "msgbox/markup.h"
+
 namespace vlcli {
 
 // A script that cannot be read. `line` is the 1-based line of the text; the message names it.
@@ -33,12 +35,13 @@ struct ScriptError : std::runtime_error {
 enum class MouseButton { Left, Right, Middle };
 
 struct ScriptTarget {
-  enum class Kind { Button, Check, Option, Text, Point };
+  enum class Kind { Button, Element, Point };
   Kind kind = Kind::Point;
-  int button = 0;    // 1 to 3 for Kind::Button
-  std::string name;  // element name for Check, Option, Text
-  int nth = 1;       // the nth element of that name (1-based)
-  int x = 0, y = 0;  // client pixels for Kind::Point
+  int button = 0;                                   // 1 to 3 for Kind::Button
+  vl::ElementKind element = vl::ElementKind::None;  // for Kind::Element
+  std::string name;                                 // element name for Kind::Element
+  int nth = 1;                                      // the nth element of that name (1-based)
+  int x = 0, y = 0;                                 // client pixels for Kind::Point
 };
 
 // A key with its modifiers, as virtual key code and shift bits (1 Shift, 2 Ctrl, 4 Alt).

@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "msgbox/builtin_sounds.h"
+#include "msgbox/element_kinds.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
 
@@ -25,12 +26,6 @@ Json rect_fields(Json j, const vl::Rect& r) {
   j["width"] = r.width();
   j["height"] = r.height();
   return j;
-}
-
-const char* element_kind(vl::ElementKind kind) {
-  if (kind == vl::ElementKind::Check) return "check";
-  if (kind == vl::ElementKind::Option) return "option";
-  return "text";
 }
 
 std::vector<NamedValue> list_values(const std::vector<vl::ElementValue>& list, bool exists,
@@ -66,9 +61,9 @@ Json to_json(const Report& r) {
   j["result"] = r.result;
   j["button"] = r.button ? Json(*r.button) : Json(nullptr);
   j["reason"] = r.reason ? Json(*r.reason) : Json(nullptr);
-  j["check"] = named_list(r.values.check);
-  j["option"] = named_list(r.values.option);
-  j["text"] = named_list(r.values.text);
+  const auto kinds = vl::element_kind_rows();
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    j[std::string(kinds[k].key)] = named_list(r.values.of(k));
   j["timers"] = named_list(r.timers);
   j["events"] = Json::array();
   for (const auto& e : r.events)
@@ -111,23 +106,28 @@ Json layout_of(vl::frmBox& box) {
   }
   j["elements"] = Json::array();
   for (const vl::BoxElement& e : box.markup().Objs) {
-    if (!e.Control || e.Kind == vl::ElementKind::None) continue;
+    const vl::ElementKindRow* row = vl::element_kind_row(e.Kind);
+    if (!e.Control || !row) continue;
     j["elements"].push_back(
-        rect_fields({{"kind", element_kind(e.Kind)}, {"name", e.Name}}, e.Control->rect()));
+        rect_fields({{"kind", std::string(row->key)}, {"name", e.Name}}, e.Control->rect()));
   }
   return j;
 }
 
+const std::vector<NamedValue>& ElementValues::of(std::size_t index) const {
+  static const std::vector<NamedValue> kNone;
+  return index < lists.size() ? lists[index] : kNone;
+}
+
 ElementValues values_of_open_box(const vl::frmBox& box) {
   ElementValues v;
+  v.lists.resize(vl::element_kind_rows().size());
   for (const vl::BoxElement& e : box.markup().Objs) {
-    if (!e.Control) continue;
-    if (auto* c = dynamic_cast<const vl::ctlCheck*>(e.Control))
-      v.check.push_back({c->Tag, c->Value() != 0});
-    else if (auto* o = dynamic_cast<const vl::ctlOption*>(e.Control))
-      v.option.push_back({o->Tag, o->Value()});
-    else if (auto* t = dynamic_cast<const vl::ctlText*>(e.Control))
-      v.text.push_back({t->Tag, t->Text()});
+    const vl::ElementKindRow* row = vl::element_kind_row(e.Kind);
+    if (!e.Control || !row) continue;
+    const vl::ElementValue value{e.Control->Tag, row->value(*e.Control)};
+    v.lists[vl::element_kind_index(e.Kind)].push_back(
+        {value.Name, row->text_value ? Json(value.as_text()) : Json(value.as_bool())});
   }
   return v;
 }
@@ -135,9 +135,8 @@ ElementValues values_of_open_box(const vl::frmBox& box) {
 ElementValues values_of_finished_box() {
   const vl::BoxLibraryState& st = vl::box_state();
   ElementValues v;
-  v.check = list_values(st.CheckValues, st.CheckValuesExist, false);
-  v.option = list_values(st.OptionValues, st.OptionValuesExist, false);
-  v.text = list_values(st.TextValues, st.TextValuesExist, true);
+  for (const vl::ElementKindRow& row : vl::element_kind_rows())
+    v.lists.push_back(list_values(st.*row.values, st.*row.values_exist, row.text_value));
   return v;
 }
 

@@ -28,8 +28,12 @@ struct CounterEvent {
   std::uint64_t t = 0;  // ms since the box opened
 };
 
+// The values of a box's elements, one list per element kind in the order of
+// vl::element_kind_rows(), each in tag order.
 struct ElementValues {
-  std::vector<NamedValue> check, option, text;
+  std::vector<std::vector<NamedValue>> lists;
+  // The list of the kind at `index` of the rows; empty when there is none.
+  const std::vector<NamedValue>& of(std::size_t index) const;
 };
 
 struct Report {

@@ -39,6 +39,7 @@
 #include "host/host.h"
 #include "host/scale.h"
 #include "input_script.h"
+#include "msgbox/element_kinds.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/vl_msg_input.h"
 #include "report.h"
@@ -107,12 +108,6 @@ struct ButtonPlan {
   std::vector<std::string> captions;  // the captions shown, in order (without a countdown)
   int timeout_button = 0;             // 1 to 3 with --timeout
 };
-
-const char* lower_kind(vl::ElementKind kind) {
-  return kind == vl::ElementKind::Check    ? "check"
-         : kind == vl::ElementKind::Option ? "option"
-                                           : "text";
-}
 
 void print_line(const Json& j) {
   const std::string out = j.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -297,18 +292,16 @@ class Session {
       emit_focus(f);
     }
     ElementValues now = values_of_open_box(*m_box);
-    auto compare = [this](const char* kind, const std::vector<NamedValue>& before,
-                          const std::vector<NamedValue>& after) {
+    const auto kinds = vl::element_kind_rows();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      const std::vector<NamedValue>&before = m_last_values.of(k), &after = now.of(k);
       for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
         if (after[i].value != before[i].value)
           emit({{"event", "change"},
-                {"kind", kind},
+                {"kind", std::string(kinds[k].key)},
                 {"name", after[i].name},
                 {"value", after[i].value}});
-    };
-    compare("check", m_last_values.check, now.check);
-    compare("option", m_last_values.option, now.option);
-    compare("text", m_last_values.text, now.text);
+    }
     m_last_values = std::move(now);
   }
 
@@ -320,7 +313,9 @@ class Session {
           return emit({{"event", "focus"}, {"kind", "button"}, {"name", plan_caption(i)}});
       for (const vl::BoxElement& e : m_box->markup().Objs)
         if (e.Control == f)
-          return emit({{"event", "focus"}, {"kind", lower_kind(e.Kind)}, {"name", e.Name}});
+          return emit({{"event", "focus"},
+                       {"kind", std::string(vl::element_kind_row(e.Kind)->key)},
+                       {"name", e.Name}});
     }
   }
 
@@ -388,29 +383,14 @@ class Session {
     return set_counter(name, value);
   }
 
-  static bool switch_value(const std::string& v) {
-    const std::string l = lower(v);
-    if (l == "1" || l == "true" || l == "on") return true;
-    if (l == "0" || l == "false" || l == "off") return false;
-    throw std::runtime_error("'" + v + "' is neither 1|0|true|false|on|off");
-  }
-
+  // The element takes the value as from a user: choosing an option button clears the others
+  // of its group, as a click does.
   void set_element(const std::string& name, const std::string& value) {
     for (const vl::BoxElement& e : m_box->markup().Objs) {
-      if (!e.Control || e.Name != name) continue;
-      if (auto* c = dynamic_cast<vl::ctlCheck*>(e.Control)) {
-        c->SetValue(switch_value(value) ? 1 : 0);
-      } else if (auto* o = dynamic_cast<vl::ctlOption*>(e.Control)) {
-        const bool on = switch_value(value);
-        // As a click does: choosing one option button clears the others of the box.
-        if (on)
-          for (const vl::BoxElement& other : m_box->markup().Objs)
-            if (auto* x = dynamic_cast<vl::ctlOption*>(other.Control); x && x != o && x->Value())
-              x->SetValue(false);
-        o->SetValue(on);
-      } else if (auto* t = dynamic_cast<vl::ctlText*>(e.Control)) {
-        t->SetText(value);
-      }
+      const vl::ElementKindRow* row = vl::element_kind_row(e.Kind);
+      if (!e.Control || !row || e.Name != name) continue;
+      if (!row->set_from_text(*e.Control, value))
+        throw std::runtime_error("'" + value + "' is neither " + std::string(row->accepted_texts));
       return;
     }
     throw std::runtime_error("the box has no element '" + name + "'");
@@ -474,16 +454,12 @@ class Session {
         throw ScriptRunError("button CB" + std::to_string(t.button) + " is not shown in this box");
       return m_hs->center_of(b);
     }
-    const vl::ElementKind kind = t.kind == Kind::Check    ? vl::ElementKind::Check
-                                 : t.kind == Kind::Option ? vl::ElementKind::Option
-                                                          : vl::ElementKind::Text;
     int seen = 0;
     for (const vl::BoxElement& e : m_box->markup().Objs)
-      if (e.Control && e.Kind == kind && e.Name == t.name && ++seen == t.nth)
+      if (e.Control && e.Kind == t.element && e.Name == t.name && ++seen == t.nth)
         return m_hs->center_of(*e.Control);
-    const char* word = t.kind == Kind::Check ? "check" : t.kind == Kind::Option ? "option" : "text";
-    std::string which =
-        std::string(word) + ":" + t.name + (t.nth > 1 ? "#" + std::to_string(t.nth) : "");
+    std::string which = std::string(vl::element_kind_row(t.element)->key) + ":" + t.name +
+                        (t.nth > 1 ? "#" + std::to_string(t.nth) : "");
     throw ScriptRunError("the box has no element " + which);
   }
 
@@ -697,12 +673,11 @@ std::vector<std::string> shown_captions(const Request& req, const ButtonPlan& pl
 
 void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
   std::string out = r.button.value_or("") + "\n";
-  std::size_t next[3] = {0, 0, 0};
-  const std::vector<NamedValue>* lists[3] = {&r.values.check, &r.values.option, &r.values.text};
+  std::vector<std::size_t> next(vl::element_kind_rows().size(), 0);
   for (const vl::ElementKind kind : kinds) {
-    const int k = kind == vl::ElementKind::Check ? 0 : kind == vl::ElementKind::Option ? 1 : 2;
-    if (next[k] >= lists[k]->size()) continue;
-    const NamedValue& v = (*lists[k])[next[k]++];
+    const std::size_t k = vl::element_kind_index(kind);
+    if (k >= next.size() || next[k] >= r.values.of(k).size()) continue;
+    const NamedValue& v = r.values.of(k)[next[k]++];
     out += v.name + "=" +
            (v.value.is_boolean() ? (v.value.get<bool>() ? "1" : "0") : v.value.get<std::string>()) +
            "\n";

@@ -229,6 +229,27 @@ TEST_F(OptionButton, GroupsOnOneFormAreIndependent) {
   EXPECT_EQ(values({&a1, &a2, &b1, &b2}), (std::vector<bool>{false, true, false, true}));
 }
 
+// The value chosen as a user would (the tool's `set NAME 1`) follows the click's group rule.
+TEST_F(OptionButton, GroupValueClearsOnlyTheOthersOfItsGroup) {
+  struct Case {
+    bool set;
+    std::vector<bool> want;  // a1, a2, b1 after a2.SetGroupValue(set)
+  };
+  const Case cases[] = {{true, {false, true, true}}, {false, {true, false, true}}};
+  for (const Case& c : cases) {
+    form = std::make_unique<host::Form>();
+    form->Show();
+    ctlOption& a1 = add_option("optA1", 1);
+    ctlOption& a2 = add_option("optA2", 1);
+    ctlOption& b1 = add_option("optB1", 2);
+    a1.SetValue(true);
+    a2.SetValue(!c.set);
+    b1.SetValue(true);
+    a2.SetGroupValue(c.set);
+    EXPECT_EQ(values({&a1, &a2, &b1}), c.want) << "SetGroupValue(" << c.set << ")";
+  }
+}
+
 TEST_F(OptionButton, ControlArrayMembersClearEachOtherButNotThemselves) {
   ctlOption& first = add_option("optArr");
   host::ControlArray<ctlOption> arr;

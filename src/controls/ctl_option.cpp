@@ -53,6 +53,11 @@ void ctlOption::SetValue(bool value) {
   write_property(t, *this, "Value", m_value, value, redraw_after_report());
 }
 
+void ctlOption::SetGroupValue(bool value) {
+  SetValue(value);
+  if (value) clear_group_members();
+}
+
 Color ctlOption::BackColor() const { return m_back_color; }
 
 void ctlOption::SetBackColor(Color color) {

@@ -38,6 +38,9 @@ class ctlOption : public GlyphControl {
   // --- Properties (none checks its value) ---
   bool Value() const;
   void SetValue(bool value);  // reports the change and repaints; other buttons stay as they are
+  // The value as a user chooses it: setting it clears the other buttons of its group on the
+  // same form, as a click does; clearing it touches only this button.
+  void SetGroupValue(bool value);
   Color BackColor() const;
   void SetBackColor(Color color);  // reports the change and repaints
   std::int32_t OptionGroup() const;

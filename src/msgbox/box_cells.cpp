@@ -74,11 +74,12 @@ LayoutRequest frmBox::cell_request(int max_columns) {
   const float average = std::max(1.0f, surface().TextWidth("abcdefghijklmnopqrstuvwxyz") / 26);
   for (std::size_t i = 0; i < m_markup.Objs.size() && i < r.elements.size(); ++i) {
     host::Widget* w = m_markup.Objs[i].Control;
-    if (!w) continue;
-    const bool field = dynamic_cast<ctlText*>(w) != nullptr;
+    const ElementKindRow* row = element_kind_row(m_markup.Objs[i].Kind);
+    if (!w || !row) continue;
     const float cells =
-        field ? std::max(kLeastFieldCells, std::round(float(w->rect().width()) / average))
-              : kGlyphCells;
+        row->cells_from_width
+            ? std::max(kLeastFieldCells, std::round(float(w->rect().width()) / average))
+            : kGlyphCells;
     r.elements[i] = std::pair{cells, 1.0f};
   }
   r.spacing = kCellSpacing;
@@ -107,43 +108,28 @@ std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
     item.text = run.text;
     box.items.push_back(std::move(item));
   }
-  for (std::size_t i = 0; i < m_markup.Objs.size() && i < plan.elements.size(); ++i)
-    if (m_markup.Objs[i].Control && plan.elements[i])
-      if (auto item = element_cells(*m_markup.Objs[i].Control, *plan.elements[i]))
-        box.items.push_back(*item);
+  for (std::size_t i = 0; i < m_markup.Objs.size() && i < plan.elements.size(); ++i) {
+    const BoxElement& e = m_markup.Objs[i];
+    if (const ElementKindRow* row = element_kind_row(e.Kind); row && e.Control && plan.elements[i])
+      box.items.push_back(element_cells(*row, *e.Control, *plan.elements[i]));
+  }
   for (std::size_t i = 0; i < plan.buttons.size() && i < 3; ++i)
     if (m_cb[i]->Visible()) box.items.push_back(button_cells(*m_cb[i], plan.buttons[i]));
   return box;
 }
 
 // An element where the plan puts it, in the state its control holds now.
-std::optional<host::CellItem> frmBox::element_cells(host::Widget& w, const PlanRect& at) {
+host::CellItem frmBox::element_cells(const ElementKindRow& row, host::Widget& w,
+                                     const PlanRect& at) {
   host::CellItem item;
   item.x = whole(at.left);
   item.y = whole(at.top);
   item.width = whole(at.width);
-  item.widget = &w;
-  item.focused = focused() == &w;
   item.enabled = w.Enabled();
-  if (auto* c = dynamic_cast<ctlCheck*>(&w)) {
-    item.kind = host::CellItem::Kind::Check;
-    item.on = c->Value() != 0;
-  } else if (auto* o = dynamic_cast<ctlOption*>(&w)) {
-    item.kind = host::CellItem::Kind::Option;
-    item.on = o->Value();
-  } else if (auto* x = dynamic_cast<ctlText*>(&w)) {
-    // The field's keys and clicks go to its inner text box, which holds caret and selection.
-    item.kind = host::CellItem::Kind::Field;
-    item.text = utf8::decode(x->Text());
-    item.caret = x->Text1.caret();
-    item.sel_start = x->Text1.SelStart();
-    item.sel_length = x->Text1.SelLength();
-    item.alignment = x->Alignment();
-    item.widget = &x->Text1;
-    item.focused = focused() == &x->Text1;
-  } else {
-    return std::nullopt;
-  }
+  row.cell(w, item);
+  host::Widget& part = row.part(w);
+  item.widget = &part;
+  item.focused = focused() == &part;
   return item;
 }
 

@@ -107,24 +107,14 @@ void frmBox::create_constituents() {
     b.InitProperties();
     m_cb[i] = &b;
   }
-  m_cc0 = &add(std::make_unique<ctlCheck>());
-  m_cc0->Name = "CC";
-  m_cc0->SetVisible(false);
-  m_cc0->set_rect({0, 0, 13, 13});
-  m_cc0->InitProperties();
-  CC.init(*this, *m_cc0, [] { return std::make_unique<ctlCheck>(); });
-  m_co0 = &add(std::make_unique<ctlOption>());
-  m_co0->Name = "CO";
-  m_co0->SetVisible(false);
-  m_co0->set_rect({0, 0, 13, 13});
-  m_co0->InitProperties();
-  CO.init(*this, *m_co0, [] { return std::make_unique<ctlOption>(); });
-  m_ct0 = &add(std::make_unique<ctlText>());
-  m_ct0->Name = "CT";
-  m_ct0->SetVisible(false);
-  m_ct0->set_rect({0, 0, 100, 20});
-  m_ct0->InitProperties();
-  CT.init(*this, *m_ct0, [] { return std::make_unique<ctlText>(); });
+  for (const ElementKindRow& row : element_kind_rows()) {
+    host::UserControl& first = add(row.make());
+    first.Name = std::string(row.array_name);
+    first.SetVisible(false);
+    first.set_rect({0, 0, row.template_width, row.template_height});
+    first.InitProperties();
+    m_element_arrays.emplace_back().init(*this, first, row.make);
+  }
   m_timer0 = &add(std::make_unique<host::Timer>());
   m_timer0->Name = "Timer1";
   Timer1.init(*this, *m_timer0, [] { return std::make_unique<host::Timer>(); });
@@ -212,16 +202,13 @@ void frmBox::FinishBox() {
   const Running running{*this};
   Trap t{kObject, Kind::Form, "FinishBox"};
   BoxLibraryState& st = box_state();
-  std::size_t checks = 0, options = 0, texts = 0;
-  for (host::Widget* w : Controls()) {
-    if (!w->Visible()) continue;
+  std::vector<std::size_t> next(element_kind_rows().size(), 0);
+  for (const MadeElement& e : m_elements) {
+    if (!e.control->Visible()) continue;
     t([&] {
-      if (auto* c = dynamic_cast<ctlCheck*>(w))
-        put_value(st.CheckValues, st.CheckValuesExist, checks++, {c->Tag, c->Value()});
-      else if (auto* o = dynamic_cast<ctlOption*>(w))
-        put_value(st.OptionValues, st.OptionValuesExist, options++, {o->Tag, o->Value()});
-      else if (auto* x = dynamic_cast<ctlText*>(w))
-        put_value(st.TextValues, st.TextValuesExist, texts++, {x->Tag, x->Text()});
+      const ElementKindRow& row = *e.row;
+      put_value(st.*row.values, st.*row.values_exist, next[element_kind_index(row.kind)]++,
+                {e.control->Tag, row.value(*e.control)});
     });
   }
   forget_open_box(this);
@@ -469,35 +456,13 @@ host::Widget* frmBox::ObjectAdd(const BoxElement& rec) {
   Trap t{kObject, Kind::Form, "ObjectAdd"};
   host::Widget* made = nullptr;
   t([&] {
-    const Color back = BackColor();
-    if (rec.Kind == ElementKind::Check) {
-      ctlCheck& c = CC.Load(CC.UBound() + 1);
-      c.Tag = rec.Name;
-      c.SetValue(round_half_even(rec.State));
-      c.SetBackColor(back);
-      made = &c;
-    } else if (rec.Kind == ElementKind::Option) {
-      ctlOption& o = CO.Load(CO.UBound() + 1);
-      o.Tag = rec.Name;
-      o.SetValue(rec.State != 0);
-      o.SetBackColor(back);
-      made = &o;
-    } else if (rec.Kind == ElementKind::Text) {
-      ctlText& x = CT.Load(CT.UBound() + 1);
-      x.Tag = rec.Name;
-      const auto w = float(rec.Width), h = float(rec.Height);
-      if (!(w <= kMaxElementSide && h <= kMaxElementSide))  // also infinities and NaN
-        raise(err::InvalidPropertyValue, "Das Textfeld '" + rec.Name + "' ist zu groß: höchstens " +
-                                             std::to_string(int(kMaxElementSide)) +
-                                             " Pixel breit und hoch");
-      x.Move(x.Left(), x.Top(), w, h);
-      x.SetText(rec.Value);
-      x.SetForeColor(ForeColor());
-      x.SetAlignment(std::int16_t(round_half_even(rec.Align)));
-      x.SetFont(Font());
-      x.SetColorStyle(ColorStyle);
-      made = &x;
-    }
+    const ElementKindRow* row = element_kind_row(rec.Kind);
+    if (!row) return;
+    host::ControlArray<host::UserControl>& array = m_element_arrays[element_kind_index(rec.Kind)];
+    host::UserControl& control = array.Load(array.UBound() + 1);
+    row->set_up(control, rec, *this);
+    made = &control;
+    m_elements.push_back({row, &control});
   });
   return made;
 }
@@ -671,10 +636,9 @@ namespace {
 // An element as the message reads it: the value its box hands back, a check box as its number
 // (0, 1 or 2), an option button as "Wahr" or "Falsch", a text field as its text.
 std::string element_reading(const BoxElement& rec) {
-  if (auto* c = dynamic_cast<const ctlCheck*>(rec.Control)) return std::to_string(c->Value());
-  if (auto* o = dynamic_cast<const ctlOption*>(rec.Control)) return o->Value() ? "Wahr" : "Falsch";
-  if (auto* t = dynamic_cast<const ctlText*>(rec.Control)) return t->Text();
-  return {};
+  const ElementKindRow* row = element_kind_row(rec.Kind);
+  if (!row || !rec.Control) return {};
+  return ElementValue{{}, row->value(*rec.Control)}.as_text();
 }
 }  // namespace
 
@@ -744,10 +708,13 @@ void frmBox::name_elements() {
     } else {
       end_run();
       if (item.kind == ItemKind::ElementTag && element < m_markup.Objs.size()) {
-        host::Widget* w = m_markup.Objs[element++].Control;
-        if (auto* t = dynamic_cast<ctlText*>(w); t && !trimmed(run).empty())
-          t->Text1.AccessibleName = trimmed(run);
-        if (dynamic_cast<ctlCheck*>(w) || dynamic_cast<ctlOption*>(w)) waiting = w;
+        const BoxElement& e = m_markup.Objs[element++];
+        const ElementKindRow* row = element_kind_row(e.Kind);
+        if (e.Control && row) {
+          host::Widget& named = row->part(*e.Control);
+          if (row->caption == ElementCaption::After) waiting = &named;
+          else if (!trimmed(run).empty()) named.AccessibleName = trimmed(run);
+        }
       }
       run.clear();
     }

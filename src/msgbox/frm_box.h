@@ -15,6 +15,7 @@
 #include "host/control_array.h"
 #include "host/form.h"
 #include "msgbox/builtin_icons.h"
+#include "msgbox/element_kinds.h"
 #include "msgbox/layout.h"
 #include "msgbox/markup.h"
 
@@ -163,7 +164,7 @@ class frmBox : public host::Form {
   void name_elements();
   LayoutRequest layout_request() const;
   LayoutRequest cell_request(int max_columns);
-  std::optional<host::CellItem> element_cells(host::Widget& w, const PlanRect& at);
+  host::CellItem element_cells(const ElementKindRow& row, host::Widget& w, const PlanRect& at);
   host::CellItem button_cells(ctlButton& b, const PlanRect& at);
   void lay_out();
   void paint_text();
@@ -183,14 +184,16 @@ class frmBox : public host::Form {
 
   // Constituents.
   ctlButton* m_cb[3] = {};
-  ctlCheck* m_cc0 = nullptr;
-  ctlOption* m_co0 = nullptr;
-  ctlText* m_ct0 = nullptr;
   host::Timer* m_timer0 = nullptr;
-  host::ControlArray<ctlCheck> CC;
-  host::ControlArray<ctlOption> CO;
-  host::ControlArray<ctlText> CT;
+  // One control array per element kind, in the order of element_kind_rows().
+  std::vector<host::ControlArray<host::UserControl>> m_element_arrays;
   host::ControlArray<host::Timer> Timer1;
+  // Every element made, with its kind, in the order of the tags.
+  struct MadeElement {
+    const ElementKindRow* row;
+    host::Widget* control;
+  };
+  std::vector<MadeElement> m_elements;
 
   // The request.
   std::string m_text;

@@ -31,15 +31,16 @@ constexpr std::size_t kToInterval = 11;  // "'Interval='"
 constexpr std::size_t kToEvent = 8;      // "'Event='"
 
 // The element kinds, tested on the first letters of the tag body; the name begins after the
-// kind's word and "Name='".
+// kind's word (upper-case ASCII) and "Name='". Each tag counts for its kind's count.
 struct ElementKindRule {
-  std::u32string_view word;
+  std::string_view word;
   ElementKind kind;
+  std::int32_t BoxLibraryState::*count;
 };
 constexpr ElementKindRule kElementKinds[] = {
-    {U"CHECK", ElementKind::Check},
-    {U"OPTION", ElementKind::Option},
-    {U"TEXT", ElementKind::Text},
+    {"CHECK", ElementKind::Check, &BoxLibraryState::CheckCount},
+    {"OPTION", ElementKind::Option, &BoxLibraryState::OptionCount},
+    {"TEXT", ElementKind::Text, &BoxLibraryState::TextCount},
 };
 
 // The state of a check box or option button whose Value is no number from 0 to 1.
@@ -50,10 +51,11 @@ constexpr int kMinimumHeightAllowance = 4;
 
 char32_t upper_ascii(char32_t c) { return (c >= U'a' && c <= U'z') ? c - (U'a' - U'A') : c; }
 
-bool starts_with_upper(std::u32string_view text, std::u32string_view upper_word) {
+template <class Word>
+bool starts_with_upper(std::u32string_view text, Word upper_word) {
   if (text.size() < upper_word.size()) return false;
   for (std::size_t i = 0; i < upper_word.size(); ++i) {
-    if (upper_ascii(text[i]) != upper_word[i]) return false;
+    if (upper_ascii(text[i]) != char32_t(upper_word[i])) return false;
   }
   return true;
 }
@@ -155,11 +157,7 @@ BoxElement read_element(std::u32string_view body, const std::function<int()>& te
 }
 
 void count_element(const ElementKindRule* rule) {
-  if (rule == nullptr) return;
-  BoxLibraryState& state = box_state();
-  if (rule->kind == ElementKind::Check) ++state.CheckCount;
-  else if (rule->kind == ElementKind::Option) ++state.OptionCount;
-  else ++state.TextCount;
+  if (rule != nullptr) ++(box_state().*rule->count);
 }
 
 // The tag that begins at `start` of the text, through its ">".
@@ -172,12 +170,8 @@ std::u32string_view tag_at(const MarkupText& text, std::size_t start) {
 }  // namespace
 
 std::string_view kind_word(ElementKind kind) {
-  switch (kind) {
-    case ElementKind::Check: return "CHECK";
-    case ElementKind::Option: return "OPTION";
-    case ElementKind::Text: return "TEXT";
-    case ElementKind::None: break;
-  }
+  for (const ElementKindRule& rule : kElementKinds)
+    if (rule.kind == kind) return rule.word;
   return {};
 }
 

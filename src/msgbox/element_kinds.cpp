@@ -1,0 +1,208 @@
+// The rows of the element kinds. Each function of a row is handed only controls of its own
+// kind: the box keeps every element with the kind it was made for.
+#include "msgbox/element_kinds.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "controls/ctl_check.h"
+#include "controls/ctl_option.h"
+#include "controls/ctl_text.h"
+#include "host/system/numbers.h"
+#include "host/system/utf8.h"
+#include "msgbox/frm_box.h"
+#include "services/error_trap.h"
+
+namespace vl {
+
+namespace {
+
+constexpr std::string_view kSwitchTexts = "1|0|true|false|on|off";
+
+// A switch as a user writes it: 1, true, on or 0, false, off, in any letter case.
+std::optional<bool> switch_text(std::string_view text) {
+  std::string l(text);
+  std::ranges::transform(l, l.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (l == "1" || l == "true" || l == "on") return true;
+  if (l == "0" || l == "false" || l == "off") return false;
+  return std::nullopt;
+}
+
+template <class T>
+T& as(host::Widget& w) {
+  return static_cast<T&>(w);
+}
+template <class T>
+const T& as(const host::Widget& w) {
+  return static_cast<const T&>(w);
+}
+
+template <class T>
+std::unique_ptr<host::UserControl> make() {
+  return std::make_unique<T>();
+}
+
+// --- Check boxes
+
+void set_up_check(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& c = as<ctlCheck>(control);
+  c.Tag = rec.Name;
+  c.SetValue(round_half_even(rec.State));
+  c.SetBackColor(box.BackColor());
+}
+
+ElementValue::Variant check_value(const host::Widget& w) { return as<ctlCheck>(w).Value(); }
+
+bool set_check(host::Widget& w, std::string_view text) {
+  const std::optional<bool> on = switch_text(text);
+  if (on) as<ctlCheck>(w).SetValue(*on ? 1 : 0);
+  return on.has_value();
+}
+
+void check_cell(const host::Widget& w, host::CellItem& item) {
+  item.kind = host::CellItem::Kind::Check;
+  item.on = as<ctlCheck>(w).Value() != 0;
+}
+
+// --- Option buttons
+
+void set_up_option(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& o = as<ctlOption>(control);
+  o.Tag = rec.Name;
+  o.SetValue(rec.State != 0);
+  o.SetBackColor(box.BackColor());
+}
+
+ElementValue::Variant option_value(const host::Widget& w) { return as<ctlOption>(w).Value(); }
+
+bool set_option(host::Widget& w, std::string_view text) {
+  const std::optional<bool> on = switch_text(text);
+  if (on) as<ctlOption>(w).SetGroupValue(*on);
+  return on.has_value();
+}
+
+void option_cell(const host::Widget& w, host::CellItem& item) {
+  item.kind = host::CellItem::Kind::Option;
+  item.on = as<ctlOption>(w).Value();
+}
+
+host::Widget& whole_control(host::Widget& w) { return w; }
+
+// --- Text fields
+
+void set_up_text(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& x = as<ctlText>(control);
+  x.Tag = rec.Name;
+  const auto w = float(rec.Width), h = float(rec.Height);
+  if (!(w <= kMaxElementSide && h <= kMaxElementSide))  // also infinities and NaN
+    raise(err::InvalidPropertyValue, "Das Textfeld '" + rec.Name + "' ist zu groß: höchstens " +
+                                         std::to_string(int(kMaxElementSide)) +
+                                         " Pixel breit und hoch");
+  x.Move(x.Left(), x.Top(), w, h);
+  x.SetText(rec.Value);
+  x.SetForeColor(box.ForeColor());
+  x.SetAlignment(std::int16_t(round_half_even(rec.Align)));
+  x.SetFont(box.Font());
+  x.SetColorStyle(box.ColorStyle);
+}
+
+ElementValue::Variant text_value(const host::Widget& w) { return as<ctlText>(w).Text(); }
+
+bool set_text(host::Widget& w, std::string_view text) {
+  as<ctlText>(w).SetText(std::string(text));
+  return true;
+}
+
+void text_cell(const host::Widget& w, host::CellItem& item) {
+  const auto& x = as<ctlText>(w);
+  item.kind = host::CellItem::Kind::Field;
+  item.text = utf8::decode(x.Text());
+  item.caret = x.Text1.caret();
+  item.sel_start = x.Text1.SelStart();
+  item.sel_length = x.Text1.SelLength();
+  item.alignment = x.Alignment();
+}
+
+// The field's keys and clicks go to its inner text box, which holds caret and selection.
+host::Widget& inner_text_box(host::Widget& w) { return as<ctlText>(w).Text1; }
+
+constexpr ElementKindRow kRows[] = {
+    {
+        .kind = ElementKind::Check,
+        .key = "check",
+        .array_name = "CC",
+        .template_width = 13,
+        .template_height = 13,
+        .make = make<ctlCheck>,
+        .role = host::AccessibleRole::CheckBox,
+        .caption = ElementCaption::After,
+        .text_value = false,
+        .cells_from_width = false,
+        .accepted_texts = kSwitchTexts,
+        .values = &BoxLibraryState::CheckValues,
+        .values_exist = &BoxLibraryState::CheckValuesExist,
+        .set_up = set_up_check,
+        .value = check_value,
+        .set_from_text = set_check,
+        .cell = check_cell,
+        .part = whole_control,
+    },
+    {
+        .kind = ElementKind::Option,
+        .key = "option",
+        .array_name = "CO",
+        .template_width = 13,
+        .template_height = 13,
+        .make = make<ctlOption>,
+        .role = host::AccessibleRole::RadioButton,
+        .caption = ElementCaption::After,
+        .text_value = false,
+        .cells_from_width = false,
+        .accepted_texts = kSwitchTexts,
+        .values = &BoxLibraryState::OptionValues,
+        .values_exist = &BoxLibraryState::OptionValuesExist,
+        .set_up = set_up_option,
+        .value = option_value,
+        .set_from_text = set_option,
+        .cell = option_cell,
+        .part = whole_control,
+    },
+    {
+        .kind = ElementKind::Text,
+        .key = "text",
+        .array_name = "CT",
+        .template_width = 100,
+        .template_height = 20,
+        .make = make<ctlText>,
+        .role = host::AccessibleRole::Entry,
+        .caption = ElementCaption::Before,
+        .text_value = true,
+        .cells_from_width = true,
+        .accepted_texts = {},
+        .values = &BoxLibraryState::TextValues,
+        .values_exist = &BoxLibraryState::TextValuesExist,
+        .set_up = set_up_text,
+        .value = text_value,
+        .set_from_text = set_text,
+        .cell = text_cell,
+        .part = inner_text_box,
+    },
+};
+
+}  // namespace
+
+std::span<const ElementKindRow> element_kind_rows() { return kRows; }
+
+const ElementKindRow* element_kind_row(ElementKind kind) {
+  for (const ElementKindRow& row : kRows)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+std::size_t element_kind_index(ElementKind kind) {
+  const ElementKindRow* row = element_kind_row(kind);
+  return row ? std::size_t(row - kRows) : std::size(kRows);
+}
+
+}  // namespace vl
