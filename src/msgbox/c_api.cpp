@@ -105,6 +105,8 @@ void start_countdown(vl_msg_input& c, vl::frmBox& box) {
 
 extern "C" {
 
+const char* const* vl_backend_names(void) { return vl::host::backend_names(); }
+
 void vl_choose_backend(const char* name) {
   if (ui_thread("vl_choose_backend"))
     guarded([&] { vl::host::choose_backend(text_or_empty(name)); });
