@@ -22,5 +22,9 @@ int cmd_code(const Args& args);     // print the source code the markup editor m
 int cmd_gallery(const Args& args);  // every control in every scheme and look on one sheet
 int cmd_render(const Args& args);   // one control alone, at its own size
 int cmd_design(const Args& args);   // the designer window for a stored control
+int cmd_check(const Args& args);    // the markup mistakes of a text, without a box
+
+// The markup mistakes of a text as the tool prints them: "SOURCE line L, column C: MESSAGE".
+std::vector<std::string> markup_finding_lines(const std::string& source, const std::string& text);
 
 }  // namespace vlcli

@@ -28,6 +28,7 @@ constexpr Command kCommands[] = {
     {"gallery", vlcli::cmd_gallery, "render every control in every scheme and look on one sheet"},
     {"render", vlcli::cmd_render, "render one control alone to a PNG file"},
     {"design", vlcli::cmd_design, "edit the text of a stored control in the designer window"},
+    {"check", vlcli::cmd_check, "print the markup mistakes of a text (no box; exit 1 when any)"},
     {"completion", cmd_completion,
      "print a shell completion script ('vlmsg completion bash|zsh|fish')"},
 };

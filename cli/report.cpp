@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/host.h"
+#include "msgbox/box_view.h"
 #include "msgbox/builtin_sounds.h"
 #include "msgbox/element_kinds.h"
 #include "msgbox/frm_box.h"
@@ -84,7 +85,7 @@ void print_report(const Report& r) {
   std::fflush(stdout);
 }
 
-Json layout_of(vl::frmBox& box) {
+Json layout_of(const vl::BoxView& box) {
   const vl::BoxLayout& l = box.layout();
   Json j;
   j["client_width"] = l.client_width;
@@ -96,21 +97,18 @@ Json layout_of(vl::frmBox& box) {
   j["window_height"] = l.window_height;
   j["buttons"] = Json::array();
   for (int i = 1; i <= 3; ++i) {
-    vl::ctlButton& b = box.button(i);
-    if (!b.Visible()) continue;
-    Json bj = {{"name", b.Name}, {"caption", b.Caption()}};
-    bj = rect_fields(bj, b.rect());
-    bj["default"] = b.Default();
-    bj["cancel"] = b.Cancel();
+    const vl::BoxView::Button b = box.button(i);
+    if (!b.shown) continue;
+    Json bj = {{"name", b.name}, {"caption", b.caption}};
+    bj = rect_fields(bj, b.rect);
+    bj["default"] = b.is_default;
+    bj["cancel"] = b.cancel;
     j["buttons"].push_back(bj);
   }
   j["elements"] = Json::array();
-  for (const vl::BoxElement& e : box.markup().Objs) {
-    const vl::ElementKindRow* row = vl::element_kind_row(e.Kind);
-    if (!e.Control || !row) continue;
+  for (const vl::BoxView::Element& e : box.elements())
     j["elements"].push_back(
-        rect_fields({{"kind", std::string(row->key)}, {"name", e.Name}}, e.Control->rect()));
-  }
+        rect_fields({{"kind", std::string(e.kind->key)}, {"name", e.name}}, e.rect));
   return j;
 }
 
@@ -119,16 +117,12 @@ const std::vector<NamedValue>& ElementValues::of(std::size_t index) const {
   return index < lists.size() ? lists[index] : kNone;
 }
 
-ElementValues values_of_open_box(const vl::frmBox& box) {
+ElementValues values_of_open_box(const vl::BoxView& box) {
   ElementValues v;
   v.lists.resize(vl::element_kind_rows().size());
-  for (const vl::BoxElement& e : box.markup().Objs) {
-    const vl::ElementKindRow* row = vl::element_kind_row(e.Kind);
-    if (!e.Control || !row) continue;
-    const vl::ElementValue value{e.Control->Tag, row->value(*e.Control)};
-    v.lists[vl::element_kind_index(e.Kind)].push_back(
-        {value.Name, row->text_value ? Json(value.as_text()) : Json(value.as_bool())});
-  }
+  for (const vl::BoxView::Element& e : box.elements())
+    v.lists[vl::element_kind_index(e.kind->kind)].push_back(
+        {e.value.Name, e.kind->text_value ? Json(e.value.as_text()) : Json(e.value.as_bool())});
   return v;
 }
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 namespace vl {
-class frmBox;
+class BoxView;
 }
 
 namespace vlcli {
@@ -58,9 +58,9 @@ void print_report(const Report& r);
 Json number_json(double v);
 
 // The layout of a composed box: client size, text left, the shown buttons and the elements.
-Json layout_of(vl::frmBox& box);
+Json layout_of(const vl::BoxView& box);
 // The values of an open box's elements, read from the elements themselves, in tag order.
-ElementValues values_of_open_box(const vl::frmBox& box);
+ElementValues values_of_open_box(const vl::BoxView& box);
 // The values that the last finished box handed over (the library's value lists).
 ElementValues values_of_finished_box();
 // The sounds that the host was asked to play, in order: built-in ones by resource number.

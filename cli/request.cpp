@@ -199,7 +199,8 @@ enum class Opt {
   NoMarkup,
   Width,
   Events,
-  Listen
+  Listen,
+  Strict
 };
 
 // An X11 window id as xdotool (decimal) or xwininfo (0x hex) prints it.
@@ -258,6 +259,7 @@ const std::map<std::string_view, OptionInfo>& option_table() {
       {"--width", {Opt::Width, true}},
       {"--events", {Opt::Events, true}},
       {"--listen", {Opt::Listen, false}},
+      {"--strict", {Opt::Strict, false}},
   };
   return table;
 }
@@ -376,6 +378,7 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
       r.events_jsonl = true;
       break;
     case Opt::Listen: r.listen = true; break;
+    case Opt::Strict: r.strict = true; break;
   }
 }
 
@@ -546,6 +549,8 @@ The box:
   --timeout S[:BUTTON]    after S seconds press BUTTON (first|second|third or a caption;
                           default the default button); the seconds left show on it
   --no-markup             show the text as it is: no tag is read
+  --strict                a markup mistake (printed on standard error as always) is bad
+                          usage: no box is shown, exit 2 ('vlmsg check' lists them alone)
   --width PIXELS          wrap lines at this client width instead of the screen's
   --icon ICON             none|critical|question|exclamation|information|FILE (an own picture)
   --scheme SCHEME         blue|silver|olive|N

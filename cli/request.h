@@ -56,6 +56,7 @@ struct Request {
   std::vector<std::string> caption_list;  // with CaptionMode::List
   std::optional<Timeout> timeout;
   bool no_markup = false;
+  bool strict = false;                   // markup mistakes are bad usage: no box, exit 2
   std::optional<int> width;              // wrap width in client pixels
   std::int32_t icon = 0;                 // a cMIIcons value; 128 with icon_file
   std::optional<std::string> icon_file;  // an own picture

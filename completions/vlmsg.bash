@@ -5,11 +5,11 @@ _vlmsg() {
     cur="${COMP_WORDS[COMP_CWORD]}"; prev="${COMP_WORDS[COMP_CWORD-1]}"
     words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD
   }
-  local commands="show sample tag code gallery render design completion"
+  local commands="show sample tag code gallery render design check completion"
   local show_opts="--help --text --text-file --title --buttons --default --escape --icon --scheme --font
     --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --headless --tty
     --screen --input --input-file --render --layout --exit-result --captions --timeout --output --exit-codes
-    --no-markup --width --events --listen"
+    --no-markup --width --events --listen --strict"
   case "$prev" in
     --buttons) COMPREPLY=($(compgen -W "ok okcancel cancelretryignore yesnocancel yesno retrycancel" -- "$cur")); return ;;
     --default|--escape) COMPREPLY=($(compgen -W "first second third" -- "$cur")); return ;;

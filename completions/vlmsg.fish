@@ -1,5 +1,5 @@
 # fish completion for vlmsg
-set -l vlmsg_commands show sample tag code gallery render design completion
+set -l vlmsg_commands show sample tag code gallery render design check completion
 complete -c vlmsg -f
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -l version -d 'print the version'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a show -d 'show one box and print its outcome as JSON'
@@ -9,6 +9,7 @@ complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a code -
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a gallery -d 'render every control in every scheme'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a render -d 'render one control to a PNG file'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a design -d 'edit a stored control in the designer window'
+complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a check -d 'print the markup mistakes of a text'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a completion -d 'print a shell completion script'
 complete -c vlmsg -n "__fish_seen_subcommand_from completion" -a 'bash zsh fish'
 complete -c vlmsg -l help -d 'print the options'
@@ -49,3 +50,4 @@ complete -c vlmsg -n $box -l output -x -a 'json text none' -d 'what is printed'
 complete -c vlmsg -n $box -l exit-codes -x -a 'zenity' -d 'exit statuses of another tool'
 complete -c vlmsg -n $box -l events -x -a 'jsonl' -d 'print every event as it happens'
 complete -c vlmsg -n $box -l listen -d 'read commands from standard input while the box is open'
+complete -c vlmsg -n $box -l strict -d 'markup mistakes are bad usage: no box'

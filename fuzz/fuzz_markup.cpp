@@ -13,6 +13,7 @@
 #include "host/system/utf8.h"
 #include "msgbox/library_state.h"
 #include "msgbox/markup.h"
+#include "msgbox/markup_check.h"
 #include "services/error_trap.h"
 
 namespace {
@@ -101,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!counter.step_valid) require(counter.Step == 0);
 
   if (const auto n = vl::parse_number(bytes)) check_shown_number(*n);
+  // The check walks the same items: every finding stands inside the text.
+  for (const vl::MarkupFinding& f : vl::check_markup(bytes))
+    require(f.line >= 1 && f.column >= 1 && !f.message.empty() && !f.tag.empty());
   markup.clear();
   return 0;
 }

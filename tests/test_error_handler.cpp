@@ -2,6 +2,7 @@
 // error log switch and records, the external error-handling component (in process and as a
 // shared library), records of two processes at once, GetRegValue and GetProcessPath.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "fixtures/temp_folder.h"
 #include "host/headless/headless_host.h"
 #include "host/system/components.h"
+#include "host/system/environment.h"
 #include "host/system/process.h"
 #include "host/system/settings.h"
 #include "msgbox/frm_box.h"
@@ -340,6 +342,7 @@ class ComponentLibraryTest : public ErrorHandlerTest {
     st::write_value(Root::CurrentUser, host::component_key(kHandlerProgId), "Library",
                     Value::text(path));
   }
+  bool failure_loads_library();
   test::TempFolder libs;
 };
 
@@ -401,7 +404,118 @@ TEST_F(ComponentLibraryTest, ASettingsFileOthersCanChangeLoadsNoLibrary) {
     EXPECT_EQ(boxes().size(), before + (c.loads ? 0 : 1))
         << "the report goes to the message box instead";
   }
-  ::chown(file.c_str(), me, gid_t(-1));
+  EXPECT_EQ(::chown(file.c_str(), me, gid_t(-1)), 0) << "the settings file could not be given back";
+}
+
+// Whether a reported failure now loads the registered library (it then writes its call).
+bool ComponentLibraryTest::failure_loads_library() {
+  const std::string calls = libs.file("calls.txt");
+  std::remove(calls.c_str());
+  ::setenv("VL_TEST_COMPONENT_LOG", calls.c_str(), 1);
+  fail_once();
+  ::unsetenv("VL_TEST_COMPONENT_LOG");
+  return std::filesystem::exists(calls);
+}
+
+// As ssh checks its configuration: the folders above the settings file and the library, and
+// the library itself, must be safe too; only an absolute path names code.
+TEST_F(ComponentLibraryTest, CodeLoadsOnlyFromSafeFilesInSafeFoldersByAbsolutePath) {
+  if (!have_c_compiler()) GTEST_SKIP() << "no C compiler (cc) to build the test component";
+  const std::string lib = build_component("component_ok", libs.path());
+  ASSERT_FALSE(lib.empty()) << "the test component did not compile";
+  std::filesystem::create_directory(libs.file("sub"));
+  std::filesystem::copy_file(lib, libs.file("sub/libcomponent_ok.so"));
+  register_library(lib);
+  ASSERT_TRUE(failure_loads_library()) << "a safe library in safe folders";
+  struct Case {
+    const char* what;
+    std::string path;  // the settings file's and the library's folder are changed, then reset
+    mode_t mode;
+    std::string library;
+  };
+  const std::string settings_folder = sandbox.folder().path();
+  const Case cases[] = {
+      {"the settings file's folder writable by all", settings_folder, 0777, lib},
+      {"the settings file's folder writable by its group", settings_folder, 0770, lib},
+      {"the library writable by all", lib, 0777, lib},
+      {"the library's folder writable by all", libs.path(), 0777, lib},
+      {"a path relative to the current folder", libs.path(), 0700, "./libcomponent_ok.so"},
+      {"a path into a folder of the current one", libs.path(), 0700, "sub/libcomponent_ok.so"},
+      {"a bare name, which the loader looks for on its search path", libs.path(), 0700,
+       "libcomponent_ok.so"},
+  };
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(libs.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct stat before {};
+    ASSERT_EQ(::stat(c.path.c_str(), &before), 0);
+    register_library(c.library);
+    ASSERT_EQ(::chmod(c.path.c_str(), c.mode), 0);
+    EXPECT_FALSE(failure_loads_library());
+    ::chmod(c.path.c_str(), before.st_mode & 07777);
+  }
+  std::filesystem::current_path(cwd);
+}
+
+// The file that was read is the file whose owner and mode count: a file swapped in between
+// looking at the path and reading it names no code.
+TEST_F(ComponentLibraryTest, ASettingsFileSwappedWhileItIsReadLoadsNoLibrary) {
+  if (!have_c_compiler()) GTEST_SKIP() << "no C compiler (cc) to build the test component";
+  const std::string lib = build_component("component_ok", libs.path());
+  ASSERT_FALSE(lib.empty()) << "the test component did not compile";
+  register_library(lib);
+  const std::string file = host::settings::settings_file();
+  const std::string evil = sandbox.folder().file("evil.ini");
+  const std::string plain = sandbox.folder().file("plain.ini");
+  std::filesystem::copy_file(file, evil);
+  ASSERT_EQ(::chmod(evil.c_str(), 0666), 0);  // anybody could have written it
+  test::write_bytes(plain, "[HKCU\\Software\\Vorlane]\n");
+  ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+  std::filesystem::copy_file(plain, file, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_FALSE(failure_loads_library()) << "the plain file names no library";
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    const std::string next = file + ".next";
+    for (;;)
+      for (const std::string* source : {&evil, &plain}) {
+        // A failed link leaves nothing to rename; the next round tries again.
+        if (::link(source->c_str(), next.c_str()) == 0) ::rename(next.c_str(), file.c_str());
+      }
+  }
+  int loads = 0;
+  for (int i = 0; i < 3000; ++i) loads += failure_loads_library() ? 1 : 0;
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(loads, 0) << "a library was loaded from a file others could write";
+}
+
+// An element name of the caller's may hold a line feed: in the log it is one escaped line.
+TEST_F(ErrorHandlerTest, ControlCharactersInLoggedNamesAndTextsAreEscaped) {
+  set_log(logs.path());
+  ErrorHandler(5, "zwei\nZeilen\x1b[31m", "ObjectAdd", 0, "Formular", "frm\r\nBox\xc2\x9b");
+  const std::vector<std::string> lines = split_crlf(read_bytes(log_file()));
+  ASSERT_EQ(lines.size(), 8u) << "a name or text added lines of its own to the record";
+  EXPECT_EQ(lines[2], "Error description: zwei\\x0AZeilen\\x1B[31m");
+  EXPECT_EQ(lines[4], "Module: Formular frm\\x0D\\x0ABox\\xC2\\x9B");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find("zwei\nZeilen"), std::string::npos)
+      << "the message box shows the text as it is";
+}
+
+// A setuid program appends to its log without following a link the caller may have set up.
+TEST_F(ErrorHandlerTest, ASecureExecutionFollowsNoLinkToTheLog) {
+  test::TempFolder elsewhere;
+  const std::string victim = elsewhere.file("shadow");
+  test::write_bytes(victim, "root:x:\n");
+  std::filesystem::create_symlink(victim, log_file());
+  EXPECT_TRUE(append_log_record(log_file(), "Satz\r\n")) << "a program of the user's own";
+  host::simulate_secure_execution(true);
+  const bool appended = append_log_record(log_file(), "Satz\r\n");
+  host::simulate_secure_execution(false);
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(read_bytes(victim), "root:x:\nSatz\r\n");
 }
 
 TEST_F(ComponentLibraryTest, AFailingOrMissingLibraryLeavesTheMessageBox) {

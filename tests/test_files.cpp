@@ -101,6 +101,86 @@ TEST(FilesTest, StaleTemporaryFilesOfAGoneProcessAreRemoved) {
       << "the file of the gone process goes; that of a running one stays";
 }
 
+TEST(FilesTest, StaleTemporaryFilesOfAnyNameAreRemovedAtTheNextReadOrSaveInTheFolder) {
+  test::TempFolder dir;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string g = std::to_string(gone);
+  put(dir.file("text.txt"), "alt");
+  const std::vector<std::string> stale = {".other.txt.vltmp." + g + ".123456",
+                                          ".props.json.vltmp." + g + ".Ab3xYz"};
+  const std::vector<std::string> not_ours = {".x.vltmp." + g + ".1234567", ".x.vltmp..123456",
+                                             "x.vltmp." + g + ".123456"};
+  for (const auto& names : {stale, not_ours})
+    for (const auto& name : names) put(dir.file(name), "half");
+  EXPECT_EQ(files::read(dir.file("text.txt"), 100), "alt");
+  std::vector<std::string> left = not_ours;
+  left.push_back("text.txt");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(entries(dir.path()), left)
+      << "a read in the folder leaves the half-written files of a killed save";
+  // Another user's file of the pattern in a shared folder is left alone.
+  if (::geteuid() != 0) return;
+  const std::string theirs = ".their.txt.vltmp." + g + ".654321";
+  put(dir.file(theirs), "x");
+  ASSERT_EQ(::chown(dir.file(theirs).c_str(), 65534, 65534), 0);
+  files::replace(dir.file("text.txt"), "neu");
+  EXPECT_TRUE(fs::exists(dir.file(theirs))) << "a file of another user was removed";
+}
+
+// A link planted in a sticky folder that others may write (/tmp) by another user: followed
+// only where the kernel's protection of such links would follow it.
+TEST(FilesTest, ALinkInASharedFolderIsFollowedOnlyAsTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  constexpr uid_t kOther = 65534;  // nobody
+  struct Case {
+    const char* what;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool follows;
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky, world-writable folder", 01777, 0, kOther, false},
+      {"my own link there", 01777, 0, 0, true},
+      {"a link of the folder's owner", 01777, kOther, kOther, true},
+      {"another user's link in a world-writable folder that is not sticky", 0777, 0, kOther, true},
+      {"another user's link in a sticky folder only its owner writes", 01755, 0, kOther, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder shared, home;
+    ASSERT_EQ(::chmod(shared.path().c_str(), c.folder_mode), 0);
+    ASSERT_EQ(::chown(shared.path().c_str(), c.folder_owner, c.folder_owner), 0);
+    const std::string victim = home.file(".bashrc");
+    put(victim, "alias ls='ls -F'\n");
+    const std::string link = shared.file("box.png");
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+    const std::int32_t number = failure_number([&] { files::replace(link, "PNG"); });
+    EXPECT_EQ(number, c.follows ? 0 : 70) << "70 Zugriff verweigert";
+    EXPECT_EQ(slurp(victim), c.follows ? "PNG" : "alias ls='ls -F'\n");
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(files::append(link, "record"), c.follows) << "the error log goes the same way";
+  }
+}
+
+TEST(FilesTest, TheLockIsBesideTheNamedPathAndNoLinkInItsPlaceIsFollowed) {
+  test::TempFolder dir, elsewhere;
+  put(elsewhere.file("real.json"), "{}");
+  fs::create_symlink(elsewhere.file("real.json"), dir.file("props.json"));
+  {
+    files::Fd lock = files::lock_beside(dir.file("props.json"));
+    EXPECT_TRUE(fs::exists(dir.file("props.json.lock")));
+    EXPECT_FALSE(fs::exists(elsewhere.file("real.json.lock")))
+        << "the lock was made beside the link's target";
+  }
+  fs::create_symlink(elsewhere.file("victim"), dir.file("other.json.lock"));
+  EXPECT_EQ(failure_number([&] { files::lock_beside(dir.file("other.json")); }), 75);
+  EXPECT_FALSE(fs::exists(elsewhere.file("victim"))) << "a file was made through a planted link";
+}
+
 TEST(FilesTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo) {
   test::TempFolder dir;
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);

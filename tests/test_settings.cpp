@@ -2,12 +2,16 @@
 // value type, keys and subkeys, broken files reported and left alone, and writers that do not
 // lose each other's changes.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "fixtures/temp_folder.h"
+#include "host/system/environment.h"
+#include "host/system/process.h"
 #include "host/system/settings.h"
 
 namespace vl {
@@ -218,6 +222,28 @@ TEST_F(SettingsTest, WritesGoThroughALinkToTheRealFile) {
   EXPECT_NE(read_bytes(real).find("ErrorLog"), std::string::npos);
 }
 
+// The file can name code to load: whatever the umask, nobody else may read or write it, and
+// the library trusts the file it wrote.
+TEST_F(SettingsTest, TheFileIsWrittenForItsOwnerAloneWhateverTheUmask) {
+  for (mode_t mask : {mode_t(0), mode_t(002), mode_t(022), mode_t(077)}) {
+    SCOPED_TRACE("umask " + std::to_string(mask));
+    std::filesystem::remove(sandbox.file());
+    const mode_t old = ::umask(mask);
+    st::write_value(Root::CurrentUser, kKey, "A", Value::dword(mask));
+    ::umask(old);
+    struct stat info {};
+    ASSERT_EQ(::stat(sandbox.file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(st::read_code_value(Root::CurrentUser, kKey, "A"), Value::dword(mask))
+        << "the library refused its own file";
+  }
+  ::chmod(sandbox.file().c_str(), 0644);
+  st::write_value(Root::CurrentUser, kKey, "A", Value::dword(7));
+  struct stat info {};
+  ::stat(sandbox.file().c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0600u) << "an older file readable by others stayed so";
+}
+
 TEST_F(SettingsTest, CommentLinesEndingInStrayCarriageReturnsSurviveEveryWrite) {
   const std::string text = "; Notiz\r\r\n\n[HKCU\\A]\n; zwei\r\r\r\nName = \"x\"\n";
   write_bytes(sandbox.file(), text);
@@ -314,6 +340,25 @@ TEST(SettingsFile, ComesFromTheOverrideOrTheUsersConfigFolder) {
   }
   EnvVar xdg("XDG_CONFIG_HOME", nullptr);
   EXPECT_EQ(st::settings_file(), "/home/someone/.config/vorlane/settings.ini");
+}
+
+// A setuid or setcap program: the caller's environment chooses neither the settings file nor
+// the temporary folder, and the settings are those of the user whose rights the program has.
+TEST(SettingsFile, ASecureExecutionTakesNothingFromTheCaller) {
+  EnvVar file("VL_SETTINGS_FILE", "/tmp/caller/settings.ini");
+  EnvVar xdg("XDG_CONFIG_HOME", "/tmp/caller-config");
+  EnvVar home("HOME", "/tmp/caller-home");
+  test::TempFolder tmp;
+  EnvVar tmpdir("TMPDIR", tmp.path().c_str());
+  EXPECT_EQ(host::temp_path(), tmp.path() + "/") << "the test's own environment";
+  host::simulate_secure_execution(true);
+  const std::string settings = st::settings_file();
+  const std::string temp = host::temp_path();
+  host::simulate_secure_execution(false);
+  const passwd* user = ::getpwuid(::geteuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(settings, std::string(user->pw_dir) + "/.config/vorlane/settings.ini");
+  EXPECT_EQ(temp, "/tmp/");
 }
 
 }  // namespace

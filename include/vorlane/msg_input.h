@@ -99,6 +99,22 @@ struct ShowArgs {
 // Loads a picture file (PNG, BMP, GIF, JPEG) for Icon or oIcon; nothing when it cannot be read.
 PictureRef LoadPicture(const std::string& path);
 
+// A mistake in a message's markup that the box lets pass: a tag of no known kind (it shows as
+// nothing), attributes that are not Name='…' Value='…' in their order (a slipped quote), a
+// value the box replaces by its default, a counter that never steps or cannot run, a name
+// used twice, a tag without its ">". The box reads the text as it always does; this only
+// tells. line and column (from 1; CR LF or LF ends a line, columns count characters) are
+// those of the tag's "<"; tag is the tag as written; message one English sentence, such as
+// "unknown tag '<Obj Slider'".
+struct MarkupDiagnostic {
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  std::string tag;
+  std::string message;
+};
+// The mistakes of a message text, in text order; empty when there are none.
+std::vector<MarkupDiagnostic> CheckMarkup(const std::string& sText);
+
 class vlMsgInput {
  public:
   // A control on its own: its boxes belong to an invisible owner form of the library.

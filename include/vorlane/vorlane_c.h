@@ -160,6 +160,32 @@ int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name);
 size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer,
                                    size_t size);
 
+/* Mistakes in a message's markup that the box lets pass (see CheckMarkup in
+ * vorlane/msg_input.h): line and column of the tag's "<" (from 1), the tag as written and one
+ * English sentence. The strings live as long as the list.
+ *
+ *   vl_markup_diagnostics* d = vl_check_markup(text);
+ *   for (size_t i = 0; i < vl_markup_diagnostics_count(d); ++i) {
+ *     const vl_markup_diagnostic* f = vl_markup_diagnostics_get(d, i);
+ *     fprintf(stderr, "line %d, column %d: %s\n", f->line, f->column, f->message);
+ *   }
+ *   vl_markup_diagnostics_free(d);
+ */
+typedef struct vl_markup_diagnostic {
+  int32_t line;
+  int32_t column;
+  const char* tag;
+  const char* message;
+} vl_markup_diagnostic;
+typedef struct vl_markup_diagnostics vl_markup_diagnostics;
+/* The findings of a text (NULL counts as empty); never NULL but when memory runs out. */
+vl_markup_diagnostics* vl_check_markup(const char* text);
+size_t vl_markup_diagnostics_count(const vl_markup_diagnostics* list);
+/* NULL past the end. */
+const vl_markup_diagnostic* vl_markup_diagnostics_get(const vl_markup_diagnostics* list,
+                                                      size_t index);
+void vl_markup_diagnostics_free(vl_markup_diagnostics* list);
+
 /* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
 const char* vl_version(void);
 

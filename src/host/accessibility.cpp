@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/system/environment.h"
 
 namespace vl::host {
 
@@ -203,9 +204,10 @@ bool exists(const std::string& path) {
 // Whether the session bus can start the accessibility bus: its service file is installed in
 // one of the folders the session bus reads them from.
 bool bus_service_installed() {
-  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  const char* dirs = vl::host::caller_env("XDG_DATA_DIRS");
   std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-  if (const char* home = std::getenv("XDG_DATA_HOME")) list = std::string(home) + ":" + list;
+  if (const char* home = vl::host::caller_env("XDG_DATA_HOME"))
+    list = std::string(home) + ":" + list;
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t end = std::min(list.find(':', start), list.size());
@@ -221,11 +223,11 @@ bool bus_service_installed() {
 // or a session bus (its address, or the standard socket of the user's session) that can start
 // one. NO_AT_BRIDGE=1 turns the bridge off, as in the desktop's toolkits.
 bool bus_may_be_there() {
-  if (truthy(std::getenv("NO_AT_BRIDGE"))) return false;
-  if (std::getenv("AT_SPI_BUS_ADDRESS")) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const bool session =
-      std::getenv("DBUS_SESSION_BUS_ADDRESS") || (runtime && exists(std::string(runtime) + "/bus"));
+  if (truthy(vl::host::caller_env("NO_AT_BRIDGE"))) return false;
+  if (vl::host::caller_env("AT_SPI_BUS_ADDRESS")) return true;
+  const char* runtime = vl::host::caller_env("XDG_RUNTIME_DIR");
+  const bool session = vl::host::caller_env("DBUS_SESSION_BUS_ADDRESS") ||
+                       (runtime && exists(std::string(runtime) + "/bus"));
   return session && bus_service_installed();
 }
 
@@ -242,7 +244,7 @@ std::string own_folder() {
 // program, in its vorlane/ folder, and where it is installed.
 void* open_module() {
   const int flags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
-  if (const char* path = std::getenv("VL_A11Y_MODULE")) return dlopen(path, flags);
+  if (const char* path = vl::host::caller_env("VL_A11Y_MODULE")) return dlopen(path, flags);
   const std::string folder = own_folder();
   std::vector<std::string> places;
   if (!folder.empty()) {

@@ -13,6 +13,7 @@
 #include "host/headless/headless_host.h"
 #include "host/scale.h"
 #include "host/sdl/sdl_host.h"
+#include "host/system/environment.h"
 #include "host/tty/tty_host.h"
 #include "host/xcb/xcb_host.h"
 
@@ -44,11 +45,11 @@ void check_backend_name(const std::string& want) {
 std::unique_ptr<Host> make_host() {
   std::string want = slot().wanted;
   if (want == "auto")
-    if (const char* env = std::getenv("VL_BACKEND")) want = env;
+    if (const char* env = vl::host::caller_env("VL_BACKEND")) want = env;
   check_backend_name(want);
   if (want == "auto" && sdl_video_in_use())
     if (auto h = make_sdl_host()) return h;
-  const bool x11 = std::getenv("DISPLAY") != nullptr;
+  const bool x11 = vl::host::caller_env("DISPLAY") != nullptr;
   std::string why;
   if (want == "xcb" || (want == "auto" && x11)) {
     if (auto h = make_xcb_host(&why)) return h;
@@ -80,7 +81,9 @@ int display_scale() {
   return std::max(1, scale_from_environment());
 }
 
-bool display_present() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool display_present() {
+  return vl::host::caller_env("DISPLAY") || vl::host::caller_env("WAYLAND_DISPLAY");
+}
 
 bool on_terminal() {
   return slot().host && dynamic_cast<TtyBackend*>(&slot().host->backend()) != nullptr;

@@ -1,5 +1,6 @@
 // Display scale from the environment, and enlarged pictures.
 #include "host/scale.h"
+#include "host/system/environment.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,8 +18,8 @@ int whole_scale(const char* text) {
 }  // namespace
 
 int scale_from_environment() {
-  if (int s = whole_scale(std::getenv("VL_SCALE"))) return s;
-  return whole_scale(std::getenv("GDK_SCALE"));
+  if (int s = whole_scale(vl::host::caller_env("VL_SCALE"))) return s;
+  return whole_scale(vl::host::caller_env("GDK_SCALE"));
 }
 
 Picture scale_picture(const Picture& picture, int scale) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/ctl_button.h"
 #include "host/host.h"
@@ -15,6 +16,12 @@
 #include "vorlane/error.h"
 #include "vorlane/events.h"
 #include "vorlane/msg_input.h"
+
+// The findings of vl_check_markup: the C records point into the C++ ones, which never move.
+struct vl_markup_diagnostics {
+  std::vector<vorlane::MarkupDiagnostic> list;
+  std::vector<vl_markup_diagnostic> c;
+};
 
 struct vl_msg_input {
   vorlane::vlMsgInput box;
@@ -259,5 +266,28 @@ void vl_dispatch(void) { vorlane::DispatchEvents(); }
 uint64_t vl_parent_from_sdl(void* sdl_window) {
   return vorlane::ParentFromSdl(static_cast<SDL_Window*>(sdl_window));
 }
+
+vl_markup_diagnostics* vl_check_markup(const char* text) {
+  vl_markup_diagnostics* out = nullptr;
+  guarded([&] {
+    auto d = std::make_unique<vl_markup_diagnostics>();
+    d->list = vorlane::CheckMarkup(text_or_empty(text));
+    for (const vorlane::MarkupDiagnostic& f : d->list)
+      d->c.push_back({f.line, f.column, f.tag.c_str(), f.message.c_str()});
+    out = d.release();
+  });
+  return out;
+}
+
+size_t vl_markup_diagnostics_count(const vl_markup_diagnostics* list) {
+  return list ? list->c.size() : 0;
+}
+
+const vl_markup_diagnostic* vl_markup_diagnostics_get(const vl_markup_diagnostics* list,
+                                                      size_t index) {
+  return list && index < list->c.size() ? &list->c[index] : nullptr;
+}
+
+void vl_markup_diagnostics_free(vl_markup_diagnostics* list) { delete list; }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // The public vorlane::vlMsgInput: a vlMsgInputControl on an invisible owner form.
 #include "host/system/files.h"
 #include "host/system/property_bag.h"
+#include "msgbox/markup_check.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
 #include "services/ui_thread.h"
@@ -29,6 +30,15 @@ PictureRef LoadPicture(const std::string& path) {
   PictureRef pic;
   vl::Trap::ignore([&] { pic = vl::load_picture_file(path); });
   return pic;
+}
+
+std::vector<MarkupDiagnostic> CheckMarkup(const std::string& sText) {
+  std::vector<MarkupDiagnostic> out;
+  vl::Trap::ignore([&] {
+    for (vl::MarkupFinding& f : vl::check_markup(sText))
+      out.push_back({f.line, f.column, std::move(f.tag), std::move(f.message)});
+  });
+  return out;
 }
 
 vlMsgInput::vlMsgInput() : m(std::make_unique<Impl>()) {

@@ -120,7 +120,10 @@ void ErrorHandler(std::int32_t number, const std::string& description, const std
                   std::int32_t line, const std::string& kind_word, const std::string& object) {
   std::shared_ptr<host::Component> component = try_create_handler();
   std::string report = build_report(number, description, procedure, line, kind_word, object);
-  write_log(report);
+  // The log's lines are the report's: a name or text of the caller's (an element name may
+  // hold a line feed) must not add lines or terminal controls of its own.
+  write_log(build_report(number, escape_controls(description), escape_controls(procedure), line,
+                         escape_controls(kind_word), escape_controls(object)));
   t_last_error =
       vorlane::ErrorInfo{number, description, object, kind_word, procedure, line, report};
   if (offer_to_host(t_last_error)) return;  // the host took it: no component, no message box

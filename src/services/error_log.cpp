@@ -6,6 +6,7 @@
 #include <clocale>
 
 #include "host/host.h"
+#include "host/system/environment.h"
 #include "host/system/files.h"
 
 namespace vl {
@@ -71,6 +72,31 @@ std::string error_log_path() {
       GetRegValue(host::settings::Root::CurrentUser, kErrorLogKey, kErrorLogValue));
 }
 
+std::string escape_controls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](unsigned char byte) {
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F) {
+      escape(c);
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {  // a C1 control in UTF-8
+      escape(c);
+      escape(next);
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 std::string format_log_record(const std::string& report, const std::tm& local_time) {
   std::string record = format_time("%x", local_time);
   record += ' ';
@@ -94,7 +120,9 @@ std::string format_log_record(const std::string& report) {
 // so records of two processes never interleave. A FIFO or device in the log's place is not
 // written to.
 bool append_log_record(const std::string& path, const std::string& record) {
-  return host::files::append(path, record);
+  return host::files::append(path, record,
+                             host::secure_execution() ? host::files::AppendLinks::Refuse
+                                                      : host::files::AppendLinks::Follow);
 }
 
 }  // namespace vl

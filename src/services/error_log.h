@@ -39,14 +39,19 @@ std::string error_log_path(const std::string& setting);
 // The log file in force now (reads the switch); empty when the log is off.
 std::string error_log_path();
 
+// `text` with every control character (C0, DEL and the C1 controls U+0080 to U+009F) written
+// as \xHH, the hexadecimal bytes; all other text, UTF-8 included, stays as it is.
+std::string escape_controls(std::string_view text);
+
 // The record for one report at the given local time.
 std::string format_log_record(const std::string& report, const std::tm& local_time);
 // The record for one report at the current time.
 std::string format_log_record(const std::string& report);
 
 // Appends the record to the file (created when missing) with one write, so that records of
-// processes failing at the same time never mix. Returns false when the file could not be
-// opened or written; the caller passes that over in silence.
+// processes failing at the same time never mix. In a secure-execution context the log is
+// opened without following a link and a new one is made 0600. Returns false when the file could not
+// be opened or written; the caller passes that over in silence.
 bool append_log_record(const std::string& path, const std::string& record);
 
 }  // namespace vl

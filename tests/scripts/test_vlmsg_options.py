@@ -317,7 +317,11 @@ class PlainOutput(Case):
             with self.subTest(output=output):
                 rc, out, err = tool("--text", bad, "--output", output, "--input", "key Enter")
                 self.assertEqual((rc, out), (0, "OK\n" if output == "text" else ""))
-                self.assertEqual(err, "vlmsg: error 380 Ungültiger Eigenschaftswert\n")
+                # The markup check tells of the interval before the box; the box's report after.
+                self.assertEqual(err.splitlines(), [
+                    "vlmsg: text line 1, column 3: counter 't': Interval '70000' is more than "
+                    "65535 ms: the counter cannot run (error 380)",
+                    "vlmsg: error 380 Ungültiger Eigenschaftswert"])
         rc, out, err = tool("--text", "a", "--output", "text", "--input", "key Enter")
         self.assertEqual((rc, out, err), (0, "OK\n", ""))
 

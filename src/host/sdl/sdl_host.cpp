@@ -49,6 +49,7 @@
 //      own loop read off it for the library's windows make the descriptor readable at once
 //  [ ] mouse wheel, double clicks as such, cursor shapes, minimising
 #include "host/sdl/sdl_host.h"
+#include "host/system/environment.h"
 
 #include "host/sdl/sdl_dyn.h"
 
@@ -87,7 +88,7 @@ bool on_wayland() {
 // compositor enlarges the window for its output's scale itself: only VL_SCALE counts there.
 int desktop_scale() {
   if (on_wayland()) {
-    const char* v = std::getenv("VL_SCALE");
+    const char* v = vl::host::caller_env("VL_SCALE");
     return v && *v ? std::max(1, scale_from_environment()) : 1;
   }
   if (int s = scale_from_environment()) return s;
@@ -170,7 +171,7 @@ class SdlHost final : public WindowBackend {
   bool make(Window& w, Form& f) override;
   void map(Window& w, Form& f) override;
   void configure(Window& w, Form& f, bool move, bool resize) override;
-  void set_title(Window& w) override { SDL_SetWindowTitle(of(w).sdl, w.title.c_str()); }
+  void set_title(Window& w) override;
   bool begin_frame(Window& w, Form& f) override;
   void put_pixels(Window& w, const Picture& pic, const Rect& box) override;
   void frame_sent(Window& w, Form& f) override;
@@ -189,15 +190,17 @@ class SdlHost final : public WindowBackend {
   void set_icon(SdlWindow& w, Form& f);
   void play_held_sound();
 
-  void handle(const SDL_Event& e);
+  void handle(const SDL_Event& e, const SDL_Event* next);
   void handle_window(const SDL_WindowEvent& e);
-  void handle_key(const SDL_KeyboardEvent& e);
+  void handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next);
   void adopt_window_position(SdlWindow& w, Form& f);
   Point to_screen(Uint32 window_id, int x, int y);
 
   std::uint64_t m_start = SDL_GetTicks64();
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
   SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
+  bool m_altgr = false;               // the latest key typed the right Alt key's third level
+  bool m_right_alt_sent = false;      // the form was told that right Alt is down (it is Alt)
   NativeWait m_native_wait;
   std::uint64_t m_pumped_at = 0;  // when SDL last read the connection
   void drain_events();
@@ -430,7 +433,16 @@ bool SdlHost::make(Window& window, Form& f) {
     m_ids.push_back(w.id);
   }
   set_dialog_hints(w, f);
+  // SDL writes WM_NAME in the locale's encoding: under UTF-8 or C the bytes of UTF-8 typed
+  // STRING, which X clients read as Latin-1.
+  x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
   return true;
+}
+
+void SdlHost::set_title(Window& window) {
+  const SdlWindow& w = of(window);
+  SDL_SetWindowTitle(w.sdl, w.title.c_str());
+  x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
 }
 
 // The icon follows the first frame that reached the screen (the one after the window system
@@ -597,7 +609,7 @@ void SdlHost::sleep(int limit) {
     // SDL's own wait cannot watch the accessibility bus: with one, it sleeps in short steps.
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs)))
-      handle(e);
+      handle(e, nullptr);
   }
 }
 
@@ -629,7 +641,8 @@ void SdlHost::drain_events() {
     std::lock_guard<std::mutex> g(m_queue_lock);
     batch.swap(m_taken);
   }
-  for (const SDL_Event& e : batch) handle(e);
+  for (std::size_t i = 0; i < batch.size(); ++i)
+    handle(batch[i], i + 1 < batch.size() ? &batch[i + 1] : nullptr);
 }
 
 // Screen pixels of the library (the physical ones divided by the scale).
@@ -641,7 +654,7 @@ Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
   return {(wx + x) / m_scale, (wy + y) / m_scale};
 }
 
-void SdlHost::handle(const SDL_Event& e) {
+void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (window_by_id(e.motion.windowID))
@@ -654,9 +667,9 @@ void SdlHost::handle(const SDL_Event& e) {
                                    to_screen(e.button.windowID, e.button.x, e.button.y));
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: handle_key(e.key); break;
+    case SDL_KEYUP: handle_key(e.key, next); break;
     case SDL_TEXTINPUT:
-      if (!text_suppressed_by(m_key_mods)) owner().input_text(e.text.text);
+      if (!text_suppressed_by(m_key_mods, m_altgr)) owner().input_text(e.text.text);
       break;
     case SDL_WINDOWEVENT: handle_window(e.window); break;
     case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
@@ -666,10 +679,26 @@ void SdlHost::handle(const SDL_Event& e) {
   }
 }
 
-void SdlHost::handle_key(const SDL_KeyboardEvent& e) {
+void SdlHost::handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next) {
   // The text of a key follows its key event; SDL's own modifier state may be ahead by then.
   m_key_mods = SDL_Keymod(e.keysym.mod);
   if (e.repeat && is_modifier_key(e.keysym.sym)) return;
+  const bool down = e.state == SDL_PRESSED;
+  // Right Alt reaches the form only once a key pressed with it shows that it is Alt, so that
+  // AltGr+Q types "@" instead of pressing the button whose access letter is Q.
+  if (e.keysym.sym == SDLK_RALT) {
+    if (!down && m_right_alt_sent) owner().input_key(vk::RMenu, false);
+    m_right_alt_sent = false;
+    return;
+  }
+  if (down && !is_modifier_key(e.keysym.sym)) {
+    const char* text = next && next->type == SDL_TEXTINPUT ? next->text.text : nullptr;
+    m_altgr = (m_key_mods & KMOD_RALT) && altgr_types(e.keysym.sym, text);
+    if ((m_key_mods & KMOD_RALT) && !m_altgr && !m_right_alt_sent) {
+      owner().input_key(vk::RMenu, true);
+      m_right_alt_sent = true;
+    }
+  }
   if (int vkey = virtual_key_of(e.keysym.sym)) owner().input_key(vkey, e.state == SDL_PRESSED);
 }
 
@@ -768,8 +797,8 @@ std::string no_display_reason(const char* display, const char* wayland) {
 }  // namespace
 
 std::unique_ptr<Host> make_sdl_host(std::string* why) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* display = vl::host::caller_env("DISPLAY");
+  const char* wayland = vl::host::caller_env("WAYLAND_DISPLAY");
   const bool has_x11 = display && *display, has_wayland = wayland && *wayland;
   auto fail = [&] {
     if (why) *why = no_display_reason(display, wayland);

@@ -1,6 +1,9 @@
 // Key mapping of the SDL2 back end.
 #include "host/sdl/sdl_keys.h"
 
+#include <string>
+
+#include "host/system/utf8.h"
 #include "host/variant.h"
 
 namespace vl::host {
@@ -66,6 +69,27 @@ bool is_modifier_key(SDL_Keycode sym) {
   }
 }
 
-bool text_suppressed_by(SDL_Keymod mods) { return (mods & (KMOD_CTRL | KMOD_ALT)) != 0; }
+namespace {
+// The upper case of a letter of the Latin-1 range, which SDL's key codes of letters are in.
+char32_t latin1_upper(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+  return c;
+}
+}  // namespace
+
+bool altgr_types(SDL_Keycode sym, const char* text) {
+  if (!text || !*text) return false;
+  const std::u32string chars = utf8::decode(text);
+  if (chars.size() != 1) return true;
+  // Key codes of keys that type a character are that character; the others never equal one.
+  const char32_t own = (sym & SDLK_SCANCODE_MASK) ? 0 : char32_t(sym);
+  return chars[0] != own && chars[0] != latin1_upper(own);
+}
+
+bool text_suppressed_by(SDL_Keymod mods, bool altgr) {
+  if (mods & (KMOD_CTRL | KMOD_LALT)) return true;
+  return (mods & KMOD_RALT) && !altgr;
+}
 
 }  // namespace vl::host

@@ -14,8 +14,15 @@ int virtual_key_of(SDL_Keycode sym);
 // Modifier keys: their auto-repeat is dropped, as it means nothing for the key state.
 bool is_modifier_key(SDL_Keycode sym);
 
+// The right Alt key is AltGr on layouts with a third level and Alt on the others; SDL calls it
+// SDLK_RALT on both. Which one it is shows in what a key pressed with it types: a character
+// the key does not type by itself (AltGr+E: "€" on a German keyboard) is the third level,
+// the key's own letter (right Alt+F: "f" on an American one) means Alt. `text` is the text
+// SDL gave right after the key's press, nullptr when it gave none (then it is Alt).
+bool altgr_types(SDL_Keycode sym, const char* text);
+
 // Whether typed text must be dropped: with Ctrl or Alt held the keys are commands (Alt+F,
-// Ctrl+C), not typing. AltGr still types.
-bool text_suppressed_by(SDL_Keymod mods);
+// Ctrl+C), not typing. The right Alt key as AltGr (`altgr`: altgr_types said so) types.
+bool text_suppressed_by(SDL_Keymod mods, bool altgr);
 
 }  // namespace vl::host

@@ -3,13 +3,12 @@
 #include "host/system/components.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 
 #include "host/host.h"
 #include "host/system/settings.h"
+#include "host/system/trust.h"
 #include "vorlane/component.h"
 
 namespace vl::host {
@@ -102,28 +101,24 @@ class LibraryComponent : public Component {
   vl_component_call_fn m_entry;
 };
 
-// The settings file can name a library to load into the process: it is trusted only when it
-// belongs to the user (or root) and nobody else may write it.
-bool settings_file_trusted() {
-  struct stat st {};
-  if (::stat(settings::settings_file().c_str(), &st) != 0) return false;
-  const bool owner = st.st_uid == ::geteuid() || st.st_uid == 0;
-  return owner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 std::shared_ptr<Component> load_library_component(std::string_view progid) {
   std::optional<settings::Value> library;
   try {
-    library =
-        settings::read_value(settings::Root::CurrentUser, component_key(progid), kLibraryValue);
+    // Only a settings file that nobody else can change names code to load.
+    library = settings::read_code_value(settings::Root::CurrentUser, component_key(progid),
+                                        kLibraryValue);
   } catch (const Failure&) {
     cannot_create();  // an unreadable store registers nothing
   }
   if (!library ||
       (library->type != settings::type::String && library->type != settings::type::ExpandString) ||
-      library->data.empty() || !settings_file_trusted())
+      library->data.empty())
     cannot_create();
-  void* handle = ::dlopen(library->data.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The library is loaded through the descriptor its checks were made on.
+  files::Fd code = trust::open_code(library->data);
+  if (!code) cannot_create();
+  const std::string opened = "/proc/self/fd/" + std::to_string(code.get());
+  void* handle = ::dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) cannot_create();
   auto entry = reinterpret_cast<vl_component_call_fn>(::dlsym(handle, VL_COMPONENT_ENTRY));
   if (!entry) {

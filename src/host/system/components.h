@@ -2,7 +2,10 @@
 // calls. A component is found, in this order,
 //   1. among the factories registered in this process (register_factory), then
 //   2. in the settings store: value "Library" of HKEY_CURRENT_USER\Software\Classes\<progid>
-//      names a shared library that exports the C entry of include/vorlane/component.h.
+//      names a shared library that exports the C entry of include/vorlane/component.h. It is
+//      loaded only by its absolute path, and only when the settings file, the library and
+//      the folders above both belong to the user or root and nobody else may write them
+//      (host/system/trust.h).
 // Nothing found, or a library that cannot be loaded, raises error 429 as the platform's
 // object creation does.
 #pragma once

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -27,6 +28,7 @@ namespace {
 constexpr std::int32_t kPathFileAccess = 75;  // "Fehler beim Zugriff auf Pfad/Datei"
 constexpr int kMaxLinks = 40;                 // as the kernel's own limit on a path's links
 constexpr std::string_view kTempMark = ".vltmp.";
+constexpr std::size_t kTempUniqueLength = 6;  // the XXXXXX of the pattern
 
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -68,8 +70,10 @@ mode_t current_umask() {
   return mask;
 }
 
-// The permissions the new file takes: those of the file it replaces, or what a new file gets.
-mode_t mode_for(const std::string& target) {
+// The permissions the new file takes: owner only for files that may name code to load, else
+// those of the file it replaces, or what a new file gets.
+mode_t mode_for(const std::string& target, Permissions permissions) {
+  if (permissions == Permissions::OwnerOnly) return 0600;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
   return 0666 & ~current_umask();
@@ -79,20 +83,45 @@ bool process_alive(long pid) {
   return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-// Named temporary files of ours in `folder` whose process has gone: a crash between creating
-// and renaming one left it behind.
-void remove_stale_temps(const std::string& folder, const std::string& name) {
+// The process id in a name of our temporary pattern ".NAME.vltmp.PID.XXXXXX"; 0 for any
+// other name.
+long temp_owner_pid(std::string_view entry) {
+  if (entry.size() < 2 || entry.front() != '.') return 0;
+  const std::size_t mark = entry.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark == 0) return 0;
+  std::string_view rest = entry.substr(mark + kTempMark.size());
+  const std::size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string_view::npos || rest.size() - dot - 1 != kTempUniqueLength)
+    return 0;
+  long pid = 0;
+  for (char c : rest.substr(0, dot)) {
+    if (c < '0' || c > '9' || pid > 99999999) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : rest.substr(dot + 1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+  return pid;
+}
+
+}  // namespace
+
+// Named temporary files of ours in `folder` whose process has gone: a kill between creating
+// and renaming one left it behind. Only regular files of this user's own are removed, so a
+// shared folder loses nothing of another user's.
+void remove_stale_temps(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
-  const std::string prefix = "." + name + std::string(kTempMark);
   while (const dirent* e = ::readdir(dir)) {
-    std::string_view entry = e->d_name;
-    if (entry.substr(0, prefix.size()) != prefix) continue;
-    const long pid = std::strtol(e->d_name + prefix.size(), nullptr, 10);
-    if (!process_alive(pid)) ::unlink((folder + "/" + std::string(entry)).c_str());
+    const long pid = temp_owner_pid(e->d_name);
+    if (pid == 0 || process_alive(pid)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(::dirfd(dir), e->d_name, 0);
   }
   ::closedir(dir);
 }
+
+namespace {
 
 std::string temp_pattern(const std::string& folder, const std::string& name) {
   return folder + "/." + name + std::string(kTempMark) + std::to_string(::getpid()) + ".XXXXXX";
@@ -148,8 +177,9 @@ void raise_error(int errnum, FileAccess access, const std::string& path, Detail 
   raise_number(file_error_number(errnum, access), path, std::strerror(errnum), detail);
 }
 
-std::optional<std::string> read_if_exists(const std::string& path, std::size_t limit,
-                                          Detail detail) {
+std::optional<std::string> read_if_exists(const std::string& path, std::size_t limit, Detail detail,
+                                          struct stat* opened) {
+  remove_stale_temps(folder_of(path));
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
@@ -157,6 +187,7 @@ std::optional<std::string> read_if_exists(const std::string& path, std::size_t l
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) raise_error(errno, FileAccess::Read, path, detail);
+  if (opened) *opened = st;
   if (!S_ISREG(st.st_mode)) raise_number(kPathFileAccess, path, "keine gewöhnliche Datei", detail);
   if (static_cast<unsigned long long>(st.st_size) > limit)
     raise_number(err::OutOfMemory, path, "größer als " + std::to_string(limit) + " Bytes", detail);
@@ -181,29 +212,50 @@ std::string read(const std::string& path, std::size_t limit, Detail detail) {
   return std::move(*data);
 }
 
-std::string link_target(const std::string& path) {
+bool may_follow_link(const struct stat& link, const struct stat& folder) {
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+namespace {
+
+// The final links of `path` followed as far as the kernel would let another program follow
+// them; a link it would refuse raises the access error (70) naming `path`.
+std::string follow_links(const std::string& path, Detail detail) {
   std::string target = path;
   for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
+    struct stat folder {};
+    if (::stat(folder_of(target).c_str(), &folder) != 0 || !may_follow_link(link, folder))
+      raise_error(EACCES, FileAccess::Write, path, detail);
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t n = ::readlink(target.c_str(), buffer.data(), buffer.size() - 1);
-    if (n <= 0) return target;  // no link (or none readable): this is the file
+    if (n <= 0) return target;  // gone meanwhile: the rename reports what is there
     std::string next(buffer.data(), static_cast<std::size_t>(n));
     target = next.front() == '/' ? next : folder_of(target) + "/" + next;
   }
   return target;  // a loop of links: the rename reports it
 }
 
-void replace(const std::string& path, std::string_view data, Detail detail) {
-  const std::string target = link_target(path);
+}  // namespace
+
+std::string link_target(const std::string& path) {
+  return follow_links(path, Detail::PathAndReason);
+}
+
+void replace(const std::string& path, std::string_view data, Detail detail,
+             Permissions permissions) {
+  const std::string target = follow_links(path, detail);
   const std::string folder = folder_of(target);
   const std::string name = name_of(target);
   // A device, FIFO or folder in the file's place is never renamed over.
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     raise_number(kPathFileAccess, path, "keine gewöhnliche Datei", detail);
-  const mode_t mode = mode_for(target);
+  const mode_t mode = mode_for(target, permissions);
   std::string temp = temp_pattern(folder, name);
-  remove_stale_temps(folder, name);
+  remove_stale_temps(folder);
   Fd fd = unnamed_file(folder);
   const bool unnamed = static_cast<bool>(fd);
   if (!unnamed) {
@@ -227,18 +279,28 @@ void replace(const std::string& path, std::string_view data, Detail detail) {
   sync_folder(folder);
 }
 
+// Beside the path named, never beside a link's target, and never through a link planted in
+// the lock's place.
 Fd lock_beside(const std::string& path) {
-  const std::string lock_path = link_target(path) + ".lock";
-  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  const std::string lock_path = path + ".lock";
+  Fd lock(::open(lock_path.c_str(),
+                 O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!lock) raise_error(errno, FileAccess::Write, lock_path, Detail::PathAndReason);
   while (::flock(lock.get(), LOCK_EX) != 0)
     if (errno != EINTR) raise_error(errno, FileAccess::Write, lock_path, Detail::PathAndReason);
   return lock;
 }
 
-bool append(const std::string& path, std::string_view data) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-               0666));
+bool append(const std::string& path, std::string_view data, AppendLinks links) {
+  std::string target;
+  try {
+    target = links == AppendLinks::Follow ? link_target(path) : path;
+  } catch (const Failure&) {
+    return false;  // a link planted in a shared folder
+  }
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                    (links == AppendLinks::Refuse ? O_NOFOLLOW : 0);
+  Fd fd(::open(target.c_str(), flags, links == AppendLinks::Refuse ? 0600 : 0666));
   if (!fd) return false;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -1,6 +1,7 @@
 // Process facts from /proc and the dynamic loader, the temporary folder, and the mapping of
 // errno values to the run time's file error numbers.
 #include "host/system/process.h"
+#include "host/system/environment.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -44,7 +45,7 @@ std::string module_path() {
 std::int32_t current_process_id() { return static_cast<std::int32_t>(::getpid()); }
 
 std::string temp_path() {
-  const char* env = std::getenv("TMPDIR");
+  const char* env = vl::host::caller_env("TMPDIR");
   std::string folder = (env && *env) ? env : "";
   struct stat st {};
   if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) folder = "/tmp";

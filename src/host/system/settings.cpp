@@ -20,8 +20,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "host/system/environment.h"
 #include "host/system/files.h"
 #include "host/system/process.h"
+#include "host/system/trust.h"
 
 namespace vl::host::settings {
 
@@ -660,17 +662,21 @@ bool recently_changed(const struct stat& st) {
 // time stamps stay the same.
 class Store {
  public:
-  std::shared_ptr<const Document> current() {
+  // `trusted`, when given, tells whether the file may name code to load: the very file that
+  // was read is safely owned, and so are its folders now.
+  std::shared_ptr<const Document> current(bool* trusted = nullptr) {
     std::lock_guard lock(m_mutex);
+    if (trusted) *trusted = false;
     std::string path = settings_file();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return empty();
       raise_unreadable(path, errno, FileAccess::Read);
     }
-    if (path == m_path && identity_of(st) == m_identity && !m_racy) return cached();
-    load(path, st);
-    return cached();
+    if (path != m_path || !(identity_of(st) == m_identity) || m_racy) load(path, st);
+    auto document = cached();
+    if (trusted) *trusted = m_read_safely && path == m_path && trust::folders_safe(path);
+    return document;
   }
 
  private:
@@ -687,7 +693,10 @@ class Store {
     m_path.clear();  // a read error is not kept: the next lookup tries again
     m_document.reset();
     m_error = nullptr;
-    std::optional<std::string> text = files::read_if_exists(path, kMaxFileSize);
+    m_read_safely = false;
+    struct stat opened {};
+    std::optional<std::string> text =
+        files::read_if_exists(path, kMaxFileSize, files::Detail::PathAndReason, &opened);
     if (!text) {
       m_document = std::make_shared<const Document>();
       return;
@@ -695,6 +704,7 @@ class Store {
     m_path = path;
     m_identity = identity_of(st);
     m_racy = recently_changed(st);
+    m_read_safely = trust::owned_safely(opened);
     try {
       m_document = std::make_shared<const Document>(Document::parse(*text, path));
     } catch (const SettingsFormatError&) {
@@ -709,17 +719,12 @@ class Store {
   std::exception_ptr m_error;
   std::shared_ptr<const Document> m_empty;
   bool m_racy = false;
+  bool m_read_safely = false;  // the bytes read came from a file owned safely
 };
 
 Store& store() {
   static Store s;
   return s;
-}
-
-std::string resolved_target(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  return path;  // not there yet
 }
 
 void make_folders(const std::string& file) {
@@ -736,30 +741,34 @@ void make_folders(const std::string& file) {
 // anything; an unchanged document is not written.
 template <class Change>
 auto modify(Change&& change) {
-  std::string path = resolved_target(settings_file());
+  std::string path = settings_file();
   make_folders(path);
   files::Fd lock = files::lock_beside(path);
   Document doc;
   if (auto text = files::read_if_exists(path, kMaxFileSize))
     doc = Document::parse(*text, path);  // a broken file is never rewritten
   auto result = change(doc);
-  if (result) files::replace(path, doc.to_text());
+  // It may name code to load: nobody else reads or writes it, whatever the umask.
+  if (result)
+    files::replace(path, doc.to_text(), files::Detail::PathAndReason,
+                   files::Permissions::OwnerOnly);
   return result;
 }
 
 }  // namespace
 
 // secure_getenv: in a program that runs with rights of another user, the caller's environment
-// does not choose the file (which can name a library to load).
+// does not choose the file (which can name a library to load), and without HOME the file is
+// that of the user whose rights the process has, never the caller's.
 std::string settings_file() {
-  if (const char* file = ::secure_getenv("VL_SETTINGS_FILE"); file && *file) return file;
+  if (const char* file = vl::host::caller_env("VL_SETTINGS_FILE"); file && *file) return file;
   std::string config;
-  if (const char* xdg = ::secure_getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+  if (const char* xdg = vl::host::caller_env("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     config = xdg;
   } else {
-    const char* home = ::secure_getenv("HOME");
+    const char* home = vl::host::caller_env("HOME");
     if (!home || !*home) {
-      const passwd* user = ::getpwuid(::getuid());
+      const passwd* user = ::getpwuid(::geteuid());
       home = user ? user->pw_dir : "";
     }
     config = std::string(home ? home : "") + "/.config";
@@ -769,6 +778,13 @@ std::string settings_file() {
 
 std::optional<Value> read_value(Root root, std::string_view key, std::string_view name) {
   return store().current()->value(root, key, name);
+}
+
+std::optional<Value> read_code_value(Root root, std::string_view key, std::string_view name) {
+  bool trusted = false;
+  auto document = store().current(&trusted);
+  if (!trusted) return std::nullopt;
+  return document->value(root, key, name);
 }
 
 bool key_exists(Root root, std::string_view key) {

@@ -141,6 +141,10 @@ std::optional<Value> read_value(Root root, std::string_view key, std::string_vie
 bool key_exists(Root root, std::string_view key);
 std::vector<std::string> list_keys(Root root, std::string_view key);
 std::vector<std::string> list_values(Root root, std::string_view key);
+// A value that names code to load: read only from a file that is trusted for it (the file that
+// was read belongs to the user or root and nobody else may write it, nor the folders above
+// it); nothing from any other file.
+std::optional<Value> read_code_value(Root root, std::string_view key, std::string_view name);
 
 // Changes to the file in force (created with its folder when missing).
 void write_value(Root root, std::string_view key, std::string_view name, const Value& value);

@@ -1,5 +1,6 @@
 // The terminal back end; see tty_host.h.
 #include "host/tty/tty_host.h"
+#include "host/system/environment.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -96,7 +97,7 @@ CellBox plain_cell_box(Form& f) {
 std::unique_ptr<Host> make_tty_host() {
   std::FILE* terminal = std::fopen("/dev/tty", "r+e");
   if (!terminal) return nullptr;
-  const char* term = std::getenv("TERM");
+  const char* term = vl::host::caller_env("TERM");
   const tty::TerminalKind kind =
       term ? tty::terminal_kind(term, fileno(terminal)) : tty::TerminalKind{};
   if (!kind.known) {

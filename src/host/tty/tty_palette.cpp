@@ -1,5 +1,6 @@
 // Colours on a terminal; see tty_palette.h.
 #include "host/tty/tty_palette.h"
+#include "host/system/environment.h"
 
 #include <curses.h>
 #include <cstdlib>
@@ -54,7 +55,7 @@ int nearest_256(Rgb c) {
 }  // namespace
 
 ColorDepth detect_depth() {
-  const char* no_color = std::getenv("NO_COLOR");
+  const char* no_color = vl::host::caller_env("NO_COLOR");
   if (no_color && *no_color) return ColorDepth::None;
   if (!has_colors()) return ColorDepth::None;
   if (start_color() == ERR) return ColorDepth::None;

@@ -30,6 +30,7 @@
 //  [ ] mouse wheel, double clicks as such, cursor shapes, minimising, INCR transfers of
 //      clipboard text larger than the server's request size
 #include "host/xcb/xcb_host.h"
+#include "host/system/environment.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -334,9 +335,9 @@ void XcbHost::text_focus(bool on) {
   }
   if (!m_xkb) return;
   m_compose_tried = true;
-  const char* locale = std::getenv("LC_ALL");
-  if (!locale || !*locale) locale = std::getenv("LC_CTYPE");
-  if (!locale || !*locale) locale = std::getenv("LANG");
+  const char* locale = vl::host::caller_env("LC_ALL");
+  if (!locale || !*locale) locale = vl::host::caller_env("LC_CTYPE");
+  if (!locale || !*locale) locale = vl::host::caller_env("LANG");
   if (!locale || !*locale) locale = "C";
   m_compose_table = xkb_compose_table_new_from_locale(m_xkb, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
   if (m_compose_table)
@@ -396,8 +397,10 @@ void XcbHost::set_title(Window& window) {
   const std::string& title = w.title;
   xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_NAME],
                       m_atoms[Atom::UTF8_STRING], 8, std::uint32_t(title.size()), title.data());
-  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                      std::uint32_t(title.size()), title.data());
+  const x11::WmName name = x11::wm_name(title);
+  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, XCB_ATOM_WM_NAME,
+                      name.utf8 ? m_atoms[Atom::UTF8_STRING] : xcb_atom_t(XCB_ATOM_STRING), 8,
+                      std::uint32_t(name.bytes.size()), name.bytes.data());
 }
 
 // What the window manager needs to know before the window is mapped.
@@ -1015,7 +1018,7 @@ void XcbHost::play_held_sound() {
 // ---------------------------------------------------------------- entry points
 
 std::unique_ptr<Host> make_xcb_host(std::string* why) {
-  const char* name = std::getenv("DISPLAY");
+  const char* name = vl::host::caller_env("DISPLAY");
   int screen_no = 0;
   xcb_connection_t* c = xcb_connect(name, &screen_no);
   if (!c || xcb_connection_has_error(c)) {

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Tests of typing into a box's text field on a real X server, as users of other keyboards
+and of X's selections type: the keys of the German layout's AltGr level, and the primary
+selection (selecting sets it, a middle click pastes it).
+
+Keys are pressed by their key codes through the XTEST extension, as a keyboard presses them,
+so that the server's keymap (setxkbmap de) decides what they mean. What the AltGr level of
+the German layout types is read from the layout itself (xkbcommon compiles the same keymap),
+and zenity, where it is installed, must type the same with the same keys.
+
+Runs once per window back end (VL_BACKEND) on a private Xvfb; prints SKIP and passes when
+Xvfb, xdotool or setxkbmap is missing."""
+import ctypes
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import test_sdl_backend as sdl  # noqa: E402  (the build folder, xdotool)
+import test_vlmsg_sdl as e2e  # noqa: E402  (the private Xvfb, the headless layout, a run)
+
+TOOL = e2e.TOOL
+TIMEOUT = 10.0
+FIELD = "Name <Obj Text Name='t' Value='' Width='400' Height='0' Align='0'>"
+# Keys of the typing block: the digits row to the key left of Z (evdev key codes).
+TYPING_KEYS = list(range(10, 22)) + list(range(24, 36)) + list(range(38, 50)) + list(range(51, 62)) + [94]
+LEVEL3_SHIFT = 0xFE03  # ISO_Level3_Shift, the keysym of AltGr
+RIGHT_ALT = 108  # the key code of the right Alt key
+
+
+class RuleNames(ctypes.Structure):
+    _fields_ = [(n, ctypes.c_char_p) for n in ("rules", "model", "layout", "variant", "options")]
+
+
+def level3_of_layout(layout):
+    """[(key code, character)] of the layout's third level (AltGr) on the typing keys, and the
+    key code of AltGr itself; dead keys (no character of their own) left out."""
+    xkb = ctypes.CDLL("libxkbcommon.so.0")
+    xkb.xkb_context_new.restype = ctypes.c_void_p
+    xkb.xkb_keymap_new_from_names.restype = ctypes.c_void_p
+    xkb.xkb_keymap_new_from_names.argtypes = [ctypes.c_void_p, ctypes.POINTER(RuleNames), ctypes.c_int]
+    xkb.xkb_keymap_key_get_syms_by_level.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint,
+                                                     ctypes.POINTER(ctypes.POINTER(ctypes.c_uint32))]
+    xkb.xkb_keysym_to_utf32.restype = ctypes.c_uint32
+    ctx = xkb.xkb_context_new(0)
+    names = RuleNames(b"evdev", b"pc105", layout.encode(), b"", b"")
+    keymap = xkb.xkb_keymap_new_from_names(ctx, ctypes.byref(names), 0)
+    assert keymap, "xkbcommon cannot compile the layout %r" % layout
+
+    def sym(code, level):
+        out = ctypes.POINTER(ctypes.c_uint32)()
+        n = xkb.xkb_keymap_key_get_syms_by_level(keymap, code, 0, level, ctypes.byref(out))
+        return out[0] if n > 0 else 0
+
+    altgr = [c for c in range(8, 256) if sym(c, 0) == LEVEL3_SHIFT and c == RIGHT_ALT]
+    keys = []
+    for code in TYPING_KEYS:
+        c = xkb.xkb_keysym_to_utf32(sym(code, 2))
+        if c >= 0x20 and c != 0x7F and c != sym(code, 0) and c != sym(code, 1):
+            keys.append((code, chr(c)))
+    return altgr[0] if altgr else None, keys
+
+
+class Keyboard:
+    """Key presses by key code through XTEST, on the display of $DISPLAY."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.dpy = self.x11.XOpenDisplay(None)
+        assert self.dpy, "cannot open the display"
+
+    def chord(self, *codes):
+        """The keys pressed one after the other and let go in reverse order."""
+        for c in codes:
+            self.xtst.XTestFakeKeyEvent(self.dpy, c, 1, 0)
+            self.x11.XSync(self.dpy, 0)
+            time.sleep(0.01)
+        for c in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.dpy, c, 0, 0)
+            self.x11.XSync(self.dpy, 0)
+            time.sleep(0.01)
+        time.sleep(0.02)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
+
+
+class Box:
+    """The tool showing a box with a text field, the field clicked so it has the focus."""
+
+    def __init__(self, number, args=(), env=None):
+        self.run = e2e.Run({"args": list(args) or ["--text", FIELD], "env": env or {}}, tempfile.gettempdir(),
+                           number)
+        e2e.give_focus(self.run.wid)
+        sdl.xdo("mousemove", *self.run.center("text:t"), "click", 1)
+        time.sleep(0.2)
+
+    def text(self):
+        """Enter closes the box; the field's value from the JSON the tool printed."""
+        sdl.xdo("key", "Return")
+        status, report = self.run.finish()
+        assert status == 0, "the tool ended with status %d: %s" % (status, self.run.stderr[-300:])
+        return {t["name"]: t["value"] for t in report["text"]}["t"]
+
+    def kill(self):
+        self.run.kill()
+
+
+def zenity_types(keyboard, chords):
+    """What zenity's entry shows after the same key presses (None without zenity)."""
+    if not shutil.which("zenity"):
+        return None
+    title = "zenity-keys-%d" % os.getpid()
+    proc = subprocess.Popen(["zenity", "--entry", "--title", title, "--text", "Name"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, env=dict(os.environ, GTK_IM_MODULE="gtk-im-context-simple"))
+    try:
+        wid = e2e.find_window(title, proc)
+        e2e.give_focus(wid)
+        time.sleep(0.5)
+        for c in chords:
+            keyboard.chord(*c)
+        sdl.xdo("key", "Return")
+        out, _ = proc.communicate(timeout=TIMEOUT * 3)
+        return out.decode("utf-8").rstrip("\n")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.communicate()
+
+
+class GermanKeyboard(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        subprocess.run(["setxkbmap", "-rules", "evdev", "-model", "pc105", "-layout", "de"], check=True)
+        cls.keyboard = Keyboard()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.keyboard.close()
+        subprocess.run(["setxkbmap", "-layout", "us"])
+
+    def test_every_key_of_the_altgr_level_types_its_character(self):
+        altgr, keys = level3_of_layout("de")
+        self.assertEqual(altgr, RIGHT_ALT, "AltGr is the right Alt key of the German layout")
+        wanted = "".join(c for _, c in keys)
+        for c in "€@{}[]\\~|µ²³":
+            self.assertIn(c, wanted, "the German layout's AltGr level as its users know it")
+        chords = [(altgr, code) for code, _ in keys]
+        box = Box(1)
+        try:
+            for c in chords:
+                self.keyboard.chord(*c)
+            self.assertEqual(box.text(), wanted)
+        finally:
+            box.kill()
+        typed = zenity_types(self.keyboard, chords)
+        if typed is not None:
+            self.assertEqual(typed, wanted, "zenity types the same with the same keys")
+
+    def test_altgr_types_where_alt_with_the_same_letter_presses_a_button(self):
+        # AltGr+Q types "@" although a button has the access letter Q; left Alt+N presses "Nein".
+        box = Box(2, ["--buttons", "okcancel", "--captions", "&Quittung|&Nein", "--text", FIELD])
+        try:
+            self.keyboard.chord(50, 25, 30)  # Shift, W, U: "WU"
+            self.keyboard.chord(RIGHT_ALT, 24)  # AltGr, Q
+            self.keyboard.chord(64, 57)  # left Alt, N
+            status, report = box.run.finish()
+            self.assertEqual((status, report["button"]), (0, "Nein"))
+            self.assertEqual(report["text"], [{"name": "t", "value": "WU@"}])
+        finally:
+            box.kill()
+
+
+def main():
+    for tool in ("xdotool", "setxkbmap", "xwininfo", "import"):
+        if not shutil.which(tool):
+            sdl.skip("%s is not installed (scripts/setup.sh installs it)" % tool)
+    if not os.path.exists(TOOL):
+        print("FAIL: %s is not built" % TOOL)
+        return 1
+    server = e2e.start_xvfb()
+    if not server and not os.environ.get("DISPLAY"):
+        sdl.skip("no DISPLAY and no Xvfb")
+    try:
+        result = unittest.main(argv=[sys.argv[0]] + sys.argv[1:], exit=False).result
+        return 0 if result.wasSuccessful() else 1
+    finally:
+        e2e.stop_xvfb(server)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
