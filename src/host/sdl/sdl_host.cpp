@@ -656,7 +656,7 @@ void SdlHost::pump() {
   // shown before the compositor activated it kept no title bar at all.
   if (m_native_wait.wayland())
     for (const auto& w : m_windows)
-      if (w->sdl && w->shown.Width() > 0) commit_surface(w->sdl);
+      if (of(*w).sdl && w->shown.Width() > 0) commit_surface(of(*w).sdl);
   drain_events();
 }
 
