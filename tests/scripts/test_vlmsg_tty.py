@@ -10,6 +10,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -446,7 +447,11 @@ class TerminalInput(unittest.TestCase):
                 p.wait_for("Abbrechen")
                 if way == "TERM":
                     time.sleep(0.2)
-                    subprocess.run(["pkill", "-TERM", "-P", str(p.tool_pid()), "-x", "vlmsg"], check=True)
+                    # The tool is the one child of the shell that runs it.
+                    child = subprocess.run(["pgrep", "-P", str(p.tool_pid())], capture_output=True, text=True,
+                                           check=True).stdout.split()
+                    self.assertEqual(len(child), 1, child)
+                    os.kill(int(child[0]), signal.SIGTERM)
                 else:
                     p.keys(way)
                 rc, _, after = self.bytes_after_the_tool(p)
