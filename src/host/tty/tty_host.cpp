@@ -389,10 +389,15 @@ void TtyBackend::character(wchar_t c) {
 
 void TtyBackend::key_code(int code) {
   const bool text = focus_in_text();
+  // The scroll mark of a tall box moves its view with the arrows while it has the focus.
+  Form* shown = shown_form();
+  const bool mark = shown && shown->focused() && shown->focused()->kind() == "ScrollBar";
   switch (code) {
-    case KEY_BTAB:
-    case KEY_UP: press(vk::Tab, shift::Shift); break;
-    case KEY_DOWN: press(vk::Tab); break;
+    case KEY_BTAB: press(vk::Tab, shift::Shift); break;
+    case KEY_UP: mark ? press(vk::Up) : press(vk::Tab, shift::Shift); break;
+    case KEY_DOWN: mark ? press(vk::Down) : press(vk::Tab); break;
+    case KEY_PPAGE: press(vk::Prior); break;
+    case KEY_NPAGE: press(vk::Next); break;
     case KEY_LEFT: text ? press(vk::Left) : press(vk::Tab, shift::Shift); break;
     case KEY_RIGHT: text ? press(vk::Right) : press(vk::Tab); break;
     case KEY_SLEFT: press(vk::Left, shift::Shift); break;
@@ -446,7 +451,9 @@ void TtyBackend::present() {
     present_lines(*f);
     return;
   }
-  std::optional<CellBox> box = f->cell_box(std::max(1, COLS - kFrameAndOvershoot));
+  // The frame takes a line above and below the client area.
+  std::optional<CellBox> box =
+      f->cell_box(std::max(1, COLS - kFrameAndOvershoot), std::max(1, LINES - 2));
   // A box is shown before its first composition: the terminal waits for it.
   if (box && box->width == 0) return;
   tty::CursesCanvas canvas;
