@@ -502,12 +502,21 @@ void frmBox::Timer1_Timer(int index) {
     rec.Value = rec.Value + rec.Step;
     const std::string name = rec.Name;
     const double value = rec.Value;
+    follow_counter(m_markup, name, value);
     // Without an owner control the event has nobody to reach; the step goes on.
     if (m_owner) m_owner->RaiseTimerEvent(name, value);
   });
   if (!t) return;
   t([&] { host::host().DoEvents(); });
   t([&] { recompose_soon(); });
+}
+
+bool frmBox::SetValue(const std::string& name, const std::string& value) {
+  for (const BoxElement& rec : m_markup.Objs) {
+    const ElementKindRow* row = element_kind_row(rec.Kind);
+    if (rec.Control && row && rec.Name == name) return row->set_from_text(*rec.Control, value);
+  }
+  return false;
 }
 
 // Every counter due in one loop round steps first; the box is then composed once with all the
@@ -741,6 +750,7 @@ namespace {
 std::string element_reading(const BoxElement& rec) {
   const ElementKindRow* row = element_kind_row(rec.Kind);
   if (!row || !rec.Control) return {};
+  if (row->reading) return row->reading(*rec.Control);
   return ElementValue{{}, row->value(*rec.Control)}.as_text();
 }
 }  // namespace

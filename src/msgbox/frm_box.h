@@ -132,6 +132,10 @@ class frmBox : public host::Form {
   void CB2_Click();
   void CB3_Click();
   void Timer1_Timer(int index);
+  // Sets the value of the element `name` (the first of that name in tag order) while the box
+  // is open, from text as a user would (the kind's set_from_text). False for no such element
+  // or a value the element cannot take.
+  bool SetValue(const std::string& name, const std::string& value);
 
   // --- Window events ---
   void Form_Load() override;
