@@ -292,7 +292,7 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
           out += (first ? "" : plan.separator) + plan.rows[i].printed;
           first = false;
         }
-      return out + "\n";
+      return first ? std::string() : out + "\n";  // no row chosen: nothing at all
     }
     for (std::size_t i = 0; i < close.values.size(); ++i)
       out += (i ? plan.separator : "") + close.values[i];

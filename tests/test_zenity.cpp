@@ -254,6 +254,8 @@ TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
        {1, false, false, {"1"}},
        "a;1\n",
        0},
+      {{"--list", "--column=A", "a", "b"}, {1, false, false, {"0", "0"}}, "", 0},
+      {{"--list", "--column=A", "a", "b"}, {1, true, false, {"0", "0"}}, "", 5},
       {{"--list", "--column=A", "--column=B", "a", "1", "b", "2", "--print-column=2"},
        {1, false, false, {"0", "1"}},
        "2\n",
