@@ -52,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!plan.buttons.empty() && plan.buttons.size() <= 3);
     require(plan.box.caption_list.size() == plan.buttons.size());
   } catch (const vlcli::ZenityRefusal&) {
-  } catch (const vlcli::ZenityUsageError&) {
-  }
+  } catch (const vlcli::ZenityUsageError&) {}
   return 0;
 }
