@@ -400,6 +400,7 @@ class Session final : public BoxDriver {
       case Op::Release: m_hs->release(mouse_bit(c.button)); break;
       case Op::Click: m_hs->click(target_point(c.target)); break;
       case Op::Key: m_hs->key(c.key.vkey, c.key.modifiers); break;
+      case Op::Wheel: m_hs->wheel(c.steps); break;
       case Op::Type: m_hs->type(c.text); break;
       case Op::Close: m_box->close_from_title_bar(); break;
       case Op::Render: {

@@ -87,7 +87,8 @@ build_target() {
   for src in ${SOURCES[$name]}; do
     if [[ "$src" == library ]]; then
       build_library
-      libs=("$LIB" $(pkg-config --libs freetype2 fontconfig libpng xcb xcb-xkb xkbcommon-x11 xkbcommon ncursesw) -ldl -lpthread)
+      # The library's own list of what it links (CMakeLists.txt, VL_LINK_MODULES).
+      libs=("$LIB" $(pkg-config --libs $(cat "$LIB_DIR/vorlane-link-modules.txt")) -ldl -lpthread)
     else
       files+=("$ROOT/$src")
     fi

@@ -44,6 +44,8 @@ class Backend {
   // Where a new window of the form is centred: over its parent window when it has one, else on
   // the screen that holds the pointer; screen pixels.
   virtual Rect centring_area(const Form&) const { return {0, 0, screen_width(), screen_height()}; }
+  // The part of the screen that windows may cover (without the desktop's panels); screen pixels.
+  virtual Rect work_area() const { return {0, 0, screen_width(), screen_height()}; }
   // The whole-number scale its windows are shown at (scale.h); 0: the back end has none.
   virtual int display_scale() const { return 0; }
   virtual void clipboard_clear() = 0;

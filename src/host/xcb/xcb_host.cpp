@@ -27,7 +27,8 @@
 //      timer (timers on the platform's 16 ms tick); the connection is the event descriptor's
 //  [x] a whole-number display scale: pixels presented enlarged, input mapped back
 //  [x] sound through SDL's audio, loaded on a thread of its own with the first sound
-//  [ ] mouse wheel, double clicks as such, cursor shapes, minimising, INCR transfers of
+//  [x] mouse wheel (buttons 4 and 5)
+//  [ ] double clicks as such, cursor shapes, minimising, INCR transfers of
 //      clipboard text larger than the server's request size
 #include "host/xcb/xcb_host.h"
 #include "host/system/environment.h"
@@ -131,6 +132,7 @@ class XcbHost final : public Backend {
   int screen_height() const override { return m_screen->height_in_pixels / m_scale; }
   WindowFrame frame() const override { return m_frame; }
   Rect centring_area(const Form& f) const override;
+  Rect work_area() const override;
   int display_scale() const override { return m_scale; }
   void clipboard_clear() override { clipboard_set_text(""); }
   void clipboard_set_text(const std::string& text) override;
@@ -575,6 +577,21 @@ Rect XcbHost::centring_area(const Form& f) const {
   return {0, 0, screen_width(), screen_height()};
 }
 
+// The window manager's work area of the first desktop (_NET_WORKAREA), else the screen.
+Rect XcbHost::work_area() const {
+  const Rect screen{0, 0, screen_width(), screen_height()};
+  auto cookie = xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_WORKAREA],
+                                 XCB_ATOM_CARDINAL, 0, 4);
+  Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(m_c, cookie, nullptr)};
+  if (!r || r->format != 32 || xcb_get_property_value_length(r.p) < 16) return screen;
+  const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.p));
+  const int s = m_scale;
+  const Rect area{int(v[0]) / s, int(v[1]) / s, int(v[0] + v[2]) / s, int(v[1] + v[3]) / s};
+  if (area.width() <= 0 || area.height() <= 0) return screen;
+  return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, screen.right),
+          std::min(area.bottom, screen.bottom)};
+}
+
 // The outer top left corners of the other boxes on the screen (physical pixels): the window
 // manager's client list (else the root's children) of the library's window class, asked for
 // all together.
@@ -834,6 +851,14 @@ void XcbHost::handle(xcb_generic_event_t* e) {
     case XCB_BUTTON_RELEASE: {
       auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
       if (type == XCB_BUTTON_PRESS && covered_input(b->event)) break;
+      // The wheel comes as presses of buttons 4 (up) and 5 (down), one a notch.
+      if ((b->detail == 4 || b->detail == 5) && window_by_id(b->event)) {
+        if (type == XCB_BUTTON_PRESS) {
+          owner().input_mouse_move(to_logical(b->root_x, b->root_y));
+          owner().input_wheel(b->detail == 4 ? 1 : -1);
+        }
+        break;
+      }
       if (int button = mouse_button_of(b->detail); button && window_by_id(b->event))
         owner().input_mouse_button(button, type == XCB_BUTTON_PRESS,
                                    to_logical(b->root_x, b->root_y));
