@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "msgbox/layout.h"
 #include "values.h"
 
 namespace vl {
@@ -62,6 +63,7 @@ struct Request {
   std::vector<std::string> caption_list;  // with CaptionMode::List
   std::optional<Timeout> timeout;
   bool no_markup = false;
+  std::vector<vl::FaceSpan> text_faces;  // stretches of the text drawn bold or italic
   bool strict = false;                   // markup mistakes are bad usage: no box, exit 2
   std::optional<int> width;              // wrap width in client pixels
   std::int32_t icon = 0;                 // a cMIIcons value; 128 with icon_file

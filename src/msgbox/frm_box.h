@@ -118,6 +118,11 @@ class frmBox : public host::Form {
     ensure_loaded();
     m_wrap_width = w;
   }
+  // Stretches of the text drawn in the font's bold or italic face, where it has one.
+  void SetFaces(std::vector<FaceSpan> faces) {
+    ensure_loaded();
+    m_faces = std::move(faces);
+  }
   void SetIconID(std::int32_t i);
   void SetImage(PictureRef img);
   void SetForeColor(Color lColor);
@@ -232,6 +237,7 @@ class frmBox : public host::Form {
   std::vector<std::string> m_captions;
   bool m_plain = false;
   float m_wrap_width = 0;
+  std::vector<FaceSpan> m_faces;
   PictureRef m_image;
   bool m_own_picture = false;
   BoxOwner* m_owner = nullptr;
