@@ -45,7 +45,7 @@ declare -A SOURCES=(
   [property]="library"
   [settings]="library"
   [list]="library"
-  [request]="library cli/request.cpp cli/values.cpp cli/input_script.cpp"
+  [request]="library cli/request.cpp cli/show_options.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
 )
 # Longest input per target (bytes): long enough for a thousand counters in one box, a property
