@@ -100,3 +100,28 @@ TEST(DisplayScale, ASurfaceGetsSquaresOfTheChangedAreaOnly) {
 }
 
 }  // namespace
+
+// WM_NAME of a title: Latin-1 bytes typed STRING where every character has one (tab and
+// newline included), else the UTF-8 bytes typed UTF8_STRING.
+TEST(X11Title, WmNameIsLatinOneWhereTheTitleFits) {
+  using vl::host::x11::wm_name;
+  struct Case {
+    const char* title;
+    bool utf8;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Zähler", false, "Z\xE4hler"},
+      {"ÿ\tA\nB", false, "\xFF\tA\nB"},
+      {"", false, ""},
+      {"Preis 5 €", true, "Preis 5 €"},  // U+20AC has no Latin-1 code
+      {"Ā", true, "Ā"},                  // U+0100, the first beyond Latin-1
+      {"a\rb", true, "a\rb"},            // a carriage return is no STRING character
+      {"x\u0085y", true, "x\u0085y"},    // nor a C1 control
+  };
+  for (const Case& c : cases) {
+    const auto name = wm_name(c.title);
+    EXPECT_EQ(name.utf8, c.utf8) << c.title;
+    EXPECT_EQ(name.bytes, c.bytes) << c.title;
+  }
+}

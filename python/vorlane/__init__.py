@@ -41,8 +41,10 @@ or shows a box that does not wait and runs it from its loop::
                            lambda *_: vorlane.dispatch())
 
 The module is pure Python over the library's C interface (ctypes). It finds the library
-through the environment variable ``VORLANE_LIBRARY`` (a path), else beside itself in the tree it
-was installed into, else on the loader's path. Bad arguments raise exceptions before any box
+through the environment variable ``VORLANE_LIBRARY`` (a path), else inside the package (a wheel
+that bundles it), else beside itself in the tree it was installed into, else in the ``build``
+folder of the clone it lies in, else on the loader's path (Debian's ``libvorlane2``); when none
+is there, :class:`LibraryNotFoundError` says what to install. Bad arguments raise exceptions before any box
 is shown. A failure inside the library raises :class:`VorlaneError` from the call that met it
 (no report window is shown); an exception raised by a callable the library calls (idle handler,
 ``timer_event``, ``on_finished``) is raised from the call that was running the box: ``show``
@@ -63,7 +65,8 @@ __all__ = [
     "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO",
     "BUTTONS", "ICONS", "SCHEMES", "RESULTS",
     "Event", "Result", "MsgInput", "TimerEvent", "LibraryNotFoundError", "VorlaneError",
-    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version", "last_error",
+    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version",
+    "library_path", "last_error",
     "set_idle_handler", "event_fd", "dispatch",
     "headless_wait", "headless_key", "headless_post_wait", "headless_post_key",
 ]
@@ -219,19 +222,40 @@ def _open_sessions() -> bool:
     return bool(_open)
 
 
+_SONAME = "libvorlane.so.2"
+_INSTALL_HINT = ("install the library (Debian: apt install libvorlane2, or python3-vorlane), "
+                 "build it in this clone (cmake -S . -B build && cmake --build build), "
+                 "or set VORLANE_LIBRARY to the path of libvorlane.so.2")
+
+
 def _library_candidates() -> List[str]:
+    """Where the library may be, in the order it is tried: the caller's override, a copy inside
+    the package (a wheel that bundles it), the one installed with the module, the build folder
+    of the clone the module lies in, the system's."""
+    here = os.path.dirname(os.path.abspath(__file__))
     found = []
     if os.environ.get("VORLANE_LIBRARY"):
         found.append(os.environ["VORLANE_LIBRARY"])
+    bundled = os.path.join(here, "_lib", _SONAME)
+    if os.path.exists(bundled):
+        found.append(bundled)
     try:
         from . import _install  # written by cmake --install
-        found.append(os.path.normpath(os.path.join(os.path.dirname(__file__), _install.LIBRARY)))
+        found.append(os.path.normpath(os.path.join(here, _install.LIBRARY)))
     except ImportError:
         pass
-    system = ctypes.util.find_library("vorlane")
-    if system:
-        found.append(system)
+    clone = os.path.dirname(os.path.dirname(here))
+    if os.path.exists(os.path.join(clone, "CMakeLists.txt")):
+        found.extend(os.path.join(clone, folder, _SONAME) for folder in ("build", "build-release")
+                     if os.path.exists(os.path.join(clone, folder, _SONAME)))
+    found.append(ctypes.util.find_library("vorlane") or _SONAME)
     return found
+
+
+def library_path() -> str:
+    """The path of the library the module uses (loaded on first use); raises
+    :class:`LibraryNotFoundError`, which says what to install, when there is none."""
+    return _library()._name
 
 
 def _declare(lib: ctypes.CDLL) -> None:
@@ -298,8 +322,7 @@ def _library() -> ctypes.CDLL:
             break
         else:
             raise LibraryNotFoundError(
-                "libvorlane was not found (set VORLANE_LIBRARY to its path); tried: "
-                + ("; ".join(tried) or "nothing"))
+                f"the Vorlane library was not found: {_INSTALL_HINT}; tried: " + "; ".join(tried))
     return _lib
 
 

@@ -326,6 +326,16 @@ TextLines split_lines(const std::string& text, bool multi) {
   }
   return tl;
 }
+
+// Where the text starts below the box's top edge. Lines stand two pixels down (the room of a
+// border and a gap). A single-line box too low for that keeps the whole line, ascenders and
+// descenders, by starting it at its top edge, as a single-line edit control does: a text
+// field of the default height is its font's line plus one pixel inside its frame.
+constexpr int kTextInset = 2;
+int text_top(bool multi_line, int box_height, int line_height) {
+  if (multi_line || box_height >= line_height + kTextInset) return kTextInset;
+  return 0;
+}
 }  // namespace
 
 std::int32_t TextBox::char_at(float x, float y) const {
@@ -494,7 +504,7 @@ void TextBox::on_paint() {
   Color fore = effectively_enabled() ? ForeColor : kGreyText;
   int sel_from = m_sel_start, sel_to = m_sel_start + m_sel_length;
   for (std::size_t row = 0; row < tl.lines.size(); ++row) {
-    int y = 2 + int(row) * lh - m_scroll_y;
+    int y = text_top(MultiLine, h, lh) + int(row) * lh - m_scroll_y;
     if (y + lh < 0 || y > h) continue;
     int x = 2 - m_scroll_x + line_offset(int(row));
     if (text_needs_shaping(f, as_u32(tl.lines[row], 0, tl.lines[row].size()))) {

@@ -2,6 +2,7 @@
 """vlmsg render and vlmsg gallery as a shell user runs them: the PNG files they write, read
 back pixel by pixel and compared with the colours of the controls' looks, and the messages
 and exit statuses of bad usage and of files that cannot be written."""
+import json
 import os
 import stat
 import struct
@@ -314,6 +315,45 @@ class RenderText(VlmsgCase):
         self.assertPixels(png, [((1, 1), (0, 255, 0)), ((1, 18), (0, 255, 0))], "background beside the text")
         self.assertGreater(png.count((255, 0, 0)), 10, "the text is not drawn in its fore colour")
         self.assertEqual(self.render("text", "--size", "100x20").at(1, 1), WHITE, "default background")
+
+
+class TextFieldDescenders(VlmsgCase):
+    """A field of the default height (Height='0') shows its whole line: the letters inside its
+    border are exactly those of the same value in a field tall enough for anything."""
+
+    VALUE = "gjpqy Jürgen"
+
+    def box(self, height, font, scale):
+        out = self.path(f"field{height}.png")
+        env = dict(self.env, VL_SCALE=str(scale))
+        env.pop("DISPLAY", None)
+        tag = f"<Obj Text Name='n' Value='{self.VALUE}' Width='150' Height='{height}' Align='0'>"
+        res = subprocess.run([VLMSG, "--headless", "--input", "", "--font", font, "--layout", "--text", tag,
+                              "--render", out], env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(res.returncode, 3, res.stderr)  # the empty input leaves the box open
+        layout = json.loads(res.stdout)["layout"]
+        field = layout["elements"][0]
+        edge = (layout["window_width"] - layout["client_width"]) // 2
+        caption = layout["window_height"] - layout["client_height"] - edge
+        left, top = (edge + field["left"]) * scale, (caption + field["top"]) * scale
+        width, height = field["width"] * scale, field["height"] * scale
+        png = Png(out)
+        self.assertEqual(png.at(left, top + height - 1), TEXT_BORDER["blue"], "the field's bottom border")
+        # The letters: every pixel inside the border that is not the field's white.
+        ink = [(x - left, y - top) for y in range(top + scale, top + height - scale)
+               for x in range(left + scale, left + width - scale) if png.at(x, y) != WHITE]
+        return ink, field["height"]
+
+    def test_the_whole_line_shows_at_the_default_height(self):
+        for font in ("Tahoma 8.25", "Verdana 9.75", "Verdana 14"):
+            for scale in (1, 4):
+                with self.subTest(font=font, scale=scale):
+                    tall, _ = self.box(60, font, scale)
+                    ink, height = self.box(0, font, scale)
+                    self.assertGreater(len(tall), 50 * scale * scale, "the tall field shows the value")
+                    self.assertEqual(len(ink), len(tall),
+                                     f"{font}: a field {height} px high clips ascenders or descenders")
+                    self.assertLess(max(y for _, y in ink), (height - 1) * scale, "ink on the bottom border")
 
 
 class Gallery(VlmsgCase):

@@ -575,6 +575,38 @@ def two_boxes_at_once(tools, number):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+def titles_for_x_clients(tools, number):
+    """A title reaches clients that read only WM_NAME (xdotool, pagers): Latin-1 typed STRING
+    where it fits, else UTF-8 typed UTF8_STRING; _NET_WM_NAME holds UTF-8 either way."""
+    utf8 = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    for title, kind in (("Zähler %d-%d" % (os.getpid(), number), "STRING"),
+                        ("Μετρητής € %d-%d" % (os.getpid(), number), "UTF8_STRING")):
+        env = dict(utf8, VL_BACKEND=BACKEND, SDL_AUDIODRIVER="dummy")
+        proc = subprocess.Popen([TOOL, "--title", title, "--text", "Hallo"], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        try:
+            deadline, found = time.monotonic() + TIMEOUT, []
+            while not found and time.monotonic() < deadline:
+                assert proc.poll() is None, "the tool exited (status %d) before its window appeared" % proc.returncode
+                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                       capture_output=True, text=True, env=utf8, timeout=TIMEOUT).stdout.split()
+                time.sleep(0.05)
+            assert found, "xdotool search --name %r finds no window" % title
+            props = subprocess.run(["xprop", "-id", found[0], "WM_NAME", "_NET_WM_NAME"], capture_output=True,
+                                   text=True, env=utf8, timeout=TIMEOUT).stdout.splitlines()
+            assert props == ['WM_NAME(%s) = "%s"' % (kind, title), '_NET_WM_NAME(UTF8_STRING) = "%s"' % title], \
+                "xprop shows %r" % props
+            # The bytes themselves: Latin-1 where the title fits, not UTF-8 read as Latin-1.
+            raw = subprocess.run(["xprop", "-id", found[0], "-f", "WM_NAME", "8x", "WM_NAME"], capture_output=True,
+                                 text=True, env=utf8, timeout=TIMEOUT).stdout
+            want = title.encode("latin-1" if kind == "STRING" else "utf-8")
+            got = bytes(int(v, 16) for v in raw.split("=", 1)[1].split(","))
+            assert got == want, "WM_NAME holds the bytes %r, expected %r" % (got, want)
+        finally:
+            proc.kill()
+            proc.communicate()
+
+
 def display_messages():
     """A display that cannot be opened, and the back end under test asked for without one: one
     line that names the display, exit status 1, and no text of SDL's about other displays."""
@@ -644,7 +676,8 @@ def main():
         stop_xvfb(server)
 
 
-EXTRA = [("two boxes at once", two_boxes_at_once), ("clear messages when no display opens", None)]
+EXTRA = [("two boxes at once", two_boxes_at_once), ("titles for X clients", titles_for_x_clients),
+         ("clear messages when no display opens", None)]
 
 
 def start_wm():

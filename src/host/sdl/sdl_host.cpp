@@ -499,6 +499,9 @@ bool SdlHost::create_window(Window& w, Form& f) {
     m_ids.push_back(w.id);
   }
   set_dialog_hints(w, f);
+  // SDL writes WM_NAME in the locale's encoding: under UTF-8 or C the bytes of UTF-8 typed
+  // STRING, which X clients read as Latin-1.
+  x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
   return true;
 }
 
@@ -668,6 +671,7 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
   if (f.Caption() != w.title) {
     w.title = f.Caption();
     SDL_SetWindowTitle(w.sdl, w.title.c_str());
+    x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
   }
   sync_geometry(w, f);
   // A form moved wholly off the desktop: composing and sending the pixels of a window nobody

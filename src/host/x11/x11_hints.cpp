@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "host/system/utf8.h"
+
 namespace vl::host::x11 {
 
 namespace {
@@ -150,6 +152,35 @@ bool set_dialog_hints(void* display, std::uint64_t window, const DialogHints& hi
     x.change_property(d, w, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(&parent), 1);
   }
+  return true;
+}
+
+WmName wm_name(std::string_view utf8_title) {
+  WmName out;
+  // STRING is Latin-1 with no control character but tab and newline (ICCCM 2.7.1).
+  const auto fits_string = [](char32_t c) {
+    return c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF);
+  };
+  const std::u32string wide = utf8::decode(utf8_title);
+  for (char32_t c : wide) {
+    if (!fits_string(c)) return {true, std::string(utf8_title)};
+    out.bytes.push_back(char(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+bool set_window_title(void* display, std::uint64_t window, std::string_view utf8_title) {
+  const Xlib& x = xlib();
+  if (!x.ok || !display || !window) return false;
+  auto* d = static_cast<Display*>(display);
+  const Atom utf8_string = x.intern_atom(d, "UTF8_STRING", False);
+  const WmName name = wm_name(utf8_title);
+  auto set = [&](Atom property, Atom type, std::string_view bytes) {
+    x.change_property(d, Window(window), property, type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+  };
+  set(XA_WM_NAME, name.utf8 ? utf8_string : XA_STRING, name.bytes);
+  set(x.intern_atom(d, "_NET_WM_NAME", False), utf8_string, utf8_title);
   return true;
 }
 

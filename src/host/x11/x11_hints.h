@@ -24,6 +24,20 @@ struct DialogHints {
 // Sets the hints on an unmapped window; false when Xlib cannot be reached.
 bool set_dialog_hints(void* display, std::uint64_t window, const DialogHints& hints);
 
+// The title as the WM_NAME property holds it for clients that read no _NET_WM_NAME (xdotool,
+// older window managers and pagers): a title of Latin-1 characters as Latin-1 bytes typed
+// STRING; one with other characters (or control characters, which STRING does not hold) as
+// its UTF-8 bytes typed UTF8_STRING, as toolkits write it.
+struct WmName {
+  bool utf8 = false;  // the type: UTF8_STRING, else STRING
+  std::string bytes;
+};
+WmName wm_name(std::string_view utf8_title);
+
+// Sets WM_NAME (as wm_name gives it) and _NET_WM_NAME (UTF-8) of a window; false when Xlib
+// cannot be reached.
+bool set_window_title(void* display, std::uint64_t window, std::string_view utf8_title);
+
 // The window's outer rectangle on the screen, the window manager's frame included when there
 // is one; nothing when the window does not exist. Without a display (nullptr) it asks over a
 // connection of its own to the display named by DISPLAY.

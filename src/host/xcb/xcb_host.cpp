@@ -449,8 +449,10 @@ void XcbHost::set_title(Window& w, const std::string& title) {
   w.title = title;
   xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_NAME],
                       m_atoms[Atom::UTF8_STRING], 8, std::uint32_t(title.size()), title.data());
-  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                      std::uint32_t(title.size()), title.data());
+  const x11::WmName name = x11::wm_name(title);
+  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, XCB_ATOM_WM_NAME,
+                      name.utf8 ? m_atoms[Atom::UTF8_STRING] : xcb_atom_t(XCB_ATOM_STRING), 8,
+                      std::uint32_t(name.bytes.size()), name.bytes.data());
 }
 
 // What the window manager needs to know before the window is mapped.
