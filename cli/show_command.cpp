@@ -35,6 +35,7 @@
 #include "msgbox/vl_msg_input.h"
 #include "report.h"
 #include "request.h"
+#include "show_options.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
