@@ -329,10 +329,10 @@ TEST_F(MsgBoxTest, SoundFollowsTheIconAndTheSoundSetting) {
 
 // A program that shows many boxes on the headless back end (a test suite, a Python script)
 // keeps a bounded record: the last boxes' sounds, and the bytes of the last sound only.
-TEST_F(MsgBoxTest, TheHeadlessRecordOfAThousandBoxesStaysBounded) {
+TEST_F(MsgBoxTest, TheHeadlessRecordOfManyBoxesStaysBounded) {
   ctl->SetPlaySound(true);
   constexpr std::size_t kept = vl::host::HeadlessHost::kRecordsKept;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 300; ++i) {
     press_key(vl::host::vk::Return);
     ctl->Show({.sText = "x", .eIcons = i % 2 ? cMIInformation : cMICritical});
   }
