@@ -88,6 +88,7 @@ class Session final : public BoxDriver {
       m_report.timers.push_back({t.name, number_json(t.value)});
     for (const vl::BoxView::Element& e : box.elements()) m_kinds.push_back(e.kind->kind);
     m_last_values = values_of_open_box(box);
+    if (m_settings.composed) m_settings.composed(box);
     m_last_focus = box.focus();
     if (m_req.layout) m_report.layout = layout_of(box);
     start_timers(box);
@@ -175,12 +176,18 @@ class Session final : public BoxDriver {
     return i < m_plan.captions.size() ? caption_text(m_plan.captions[i]) : std::string();
   }
 
+  static bool escape_down() {
+    return (vl::host::host().GetAsyncKeyState(vl::host::vk::Escape) & 0x8000) != 0;
+  }
+
   // Before the box answers a click of one of its buttons.
   void button_clicked(int position) {
     poll_values();
     m_report.button = plan_caption(position);
-    if (!m_reason)
+    if (!m_reason) {
       m_reason = m_timing_out ? "timeout" : m_box->pointer_over_button(position) ? "button" : "key";
+      m_report.escape = *m_reason == "key" && escape_down();
+    }
     emit({{"event", "click"}, {"button", *m_report.button}});
   }
 
@@ -407,6 +414,7 @@ class Session final : public BoxDriver {
       case Op::Release: m_hs->release(mouse_bit(c.button)); break;
       case Op::Click: m_hs->click(target_point(c.target)); break;
       case Op::Key: m_hs->key(c.key.vkey, c.key.modifiers); break;
+      case Op::Wheel: m_hs->wheel(c.steps); break;
       case Op::Type: m_hs->type(c.text); break;
       case Op::Close: m_box->close_from_title_bar(); break;
       case Op::Render: {

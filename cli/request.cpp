@@ -589,7 +589,7 @@ Driving (headless back end):
   --input-file FILE       the input script from a file ('-' standard input)
                           commands: wait MS | move X Y | press [left|right|middle] [X Y]
                           | release [left|right|middle] | click TARGET | key KEY | type TEXT
-                          | close | render FILE.png
+                          | wheel up|down [N] | close | render FILE.png
                           TARGET: CB1 CB2 CB3 check:NAME option:NAME text:NAME (#k: k-th) | X Y
 
   --listen                read commands from standard input while the box is open:

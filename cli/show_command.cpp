@@ -205,6 +205,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   report.errors = errors_shown();
   report.sounds = sounds_played();
   session.finish();
+  if (settings.outcome) *settings.outcome = report;
   if (req.output == OutputMode::Json) print_report(report);
   else if (req.output == OutputMode::Text) print_text(report, session.element_kinds());
   // Without the JSON the error reports would reach nobody on a headless run.

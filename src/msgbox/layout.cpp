@@ -245,9 +245,24 @@ void Planner::place_buttons() {
   row.top =
       m_w.lowest_element > 0 ? std::max(m_w.bottom, m_w.lowest_element + s.margin) : m_w.bottom;
   row.client_height = row.button_height + row.top + s.margin / 2;
-  const ButtonRow placed = place_button_row(row, s);
+  ButtonRow placed = place_button_row(row, s);
+  m_plan.whole_height = placed.top;
+  m_plan.whole_client_height = placed.client_height;
+  const float limit = std::trunc(m_r.limits.client_height);
+  if (limit > 0 && float(placed.client_height) > limit) {
+    // Too tall: the row stands at the foot of the limit (never above the icon band), the
+    // scroll bar beside the view widens the box.
+    row.client_width = float(placed.client_width) + s.scroll_bar_width;
+    row.top = std::max(limit - row.button_height - whole(s.margin / 2), s.icon_band);
+    row.client_height = row.top + row.button_height + whole(s.margin / 2);
+    placed = place_button_row(row, s);
+    m_plan.scroll_range = std::max(0.0f, m_plan.whole_height - placed.top);
+    m_plan.scroll_bar = PlanRect{float(placed.client_width) - s.scroll_bar_width, 0,
+                                 s.scroll_bar_width, placed.top};
+  }
   m_plan.buttons = placed.buttons;
   m_plan.button_top = placed.top;
+  m_plan.view_height = placed.top;
   m_plan.client_width = placed.client_width;
   m_plan.client_height = placed.client_height;
 }

@@ -21,6 +21,8 @@ class HeadlessHost::Screen final : public Backend {
   void clipboard_clear() override { m_h.m_clipboard.clear(); }
   void clipboard_set_text(const std::string& text) override { m_h.m_clipboard = text; }
   std::string clipboard_get_text() override { return m_h.m_clipboard; }
+  void primary_set_text(const std::string& text) override { m_h.m_primary = text; }
+  std::string primary_get_text() override { return m_h.m_primary; }
   std::optional<int> message_box(const std::string& text, int flags,
                                  const std::string& title) override {
     if (m_h.show_msgboxes) return std::nullopt;

@@ -48,6 +48,8 @@ class HeadlessHost : public Host {
   void key_down(int vkey) { input_key(vkey, true); }
   void key_up(int vkey) { input_key(vkey, false); }
   void type(std::string_view utf8) { input_text(utf8); }
+  // The wheel turned by this many notches (positive up) where the pointer stands.
+  void wheel(int steps) { input_wheel(steps); }
 
   // Geometry helpers for tests and scripts.
   Point to_screen(const Widget& w, Point local) const;
@@ -90,6 +92,7 @@ class HeadlessHost : public Host {
   bool m_ran_out = false;
   int m_msgbox_answer = mb::IDOK;
   std::string m_clipboard;
+  std::string m_primary;  // the primary selection, as X11 has one
   std::vector<MsgBoxRecord> m_msgboxes;
   std::vector<SoundRecord> m_sounds;
 
