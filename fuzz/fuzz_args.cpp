@@ -13,6 +13,7 @@
 #include "cli/render_args.h"
 #include "cli/values.h"
 #include "designtime/tag_text.h"
+#include "host/system/utf8.h"
 #include "msgbox/markup.h"
 
 namespace {
@@ -21,9 +22,13 @@ void require(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// A field the markup reads back as it is: valid UTF-8 (a bad byte reads as U+FFFD) without
+// quotes, ">" or line ends, and without blanks where the tag drops them.
 bool plain_field(const std::string& f, bool blanks_allowed) {
+  if (vl::utf8::encode(vl::utf8::decode(f)) != f) return false;
   for (char c : f)
-    if (c == '\'' || c == '>' || c == '\r' || c == '\n' || c == '\0' || (!blanks_allowed && c == ' '))
+    if (c == '\'' || c == '>' || c == '\r' || c == '\n' || c == '\0' ||
+        (!blanks_allowed && c == ' '))
       return false;
   return true;
 }

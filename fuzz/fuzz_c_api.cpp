@@ -46,7 +46,8 @@ void query(FuzzedDataProvider& in, vl_msg_input* box) {
   const char* n = null_name ? nullptr : name.c_str();
   const auto size = in.ConsumeIntegralInRange<std::size_t>(0, 8);
   auto buffer = std::make_unique<char[]>(size ? size : 1);
-  const std::size_t length = vl_msg_input_get_text_value(box, n, size ? buffer.get() : nullptr, size);
+  const std::size_t length =
+      vl_msg_input_get_text_value(box, n, size ? buffer.get() : nullptr, size);
   if (size > 0) {
     require(std::memchr(buffer.get(), '\0', size) != nullptr);
     require(std::strlen(buffer.get()) == std::min(length, size - 1));

@@ -48,15 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vlcli::LineReader reader(limit);
   Told got;
-  const vlcli::LineReader::Sink sink{
-      [&](std::string line) {
-        got.lines.push_back(std::move(line));
-        return true;
-      },
-      [&](std::size_t length) {
-        got.lines.push_back("\x01" + std::to_string(length));
-        return true;
-      }};
+  const vlcli::LineReader::Sink sink{[&](std::string line) {
+                                       got.lines.push_back(std::move(line));
+                                       return true;
+                                     },
+                                     [&](std::size_t length) {
+                                       got.lines.push_back("\x01" + std::to_string(length));
+                                       return true;
+                                     }};
   std::size_t at = 0;
   for (std::size_t k = 0; at < all.size(); ++k) {
     const std::size_t n = k < cuts.size() ? cuts[k] : all.size() - at;
