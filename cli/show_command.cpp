@@ -35,6 +35,7 @@
 #include "msgbox/vl_msg_input.h"
 #include "report.h"
 #include "request.h"
+#include "show_options.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
@@ -175,6 +176,7 @@ int run_request(const Request& req, const RunSettings& settings) {
 
   auto* control = static_cast<vl::vlMsgInputControl*>(box.native_control());
   control->wrap_width = float(req.width.value_or(0));
+  control->text_faces = req.text_faces;
   std::unique_ptr<BoxDriver> driver =
       make_box_driver(req, settings, std::move(script), box, hs, std::move(plan));
   BoxDriver& session = *driver;

@@ -111,8 +111,13 @@ typedef struct vl_error_info {
 typedef int (*vl_error_fn)(void* user, const vl_error_info* error);
 
 /* Chooses the back end before the first box: "headless", "xcb" (X11 straight), "sdl" (SDL 2,
-   X11 or Wayland) or "auto" (the default: XCB when DISPLAY is set, else SDL on Wayland). */
+   X11 or Wayland), "tty" (the terminal) or "auto" (the default: XCB when DISPLAY is set, else
+   SDL on Wayland, else the terminal when there is one, else headless). A name not in
+   vl_backend_names() makes the first box fail with an error that lists them. */
 void vl_choose_backend(const char* name);
+/* The names vl_choose_backend takes, "auto" first; the array ends with a null pointer and
+   lives as long as the library. */
+const char* const* vl_backend_names(void);
 
 vl_msg_input* vl_msg_input_new(void);
 /* Releases the box object. Called inside one of its own callbacks (a timer event, the end of a

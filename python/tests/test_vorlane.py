@@ -230,6 +230,16 @@ def test_bad_arguments_raise_before_a_box_is_shown(kwargs, error):
     assert vorlane.show("danach", buttons="yesno", sound=False).button == "Ja"
 
 
+def test_every_back_end_the_library_names_can_be_chosen():
+    names = vorlane.backend_names()
+    assert names[0] == "auto" and {"headless", "xcb", "sdl", "tty"} <= set(names), names
+    try:
+        for name in names:
+            vorlane.use_backend(name)  # the host exists already: the choice changes nothing
+    finally:
+        vorlane.use_backend("headless")
+
+
 @pytest.mark.parametrize("call, error", [
     (lambda: vorlane.show(None), TypeError),
     (lambda: vorlane.show(42), TypeError),

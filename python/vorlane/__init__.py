@@ -66,8 +66,8 @@ __all__ = [
     "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO",
     "BUTTONS", "ICONS", "SCHEMES", "RESULTS",
     "Event", "Result", "MsgInput", "TimerEvent", "LibraryNotFoundError", "VorlaneError",
-    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version",
-    "library_path", "last_error",
+    "MarkupDiagnostic", "check_markup", "show", "use_backend", "backend_names", "set_silent_errors",
+    "library_version", "library_path", "last_error",
     "set_idle_handler", "event_fd", "dispatch",
     "headless_wait", "headless_key", "headless_post_wait", "headless_post_key",
 ]
@@ -101,7 +101,6 @@ _SET_BUTTONS: Dict[int, Tuple[Tuple[str, int], ...]] = {
 }
 # Which button Enter or Esc presses: the C interface's 0, 256, 512.
 _WHICH = {"first": 0, "second": 256, "third": 512}
-_BACKENDS = ("auto", "xcb", "sdl", "headless")
 _HEADLESS_KEYS = ("Enter", "Escape", "Space", "Tab")
 
 # The longest timeout the C interface takes, in milliseconds.
@@ -292,6 +291,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_msg_input_get_option_value": ([p, s], i),
         "vl_msg_input_get_text_value": ([p, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
         "vl_choose_backend": ([s], None),
+        "vl_backend_names": ([], ctypes.POINTER(ctypes.c_char_p)),
         "vl_set_silent_error": ([i], None),
         "vl_version": ([], s),
         "vl_check_markup": ([s], p),
@@ -955,13 +955,24 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
         return box.show(text, title, buttons, timeout, **options)
 
 
+def backend_names() -> Tuple[str, ...]:
+    """The names :func:`use_backend` takes, as the library knows them, "auto" first."""
+    names = _library().vl_backend_names()
+    out = []
+    while names[len(out)] is not None:
+        out.append(names[len(out)].decode())
+    return tuple(out)
+
+
 def use_backend(name: str) -> None:
     """Chooses where boxes appear, before the first box: "xcb" (a window straight on the X
     server), "sdl" (a window through SDL 2, on X11 or Wayland), "headless" (a virtual screen
-    with a virtual clock, driven by :func:`headless_wait` and :func:`headless_key`) or "auto"
-    (a window when there is a display: XCB on X11, SDL on Wayland)."""
-    if not isinstance(name, str) or name not in _BACKENDS:
-        raise ValueError(f"backend must be one of {', '.join(_BACKENDS)}, not {name!r}")
+    with a virtual clock, driven by :func:`headless_wait` and :func:`headless_key`), "tty" (the
+    terminal) or "auto" (a window when there is a display: XCB on X11, SDL on Wayland; else the
+    terminal). :func:`backend_names` lists them."""
+    names = backend_names()
+    if not isinstance(name, str) or name not in names:
+        raise ValueError(f"backend must be one of {', '.join(names)}, not {name!r}")
     _library().vl_choose_backend(name.encode())
 
 

@@ -7,6 +7,7 @@
 // buttons, values and counters are the same code in a window and in a terminal.
 #pragma once
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@
 namespace vl::host {
 
 class Widget;
+
+// Terminal cells of a character: control characters take none, wide ones two. A printable
+// character that the character set of the locale lacks (wcwidth knows it not: "ä" under
+// LANG=C) takes one, where the terminal shows a question mark for it.
+inline int cell_width(char32_t c) {
+  const int w = ::wcwidth(wchar_t(c));
+  if (w >= 0) return w;
+  return c >= 0xA0 ? 1 : 0;
+}
 
 struct CellItem {
   // ScrollMark: the column beside a message taller than the terminal, `rows` high, with its

@@ -160,6 +160,8 @@ std::int32_t run_show(vl_msg_input& box, vorlane::ShowArgs& args) {
 
 extern "C" {
 
+const char* const* vl_backend_names(void) { return vl::host::backend_names(); }
+
 void vl_choose_backend(const char* name) {
   if (ui_thread("vl_choose_backend"))
     guarded([&] { vl::host::choose_backend(text_or_empty(name)); });

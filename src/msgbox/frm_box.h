@@ -118,6 +118,11 @@ class frmBox : public host::Form {
     ensure_loaded();
     m_wrap_width = w;
   }
+  // Stretches of the text drawn in the font's bold or italic face, where it has one.
+  void SetFaces(std::vector<FaceSpan> faces) {
+    ensure_loaded();
+    m_faces = std::move(faces);
+  }
   void SetIconID(std::int32_t i);
   void SetImage(PictureRef img);
   void SetForeColor(Color lColor);
@@ -232,6 +237,7 @@ class frmBox : public host::Form {
   std::vector<std::string> m_captions;
   bool m_plain = false;
   float m_wrap_width = 0;
+  std::vector<FaceSpan> m_faces;
   PictureRef m_image;
   bool m_own_picture = false;
   BoxOwner* m_owner = nullptr;
@@ -243,6 +249,7 @@ class frmBox : public host::Form {
   bool m_composing = false;
   bool m_recompose_posted = false;  // a composition after counter steps waits in the loop
   void recompose_soon();
+  bool redraw_counters();
   int m_tags_made = 0;
   bool m_tag_limit_reported = false;
   float m_screen_client_width = 0;  // the client width a screen-wide window has
