@@ -36,9 +36,10 @@
 //      due timer (at most kMaxWaitMs), so an idle window costs next to no CPU; timers fire at
 //      most every kTimerResolutionMs, as the platform's timers do, so a 1 ms polling timer
 //      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
-//  [x] screen size of the desktop, clipboard text, WAVE sounds through SDL audio (dummy driver
-//      when no device opens; silent on anything that does not decode); a sound asked for while
-//      a form composes itself starts once its first frame is on screen
+//  [x] screen size of the desktop, clipboard text and the primary selection (from SDL 2.26),
+//      WAVE sounds through SDL audio (dummy driver when no device opens; silent on anything
+//      that does not decode); a sound asked for while a form composes itself starts once its
+//      first frame is on screen
 //  [x] a program that already runs SDL's video: the library uses it as it is (no second
 //      start, no hints changed, not stopped at exit); events for the program's windows stay
 //      in SDL's queue for the program, while a modal box is open without their input (the
@@ -164,6 +165,8 @@ class SdlHost final : public Backend {
 
   void clipboard_clear() override { SDL_SetClipboardText(""); }
   void clipboard_set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void primary_set_text(const std::string& text) override;
+  std::string primary_get_text() override;
   std::string clipboard_get_text() override;
 
   SDL_Window* sdl_window_of(Handle form) const;
@@ -394,6 +397,18 @@ int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
 
 std::string SdlHost::clipboard_get_text() {
   char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+void SdlHost::primary_set_text(const std::string& text) {
+  if (auto set = sdl_api().SetPrimarySelectionText) set(text.c_str());
+}
+
+std::string SdlHost::primary_get_text() {
+  auto get = sdl_api().GetPrimarySelectionText;
+  char* text = get ? get() : nullptr;
   std::string out = text ? text : "";
   SDL_free(text);
   return out;
