@@ -8,7 +8,9 @@
 // by an input script.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string_view>
 
 #include "commands.h"
@@ -61,6 +63,24 @@ ZenityRequest with_rows_from_stdin(ZenityRequest z) {
   return z;
 }
 
+// A text info shows its file (standard input without one) as it is: the text read goes in
+// as the dialog's text, without markup.
+ZenityRequest with_text_from_file(ZenityRequest z) {
+  if (z.kind != ZenityKind::TextInfo) return z;
+  std::string text;
+  if (z.filename) {
+    std::ifstream in(*z.filename, std::ios::binary);
+    if (!in) throw ZenityRefusal("--filename: cannot read '" + *z.filename + "'");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  z.text = text;
+  z.no_markup = true;
+  return z;
+}
+
 std::string value_of(const std::vector<NamedValue>& list, const std::string& name) {
   for (const NamedValue& v : list)
     if (v.name == name) {
@@ -82,6 +102,8 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
     c.values.push_back(value_of(r.values.of(vl::element_kind_index(
                                     row.check ? vl::ElementKind::Check : vl::ElementKind::Option)),
                                 row.element));
+  const auto& checks = r.values.of(vl::element_kind_index(vl::ElementKind::Check));
+  if (plan.agreement) c.values.push_back(value_of(checks, *plan.agreement));
   return c;
 }
 
@@ -118,7 +140,7 @@ int show_zenity(const Args& tool_args, const ZenityRequest& z) {
     ZenityPlan plan;
     try {
       if (z.about) throw ZenityRefusal("--about is a dialog this tool does not show");
-      plan = plan_zenity(with_rows_from_stdin(z), base);
+      plan = plan_zenity(with_text_from_file(with_rows_from_stdin(z)), base);
     } catch (const ZenityUsageError& e) {
       std::fprintf(stderr, "%s\n", e.what());
       return kZenityFailed;

@@ -34,6 +34,7 @@ constexpr KindDefaults kDefaults[] = {
     {K::Entry, "Add a new entry", "Enter new text:", 0},
     {K::List, "Select items from the list", "Select items from the list below.", 0},
     {K::Forms, "zenity", "Forms dialog", 0},
+    {K::TextInfo, "Text View", "", 0},
 };
 
 const KindDefaults* defaults_of(ZenityKind kind) {
@@ -268,6 +269,22 @@ void plan_list(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   m = text;
 }
 
+// The text of a file (read by the command into --text, as it is) in the box; with --checkbox a
+// check box under it.
+void plan_text_info(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  if (z.editable) throw ZenityRefusal("--editable: the box shows a text, it cannot edit one");
+  if (z.html || z.url) throw ZenityRefusal("--html and --url need a web view, which the box lacks");
+  if (!z.checkbox) {
+    plan.box.no_markup = true;
+    return;
+  }
+  m = without_tag_starts(m) + "\n<Obj Check Name='agree' Value='0'> " +
+      without_tag_starts(*z.checkbox);
+  plan.agreement = "agree";
+}
+
+constexpr int kTextInfoWidth = 480;
+
 }  // namespace
 
 ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
@@ -297,6 +314,10 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
     case K::Entry: plan_entry(z, m, plan); break;
     case K::Forms: plan_forms(z, m, plan); break;
     case K::List: plan_list(z, m, plan); break;
+    case K::TextInfo:
+      plan_text_info(z, m, plan);
+      if (!box.width && !z.no_wrap) box.width = kTextInfoWidth;
+      break;
     default: box.no_markup = true; break;  // a message: the text exactly as it stands
   }
   std::string text = lf_to_crlf(m);
@@ -326,7 +347,7 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
         }
       return first ? std::string() : out + "\n";  // no row chosen: nothing at all
     }
-    for (std::size_t i = 0; i < close.values.size(); ++i)
+    for (std::size_t i = 0; i < plan.fields.size() && i < close.values.size(); ++i)
       out += (i ? plan.separator : "") + close.values[i];
     return plan.fields.empty() ? std::string() : out + "\n";
   };
@@ -336,6 +357,8 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
   for (std::size_t i = 0; i < plan.buttons.size(); ++i) {
     if (zenity_button_result(plan, int(i + 1)) != close.result) continue;
     const ZenityButton& b = plan.buttons[i];
+    if (b.role == Role::Ok && plan.agreement && (close.values.empty() || close.values.back() != "1"))
+      return {"", kZenityCancel};  // zenity's OK waits for the tick
     if (b.role == Role::Ok) return {print_values(), kZenityOk};
     if (b.role == Role::Extra) return {b.label + "\n", kZenityCancel};
     return {"", kZenityCancel};

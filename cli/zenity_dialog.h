@@ -46,6 +46,8 @@ struct ZenityPlan {
   std::vector<ZenityRow> rows;
   std::string separator = "|";  // between the printed fields
   bool prints_on_timeout = false;
+  // A text info's "I read and agree" check box: OK counts only with it ticked.
+  std::optional<std::string> agreement;
 };
 
 // A dialog this tool cannot show (yet, or ever): its one line for standard error.
@@ -68,7 +70,8 @@ struct ZenityClose {
   std::int32_t result = 0;
   bool timed_out = false;
   bool escape = false;
-  // One per plan field (its text), or one per row ("1" chosen, "0" not), in order.
+  // One per plan field (its text), or one per row ("1" chosen, "0" not), in order; then the
+  // agreement's check box ("1" ticked).
   std::vector<std::string> values;
 };
 ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close);

@@ -229,6 +229,23 @@ TEST(ZenityBox, EntryTextReachesTheFieldWhateverItHolds) {
   EXPECT_EQ(plan({"--entry", "--timeout=3"}).box.timeout->button, "first");
 }
 
+TEST(ZenityBox, TextInfoShowsItsFileAndAsksForTheTick) {
+  ZenityRequest z = parse({"--text-info", "--checkbox=I agree"});
+  z.text = "Lizenz <obj";  // what the command read from the file
+  z.no_markup = true;
+  const vlcli::ZenityPlan p = vlcli::plan_zenity(z, vlcli::Request{});
+  EXPECT_EQ(p.box.title, "Text View");
+  EXPECT_EQ(p.box.text->find("<obj"), std::string::npos);
+  EXPECT_NE(p.box.text->find("<Obj Check Name='agree' Value='0'> I agree"), std::string::npos);
+  EXPECT_EQ(p.agreement, "agree");
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"0"}}).status, 1)
+      << "OK before the tick is no agreement";
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"1"}}).status, 0);
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"1"}}).out, "");
+  EXPECT_EQ(vlcli::zenity_outcome(p, {2, false, false, {"1"}}).status, 1);
+  EXPECT_THROW(plan({"--text-info", "--editable"}), vlcli::ZenityRefusal);
+}
+
 TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
   struct Case {
     std::vector<std::string> args;
