@@ -6,7 +6,11 @@
 //
 // so that a script written for zenity can run in a terminal (--tty) or in CI, its user played
 // by an input script.
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -107,6 +111,24 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   return c;
 }
 
+// A line of a progress dialog's standard input: the percentage on its counter; at 100 with
+// --auto-close the dialog closes as OK. The text lines do not change the box's text.
+void follow_progress(const ZenityPlan& plan, const std::string& line, vl::BoxView& box) {
+  const ZenityProgressLine p = read_progress_line(line);
+  if (!p.percentage) return;
+  box.set_counter(*plan.progress, std::floor(*p.percentage));
+  if (*p.percentage >= 100 && plan.auto_close) box.press_button(1);
+}
+
+// The Cancel button closed the dialog (not Esc, a timeout or the title bar).
+bool cancelled(const ZenityPlan& plan, const ZenityClose& close) {
+  if (close.timed_out || close.escape) return false;
+  for (std::size_t i = 0; i < plan.buttons.size(); ++i)
+    if (zenity_button_result(plan, int(i + 1)) == close.result)
+      return plan.buttons[i].role == ZenityButton::Role::Cancel;
+  return false;
+}
+
 int show_zenity(const Args& tool_args, const ZenityRequest& z);
 
 int run_zenity(const Args& tool_args, const Args& zenity_args) {
@@ -152,10 +174,16 @@ int show_zenity(const Args& tool_args, const ZenityRequest& z) {
     RunSettings settings;
     settings.composed = [&plan](vl::BoxView& box) { fill_fields(plan, box); };
     settings.outcome = &outcome;
+    if (plan.progress)
+      settings.stdin_line = [&plan](const std::string& line, vl::BoxView& box) {
+        follow_progress(plan, line, box);
+      };
     const int status = run_request(plan.box, settings);
     if (status == kExitStillOpen || !outcome.reason) return status;
-    const ZenityOutcome out = zenity_outcome(plan, close_of(plan, outcome));
+    const ZenityClose close = close_of(plan, outcome);
+    const ZenityOutcome out = zenity_outcome(plan, close);
     std::fwrite(out.out.data(), 1, out.out.size(), stdout);
+    if (plan.auto_kill && cancelled(plan, close)) ::kill(::getppid(), SIGHUP);
     return out.status;
   });
 }

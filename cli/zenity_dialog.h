@@ -48,6 +48,10 @@ struct ZenityPlan {
   bool prints_on_timeout = false;
   // A text info's "I read and agree" check box: OK counts only with it ticked.
   std::optional<std::string> agreement;
+  // A progress dialog: the counter that shows the percentage, read from standard input.
+  std::optional<std::string> progress;
+  bool auto_close = false;  // closes as OK when the percentage reaches 100
+  bool auto_kill = false;   // Cancel ends the calling process (SIGHUP to the parent)
 };
 
 // A dialog this tool cannot show (yet, or ever): its one line for standard error.
@@ -75,6 +79,14 @@ struct ZenityClose {
   std::vector<std::string> values;
 };
 ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close);
+
+// One line of a progress dialog's standard input: a number sets the percentage (0 to 100), a
+// line starting with '#' the text, "pulsate" the busy look; nothing for any other line.
+struct ZenityProgressLine {
+  std::optional<double> percentage;
+  std::optional<std::string> text;
+};
+ZenityProgressLine read_progress_line(std::string_view line);
 
 // The box result that the button at `position` (1 to 3) gives in the plan's button set.
 std::int32_t zenity_button_result(const ZenityPlan& plan, int position);
