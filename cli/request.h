@@ -120,9 +120,6 @@ std::int32_t parse_int32(std::string_view s);
 // A lone LF becomes CR LF; CR LF stays as it is.
 std::string lf_to_crlf(std::string_view s);
 
-// The help text of `vlmsg show`.
-std::string show_help();
-
 // How a request is carried out beyond its options (the sample command sets these).
 struct RunSettings {
   std::optional<std::string> headless_render;  // PNG written after composition when headless

@@ -555,12 +555,21 @@ void frmBox::Timer1_Timer(int index) {
     rec.Value = rec.Value + rec.Step;
     const std::string name = rec.Name;
     const double value = rec.Value;
+    follow_counter(m_markup, name, value);
     // Without an owner control the event has nobody to reach; the step goes on.
     if (m_owner) m_owner->RaiseTimerEvent(name, value);
   });
   if (!t) return;
   t([&] { host::host().DoEvents(); });
   t([&] { recompose_soon(); });
+}
+
+bool frmBox::SetValue(const std::string& name, const std::string& value) {
+  for (const BoxElement& rec : m_markup.Objs) {
+    const ElementKindRow* row = element_kind_row(rec.Kind);
+    if (rec.Control && row && rec.Name == name) return row->set_from_text(*rec.Control, value);
+  }
+  return false;
 }
 
 // Every counter due in one loop round steps first; the box is then composed once with all the
@@ -576,9 +585,36 @@ void frmBox::recompose_soon() {
     box->m_recompose_posted = false;
     Trap t{kObject, Kind::Form, "Timer1_Timer"};
     t([&] {
-      if (box->Activated && box->loaded()) box->Form_Activate();
+      if (box->Activated && box->loaded() && !box->redraw_counters()) box->Form_Activate();
     });
   });
+}
+
+// A counter whose new value is as wide as the old one is redrawn alone: nothing else of the box
+// moves, so a step costs the counter's few characters, not the whole text composed again.
+// False when a counter changed its width: the box is then composed anew.
+bool frmBox::redraw_counters() {
+  if (m_composing) return false;
+  Surface& s = surface();
+  std::vector<std::pair<TextRun*, std::u32string>> changed;
+  for (TextRun& run : m_plan.runs) {
+    if (run.counter < 0 || std::size_t(run.counter) >= m_markup.Timers.size()) continue;
+    std::u32string shown = utf8::decode(counter_text(m_markup.Timers[std::size_t(run.counter)]));
+    if (shown == run.text) continue;
+    if (s.TextWidth(utf8::encode(shown)) != run.width) return false;
+    changed.emplace_back(&run, std::move(shown));
+  }
+  for (auto& [run, shown] : changed) {
+    const int left = int(std::floor(run->x)), top = int(std::floor(run->y));
+    s.fill_rect({left, top, int(std::ceil(run->x + run->width)), top + int(m_height_a)},
+                s.BackColor());
+    s.CurrentX = run->x;
+    s.CurrentY = run->y;
+    s.Print(utf8::encode(shown));
+    run->text = std::move(shown);
+  }
+  if (!changed.empty()) invalidate();
+  return true;
 }
 
 // ---------------------------------------------------------------- buttons and size
@@ -794,6 +830,7 @@ namespace {
 std::string element_reading(const BoxElement& rec) {
   const ElementKindRow* row = element_kind_row(rec.Kind);
   if (!row || !rec.Control) return {};
+  if (row->reading) return row->reading(*rec.Control);
   return ElementValue{{}, row->value(*rec.Control)}.as_text();
 }
 }  // namespace

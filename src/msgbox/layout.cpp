@@ -108,8 +108,7 @@ class Planner {
   // A stretch goes on the line as far as its characters start within the wrap limit; the
   // rest starts a new line. The stretch is measured once: where each later line breaks comes
   // from the same advances, counted from that line's first character, so a long stretch costs
-  // its length, not its length times its lines; each piece's own width is measured apart. A
-  // stretch in another face is measured in that face.
+  // its length, not its length times its lines; each piece's own width is measured apart.
   void characters(std::u32string_view chars, TextFace face) {
     const TextMetrics& m = m_m.in_face(face);
     const std::vector<float> all = m.run_advances(chars);

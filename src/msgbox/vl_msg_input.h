@@ -52,6 +52,8 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   bool GetCheckValue(const std::string& Name) const;
   bool GetOptionValue(const std::string& Name) const;
   std::string GetTextValue(const std::string& Name) const;
+  vorlane::Value GetValue(const std::string& Name) const;
+  bool SetValue(const std::string& Name, const std::string& Value);
   void About();
 
   void RaiseTimerEvent(const std::string& Name, double Value) override;
