@@ -8,6 +8,7 @@
 // by an input script.
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <string_view>
 
 #include "commands.h"
@@ -46,6 +47,18 @@ void fill_fields(const ZenityPlan& plan, vl::BoxView& box) {
   for (const ZenityOutputField& f : plan.fields)
     if (!f.initial.empty()) box.set_element(f.element, f.initial);
   if (!plan.fields.empty()) box.focus_element(plan.fields.front().element);
+}
+
+// A list without rows among the arguments reads them from standard input, one cell a line,
+// as zenity does (zenity adds them while its dialog is open; the box shows them all at once).
+ZenityRequest with_rows_from_stdin(ZenityRequest z) {
+  if (z.kind != ZenityKind::List || !z.rest.empty() || z.columns.empty()) return z;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    z.rest.push_back(line);
+  }
+  return z;
 }
 
 std::string value_of(const std::vector<NamedValue>& list, const std::string& name) {
@@ -105,7 +118,7 @@ int show_zenity(const Args& tool_args, const ZenityRequest& z) {
     ZenityPlan plan;
     try {
       if (z.about) throw ZenityRefusal("--about is a dialog this tool does not show");
-      plan = plan_zenity(z, base);
+      plan = plan_zenity(with_rows_from_stdin(z), base);
     } catch (const ZenityUsageError& e) {
       std::fprintf(stderr, "%s\n", e.what());
       return kZenityFailed;

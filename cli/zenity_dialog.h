@@ -46,8 +46,6 @@ struct ZenityPlan {
   std::vector<ZenityRow> rows;
   std::string separator = "|";  // between the printed fields
   bool prints_on_timeout = false;
-  // The bold and italic stretches of the message, in code points of the box's text.
-  std::vector<ZenityStyle> styles;
 };
 
 // A dialog this tool cannot show (yet, or ever): its one line for standard error.

@@ -45,7 +45,7 @@ declare -A SOURCES=(
   [property]="library"
   [settings]="library"
   [list]="library"
-  [request]="library cli/request.cpp cli/values.cpp cli/input_script.cpp"
+  [request]="library cli/request.cpp cli/show_options.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
   [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/values.cpp"
 )

@@ -190,9 +190,22 @@ TEST(ZenityBox, MessagesShowTheirTextAsItStands) {
   const vlcli::ZenityPlan p = plan({"--info", "--text=<b>Hi</b> &lt;Obj Check Name='x'>\\nzwei"});
   EXPECT_TRUE(p.box.no_markup) << "a message's text must never become a box element";
   EXPECT_EQ(p.box.text, "Hi <Obj Check Name='x'>\r\nzwei");
-  ASSERT_EQ(p.styles.size(), 1u);
-  EXPECT_EQ(p.styles[0], (vlcli::ZenityStyle{0, 2, true, false}));
+  EXPECT_EQ(p.box.text_faces, (std::vector<vl::FaceSpan>{{0, 2, vl::TextFace::Bold}}));
   EXPECT_EQ(plan({"--info", "--no-markup", "--text=<b>\\n</b>"}).box.text, "<b>\\n</b>");
+}
+
+TEST(ZenityBox, BoldAndItalicStretchesCountTheBoxsOwnText) {
+  using vl::TextFace;
+  // The CR before each LF and the zero-width space that keeps "<obj" apart are characters of
+  // the box's text: the stretches after them move along.
+  const vlcli::ZenityPlan m = plan({"--info", "--text=ä\\n<b>b</b> <i>ä<b>ö</b></i>"});
+  EXPECT_EQ(m.box.text, "ä\r\nb äö");
+  EXPECT_EQ(m.box.text_faces,
+            (std::vector<vl::FaceSpan>{
+                {3, 1, TextFace::Bold}, {5, 1, TextFace::Italic}, {6, 1, TextFace::BoldItalic}}));
+  const vlcli::ZenityPlan e = plan({"--entry", "--text=&lt;obj <b>x</b>"});
+  EXPECT_EQ(e.box.text_faces, (std::vector<vl::FaceSpan>{{6, 1, TextFace::Bold}}));
+  EXPECT_TRUE(plan({"--info", "--no-markup", "--text=<b>x</b>"}).box.text_faces.empty());
 }
 
 TEST(ZenityBox, RefusesWhatItCannotShow) {
@@ -254,6 +267,8 @@ TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
        {1, false, false, {"1"}},
        "a;1\n",
        0},
+      {{"--list", "--column=A", "a", "b"}, {1, false, false, {"0", "0"}}, "", 0},
+      {{"--list", "--column=A", "a", "b"}, {1, true, false, {"0", "0"}}, "", 5},
       {{"--list", "--column=A", "--column=B", "a", "1", "b", "2", "--print-column=2"},
        {1, false, false, {"0", "1"}},
        "2\n",

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cwchar>
 
+#include "controls/ctl_password.h"
+#include "controls/ctl_progress.h"
 #include "host/system/utf8.h"
 #include "msgbox/frm_box.h"
 

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cwchar>
 
 #include "host/system/utf8.h"
@@ -143,8 +144,23 @@ class Painter {
       case CellItem::Kind::Field: return field(item);
       case CellItem::Kind::Button: button(item); break;
       case CellItem::Kind::ScrollMark: scroll_mark(item); break;
+      case CellItem::Kind::Progress: progress(item); break;
     }
     return 0;
+  }
+
+  // "[*****     ]": as many stars as the value fills of the cells between the brackets; a
+  // busy bar shows three stars where its moving blocks are.
+  void progress(const CellItem& p) {
+    const int inner = std::max(0, p.width - 2);
+    const int row = m_top + 1 + p.y, col = m_left + 1 + p.x;
+    put(row, col, L'[', look::Normal, m_ground);
+    for (int i = 0; i < inner; ++i) {
+      const bool on = p.value < 0 ? (i >= p.sel_start && i < p.sel_start + 3)
+                                  : i < int(std::lround(std::min(p.value, 100.0) * inner / 100));
+      put(row, col + 1 + i, on ? L'*' : L' ', look::Normal, m_ground);
+    }
+    if (p.width >= 2) put(row, col + p.width - 1, L']', look::Normal, m_ground);
   }
 
   int field(const CellItem& f) {
