@@ -5,7 +5,7 @@ _vlmsg() {
     cur="${COMP_WORDS[COMP_CWORD]}"; prev="${COMP_WORDS[COMP_CWORD-1]}"
     words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD
   }
-  local commands="show sample tag code gallery render design check completion"
+  local commands="show sample tag code gallery render design zenity check completion"
   local show_opts="--help --text --text-file --title --buttons --default --escape --captions --timeout --no-markup --strict --width --icon --scheme --font --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --tty --headless --screen --input --input-file --listen --output --events --render --layout --exit-result --exit-codes"
   case "$prev" in
     --text-file) COMPREPLY=($(compgen -f -- "$cur")); return ;;

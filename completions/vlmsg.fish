@@ -1,5 +1,5 @@
 # fish completion for vlmsg (made by 'vlmsg completion fish' from its option table)
-set -l vlmsg_commands show sample tag code gallery render design check completion
+set -l vlmsg_commands show sample tag code gallery render design zenity check completion
 complete -c vlmsg -f
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -l version -d 'print the version'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a show -d 'show one box and print its outcome (the default)'
@@ -9,13 +9,14 @@ complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a code -
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a gallery -d 'render every control in every scheme and look on one sheet'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a render -d 'render one control alone to a PNG file'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a design -d 'edit the text of a stored control in the designer window'
+complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a zenity -d 'zenity'\''s dialogs with zenity'\''s options, output and exit codes'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a check -d 'print the markup mistakes of a text (no box; exit 1 when any)'
 complete -c vlmsg -n "not __fish_seen_subcommand_from $vlmsg_commands" -a completion -d 'print a shell completion script ('\''vlmsg completion bash|zsh|fish'\'')'
 complete -c vlmsg -n "__fish_seen_subcommand_from completion" -a 'bash zsh fish'
 complete -c vlmsg -l help -d 'print the options'
 
 # The options of a box: after show or sample, or first on the line (show is the default command).
-set -l box "not __fish_seen_subcommand_from tag code gallery render design check completion"
+set -l box "not __fish_seen_subcommand_from tag code gallery render design zenity check completion"
 complete -c vlmsg -n $box -l text -x -d 'the message, with markup'
 complete -c vlmsg -n $box -l text-file -r -F -d 'the message from a file'
 complete -c vlmsg -n $box -l title -x -d 'the caption'

@@ -585,9 +585,36 @@ void frmBox::recompose_soon() {
     box->m_recompose_posted = false;
     Trap t{kObject, Kind::Form, "Timer1_Timer"};
     t([&] {
-      if (box->Activated && box->loaded()) box->Form_Activate();
+      if (box->Activated && box->loaded() && !box->redraw_counters()) box->Form_Activate();
     });
   });
+}
+
+// A counter whose new value is as wide as the old one is redrawn alone: nothing else of the box
+// moves, so a step costs the counter's few characters, not the whole text composed again.
+// False when a counter changed its width: the box is then composed anew.
+bool frmBox::redraw_counters() {
+  if (m_composing) return false;
+  Surface& s = surface();
+  std::vector<std::pair<TextRun*, std::u32string>> changed;
+  for (TextRun& run : m_plan.runs) {
+    if (run.counter < 0 || std::size_t(run.counter) >= m_markup.Timers.size()) continue;
+    std::u32string shown = utf8::decode(counter_text(m_markup.Timers[std::size_t(run.counter)]));
+    if (shown == run.text) continue;
+    if (s.TextWidth(utf8::encode(shown)) != run.width) return false;
+    changed.emplace_back(&run, std::move(shown));
+  }
+  for (auto& [run, shown] : changed) {
+    const int left = int(std::floor(run->x)), top = int(std::floor(run->y));
+    s.fill_rect({left, top, int(std::ceil(run->x + run->width)), top + int(m_height_a)},
+                s.BackColor());
+    s.CurrentX = run->x;
+    s.CurrentY = run->y;
+    s.Print(utf8::encode(shown));
+    run->text = std::move(shown);
+  }
+  if (!changed.empty()) invalidate();
+  return true;
 }
 
 // ---------------------------------------------------------------- buttons and size

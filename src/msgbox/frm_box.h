@@ -249,6 +249,7 @@ class frmBox : public host::Form {
   bool m_composing = false;
   bool m_recompose_posted = false;  // a composition after counter steps waits in the loop
   void recompose_soon();
+  bool redraw_counters();
   int m_tags_made = 0;
   bool m_tag_limit_reported = false;
   float m_screen_client_width = 0;  // the client width a screen-wide window has
