@@ -16,15 +16,26 @@ namespace vl::host {
 namespace {
 // The calls of libxcb-imdkit this side makes, looked up when an input method is there.
 struct Imdkit {
-#define VL_IMDKIT_FUNCTIONS(X)                                                               \
-  X(xcb_xim_create)                                                                          \
-  X(xcb_xim_set_im_callback)                                                                 \
-  X(xcb_xim_set_use_compound_text)                                                           \
-  X(xcb_xim_set_use_utf8_string)                                                             \
-  X(xcb_xim_open) X(xcb_xim_filter_event) X(xcb_xim_create_nested_list) X(xcb_xim_create_ic) \
-      X(xcb_xim_set_ic_values) X(xcb_xim_set_ic_focus) X(xcb_xim_unset_ic_focus)             \
-          X(xcb_xim_forward_event) X(xcb_xim_get_encoding) X(xcb_compound_text_to_utf8)      \
-              X(xcb_xim_close) X(xcb_xim_destroy) X(xcb_compound_text_init)
+// clang-format off
+#define VL_IMDKIT_FUNCTIONS(X)     \
+  X(xcb_xim_create)                \
+  X(xcb_xim_set_im_callback)       \
+  X(xcb_xim_set_use_compound_text) \
+  X(xcb_xim_set_use_utf8_string)   \
+  X(xcb_xim_open)                  \
+  X(xcb_xim_filter_event)          \
+  X(xcb_xim_create_nested_list)    \
+  X(xcb_xim_create_ic)             \
+  X(xcb_xim_set_ic_values)         \
+  X(xcb_xim_set_ic_focus)          \
+  X(xcb_xim_unset_ic_focus)        \
+  X(xcb_xim_forward_event)         \
+  X(xcb_xim_get_encoding)          \
+  X(xcb_compound_text_to_utf8)     \
+  X(xcb_xim_close)                 \
+  X(xcb_xim_destroy)               \
+  X(xcb_compound_text_init)
+// clang-format on
 #define VL_IMDKIT_MEMBER(name) decltype(&::name) name = nullptr;
   VL_IMDKIT_FUNCTIONS(VL_IMDKIT_MEMBER)
 #undef VL_IMDKIT_MEMBER
