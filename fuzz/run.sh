@@ -39,7 +39,7 @@ FORK=${VL_FUZZ_FORK:-1}
 # Sources each target links besides its own file, relative to the repository root; "library"
 # links the whole library archive.
 declare -A SOURCES=(
-  [markup]="src/msgbox/markup.cpp src/msgbox/markup_check.cpp src/msgbox/library_state.cpp src/host/system/numbers.cpp src/host/system/utf8.cpp
+  [markup]="src/msgbox/markup.cpp src/msgbox/markup_check.cpp src/msgbox/element_tags.cpp src/msgbox/library_state.cpp src/host/system/numbers.cpp src/host/system/utf8.cpp
             src/services/error_trap.cpp fuzz/stub_error_handler.cpp"
   [compose]="library"
   [property]="library"
