@@ -201,7 +201,7 @@ constexpr ShowOption kOptions[] = {
      .help = "the input script from a file ('-' standard input)\n"
              "commands: wait MS | move X Y | press [left|right|middle] [X Y]\n"
              "| release [left|right|middle] | click TARGET | key KEY | type TEXT\n"
-             "| close | render FILE.png\n"
+             "| wheel up|down [N] | close | render FILE.png\n"
              "TARGET: CB1 CB2 CB3 check:NAME option:NAME text:NAME (#k: k-th) | X Y\n",
      .summary = "input commands from a file",
      .files = "*"},

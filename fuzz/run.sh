@@ -47,10 +47,14 @@ declare -A SOURCES=(
   [list]="library"
   [request]="library cli/request.cpp cli/show_options.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
+<<<<<<< HEAD
   [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/values.cpp"
   [c_api]="library"
   [args]="library cli/render_args.cpp cli/values.cpp"
   [listen]="cli/line_reader.cpp"
+=======
+  [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/show_options.cpp cli/values.cpp"
+>>>>>>> 5a4d9c0c
 )
 # Longest input per target (bytes): long enough for a thousand counters in one box, a property
 # file nested 60,000 deep and settings files of thousands of keys.

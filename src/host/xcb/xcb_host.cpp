@@ -903,8 +903,7 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
       case XKB_COMPOSE_NOTHING: plain_text(); break;
     }
   }
-  // Control characters (Enter, Backspace, Tab, Esc) are keys, not typing.
-  if (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f) return;
+  if (!is_typed_text(text)) return;
   owner().input_text(text);
 }
 
