@@ -289,6 +289,11 @@ class Session final : public BoxDriver {
   void listen_command(std::string line) {
     ++m_stdin_lines;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (m_settings.stdin_line) {
+      m_settings.stdin_line(line, *m_box);
+      poll_values();
+      return;
+    }
     try {
       run_listen_command(line);
     } catch (const std::exception& e) {

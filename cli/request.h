@@ -127,6 +127,8 @@ struct RunSettings {
   std::function<void(vl::BoxView&)> composed;
   // Filled with the box's outcome when given, whatever the output mode.
   Report* outcome = nullptr;
+  // With --listen: each line of standard input goes here instead of the listen commands.
+  std::function<void(const std::string& line, vl::BoxView&)> stdin_line;
 };
 // Shows the box of a request and prints its outcome; returns the exit status. Throws
 // UsageError or ScriptError for bad usage found before anything is shown.

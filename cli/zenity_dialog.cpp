@@ -10,6 +10,9 @@
 #include "zenity_dialog.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace vlcli {
@@ -34,6 +37,8 @@ constexpr KindDefaults kDefaults[] = {
     {K::Entry, "Add a new entry", "Enter new text:", 0},
     {K::List, "Select items from the list", "Select items from the list below.", 0},
     {K::Forms, "zenity", "Forms dialog", 0},
+    {K::TextInfo, "Text View", "", 0},
+    {K::Progress, "Progress", "Running...", 0},
 };
 
 const KindDefaults* defaults_of(ZenityKind kind) {
@@ -158,7 +163,8 @@ std::vector<ZenityButton> buttons_of(const ZenityRequest& z) {
       b.push_back({Role::Ok, z.ok_label.value_or("Yes")});
       b.push_back({Role::Cancel, z.cancel_label.value_or("No")});
     }
-  } else if (z.kind == K::Info || z.kind == K::Warning || z.kind == K::Error) {
+  } else if (z.kind == K::Info || z.kind == K::Warning || z.kind == K::Error ||
+             (z.kind == K::Progress && z.no_cancel)) {
     b.push_back({Role::Ok, z.ok_label.value_or("OK")});
   } else {
     b.push_back({Role::Ok, z.ok_label.value_or("OK")});
@@ -268,6 +274,33 @@ void plan_list(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   m = text;
 }
 
+// The text of a file (read by the command into --text, as it is) in the box; with --checkbox a
+// check box under it.
+void plan_text_info(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  if (z.editable) throw ZenityRefusal("--editable: the box shows a text, it cannot edit one");
+  if (z.html || z.url) throw ZenityRefusal("--html and --url need a web view, which the box lacks");
+  if (!z.checkbox) {
+    plan.box.no_markup = true;
+    return;
+  }
+  m = without_tag_starts(m) + "\n<Obj Check Name='agree' Value='0'> " +
+      without_tag_starts(*z.checkbox);
+  plan.agreement = "agree";
+}
+
+constexpr int kTextInfoWidth = 480;
+
+// The percentage as a counter of the box, set from standard input while the box is open.
+void plan_progress(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  const int start = std::clamp(z.percentage.value_or(0), 0, 100);
+  m = without_tag_starts(m) + "\n<Timer Name='percent' Start='" + std::to_string(start) +
+      "' Interval='60000' Event='0'> %";
+  plan.progress = "percent";
+  plan.auto_close = z.auto_close;
+  plan.auto_kill = z.auto_kill;
+  plan.box.listen = true;
+}
+
 }  // namespace
 
 ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
@@ -297,6 +330,11 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
     case K::Entry: plan_entry(z, m, plan); break;
     case K::Forms: plan_forms(z, m, plan); break;
     case K::List: plan_list(z, m, plan); break;
+    case K::Progress: plan_progress(z, m, plan); break;
+    case K::TextInfo:
+      plan_text_info(z, m, plan);
+      if (!box.width && !z.no_wrap) box.width = kTextInfoWidth;
+      break;
     default: box.no_markup = true; break;  // a message: the text exactly as it stands
   }
   std::string text = lf_to_crlf(m);
@@ -305,6 +343,24 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
   plan.prints_on_timeout = !plan.fields.empty() || !plan.rows.empty();
   plan_buttons(z, plan);
   return plan;
+}
+
+ZenityProgressLine read_progress_line(std::string_view line) {
+  ZenityProgressLine out;
+  if (!line.empty() && line[0] == '#') {
+    std::size_t start = 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    out.text = std::string(line.substr(start));
+    return out;
+  }
+  // As g_ascii_strtod reads it: the number at the start of the line, whatever the locale.
+  std::size_t start = 0;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+  if (start < line.size() && line[start] == '+') ++start;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(line.data() + start, line.data() + line.size(), v);
+  if (ec == std::errc{} && std::isfinite(v)) out.percentage = std::clamp(v, 0.0, 100.0);
+  return out;
 }
 
 std::int32_t zenity_button_result(const ZenityPlan& plan, int position) {
@@ -326,7 +382,7 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
         }
       return first ? std::string() : out + "\n";  // no row chosen: nothing at all
     }
-    for (std::size_t i = 0; i < close.values.size(); ++i)
+    for (std::size_t i = 0; i < plan.fields.size() && i < close.values.size(); ++i)
       out += (i ? plan.separator : "") + close.values[i];
     return plan.fields.empty() ? std::string() : out + "\n";
   };
@@ -336,6 +392,9 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
   for (std::size_t i = 0; i < plan.buttons.size(); ++i) {
     if (zenity_button_result(plan, int(i + 1)) != close.result) continue;
     const ZenityButton& b = plan.buttons[i];
+    if (b.role == Role::Ok && plan.agreement &&
+        (close.values.empty() || close.values.back() != "1"))
+      return {"", kZenityCancel};  // zenity's OK waits for the tick
     if (b.role == Role::Ok) return {print_values(), kZenityOk};
     if (b.role == Role::Extra) return {b.label + "\n", kZenityCancel};
     return {"", kZenityCancel};

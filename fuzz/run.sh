@@ -39,7 +39,7 @@ FORK=${VL_FUZZ_FORK:-1}
 # Sources each target links besides its own file, relative to the repository root; "library"
 # links the whole library archive.
 declare -A SOURCES=(
-  [markup]="src/msgbox/markup.cpp src/msgbox/markup_check.cpp src/msgbox/library_state.cpp src/host/system/numbers.cpp src/host/system/utf8.cpp
+  [markup]="src/msgbox/markup.cpp src/msgbox/markup_check.cpp src/msgbox/element_tags.cpp src/msgbox/library_state.cpp src/host/system/numbers.cpp src/host/system/utf8.cpp
             src/services/error_trap.cpp fuzz/stub_error_handler.cpp"
   [compose]="library"
   [property]="library"
@@ -47,14 +47,10 @@ declare -A SOURCES=(
   [list]="library"
   [request]="library cli/request.cpp cli/show_options.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
-<<<<<<< HEAD
-  [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/values.cpp"
+  [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/show_options.cpp cli/values.cpp"
   [c_api]="library"
   [args]="library cli/render_args.cpp cli/values.cpp"
   [listen]="cli/line_reader.cpp"
-=======
-  [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/show_options.cpp cli/values.cpp"
->>>>>>> 5a4d9c0c
 )
 # Longest input per target (bytes): long enough for a thousand counters in one box, a property
 # file nested 60,000 deep and settings files of thousands of keys.

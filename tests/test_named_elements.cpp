@@ -8,6 +8,7 @@
 
 #include "controls/ctl_password.h"
 #include "controls/ctl_progress.h"
+#include "controls/ctl_slider.h"
 #include "host/headless/headless_host.h"
 #include "host/scale.h"
 #include "msgbox/frm_box.h"
@@ -194,6 +195,108 @@ TEST(ProgressLook, ADisabledBarGreysItsBlocks) {
   Surface s(60, 17);
   paint_progress(s, {.value = 100, .enabled = false});
   EXPECT_EQ(at(s, 5, 8), Color(0xC0C0C0));
+}
+
+}  // namespace
+
+// ---- The slider ----------------------------------------------------------------------------
+
+namespace {
+
+TEST(SliderRules, KeysMoveByStepPageAndToTheEnds) {
+  struct Row {
+    double from;
+    int key;
+    double to;
+  };
+  const SliderRange r{0, 100, 5};
+  for (Row row :
+       {Row{50, host::vk::Right, 55}, Row{50, host::vk::Up, 55}, Row{50, host::vk::Left, 45},
+        Row{0, host::vk::Down, 0}, Row{100, host::vk::Right, 100}, Row{50, 33, 60}, Row{50, 34, 40},
+        Row{95, 33, 100}, Row{50, host::vk::Home, 0}, Row{50, host::vk::End, 100},
+        Row{50, 'A', 50}})
+    EXPECT_EQ(slider_key(row.from, row.key, r), row.to) << row.from << " key " << row.key;
+}
+
+TEST(SliderRules, ValuesSnapToStepsFromMinAndMaxStaysReachable) {
+  const SliderRange r{1, 10, 2};  // 1, 3, 5, 7, 9 and 10
+  EXPECT_EQ(slider_snap(4.2, r), 5);
+  EXPECT_EQ(slider_snap(-3, r), 1);
+  EXPECT_EQ(slider_snap(10, r), 10);
+  EXPECT_EQ(slider_snap(9.6, r), 10) << "the last part step is not reachable";
+  EXPECT_EQ(slider_page(r), 2) << "a page is at least a step";
+  EXPECT_EQ(slider_look(false, true, true), SliderLook::Disabled);
+  EXPECT_EQ(slider_look(true, true, false), SliderLook::Pressed);
+  EXPECT_EQ(slider_look(true, false, true), SliderLook::Hot);
+}
+
+TEST(SliderLookPixels, TheThumbStandsAtTheValueInEachSchemeAndDoublesAtScaleTwo) {
+  const FontRef font = make_font("Tahoma", 8.25);
+  struct Row {
+    std::int16_t scheme;
+    Color outline;
+  };
+  for (Row r : {Row{0, 0x743C00}, Row{1, 0x8C8C8C}, Row{2, 0x066237}}) {
+    SCOPED_TRACE(r.scheme);
+    Surface s(200, 22);
+    s.SetBackColor(0xD8E9EC);
+    SliderState st{.value = 0, .range = {0, 100, 1}, .scheme = r.scheme};
+    paint_slider(s, st, *font, 0);
+    const SliderGeometry g0 = slider_geometry(200, 22, text_width(*font, "100"), 0, st.range);
+    EXPECT_EQ(s.pixel(g0.thumb.left, g0.thumb.top + 5), r.outline) << "no thumb at the left end";
+    Surface s2(200, 22);
+    st.value = 100;
+    paint_slider(s2, st, *font, 0);
+    const SliderGeometry g1 = slider_geometry(200, 22, text_width(*font, "100"), 100, st.range);
+    EXPECT_GT(g1.thumb.left, g0.thumb.left + 100);
+    EXPECT_EQ(s2.pixel(g1.thumb.right - 1, g1.thumb.top + 5), r.outline) << "no thumb at Max";
+    EXPECT_NE(s2.pixel(g0.thumb.left, g0.thumb.top + 5), r.outline) << "the thumb stayed at Min";
+    const Picture two = host::scale_picture(s2.to_picture(), 2);
+    EXPECT_EQ(two.at(2 * g1.thumb.right - 1, 2 * (g1.thumb.top + 5) + 1), r.outline);
+  }
+}
+
+TEST(SliderLookPixels, HotAndPressedThumbsShowTheirAccent) {
+  const FontRef font = make_font("Tahoma", 8.25);
+  Color accent[3];
+  int i = 0;
+  for (SliderLook look : {SliderLook::Normal, SliderLook::Hot, SliderLook::Pressed}) {
+    Surface s(120, 22);
+    paint_slider(s, {.value = 50, .look = look}, *font, 0);
+    const SliderGeometry g = slider_geometry(120, 22, text_width(*font, "100"), 50, {});
+    accent[i++] = s.pixel(g.thumb.left + 5, g.thumb.bottom - 2);
+  }
+  EXPECT_NE(accent[0], accent[1]) << "a hot thumb looks like a normal one";
+  EXPECT_EQ(accent[1], accent[2]);
+}
+
+class SliderBox : public NamedElements {};
+
+TEST_F(SliderBox, KeysAndADragSetTheValueThatTheBoxHandsBack) {
+  double after_keys = -1;
+  host::AccessibleInfo info;
+  then([&](frmBox& b) {
+    auto* sl = dynamic_cast<ctlSlider*>(control(b, "s"));
+    ASSERT_NE(sl, nullptr) << "the slider tag made no slider";
+    sl->SetFocus();
+    h->key(host::vk::Right);
+    h->key(33);  // PageUp
+    after_keys = sl->Value();
+    const SliderGeometry g = slider_geometry(sl->rect().width(), sl->rect().height(),
+                                             sl->value_text_width(), sl->Value(), sl->Range());
+    h->move_to(*sl, {(g.thumb.left + g.thumb.right) / 2, 11});
+    h->press();
+    h->move_to(*sl, {g.travel_right + 30, 11});
+    h->release();
+    sl->describe(info);
+    h->key(host::vk::Return);
+  });
+  ctl->Show({.sText = "Lautstärke <Obj Slider Name='s' Value='20' Min='0' Max='50' Step='2'>"});
+  EXPECT_EQ(after_keys, 20 + 2 + 6) << "Right and PageUp did not move by a step and a page";
+  EXPECT_EQ(ctl->GetValue("s"), Value(50.0)) << "dragging the thumb past the end did not reach Max";
+  EXPECT_EQ(info.role, host::AccessibleRole::Slider);
+  EXPECT_TRUE(info.has_value);
+  EXPECT_EQ(info.max_value, 50);
 }
 
 }  // namespace

@@ -229,6 +229,52 @@ TEST(ZenityBox, EntryTextReachesTheFieldWhateverItHolds) {
   EXPECT_EQ(plan({"--entry", "--timeout=3"}).box.timeout->button, "first");
 }
 
+TEST(ZenityBox, TextInfoShowsItsFileAndAsksForTheTick) {
+  ZenityRequest z = parse({"--text-info", "--checkbox=I agree"});
+  z.text = "Lizenz <obj";  // what the command read from the file
+  z.no_markup = true;
+  const vlcli::ZenityPlan p = vlcli::plan_zenity(z, vlcli::Request{});
+  EXPECT_EQ(p.box.title, "Text View");
+  EXPECT_EQ(p.box.text->find("<obj"), std::string::npos);
+  EXPECT_NE(p.box.text->find("<Obj Check Name='agree' Value='0'> I agree"), std::string::npos);
+  EXPECT_EQ(p.agreement, "agree");
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"0"}}).status, 1)
+      << "OK before the tick is no agreement";
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"1"}}).status, 0);
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"1"}}).out, "");
+  EXPECT_EQ(vlcli::zenity_outcome(p, {2, false, false, {"1"}}).status, 1);
+  EXPECT_THROW(plan({"--text-info", "--editable"}), vlcli::ZenityRefusal);
+}
+
+TEST(ZenityBox, ProgressReadsZenitysLines) {
+  struct Case {
+    std::string line;
+    std::optional<double> percentage;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"50", 50, std::nullopt},
+      {"  12.5 done", 12.5, std::nullopt},
+      {"150", 100, std::nullopt},
+      {"-3", 0, std::nullopt},
+      {"# Kopiere a.txt", std::nullopt, "Kopiere a.txt"},
+      {"pulsate", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const vlcli::ZenityProgressLine got = vlcli::read_progress_line(c.line);
+    EXPECT_EQ(got.percentage, c.percentage) << c.line;
+    EXPECT_EQ(got.text, c.text) << c.line;
+  }
+  const vlcli::ZenityPlan p =
+      plan({"--progress", "--percentage=30", "--auto-close", "--no-cancel"});
+  EXPECT_EQ(p.progress, "percent");
+  EXPECT_TRUE(p.auto_close);
+  EXPECT_TRUE(p.box.listen) << "the percentage comes from standard input while the box is open";
+  EXPECT_NE(p.box.text->find("<Timer Name='percent' Start='30'"), std::string::npos);
+  EXPECT_EQ(p.box.caption_list, (std::vector<std::string>{"OK"})) << "--no-cancel";
+}
+
 TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
   struct Case {
     std::vector<std::string> args;

@@ -836,7 +836,7 @@ class MsgInput:
                 values[name] = self.text_value(name)
             elif kind == "PASSWORD":
                 values[name] = self.value(name)
-            elif kind == "PROGRESS":
+            elif kind in ("PROGRESS", "SLIDER"):
                 values[name] = self.number_value(name)
             elif kind == "CHECK":
                 values[name] = self.check_value(name)

@@ -29,7 +29,7 @@ inline int cell_width(char32_t c) {
 struct CellItem {
   // ScrollMark: the column beside a message taller than the terminal, `rows` high, with its
   // thumb from thumb_top for thumb_rows (rows of the mark).
-  enum class Kind { Text, Counter, Check, Option, Field, Button, ScrollMark, Progress };
+  enum class Kind { Text, Counter, Check, Option, Field, Button, ScrollMark, Progress, Slider };
   Kind kind = Kind::Text;
   int x = 0, y = 0;     // in cells of the client area
   int width = 0;        // cells taken on the line
@@ -43,7 +43,7 @@ struct CellItem {
   int caret = 0, sel_start = 0, sel_length = 0;
   int alignment = 0;                            // field: 0 left, 1 right, 2 centred
   int rows = 1, thumb_top = 0, thumb_rows = 0;  // scroll mark
-  double value = 0;          // progress: 0 to 100, below 0 busy (text then holds the moving part)
+  double value = 0;          // progress: 0 to 100, below 0 busy; slider: where the thumb is, 0 to 1
   Widget* widget = nullptr;  // what a click on the item reaches
 };
 

@@ -10,6 +10,7 @@
 #include "controls/ctl_option.h"
 #include "controls/ctl_password.h"
 #include "controls/ctl_progress.h"
+#include "controls/ctl_slider.h"
 #include "controls/ctl_text.h"
 #include "host/system/numbers.h"
 #include "host/system/utf8.h"
@@ -190,6 +191,38 @@ std::string progress_reading(const host::Widget& w) {
   return v < 0 ? std::string("…") : format_number(v) + " %";
 }
 
+// --- Sliders
+
+void set_up_slider(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& sl = as<ctlSlider>(control);
+  sl.Tag = rec.Name;
+  sl.surface().SetBackColor(box.BackColor());
+  sl.Move(sl.Left(), sl.Top(), float(rec.Width), float(rec.Height));
+  sl.SetFont(box.Font());
+  sl.SetForeColor(box.ForeColor());
+  sl.SetColorStyle(box.ColorStyle);
+  if (rec.named) sl.SetRange({rec.named->Min, rec.named->Max, rec.named->Step});
+  sl.SetValue(rec.State);
+}
+
+ElementValue::Variant slider_value(const host::Widget& w) { return as<ctlSlider>(w).Value(); }
+
+bool set_slider(host::Widget& w, std::string_view text) {
+  auto& sl = as<ctlSlider>(w);
+  const auto n = parse_number(text);
+  if (!n || *n < sl.Range().min || *n > sl.Range().max) return false;
+  sl.SetValue(*n);
+  return true;
+}
+
+void slider_cell(const host::Widget& w, host::CellItem& item) {
+  const auto& sl = as<ctlSlider>(w);
+  const SliderRange& r = sl.Range();
+  item.kind = host::CellItem::Kind::Slider;
+  item.value = r.max > r.min ? (sl.Value() - r.min) / (r.max - r.min) : 0;
+  item.text = utf8::decode(format_number(sl.Value()));
+}
+
 constexpr ElementKindRow kRows[] = {
     {
         .kind = ElementKind::Check,
@@ -293,6 +326,26 @@ constexpr ElementKindRow kRows[] = {
         .cell = progress_cell,
         .part = whole_control,
         .reading = progress_reading,
+    },
+    {
+        .kind = ElementKind::Slider,
+        .key = "slider",
+        .array_name = "CS",
+        .template_width = 200,
+        .template_height = 22,
+        .make = make<ctlSlider>,
+        .role = host::AccessibleRole::Slider,
+        .caption = ElementCaption::Before,
+        .text_value = false,
+        .cells_from_width = true,
+        .accepted_texts = "a number from Min to Max",
+        .values = &BoxLibraryState::SliderValues,
+        .values_exist = &BoxLibraryState::SliderValuesExist,
+        .set_up = set_up_slider,
+        .value = slider_value,
+        .set_from_text = set_slider,
+        .cell = slider_cell,
+        .part = whole_control,
     },
 };
 

@@ -84,7 +84,8 @@ void wipe(std::vector<ElementValue>& list) {
 void BoxLibraryState::reset_on_box_load() {
   wipe(PasswordValues);
   ProgressValues.clear();
-  PasswordValuesExist = ProgressValuesExist = false;
+  SliderValues.clear();
+  PasswordValuesExist = ProgressValuesExist = SliderValuesExist = false;
   CheckValues.clear();
   OptionValues.clear();
   TextValues.clear();

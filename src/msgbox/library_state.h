@@ -52,8 +52,10 @@ struct BoxLibraryState {
   // The kinds read by name. A password's text is wiped before its list is cleared.
   std::vector<ElementValue> PasswordValues;
   std::vector<ElementValue> ProgressValues;
+  std::vector<ElementValue> SliderValues;
   bool PasswordValuesExist = false;
   bool ProgressValuesExist = false;
+  bool SliderValuesExist = false;
 
   // A box window loads: the value lists are gone and the counts start at 0. BoxResult stays.
   void reset_on_box_load();

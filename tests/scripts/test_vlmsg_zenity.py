@@ -75,6 +75,13 @@ CASES = [
     ("plain list, no row chosen", ["--list", "--column=Name", "a", "b"], [LIST_OK], 0),
     ("radio list, rows from standard input", ["--list", "--radiolist", "--column=Pick", "--column=Name"],
      [LIST_OK], 0, "FALSE\na\nTRUE\nb\n"),
+    ("text info", ["--text-info"], ["key Return"], 0, "Zeile 1\n<b>Zeile</b> 2\n"),
+    ("text info Esc", ["--text-info"], ["key Escape"], 1, "Zeile 1\n"),
+    ("text info timeout", ["--text-info", "--timeout=1"], ["sleep 3"], 5, "Zeile 1\n"),
+    ("progress auto-close", ["--progress", "--auto-close", "--text=Kopiere"], [], 0, "10\n# halb\n50\n100\n"),
+    ("progress Esc", ["--progress"], ["key Escape"], 1, "10\n"),
+    ("progress OK", ["--progress", "--percentage=20"], ["key Return"], 0, "50\n100\n"),
+    ("progress timeout", ["--progress", "--timeout=1"], ["sleep 3"], 5, "10\n"),
     ("list Esc", ["--list", "--radiolist"] + ROWS3 + ["TRUE", "a", "1"], ["key Escape"], 1),
     ("list timeout", ["--list", "--checklist"] + ROWS3 + ["TRUE", "a", "1", "TRUE", "b", "2", "--timeout=1"],
      ["sleep 3"], 5),
@@ -204,7 +211,7 @@ def run_in_tmux(args, steps, tmp, stdin=""):
         title = title_of(args)
         deadline = time.monotonic() + TIMEOUT
         while title not in subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
-                                          text=True).stdout:
+                                          text=True).stdout and not os.path.exists(rc):
             assert time.monotonic() < deadline, "the box never showed in the terminal"
             time.sleep(0.05)
         for step in steps:

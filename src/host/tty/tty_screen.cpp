@@ -145,6 +145,7 @@ class Painter {
       case CellItem::Kind::Button: button(item); break;
       case CellItem::Kind::ScrollMark: scroll_mark(item); break;
       case CellItem::Kind::Progress: progress(item); break;
+      case CellItem::Kind::Slider: slider(item, focus | dim); break;
     }
     return 0;
   }
@@ -183,6 +184,20 @@ class Painter {
       m_cursor_col = m_left + 1 + f.x + offset + std::clamp(f.caret - first, 0, f.width - 1);
     }
     return first;
+  }
+
+  // "[----|-----] 50": the thumb where the value stands, the value's text after the line.
+  void slider(const CellItem& sl, unsigned attrs) {
+    const int text = int(sl.text.size());
+    const int inner = std::max(1, sl.width - text - 3);
+    const int row = m_top + 1 + sl.y, col = m_left + 1 + sl.x;
+    const int thumb = int(std::lround(std::clamp(sl.value, 0.0, 1.0) * (inner - 1)));
+    put(row, col, L'[', attrs, m_ground);
+    for (int i = 0; i < inner; ++i)
+      put(row, col + 1 + i, i == thumb ? L'|' : L'-', attrs, m_ground);
+    put(row, col + 1 + inner, L']', attrs, m_ground);
+    for (int i = 0; i < text; ++i)
+      put(row, col + 3 + inner + i, wchar_t(sl.text[std::size_t(i)]), look::Normal, m_ground);
   }
 
   void button(const CellItem& b) {
