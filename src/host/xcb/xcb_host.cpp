@@ -287,6 +287,7 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
 }
 
 XcbHost::~XcbHost() {
+  m_im.reset();  // it says goodbye to the input method over the connection
   while (!m_windows.empty()) destroy(m_windows.size() - 1);
   for (auto* e : m_stash) std::free(e);
   if (m_compose) xkb_compose_state_unref(m_compose);
