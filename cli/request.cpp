@@ -539,7 +539,7 @@ The box:
   --text TEXT             message with markup; a lone LF becomes CR LF
   --text-file FILE        the message from a file ('-' standard input); the file's last line
                           end is not part of the text
-  --title TEXT            window caption
+  --title TEXT            window caption (default "Vorlane"); the box is as wide as it needs
   --buttons SET           ok|okcancel|cancelretryignore|yesnocancel|yesno|retrycancel|N
   --default WHICH         first|second|third|N   (0, 256, 512 or the raw value)
   --escape WHICH          first|second|third|N   (default: the cancelling button, OK in an

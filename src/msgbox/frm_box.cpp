@@ -418,6 +418,7 @@ LayoutRequest frmBox::layout_request() const {
   r.buttons = shown_buttons();
   r.limits.screen_client_width = m_screen_client_width;
   r.limits.wrap_width = m_wrap_width;
+  r.limits.least_client_width = m_least_width;
   r.plain = m_plain;
   if (!m_captions.empty())
     for (int i = 1; i <= r.buttons; ++i)

@@ -107,6 +107,11 @@ class frmBox : public host::Form {
     ensure_loaded();
     m_wrap_width = w;
   }
+  // The client area is at least this wide (pixels); 0: as wide as its content.
+  void SetLeastWidth(float w) {
+    ensure_loaded();
+    m_least_width = w;
+  }
   void SetIconID(std::int32_t i);
   void SetImage(PictureRef img);
   void SetForeColor(Color lColor);
@@ -202,6 +207,7 @@ class frmBox : public host::Form {
   std::vector<std::string> m_captions;
   bool m_plain = false;
   float m_wrap_width = 0;
+  float m_least_width = 0;
   PictureRef m_image;
   bool m_own_picture = false;
   BoxOwner* m_owner = nullptr;

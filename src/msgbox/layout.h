@@ -78,6 +78,9 @@ struct Limits {
   // narrower of the two counts; either way a character that starts beyond it less the right
   // margin wraps.
   float wrap_width = 0;
+  // The least client width (a caller's wish, such as room for the title in the window
+  // manager's title bar); 0 for none. The buttons stay centred in the wider box.
+  float least_client_width = 0;
 };
 
 // One element of the message as the layout sees it: its size, or nothing when no element is
