@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands.h"
+#include "show_options.h"
 #include "vorlane/version.h"
 
 namespace {
@@ -28,24 +31,24 @@ constexpr Command kCommands[] = {
     {"gallery", vlcli::cmd_gallery, "render every control in every scheme and look on one sheet"},
     {"render", vlcli::cmd_render, "render one control alone to a PNG file"},
     {"design", vlcli::cmd_design, "edit the text of a stored control in the designer window"},
+    {"zenity", vlcli::cmd_zenity, "zenity's dialogs with zenity's options, output and exit codes"},
     {"check", vlcli::cmd_check, "print the markup mistakes of a text (no box; exit 1 when any)"},
     {"completion", cmd_completion,
      "print a shell completion script ('vlmsg completion bash|zsh|fish')"},
 };
 
-// `vlmsg completion SHELL`: the completion script of completions/ for that shell (built into
-// the tool), printed for the user to load (eval "$(vlmsg completion bash)",
-// vlmsg completion fish | source) or to copy into their completion folder. The package installs
-// the same scripts where bash, zsh and fish look for them.
-#include "completions.inc"
-
+// `vlmsg completion SHELL`: the completion script for that shell, made from the commands here
+// and the show options' table, printed for the user to load (eval "$(vlmsg completion bash)",
+// vlmsg completion fish | source) or to copy into their completion folder. completions/ holds
+// the same scripts for the package to install where bash, zsh and fish look for them.
 int cmd_completion(const vlcli::Args& args) {
+  std::vector<vlcli::CommandSummary> commands;
+  for (const auto& c : kCommands) commands.push_back({c.name, c.summary});
   if (args.size() == 1)
-    for (const auto& c : kCompletions)
-      if (args[0] == c.shell) {
-        std::fputs(c.script, stdout);
-        return vlcli::kExitOk;
-      }
+    if (const std::string script = vlcli::completion_script(args[0], commands); !script.empty()) {
+      std::fputs(script.c_str(), stdout);
+      return vlcli::kExitOk;
+    }
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::printf(
         "Usage: vlmsg completion bash|zsh|fish\n\nPrints a completion script; load it with\n"
@@ -88,6 +91,16 @@ int run(int argc, char** argv) {
   // the user's LC_TIME on their own.
   std::setlocale(LC_NUMERIC, "");
   vlcli::Args args(argv + 1, argv + argc);
+  // Started as `zenity` (a link of that name before zenity on the PATH): zenity's command line.
+  const std::string_view program = argc > 0 ? std::string_view(argv[0]) : std::string_view{};
+  if (program.substr(program.rfind('/') + 1) == "zenity") {
+    try {
+      return vlcli::cmd_zenity(args);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vlmsg: %s\n", e.what());
+      return 255;
+    }
+  }
   const std::string_view first = args.empty() ? std::string_view{} : std::string_view{args.front()};
   if (first == "--version") {
     std::printf("vlmsg %s\n", vorlane::Version());
@@ -100,6 +113,7 @@ int run(int argc, char** argv) {
   try {
     for (const auto& c : kCommands)
       if (first == c.name) return c.run(vlcli::Args(args.begin() + 1, args.end()));
+    if (auto status = vlcli::zenity_after_tool_options(args)) return *status;
     if (first.empty() || first.front() == '-') return vlcli::cmd_show(args);
     std::fprintf(stderr, "vlmsg: unknown command '%s'; run 'vlmsg --help'\n", args.front().c_str());
     return vlcli::kExitUsage;

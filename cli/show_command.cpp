@@ -29,6 +29,7 @@
 #include "host/headless/headless_host.h"
 #include "host/host.h"
 #include "host/system/app_info.h"
+#include "host/system/environment.h"
 #include "input_script.h"
 #include "msgbox/box_view.h"
 #include "msgbox/element_kinds.h"
@@ -36,6 +37,7 @@
 #include "msgbox/vl_msg_input.h"
 #include "report.h"
 #include "request.h"
+#include "show_options.h"
 #include "title_room.h"
 #include "vorlane/msg_input.h"
 
@@ -63,7 +65,7 @@ std::string no_terminal_reason() {
   const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
   if (fd < 0) return "no display and no terminal";
   ::close(fd);
-  const char* term = std::getenv("TERM");
+  const char* term = vl::host::caller_env("TERM");
   return "no display, and the terminal's type (TERM=" + std::string(term ? term : "") +
          ") is unknown";
 }
@@ -87,9 +89,10 @@ void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
     const std::size_t k = vl::element_kind_index(kind);
     if (k >= next.size() || next[k] >= r.values.of(k).size()) continue;
     const NamedValue& v = r.values.of(k)[next[k]++];
-    out += v.name + "=" +
-           (v.value.is_boolean() ? (v.value.get<bool>() ? "1" : "0") : v.value.get<std::string>()) +
-           "\n";
+    const std::string value = v.value.is_boolean()  ? (v.value.get<bool>() ? "1" : "0")
+                              : v.value.is_string() ? v.value.get<std::string>()
+                                                    : v.value.dump();
+    out += v.name + "=" + value + "\n";
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
@@ -135,7 +138,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   HeadlessHost* hs = vl::host::headless();
   if (req.tty && !vl::host::on_terminal())
     throw UsageError("--tty: the process has no terminal (/dev/tty) of a known type");
-  const char* asked = std::getenv("VL_BACKEND");
+  const char* asked = vl::host::caller_env("VL_BACKEND");
   if (hs && !req.headless && !scripted && !(asked && std::string_view(asked) == "headless"))
     std::fprintf(stderr, "vlmsg: %s: the box is on the virtual screen only, nobody can answer it\n",
                  no_terminal_reason().c_str());
@@ -185,6 +188,7 @@ int run_request(const Request& req, const RunSettings& settings) {
     if (req.width) least = std::min(least, *req.width);
     control->least_width = float(least);
   }
+  control->text_faces = req.text_faces;
   std::unique_ptr<BoxDriver> driver =
       make_box_driver(req, settings, std::move(script), box, hs, std::move(plan));
   BoxDriver& session = *driver;
@@ -216,6 +220,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   report.errors = errors_shown();
   report.sounds = sounds_played();
   session.finish();
+  if (settings.outcome) *settings.outcome = report;
   if (req.output == OutputMode::Json) print_report(report);
   else if (req.output == OutputMode::Text) print_text(report, session.element_kinds());
   // Without the JSON the error reports would reach nobody on a headless run.

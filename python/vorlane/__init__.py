@@ -41,8 +41,10 @@ or shows a box that does not wait and runs it from its loop::
                            lambda *_: vorlane.dispatch())
 
 The module is pure Python over the library's C interface (ctypes). It finds the library
-through the environment variable ``VORLANE_LIBRARY`` (a path), else beside itself in the tree it
-was installed into, else on the loader's path. Bad arguments raise exceptions before any box
+through the environment variable ``VORLANE_LIBRARY`` (a path), else inside the package (a wheel
+that bundles it), else beside itself in the tree it was installed into, else in the ``build``
+folder of the clone it lies in, else on the loader's path (Debian's ``libvorlane2``); when none
+is there, :class:`LibraryNotFoundError` says what to install. Bad arguments raise exceptions before any box
 is shown. A failure inside the library raises :class:`VorlaneError` from the call that met it
 (no report window is shown); an exception raised by a callable the library calls (idle handler,
 ``timer_event``, ``on_finished``) is raised from the call that was running the box: ``show``
@@ -54,6 +56,7 @@ import ctypes
 import ctypes.util
 import math
 import os
+import re
 import threading
 import weakref
 from dataclasses import dataclass, field
@@ -63,7 +66,8 @@ __all__ = [
     "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO",
     "BUTTONS", "ICONS", "SCHEMES", "RESULTS",
     "Event", "Result", "MsgInput", "TimerEvent", "LibraryNotFoundError", "VorlaneError",
-    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version", "last_error",
+    "MarkupDiagnostic", "check_markup", "show", "use_backend", "backend_names", "set_silent_errors",
+    "library_version", "library_path", "last_error",
     "set_idle_handler", "event_fd", "dispatch",
     "headless_wait", "headless_key", "headless_post_wait", "headless_post_key",
 ]
@@ -97,7 +101,6 @@ _SET_BUTTONS: Dict[int, Tuple[Tuple[str, int], ...]] = {
 }
 # Which button Enter or Esc presses: the C interface's 0, 256, 512.
 _WHICH = {"first": 0, "second": 256, "third": 512}
-_BACKENDS = ("auto", "xcb", "sdl", "headless")
 _HEADLESS_KEYS = ("Enter", "Escape", "Space", "Tab")
 
 # The longest timeout the C interface takes, in milliseconds.
@@ -171,7 +174,7 @@ class _ErrorInfo(ctypes.Structure):
 class MarkupDiagnostic(NamedTuple):
     """A mistake in a message's markup that the box lets pass: where its tag starts (line and
     column from 1), the tag as written and one English sentence, such as
-    "unknown tag '<Obj Slider'"."""
+    "unknown tag '<Obj Knopf'"."""
     line: int
     column: int
     tag: str
@@ -219,19 +222,40 @@ def _open_sessions() -> bool:
     return bool(_open)
 
 
+_SONAME = "libvorlane.so.2"
+_INSTALL_HINT = ("install the library (Debian: apt install libvorlane2, or python3-vorlane), "
+                 "build it in this clone (cmake -S . -B build && cmake --build build), "
+                 "or set VORLANE_LIBRARY to the path of libvorlane.so.2")
+
+
 def _library_candidates() -> List[str]:
+    """Where the library may be, in the order it is tried: the caller's override, a copy inside
+    the package (a wheel that bundles it), the one installed with the module, the build folder
+    of the clone the module lies in, the system's."""
+    here = os.path.dirname(os.path.abspath(__file__))
     found = []
     if os.environ.get("VORLANE_LIBRARY"):
         found.append(os.environ["VORLANE_LIBRARY"])
+    bundled = os.path.join(here, "_lib", _SONAME)
+    if os.path.exists(bundled):
+        found.append(bundled)
     try:
         from . import _install  # written by cmake --install
-        found.append(os.path.normpath(os.path.join(os.path.dirname(__file__), _install.LIBRARY)))
+        found.append(os.path.normpath(os.path.join(here, _install.LIBRARY)))
     except ImportError:
         pass
-    system = ctypes.util.find_library("vorlane")
-    if system:
-        found.append(system)
+    clone = os.path.dirname(os.path.dirname(here))
+    if os.path.exists(os.path.join(clone, "CMakeLists.txt")):
+        found.extend(os.path.join(clone, folder, _SONAME) for folder in ("build", "build-release")
+                     if os.path.exists(os.path.join(clone, folder, _SONAME)))
+    found.append(ctypes.util.find_library("vorlane") or _SONAME)
     return found
+
+
+def library_path() -> str:
+    """The path of the library the module uses (loaded on first use); raises
+    :class:`LibraryNotFoundError`, which says what to install, when there is none."""
+    return _library()._name
 
 
 def _declare(lib: ctypes.CDLL) -> None:
@@ -255,6 +279,9 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_msg_input_on_box_finished": ([p, _FINISHED_FN, p], None),
         "vl_msg_input_set_timeout": ([p, ctypes.c_int32, ctypes.c_int32], None),
         "vl_msg_input_timed_out": ([p], i),
+        "vl_msg_input_get_value": ([p, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
+        "vl_msg_input_get_number_value": ([p, s], d),
+        "vl_msg_input_set_value": ([p, s, s], i),
         "vl_set_error_handler": ([_ERROR_FN, p], None),
         "vl_last_error": ([], ctypes.POINTER(_ErrorInfo)),
         "vl_set_idle_handler": ([_IDLE_FN, p], None),
@@ -264,6 +291,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_msg_input_get_option_value": ([p, s], i),
         "vl_msg_input_get_text_value": ([p, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
         "vl_choose_backend": ([s], None),
+        "vl_backend_names": ([], ctypes.POINTER(ctypes.c_char_p)),
         "vl_set_silent_error": ([i], None),
         "vl_version": ([], s),
         "vl_check_markup": ([s], p),
@@ -298,8 +326,7 @@ def _library() -> ctypes.CDLL:
             break
         else:
             raise LibraryNotFoundError(
-                "libvorlane was not found (set VORLANE_LIBRARY to its path); tried: "
-                + ("; ".join(tried) or "nothing"))
+                f"the Vorlane library was not found: {_INSTALL_HINT}; tried: " + "; ".join(tried))
     return _lib
 
 
@@ -370,6 +397,13 @@ def _raise_deferred() -> None:
 
 
 # --- Argument checks: every bad argument raises before a box is shown. ---
+
+def _name(value: str) -> bytes:
+    """An element's name: a str, None included in what is refused."""
+    if value is None:
+        raise TypeError("name must be a str, not None")
+    return _text(value, "name")
+
 
 def _text(value: Optional[str], what: str) -> Optional[bytes]:
     if value is None:
@@ -508,6 +542,14 @@ def _element_names(text: str) -> List[Tuple[str, str]]:
                 if ch != " " or quoted:
                     kept.append(ch)
             body = "".join(kept)
+            named = re.match(r"\s*(PASSWORD|PROGRESS)\b", text[i + 4:end], re.I)
+            if named:
+                # Attributes by name, in any order.
+                name = re.search(r"\bName\s*=\s*'([^']*)'", text[i:end], re.I)
+                if name:
+                    found.append((named.group(1).upper(), name.group(1)))
+                i = end + 1
+                continue
             for kind in ("CHECK", "OPTION", "TEXT"):
                 if body[:len(kind)].upper() == kind:
                     rest = body[len(kind) + 6:]
@@ -599,6 +641,10 @@ class MsgInput:
         self._box = lib.vl_msg_input_new()
         _raise_reported()
         if not self._box:
+            # Refused (on a thread that is not the library's, error 5), not out of memory.
+            info = lib.vl_last_error().contents
+            if info.number:
+                raise info.to_error()
             raise MemoryError("the library could not make a message box")
         if text_b is not None:
             lib.vl_msg_input_set_text(self._box, text_b)
@@ -788,6 +834,10 @@ class MsgInput:
                 continue
             if kind == "TEXT":
                 values[name] = self.text_value(name)
+            elif kind == "PASSWORD":
+                values[name] = self.value(name)
+            elif kind == "PROGRESS":
+                values[name] = self.number_value(name)
             elif kind == "CHECK":
                 values[name] = self.check_value(name)
             else:
@@ -803,19 +853,40 @@ class MsgInput:
 
     def check_value(self, name: str) -> bool:
         """The state of the check box of that name in the last finished box (False if none)."""
-        return bool(self._lib.vl_msg_input_get_check_value(self._handle(), _text(name, "name")))
+        return bool(self._lib.vl_msg_input_get_check_value(self._handle(), _name(name)))
 
     def option_value(self, name: str) -> bool:
         """The state of the option button of that name in the last finished box (False if none)."""
-        return bool(self._lib.vl_msg_input_get_option_value(self._handle(), _text(name, "name")))
+        return bool(self._lib.vl_msg_input_get_option_value(self._handle(), _name(name)))
 
     def text_value(self, name: str) -> str:
         """The text of the text field of that name in the last finished box ('' if none)."""
-        box, name_b = self._handle(), _text(name, "name")
+        box, name_b = self._handle(), _name(name)
         size = self._lib.vl_msg_input_get_text_value(box, name_b, None, 0)
         buffer = ctypes.create_string_buffer(size + 1)
         self._lib.vl_msg_input_get_text_value(box, name_b, buffer, size + 1)
         return buffer.raw[:size].decode("utf-8", "replace")
+
+    def value(self, name: str) -> str:
+        """The value of the element of that name in the last finished box as text, whatever its
+        kind: a password's text, a number in its shortest form ('' if none)."""
+        box, name_b = self._handle(), _text(name, "name")
+        size = self._lib.vl_msg_input_get_value(box, name_b, None, 0)
+        buffer = ctypes.create_string_buffer(size + 1)
+        self._lib.vl_msg_input_get_value(box, name_b, buffer, size + 1)
+        return buffer.raw[:size].decode("utf-8", "replace")
+
+    def number_value(self, name: str) -> float:
+        """The number of the element of that name in the last finished box: a progress bar's
+        value (-1 busy), 0 if none."""
+        return float(self._lib.vl_msg_input_get_number_value(self._handle(), _text(name, "name")))
+
+    def set_value(self, name: str, value: Union[str, int, float]) -> bool:
+        """Sets the element of that name while its box is open (from a ``timer_event`` or idle
+        callable), as a user would: a progress bar's number, a field's text, a check box's
+        1 or 0. False when no box is open, it has no such element or it refused the value."""
+        text = value if isinstance(value, str) else ("%g" % value if isinstance(value, float) else str(value))
+        return bool(self._lib.vl_msg_input_set_value(self._handle(), _text(name, "name"), _text(text, "value")))
 
     def close(self) -> None:
         """Releases the control (and a box of it still open); it cannot show boxes afterwards."""
@@ -884,13 +955,24 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
         return box.show(text, title, buttons, timeout, **options)
 
 
+def backend_names() -> Tuple[str, ...]:
+    """The names :func:`use_backend` takes, as the library knows them, "auto" first."""
+    names = _library().vl_backend_names()
+    out = []
+    while names[len(out)] is not None:
+        out.append(names[len(out)].decode())
+    return tuple(out)
+
+
 def use_backend(name: str) -> None:
     """Chooses where boxes appear, before the first box: "xcb" (a window straight on the X
     server), "sdl" (a window through SDL 2, on X11 or Wayland), "headless" (a virtual screen
-    with a virtual clock, driven by :func:`headless_wait` and :func:`headless_key`) or "auto"
-    (a window when there is a display: XCB on X11, SDL on Wayland)."""
-    if not isinstance(name, str) or name not in _BACKENDS:
-        raise ValueError(f"backend must be one of {', '.join(_BACKENDS)}, not {name!r}")
+    with a virtual clock, driven by :func:`headless_wait` and :func:`headless_key`), "tty" (the
+    terminal) or "auto" (a window when there is a display: XCB on X11, SDL on Wayland; else the
+    terminal). :func:`backend_names` lists them."""
+    names = backend_names()
+    if not isinstance(name, str) or name not in names:
+        raise ValueError(f"backend must be one of {', '.join(names)}, not {name!r}")
     _library().vl_choose_backend(name.encode())
 
 

@@ -2,7 +2,9 @@
 #include "msgbox/frm_box.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "host/host.h"
@@ -274,6 +276,8 @@ void frmBox::Form_Activate() {
   t([&] {
     m_screen_client_width =
         float(host::host().screen_width()) - (FormWidth() / TwipsPerPixel - ScaleWidth());
+    m_client_height_limit =
+        float(host::host().work_area().height()) - (FormHeight() / TwipsPerPixel - ScaleHeight());
   });
   Trap::ignore([&] { draw_icon(); });
   t([&] {
@@ -294,6 +298,7 @@ void frmBox::Form_Activate() {
       SetWindowWidth(float(m_plan.client_width));
       SetWindowHeight(float(m_plan.client_height));
     });
+    t([&] { set_up_scrolling(); });
     t([&] { focus_default_button(); });
     t([&] { place_buttons(); });
     t([&] { centre(); });
@@ -303,6 +308,10 @@ void frmBox::Form_Activate() {
     if (!Activated && loaded()) rescue_layout();
   }
   m_layout = {client_width(), client_height(), m_plan.text_left, m_plan.button_top};
+  m_layout.whole_client_height = m_plan.whole_client_height;
+  m_layout.view_height = int(m_plan.view_height);
+  m_layout.scroll_range = int(m_plan.scroll_range);
+  m_layout.scroll = m_scroll;
   // Asking an unloaded window for its place would load it again.
   if (loaded()) {
     m_layout.window_left = int(FormLeft()) / TwipsPerPixel;
@@ -318,8 +327,9 @@ void frmBox::Form_Activate() {
 bool frmBox::draw_icon() {
   Surface& s = surface();
   const auto m = float(Margin), size = float(kBoxIconSize);
+  const float top = m - float(m_scroll);  // the icon scrolls with the message
   if (m_own_picture) {
-    if (m_image) s.PaintPicture(*m_image, m, m, size, size);
+    if (m_image) s.PaintPicture(*m_image, m, top, size, size);
     window_icon = m_image;
     window_icon_mask = nullptr;
     return true;
@@ -328,8 +338,8 @@ bool frmBox::draw_icon() {
   window_icon = index ? builtin_icon(index) : nullptr;
   window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
-  s.PaintPicture(*builtin_icon_mask(index), m, m, size, size, RasterOp::MergePaint);
-  s.PaintPicture(*builtin_icon(index), m, m, size, size, RasterOp::SrcAnd);
+  s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
+  s.PaintPicture(*builtin_icon(index), m, top, size, size, RasterOp::SrcAnd);
   return true;
 }
 
@@ -386,21 +396,66 @@ bool frmBox::tag_allowed() {
 }
 
 namespace {
-// The box font as the layout measures it.
+// The box font in a face: its own bold or italic face where it has one. A face it lacks, which
+// the raster would make up by thickening or slanting the upright one, is left out: such a
+// stretch shows in the upright face.
+FontRef font_in_face(const FontRef& base, TextFace face) {
+  if (!base || face == TextFace::Regular) return base;
+  const std::string upright = font_file(*base);
+  FontRef f = base->Clone();
+  if (face == TextFace::Bold || face == TextFace::BoldItalic) {
+    FontRef bold = base->Clone();
+    bold->Weight = 700;
+    if (font_file(*bold) != upright) f->Weight = 700;
+  }
+  if (face == TextFace::Italic || face == TextFace::BoldItalic) {
+    FontRef italic = base->Clone();
+    italic->Italic = true;
+    if (font_file(*italic) != upright) f->Italic = true;
+  }
+  return f;
+}
+
+// The surface draws in another font for as long as the scope lasts.
+class FontScope {
+ public:
+  FontScope(Surface& s, const FontRef& font) : m_s(s), m_kept(s.Font()) {
+    if (font) m_s.SetFont(font);
+  }
+  ~FontScope() { m_s.SetFont(m_kept); }
+  FontScope(const FontScope&) = delete;
+  FontScope& operator=(const FontScope&) = delete;
+
+ private:
+  Surface& m_s;
+  FontRef m_kept;
+};
+
+// The box font as the layout measures it, in the surface's font or in one of its faces.
 class SurfaceMetrics final : public TextMetrics {
  public:
-  explicit SurfaceMetrics(const Surface& s) : m_s(s) {}
+  explicit SurfaceMetrics(Surface& s, FontRef face = nullptr) : m_s(s), m_face(std::move(face)) {}
   float run_width(std::u32string_view run) const override {
+    FontScope f(m_s, m_face);
     return m_s.TextWidth(utf8::encode(run));
   }
   float line_height() const override { return m_s.TextHeight("A"); }
   std::vector<float> run_advances(std::u32string_view run) const override {
+    FontScope f(m_s, m_face);
     return m_s.TextAdvances(run);
   }
   bool right_to_left(std::u32string_view text) const override { return starts_right_to_left(text); }
+  const TextMetrics& in_face(TextFace face) const override {
+    if (face == TextFace::Regular || m_face) return *this;
+    std::unique_ptr<SurfaceMetrics>& m = m_faces[std::size_t(face)];
+    if (!m) m = std::make_unique<SurfaceMetrics>(m_s, font_in_face(m_s.Font(), face));
+    return *m;
+  }
 
  private:
-  const Surface& m_s;
+  Surface& m_s;
+  FontRef m_face;  // null: the surface's own font
+  mutable std::array<std::unique_ptr<SurfaceMetrics>, 4> m_faces;
 };
 }  // namespace
 
@@ -419,7 +474,9 @@ LayoutRequest frmBox::layout_request() const {
   r.limits.screen_client_width = m_screen_client_width;
   r.limits.wrap_width = m_wrap_width;
   r.limits.least_client_width = m_least_width;
+  r.limits.client_height = m_client_height_limit;
   r.plain = m_plain;
+  r.faces = m_faces;
   if (!m_captions.empty())
     for (int i = 1; i <= r.buttons; ++i)
       r.button_captions.push_back(utf8::decode(caption_text(caption_of(i))));
@@ -432,8 +489,13 @@ void frmBox::paint_text() {
   Surface& s = surface();
   for (const TextRun& run : m_plan.runs) {
     s.CurrentX = run.x;
-    s.CurrentY = run.y;
-    s.Print(utf8::encode(run.text));
+    s.CurrentY = run.y - float(m_scroll);
+    if (run.face == TextFace::Regular) {
+      s.Print(utf8::encode(run.text));
+    } else {
+      FontScope f(s, font_in_face(s.Font(), run.face));
+      s.Print(utf8::encode(run.text));
+    }
   }
 }
 
@@ -494,12 +556,21 @@ void frmBox::Timer1_Timer(int index) {
     rec.Value = rec.Value + rec.Step;
     const std::string name = rec.Name;
     const double value = rec.Value;
+    follow_counter(m_markup, name, value);
     // Without an owner control the event has nobody to reach; the step goes on.
     if (m_owner) m_owner->RaiseTimerEvent(name, value);
   });
   if (!t) return;
   t([&] { host::host().DoEvents(); });
   t([&] { recompose_soon(); });
+}
+
+bool frmBox::SetValue(const std::string& name, const std::string& value) {
+  for (const BoxElement& rec : m_markup.Objs) {
+    const ElementKindRow* row = element_kind_row(rec.Kind);
+    if (rec.Control && row && rec.Name == name) return row->set_from_text(*rec.Control, value);
+  }
+  return false;
 }
 
 // Every counter due in one loop round steps first; the box is then composed once with all the
@@ -515,9 +586,36 @@ void frmBox::recompose_soon() {
     box->m_recompose_posted = false;
     Trap t{kObject, Kind::Form, "Timer1_Timer"};
     t([&] {
-      if (box->Activated && box->loaded()) box->Form_Activate();
+      if (box->Activated && box->loaded() && !box->redraw_counters()) box->Form_Activate();
     });
   });
+}
+
+// A counter whose new value is as wide as the old one is redrawn alone: nothing else of the box
+// moves, so a step costs the counter's few characters, not the whole text composed again.
+// False when a counter changed its width: the box is then composed anew.
+bool frmBox::redraw_counters() {
+  if (m_composing) return false;
+  Surface& s = surface();
+  std::vector<std::pair<TextRun*, std::u32string>> changed;
+  for (TextRun& run : m_plan.runs) {
+    if (run.counter < 0 || std::size_t(run.counter) >= m_markup.Timers.size()) continue;
+    std::u32string shown = utf8::decode(counter_text(m_markup.Timers[std::size_t(run.counter)]));
+    if (shown == run.text) continue;
+    if (s.TextWidth(utf8::encode(shown)) != run.width) return false;
+    changed.emplace_back(&run, std::move(shown));
+  }
+  for (auto& [run, shown] : changed) {
+    const int left = int(std::floor(run->x)), top = int(std::floor(run->y));
+    s.fill_rect({left, top, int(std::ceil(run->x + run->width)), top + int(m_height_a)},
+                s.BackColor());
+    s.CurrentX = run->x;
+    s.CurrentY = run->y;
+    s.Print(utf8::encode(shown));
+    run->text = std::move(shown);
+  }
+  if (!changed.empty()) invalidate();
+  return true;
 }
 
 // ---------------------------------------------------------------- buttons and size
@@ -581,6 +679,100 @@ void frmBox::focus_default_button() {
   }
 }
 
+// ---------------------------------------------------------------- scrolling
+
+// The band below the view covers elements scrolled under the buttons (which stand above it),
+// so the message shows only in its view; the scroll bar stands above both.
+void frmBox::set_up_scrolling() {
+  if (!m_plan.scroll_bar) return;
+  const PlanRect& bar = *m_plan.scroll_bar;
+  make_scroll_widgets();
+  m_band->SetBackColor(BackColor());
+  m_band->set_rect({0, int(m_plan.view_height), client_width(), client_height()});
+  m_band->SetVisible(true);
+  m_scroll_bar->set_rect({int(bar.left), int(bar.top), int(bar.right()), int(bar.bottom())});
+  const int line = std::max(1, int(m_height_a));
+  m_scroll_bar->SetRange(int(m_plan.scroll_range), std::max(line, int(m_plan.view_height) - line),
+                         line);
+  m_scroll_bar->SetVisible(true);
+  m_band->ZOrder(0);
+  for (ctlButton* b : m_cb) b->ZOrder(0);
+  m_scroll_bar->ZOrder(0);
+}
+
+// The terminal makes them too when only its view scrolls (then they take no room).
+void frmBox::make_scroll_widgets() {
+  if (m_band) return;
+  m_band = &add(std::make_unique<host::PictureBox>());
+  m_band->Name = "ButtonBand";
+  m_band->SetVisible(false);
+  m_scroll_bar = &add(std::make_unique<ctlScrollBar>());
+  m_scroll_bar->Name = "MessageScroll";
+  m_scroll_bar->set_rect({0, 0, 0, 0});
+  m_scroll_bar->Change = [this](int position) { scroll_to(position); };
+}
+
+// Elements move with the view by the change; text, icon and counters are painted anew.
+void frmBox::scroll_to(int position) {
+  const int delta = position - m_scroll;
+  if (delta == 0) return;
+  m_scroll = position;
+  for (const BoxElement& e : m_markup.Objs)
+    if (e.Control) e.Control->Move(e.Control->Left(), e.Control->Top() - float(delta));
+  if (Activated && loaded()) Form_Activate();
+}
+
+bool frmBox::form_key(int vkey, int shift) {
+  if (host::on_terminal()) return cell_scroll_key(vkey);
+  if (!m_scroll_bar || (vkey != host::vk::Prior && vkey != host::vk::Next)) return false;
+  m_scroll_bar->on_key_down(vkey, shift);
+  return true;
+}
+
+bool frmBox::on_mouse_wheel(int steps) {
+  return m_scroll_bar && m_scroll_bar->on_mouse_wheel(steps);
+}
+
+// The terminal's view moves by its own lines: a page is the view less one line; Up, Down,
+// Home and End while the scroll mark has the focus.
+bool frmBox::cell_scroll_key(int vkey) {
+  if (m_cell_range <= 0) return false;
+  const int page = std::max(1, m_cell_view - 1);
+  const bool on_mark = m_scroll_bar && focused() == m_scroll_bar;
+  int to = m_cell_scroll;
+  if (vkey == host::vk::Prior) to -= page;
+  else if (vkey == host::vk::Next) to += page;
+  else if (on_mark && vkey == host::vk::Up) --to;
+  else if (on_mark && vkey == host::vk::Down) ++to;
+  else if (on_mark && vkey == host::vk::Home) to = 0;
+  else if (on_mark && vkey == host::vk::End) to = m_cell_range;
+  else return false;
+  m_cell_scroll = std::clamp(to, 0, m_cell_range);
+  invalidate();
+  return true;
+}
+
+void frmBox::focus_moved(host::Widget* now) {
+  if (!m_scroll_bar || !now || !Activated) return;
+  host::Widget* w = now;
+  while (w->Parent() && w->Parent() != this) w = w->Parent();
+  if (w == m_scroll_bar || w == m_band || std::ranges::find(m_cb, w) != std::end(m_cb)) return;
+  if (host::on_terminal()) {
+    for (std::size_t i = 0; i < m_markup.Objs.size() && i < m_cell_elements.size(); ++i)
+      if (m_markup.Objs[i].Control == w && m_cell_elements[i]) {
+        const int top = int(m_cell_elements[i]->top);
+        if (top < m_cell_scroll) m_cell_scroll = top;
+        else if (top >= m_cell_scroll + m_cell_view) m_cell_scroll = top - m_cell_view + 1;
+        invalidate();
+      }
+    return;
+  }
+  const Rect r = w->rect();
+  const int view = int(m_plan.view_height);
+  if (r.top < 0) m_scroll_bar->SetValue(m_scroll + r.top - Margin / 2);
+  else if (r.bottom > view) m_scroll_bar->SetValue(m_scroll + r.bottom - view + Margin / 2);
+}
+
 void frmBox::centre() {
   // The screen that holds the pointer, or the parent window the box belongs to.
   const Rect area = host::host().centring_area(*this);
@@ -639,6 +831,7 @@ namespace {
 std::string element_reading(const BoxElement& rec) {
   const ElementKindRow* row = element_kind_row(rec.Kind);
   if (!row || !rec.Control) return {};
+  if (row->reading) return row->reading(*rec.Control);
   return ElementValue{{}, row->value(*rec.Control)}.as_text();
 }
 }  // namespace

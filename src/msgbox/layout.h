@@ -35,6 +35,17 @@
 
 namespace vl {
 
+// The faces of the box font a stretch of the message may be drawn in.
+enum class TextFace : unsigned char { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
+
+// A stretch of the message (code points start .. start + length - 1 of the text, tags
+// included in the count) drawn in another face; outside every span the face is Regular.
+struct FaceSpan {
+  std::size_t start = 0, length = 0;
+  TextFace face = TextFace::Regular;
+  bool operator==(const FaceSpan&) const = default;
+};
+
 // What the layout needs to know of the text's font.
 //
 // Widths are asked for runs: consecutive characters of one line, never holding a line break
@@ -56,6 +67,8 @@ class TextMetrics {
   // right-to-left script. The plan then aligns every line to the right and lays its runs
   // and elements from the right edge leftwards. By default false.
   virtual bool right_to_left(std::u32string_view text) const;
+  // The metrics of the same font in another face. By default the font has one face: itself.
+  virtual const TextMetrics& in_face(TextFace face) const;
 };
 
 // Distances of the box, in the units of its metrics. The defaults are the box's pixels.
@@ -68,6 +81,8 @@ struct Spacing {
   float button_allowance_h = 9;
   float button_gap = 8;   // between neighbouring buttons
   float button_edge = 4;  // least distance of the button row from the left edge
+  // The scroll bar beside a message too tall for its screen, as wide as the platform's.
+  float scroll_bar_width = 17;
 };
 
 // How far the message may reach to the right.
@@ -81,6 +96,10 @@ struct Limits {
   // The least client width (a caller's wish, such as room for the title in the window
   // manager's title bar); 0 for none. The buttons stay centred in the wider box.
   float least_client_width = 0;
+  // The tallest client area the screen's work area (less the window frame) or the terminal
+  // leaves; 0 for no limit. A box that would be taller keeps its buttons at the foot of this
+  // height and shows its message through a view that scrolls.
+  float client_height = 0;
 };
 
 // One element of the message as the layout sees it: its size, or nothing when no element is
@@ -110,6 +129,8 @@ struct LayoutRequest {
   std::vector<std::u32string> button_captions;
   // Text as it is: every character is drawn, no tag is read; CR LF still breaks the line.
   bool plain = false;
+  // Stretches drawn bold or italic, in ascending order, not overlapping.
+  std::vector<FaceSpan> faces;
   Spacing spacing;
   Limits limits;
 };
@@ -120,6 +141,7 @@ struct TextRun {
   float x = 0, y = 0;  // top left
   float width = 0;
   int counter = -1;  // the counter's index in tag order, or -1 for message characters
+  TextFace face = TextFace::Regular;
 };
 
 struct BoxPlan {
@@ -134,6 +156,16 @@ struct BoxPlan {
   float button_top = 0;
   // The client area, in whole units (the window's client area is whole pixels).
   int client_width = 0, client_height = 0;
+  // The message shows through a view from the client area's top to view_height (the button
+  // row's top). When the box fits, that is the whole message and scroll_range is 0; else the
+  // view moves down by 0 to scroll_range over the message, whose whole height (as tall as the
+  // box would be without the limit) is whole_height, and the scroll bar stands at the view's
+  // right.
+  float view_height = 0;
+  float whole_height = 0;
+  float scroll_range = 0;
+  std::optional<PlanRect> scroll_bar;
+  int whole_client_height = 0;  // the client height the box would have without the limit
 };
 
 BoxPlan plan_box(const LayoutRequest& request, const TextMetrics& metrics);

@@ -479,7 +479,7 @@ class Output(ToolCase):
 
     def test_json_fields(self):
         data = self.closed("--input", "key Enter")
-        self.assertEqual(list(data), ["result", "button", "reason", "check", "option", "text", "timers", "events",
+        self.assertEqual(list(data), ["result", "button", "reason", "check", "option", "text", "password", "progress", "timers", "events",
                                       "events_dropped", "errors", "sounds", "open"])
 
 
@@ -526,6 +526,13 @@ class ExitStatus(ToolCase):
             (["--input-file", "/nonexistent/s.txt"], "/nonexistent/s.txt"),
             (["--render", "/nonexistent/dir/b.png"], "/nonexistent/dir"),
             (["--layout=yes"], "--layout"),
+            (["--font", "X nan"], "size 'nan' is not between 0 and 1000"),
+            (["--font", "X inf"], "size 'inf' is not between 0 and 1000"),
+            (["--font", "X 1e400"], "size '1e400' is not between 0 and 1000"),
+            (["--font", "X 1e9"], "size '1e9' is not between 0 and 1000"),
+            (["--icon", "/dev/zero"], "--icon: not a regular file '/dev/zero'"),
+            (["--properties", "/dev/stdin", "--control", "c"], "not a regular file '/dev/stdin'"),
+            (["--text-file", "/tmp"], "--text-file: not a regular file '/tmp'"),
         ]
         for args, named in cases:
             with self.subTest(args=args):
