@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "commands.h"
+#include "vorlane/events.h"
 #include "vorlane/version.h"
 
 namespace {
@@ -87,6 +90,12 @@ int run(int argc, char** argv) {
   // tool's own messages are English, system error texts included; error log dates follow
   // the user's LC_TIME on their own.
   std::setlocale(LC_NUMERIC, "");
+  // A display that went away leaves nobody to answer the box: the tool ends at once, with the
+  // status of a box that could not be shown.
+  vorlane::SetDisplayLostHandler([](const std::string& why) {
+    std::fprintf(stderr, "vlmsg: %s\n", why.c_str());
+    std::exit(vlcli::kExitNotShown);
+  });
   vlcli::Args args(argv + 1, argv + argc);
   const std::string_view first = args.empty() ? std::string_view{} : std::string_view{args.front()};
   if (first == "--version") {

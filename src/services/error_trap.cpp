@@ -6,17 +6,19 @@
 #include <new>
 #include <string>
 
+#include "host/system/library_context.h"
 #include "services/error_handler.h"
 
 namespace vl {
 
 namespace {
-// Atomic: a call from a foreign thread reads it before it is turned away.
-std::atomic<bool> g_silent_error{false};
+struct SilentFlag {
+  std::atomic<bool> on{false};  // a call from a foreign thread reads it before it is turned away
+};
 }  // namespace
 
-bool SilentError() { return g_silent_error; }
-void SetSilentError(bool on) { g_silent_error = on; }
+bool SilentError() { return library().part<SilentFlag>().on; }
+void SetSilentError(bool on) { library().part<SilentFlag>().on = on; }
 
 std::string_view kind_word(Kind kind) {
   switch (kind) {

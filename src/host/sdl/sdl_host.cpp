@@ -258,6 +258,7 @@ void SdlHost::attach(Host& host) {
 }
 
 SdlHost::~SdlHost() {
+  if (x_connection_lost()) return;  // the process ends: SDL's teardown would wait for ever
   while (!m_windows.empty()) destroy(m_windows.size() - 1);
   SDL_EventFilter current = nullptr;
   void* data = nullptr;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "host/host.h"
+#include "host/system/library_context.h"
 #include "host/system/settings.h"
 #include "host/system/trust.h"
 #include "vorlane/component.h"
@@ -41,10 +42,7 @@ class Registry {
   std::map<std::string, ComponentFactory> m_factories;
 };
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
+Registry& registry() { return library().part<Registry>(); }
 
 // Converts the call's arguments to the C form; the texts stay owned by `args` and `m_apps`.
 class CArgs {

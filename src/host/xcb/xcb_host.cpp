@@ -659,11 +659,8 @@ void XcbHost::pump() {
     handle(e);
     std::free(e);
   }
-  // As with Xlib: a program whose display went away ends (its boxes can no longer be answered).
-  if (xcb_connection_has_error(m_c)) {
-    std::fputs("X connection broken\n", stderr);
-    std::exit(1);
-  }
+  // The display went away: its boxes can no longer be answered.
+  if (xcb_connection_has_error(m_c)) lose_display("X connection broken");
 }
 
 void XcbHost::handle(xcb_generic_event_t* e) {
