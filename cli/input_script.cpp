@@ -106,6 +106,7 @@ constexpr NamedKey kKeys[] = {
     {"space", vk::Space},  {"tab", vk::Tab},       {"backspace", vk::Back}, {"delete", vk::Delete},
     {"del", vk::Delete},   {"left", vk::Left},     {"right", vk::Right},    {"up", vk::Up},
     {"down", vk::Down},    {"home", vk::Home},     {"end", vk::End},        {"f4", vk::F4},
+    {"pageup", vk::Prior}, {"pgup", vk::Prior},    {"pagedown", vk::Next},  {"pgdn", vk::Next},
 };
 
 ScriptKey parse_key(std::string_view text, int line, std::string_view command) {
@@ -136,8 +137,8 @@ ScriptKey parse_key(std::string_view text, int line, std::string_view command) {
   }
   fail(line, command,
        "unknown key '" + std::string(rest) +
-           "' (Enter, Escape, Space, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End, F4, "
-           "a letter or digit)");
+           "' (Enter, Escape, Space, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End, "
+           "PageUp, PageDown, F4, a letter or digit)");
 }
 
 ScriptCommand parse_command(std::string_view command, int line) {
@@ -198,6 +199,15 @@ ScriptCommand parse_command(std::string_view command, int line) {
     c.op = ScriptCommand::Op::Key;
     arg_count(1, 1, "key KEY");
     c.key = parse_key(args[0], line, command);
+  } else if (op == "wheel") {
+    c.op = ScriptCommand::Op::Wheel;
+    arg_count(1, 2, "wheel up|down [NOTCHES]");
+    const std::string way = lower(args[0]);
+    if (way != "up" && way != "down") fail(line, command, "expected wheel up|down [NOTCHES]");
+    auto n = args.size() == 2 ? integer(args[1], 1, 1000) : std::optional<long long>(1);
+    if (!n)
+      fail(line, command, "'" + std::string(args[1]) + "' is no number of notches (1 to 1000)");
+    c.steps = int(*n) * (way == "up" ? 1 : -1);
   } else if (op == "type") {
     c.op = ScriptCommand::Op::Type;
     c.text = unquote(rest, line, command);
@@ -212,7 +222,7 @@ ScriptCommand parse_command(std::string_view command, int line) {
   } else {
     fail(line, command,
          "unknown command '" + std::string(op_word) +
-             "' (wait, move, press, release, click, key, type, close, render)");
+             "' (wait, move, press, release, click, key, wheel, type, close, render)");
   }
   return c;
 }

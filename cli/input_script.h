@@ -52,7 +52,7 @@ struct ScriptKey {
 };
 
 struct ScriptCommand {
-  enum class Op { Wait, Move, Press, Release, Click, Key, Type, Close, Render };
+  enum class Op { Wait, Move, Press, Release, Click, Key, Wheel, Type, Close, Render };
   Op op = Op::Wait;
   int line = 0;            // 1-based line in the script text
   std::string source;      // the command as written, for messages
@@ -62,6 +62,7 @@ struct ScriptCommand {
   MouseButton button = MouseButton::Left;  // Press, Release
   ScriptTarget target;                     // Click
   ScriptKey key;                           // Key
+  int steps = 0;                           // Wheel: notches, positive up
   std::string text;                        // Type: the text; Render: the file
 };
 

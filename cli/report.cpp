@@ -95,6 +95,12 @@ Json layout_of(const vl::BoxView& box) {
   j["window_top"] = l.window_top;
   j["window_width"] = l.window_width;
   j["window_height"] = l.window_height;
+  // A box taller than the screen leaves: it is client_height high (visible_height) and
+  // scrolls a message that would make it whole_height high.
+  j["visible_height"] = l.client_height;
+  j["whole_height"] = l.whole_client_height;
+  j["view_height"] = l.view_height;
+  j["scroll_range"] = l.scroll_range;
   j["buttons"] = Json::array();
   for (int i = 1; i <= 3; ++i) {
     const vl::BoxView::Button b = box.button(i);

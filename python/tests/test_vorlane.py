@@ -581,6 +581,35 @@ def test_a_control_made_on_another_thread_raises_error_5():
     assert seen == [5]
 
 
+def test_a_control_made_on_another_thread_with_silent_errors_raises_error_5():
+    import threading
+    seen = []
+
+    def other():
+        try:
+            vorlane.MsgInput()
+        except Exception as e:  # noqa: BLE001 - the kind of exception is what is tested
+            seen.append((type(e).__name__, getattr(e, "number", None)))
+
+    vorlane.set_silent_errors(True)
+    try:
+        t = threading.Thread(target=other)
+        t.start()
+        t.join()
+    finally:
+        vorlane.set_silent_errors(False)
+    assert seen == [("VorlaneError", 5)]
+
+
+@pytest.mark.parametrize("query", ["check_value", "option_value", "text_value"])
+@pytest.mark.parametrize("name", [None, 123, b"c"])
+def test_every_value_query_refuses_a_name_that_is_no_str(query, name):
+    box = vorlane.MsgInput(sound=False)
+    with pytest.raises(TypeError):
+        getattr(box, query)(name)
+    box.close()
+
+
 def test_on_finished_may_close_its_own_control():
     finished = []
     box = vorlane.MsgInput(sound=False)

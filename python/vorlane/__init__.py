@@ -394,6 +394,13 @@ def _raise_deferred() -> None:
 
 # --- Argument checks: every bad argument raises before a box is shown. ---
 
+def _name(value: str) -> bytes:
+    """An element's name: a str, None included in what is refused."""
+    if value is None:
+        raise TypeError("name must be a str, not None")
+    return _text(value, "name")
+
+
 def _text(value: Optional[str], what: str) -> Optional[bytes]:
     if value is None:
         return None
@@ -622,6 +629,10 @@ class MsgInput:
         self._box = lib.vl_msg_input_new()
         _raise_reported()
         if not self._box:
+            # Refused (on a thread that is not the library's, error 5), not out of memory.
+            info = lib.vl_last_error().contents
+            if info.number:
+                raise info.to_error()
             raise MemoryError("the library could not make a message box")
         if text_b is not None:
             lib.vl_msg_input_set_text(self._box, text_b)
@@ -826,15 +837,15 @@ class MsgInput:
 
     def check_value(self, name: str) -> bool:
         """The state of the check box of that name in the last finished box (False if none)."""
-        return bool(self._lib.vl_msg_input_get_check_value(self._handle(), _text(name, "name")))
+        return bool(self._lib.vl_msg_input_get_check_value(self._handle(), _name(name)))
 
     def option_value(self, name: str) -> bool:
         """The state of the option button of that name in the last finished box (False if none)."""
-        return bool(self._lib.vl_msg_input_get_option_value(self._handle(), _text(name, "name")))
+        return bool(self._lib.vl_msg_input_get_option_value(self._handle(), _name(name)))
 
     def text_value(self, name: str) -> str:
         """The text of the text field of that name in the last finished box ('' if none)."""
-        box, name_b = self._handle(), _text(name, "name")
+        box, name_b = self._handle(), _name(name)
         size = self._lib.vl_msg_input_get_text_value(box, name_b, None, 0)
         buffer = ctypes.create_string_buffer(size + 1)
         self._lib.vl_msg_input_get_text_value(box, name_b, buffer, size + 1)

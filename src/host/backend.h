@@ -46,11 +46,17 @@ class Backend {
   // Where a new window of the form is centred: over its parent window when it has one, else on
   // the screen that holds the pointer; screen pixels.
   virtual Rect centring_area(const Form&) const { return {0, 0, screen_width(), screen_height()}; }
+  // The part of the screen that windows may cover (without the desktop's panels); screen pixels.
+  virtual Rect work_area() const { return {0, 0, screen_width(), screen_height()}; }
   // The whole-number scale its windows are shown at (scale.h); 0: the back end has none.
   virtual int display_scale() const { return 0; }
   virtual void clipboard_clear() = 0;
   virtual void clipboard_set_text(const std::string& text) = 0;
   virtual std::string clipboard_get_text() = 0;
+  // The primary selection of X11: the text a user selected last, in any program, which a
+  // middle click pastes. Back ends without one keep none.
+  virtual void primary_set_text(const std::string& /*text*/) {}
+  virtual std::string primary_get_text() { return {}; }
   // The answer to a standard message box when the back end gives it itself (headless: a set
   // answer); nullopt lets the host show its own box and wait for the user.
   virtual std::optional<int> message_box(const std::string& /*text*/, int /*flags*/,

@@ -17,7 +17,9 @@ namespace vl::host {
 class Widget;
 
 struct CellItem {
-  enum class Kind { Text, Counter, Check, Option, Field, Button };
+  // ScrollMark: the column beside a message taller than the terminal, `rows` high, with its
+  // thumb from thumb_top for thumb_rows (rows of the mark).
+  enum class Kind { Text, Counter, Check, Option, Field, Button, ScrollMark };
   Kind kind = Kind::Text;
   int x = 0, y = 0;     // in cells of the client area
   int width = 0;        // cells taken on the line
@@ -29,8 +31,9 @@ struct CellItem {
   bool enabled = true;
   // Field: caret and selection in characters of text.
   int caret = 0, sel_start = 0, sel_length = 0;
-  int alignment = 0;         // field: 0 left, 1 right, 2 centred
-  Widget* widget = nullptr;  // what a click on the item reaches
+  int alignment = 0;                            // field: 0 left, 1 right, 2 centred
+  int rows = 1, thumb_top = 0, thumb_rows = 0;  // scroll mark
+  Widget* widget = nullptr;                     // what a click on the item reaches
 };
 
 struct CellBox {

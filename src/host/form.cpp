@@ -218,6 +218,7 @@ void Form::set_focus_to(Widget* w) {
   Widget* old = m_focus;
   m_focus = w;
   host().focus_changed(*this, old, w);
+  focus_moved(w);
 }
 
 Widget* Form::default_button() {

@@ -80,11 +80,19 @@ class Form : public Widget {
   virtual void Form_QueryUnload(int& /*cancel*/, int /*unload_mode*/) {}
   virtual void Form_Unload() {}
   virtual void Form_Paint() {}
+  // A key the form may take before its focused control, after Enter, Esc, Tab and access keys
+  // were decided (a box that scrolls takes PageUp and PageDown). Returns whether it used it.
+  virtual bool form_key(int /*vkey*/, int /*shift*/) { return false; }
+  // The keyboard focus has moved to `now` (null: to no control).
+  virtual void focus_moved(Widget* /*now*/) {}
 
   // The form laid out in cells for a terminal whose client area may be at most this many
   // columns wide; nothing when the form has no cell view of its own (the terminal then shows
-  // its caption, labels and buttons). A view without cells asks the terminal to wait.
-  virtual std::optional<CellBox> cell_box(int /*max_columns*/) { return std::nullopt; }
+  // its caption, labels and buttons). A view without cells asks the terminal to wait. A form
+  // taller than max_rows (0: no limit) may scroll its content within that height.
+  virtual std::optional<CellBox> cell_box(int /*max_columns*/, int /*max_rows*/ = 0) {
+    return std::nullopt;
+  }
 
   // Composes the whole window (frame, client area, controls) into one picture.
   Picture render(bool with_frame = true);

@@ -277,6 +277,14 @@ void Host::input_mouse_button(int button, bool down, Point screen) {
     target->on_click();
 }
 
+void Host::input_wheel(int steps) {
+  if (steps == 0) return;
+  Widget* target = hit_test(m_cursor);
+  if (target && blocked(target)) return;
+  for (Widget* w = target; w; w = w->Parent())
+    if (w->effectively_enabled() && w->on_mouse_wheel(steps)) return;
+}
+
 Form* Host::keyboard_form() const {
   if (Form* m = modal_form()) return m;
   if (m_active && m_active->is_shown()) return m_active;
@@ -341,7 +349,7 @@ bool Host::route_key(Form& f, int vkey) {
     b->on_access_key_press(vkey);
     return true;
   }
-  return false;
+  return f.form_key(vkey, s);
 }
 
 void Host::move_focus(Form& f, int step) {

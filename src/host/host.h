@@ -98,11 +98,14 @@ class Host {
   // Where a new window is centred: over its parent window when it has one, else on the screen
   // that holds the pointer; screen pixels.
   Rect centring_area(const Form& f) const { return m_backend->centring_area(f); }
+  Rect work_area() const { return m_backend->work_area(); }
 
   // --- Services ---
   void clipboard_clear() { m_backend->clipboard_clear(); }
   void clipboard_set_text(const std::string& text) { m_backend->clipboard_set_text(text); }
   std::string clipboard_get_text() { return m_backend->clipboard_get_text(); }
+  void primary_set_text(const std::string& text) { m_backend->primary_set_text(text); }
+  std::string primary_get_text() { return m_backend->primary_get_text(); }
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
   int MsgBox(const std::string& text, int flags, const std::string& title);
   // The figure the standard message box draws for an icon flag (mb::Critical ...): the mask
@@ -131,6 +134,8 @@ class Host {
   void input_mouse_move(Point screen);
   void input_mouse_button(int button, bool down, Point screen);
   void input_key(int vkey, bool down);  // modifiers are tracked from their own key events
+  // The wheel turned by `steps` notches (positive up) with the pointer where it last moved.
+  void input_wheel(int steps);
   void input_text(std::string_view utf8);
   // Queues the same events without dispatching; DoEvents or the loop dispatches them.
   void post(std::function<void()> event);

@@ -67,9 +67,9 @@ inline constexpr int None = 0, Shift = 1, Ctrl = 2, Alt = 4;
 // Virtual key codes the library uses (letters and digits are their upper-case ASCII codes).
 namespace vk {
 inline constexpr int LButton = 1, RButton = 2, MButton = 4, Back = 8, Tab = 9, Return = 13,
-                     Shift = 16, Control = 17, Menu = 18, Escape = 27, Space = 32, End = 35,
-                     Home = 36, Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46, F4 = 115,
-                     LShift = 160, LControl = 162, LMenu = 164, RMenu = 165;
+                     Shift = 16, Control = 17, Menu = 18, Escape = 27, Space = 32, Prior = 33,
+                     Next = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40,
+                     Delete = 46, F4 = 115, LShift = 160, LControl = 162, LMenu = 164, RMenu = 165;
 }
 
 enum class ScaleMode { Twips, Pixels };

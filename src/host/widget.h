@@ -102,6 +102,9 @@ class Widget {
   virtual void on_click() {}
   virtual void on_key_down(int /*key*/, int /*shift*/) {}
   virtual void on_key_up(int /*key*/, int /*shift*/) {}
+  // The mouse wheel turned by `steps` notches (positive away from the user, up) while the
+  // pointer was over the widget. Returns whether it used them; else its parent is asked.
+  virtual bool on_mouse_wheel(int /*steps*/) { return false; }
   // A typed character (UTF-8, one code point); code 13 for Enter, 8 for Backspace.
   virtual void on_key_press(int /*ascii*/, std::string_view /*utf8*/) {}
   virtual void on_got_focus() {}

@@ -28,6 +28,7 @@ constexpr Spacing kCellSpacing{
     .button_allowance_h = 0,
     .button_gap = 2,
     .button_edge = 1,
+    .scroll_bar_width = 1,
 };
 constexpr float kGlyphCells = 3;  // "[x]" and "(•)"
 constexpr float kLeastFieldCells = 2;
@@ -87,10 +88,21 @@ LayoutRequest frmBox::cell_request(int max_columns) {
   return r;
 }
 
-std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
+// A message taller than the terminal shows the lines of its view only, moved up by the view's
+// place, with the scroll mark beside them; the buttons stay at the view's foot.
+std::optional<host::CellBox> frmBox::cell_box(int max_columns, int max_rows) {
   // Not composed yet: an empty view, so that the terminal waits for the composed box.
   if (!Activated || !loaded()) return host::CellBox{};
-  const BoxPlan plan = plan_box(cell_request(max_columns), CellMetrics());
+  LayoutRequest request = cell_request(max_columns);
+  request.limits.client_height = float(std::max(0, max_rows));
+  const BoxPlan plan = plan_box(request, CellMetrics());
+  m_cell_view = whole(plan.view_height);
+  m_cell_range = whole(plan.scroll_range);
+  m_cell_scroll = std::clamp(m_cell_scroll, 0, m_cell_range);
+  m_cell_elements = plan.elements;
+  if (m_cell_range > 0) make_scroll_widgets();
+  const float shift = float(m_cell_scroll);
+  const auto in_view = [&](float y) { return y - shift >= 0 && y - shift < plan.view_height; };
   host::CellBox box;
   box.title = Caption();
   box.icon = m_own_picture ? -1 : m_icon_id;
@@ -100,22 +112,46 @@ std::optional<host::CellBox> frmBox::cell_box(int max_columns) {
   box.back = resolve_color(BackColor());
   box.color_style = ColorStyle;
   for (const TextRun& run : plan.runs) {
+    if (!in_view(run.y)) continue;
     host::CellItem item;
     item.kind = run.counter < 0 ? host::CellItem::Kind::Text : host::CellItem::Kind::Counter;
     item.x = whole(run.x);
-    item.y = whole(run.y);
+    item.y = whole(run.y - shift);
     item.width = whole(run.width);
     item.text = run.text;
     box.items.push_back(std::move(item));
   }
   for (std::size_t i = 0; i < m_markup.Objs.size() && i < plan.elements.size(); ++i) {
     const BoxElement& e = m_markup.Objs[i];
-    if (const ElementKindRow* row = element_kind_row(e.Kind); row && e.Control && plan.elements[i])
-      box.items.push_back(element_cells(*row, *e.Control, *plan.elements[i]));
+    if (const ElementKindRow* row = element_kind_row(e.Kind);
+        row && e.Control && plan.elements[i] && in_view(plan.elements[i]->top)) {
+      host::CellItem item = element_cells(*row, *e.Control, *plan.elements[i]);
+      item.y -= m_cell_scroll;
+      box.items.push_back(std::move(item));
+    }
   }
+  if (auto mark = scroll_cells(plan)) box.items.push_back(*mark);
   for (std::size_t i = 0; i < plan.buttons.size() && i < 3; ++i)
     if (m_cb[i]->Visible()) box.items.push_back(button_cells(*m_cb[i], plan.buttons[i]));
   return box;
+}
+
+// The scroll mark: a column of the view's height, its thumb as the scroll bar's.
+std::optional<host::CellItem> frmBox::scroll_cells(const BoxPlan& plan) {
+  if (!plan.scroll_bar || m_cell_range <= 0) return std::nullopt;
+  host::CellItem item;
+  item.kind = host::CellItem::Kind::ScrollMark;
+  item.x = whole(plan.scroll_bar->left);
+  item.y = 0;
+  item.width = 1;
+  item.rows = m_cell_view;
+  const ScrollGeometry g =
+      scroll_geometry(1, m_cell_view, m_cell_scroll, m_cell_range, std::max(1, m_cell_view), 1);
+  item.thumb_top = g.thumb_top;
+  item.thumb_rows = std::max(1, g.thumb_height);
+  item.widget = m_scroll_bar;
+  item.focused = m_scroll_bar && focused() == m_scroll_bar;
+  return item;
 }
 
 // An element where the plan puts it, in the state its control holds now.

@@ -295,6 +295,8 @@ void frmBox::Form_Activate() {
   t([&] {
     m_screen_client_width =
         float(host::host().screen_width()) - (FormWidth() / TwipsPerPixel - ScaleWidth());
+    m_client_height_limit =
+        float(host::host().work_area().height()) - (FormHeight() / TwipsPerPixel - ScaleHeight());
   });
   Trap::ignore([&] { draw_icon(); });
   t([&] {
@@ -315,6 +317,7 @@ void frmBox::Form_Activate() {
       SetWindowWidth(float(m_plan.client_width));
       SetWindowHeight(float(m_plan.client_height));
     });
+    t([&] { set_up_scrolling(); });
     t([&] { focus_default_button(); });
     t([&] { place_buttons(); });
     t([&] { centre(); });
@@ -324,6 +327,10 @@ void frmBox::Form_Activate() {
     if (!Activated && loaded()) rescue_layout();
   }
   m_layout = {client_width(), client_height(), m_plan.text_left, m_plan.button_top};
+  m_layout.whole_client_height = m_plan.whole_client_height;
+  m_layout.view_height = int(m_plan.view_height);
+  m_layout.scroll_range = int(m_plan.scroll_range);
+  m_layout.scroll = m_scroll;
   // Asking an unloaded window for its place would load it again.
   if (loaded()) {
     m_layout.window_left = int(FormLeft()) / TwipsPerPixel;
@@ -339,8 +346,9 @@ void frmBox::Form_Activate() {
 bool frmBox::draw_icon() {
   Surface& s = surface();
   const auto m = float(Margin), size = float(kBoxIconSize);
+  const float top = m - float(m_scroll);  // the icon scrolls with the message
   if (m_own_picture) {
-    if (m_image) s.PaintPicture(*m_image, m, m, size, size);
+    if (m_image) s.PaintPicture(*m_image, m, top, size, size);
     window_icon = m_image;
     window_icon_mask = nullptr;
     return true;
@@ -349,8 +357,8 @@ bool frmBox::draw_icon() {
   window_icon = index ? builtin_icon(index) : nullptr;
   window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
-  s.PaintPicture(*builtin_icon_mask(index), m, m, size, size, RasterOp::MergePaint);
-  s.PaintPicture(*builtin_icon(index), m, m, size, size, RasterOp::SrcAnd);
+  s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
+  s.PaintPicture(*builtin_icon(index), m, top, size, size, RasterOp::SrcAnd);
   return true;
 }
 
@@ -439,6 +447,7 @@ LayoutRequest frmBox::layout_request() const {
   r.buttons = shown_buttons();
   r.limits.screen_client_width = m_screen_client_width;
   r.limits.wrap_width = m_wrap_width;
+  r.limits.client_height = m_client_height_limit;
   r.plain = m_plain;
   if (!m_captions.empty())
     for (int i = 1; i <= r.buttons; ++i)
@@ -452,7 +461,7 @@ void frmBox::paint_text() {
   Surface& s = surface();
   for (const TextRun& run : m_plan.runs) {
     s.CurrentX = run.x;
-    s.CurrentY = run.y;
+    s.CurrentY = run.y - float(m_scroll);
     s.Print(utf8::encode(run.text));
   }
 }
@@ -599,6 +608,100 @@ void frmBox::focus_default_button() {
       return;
     }
   }
+}
+
+// ---------------------------------------------------------------- scrolling
+
+// The band below the view covers elements scrolled under the buttons (which stand above it),
+// so the message shows only in its view; the scroll bar stands above both.
+void frmBox::set_up_scrolling() {
+  if (!m_plan.scroll_bar) return;
+  const PlanRect& bar = *m_plan.scroll_bar;
+  make_scroll_widgets();
+  m_band->SetBackColor(BackColor());
+  m_band->set_rect({0, int(m_plan.view_height), client_width(), client_height()});
+  m_band->SetVisible(true);
+  m_scroll_bar->set_rect({int(bar.left), int(bar.top), int(bar.right()), int(bar.bottom())});
+  const int line = std::max(1, int(m_height_a));
+  m_scroll_bar->SetRange(int(m_plan.scroll_range), std::max(line, int(m_plan.view_height) - line),
+                         line);
+  m_scroll_bar->SetVisible(true);
+  m_band->ZOrder(0);
+  for (ctlButton* b : m_cb) b->ZOrder(0);
+  m_scroll_bar->ZOrder(0);
+}
+
+// The terminal makes them too when only its view scrolls (then they take no room).
+void frmBox::make_scroll_widgets() {
+  if (m_band) return;
+  m_band = &add(std::make_unique<host::PictureBox>());
+  m_band->Name = "ButtonBand";
+  m_band->SetVisible(false);
+  m_scroll_bar = &add(std::make_unique<ctlScrollBar>());
+  m_scroll_bar->Name = "MessageScroll";
+  m_scroll_bar->set_rect({0, 0, 0, 0});
+  m_scroll_bar->Change = [this](int position) { scroll_to(position); };
+}
+
+// Elements move with the view by the change; text, icon and counters are painted anew.
+void frmBox::scroll_to(int position) {
+  const int delta = position - m_scroll;
+  if (delta == 0) return;
+  m_scroll = position;
+  for (const BoxElement& e : m_markup.Objs)
+    if (e.Control) e.Control->Move(e.Control->Left(), e.Control->Top() - float(delta));
+  if (Activated && loaded()) Form_Activate();
+}
+
+bool frmBox::form_key(int vkey, int shift) {
+  if (host::on_terminal()) return cell_scroll_key(vkey);
+  if (!m_scroll_bar || (vkey != host::vk::Prior && vkey != host::vk::Next)) return false;
+  m_scroll_bar->on_key_down(vkey, shift);
+  return true;
+}
+
+bool frmBox::on_mouse_wheel(int steps) {
+  return m_scroll_bar && m_scroll_bar->on_mouse_wheel(steps);
+}
+
+// The terminal's view moves by its own lines: a page is the view less one line; Up, Down,
+// Home and End while the scroll mark has the focus.
+bool frmBox::cell_scroll_key(int vkey) {
+  if (m_cell_range <= 0) return false;
+  const int page = std::max(1, m_cell_view - 1);
+  const bool on_mark = m_scroll_bar && focused() == m_scroll_bar;
+  int to = m_cell_scroll;
+  if (vkey == host::vk::Prior) to -= page;
+  else if (vkey == host::vk::Next) to += page;
+  else if (on_mark && vkey == host::vk::Up) --to;
+  else if (on_mark && vkey == host::vk::Down) ++to;
+  else if (on_mark && vkey == host::vk::Home) to = 0;
+  else if (on_mark && vkey == host::vk::End) to = m_cell_range;
+  else return false;
+  m_cell_scroll = std::clamp(to, 0, m_cell_range);
+  invalidate();
+  return true;
+}
+
+void frmBox::focus_moved(host::Widget* now) {
+  if (!m_scroll_bar || !now || !Activated) return;
+  host::Widget* w = now;
+  while (w->Parent() && w->Parent() != this) w = w->Parent();
+  if (w == m_scroll_bar || w == m_band || std::ranges::find(m_cb, w) != std::end(m_cb)) return;
+  if (host::on_terminal()) {
+    for (std::size_t i = 0; i < m_markup.Objs.size() && i < m_cell_elements.size(); ++i)
+      if (m_markup.Objs[i].Control == w && m_cell_elements[i]) {
+        const int top = int(m_cell_elements[i]->top);
+        if (top < m_cell_scroll) m_cell_scroll = top;
+        else if (top >= m_cell_scroll + m_cell_view) m_cell_scroll = top - m_cell_view + 1;
+        invalidate();
+      }
+    return;
+  }
+  const Rect r = w->rect();
+  const int view = int(m_plan.view_height);
+  if (r.top < 0) m_scroll_bar->SetValue(m_scroll + r.top - Margin / 2);
+  else if (r.bottom > view) m_scroll_bar->SetValue(m_scroll + r.bottom - view + Margin / 2);
 }
 
 void frmBox::centre() {

@@ -11,6 +11,7 @@
 #include "controls/ctl_button.h"
 #include "controls/ctl_check.h"
 #include "controls/ctl_option.h"
+#include "controls/ctl_scroll_bar.h"
 #include "controls/ctl_text.h"
 #include "host/control_array.h"
 #include "host/form.h"
@@ -49,6 +50,9 @@ inline constexpr const char* kButtonSizeSample = "Wiederholen";
 // control or a timer of its own. Longer texts are refused when the box is asked for; tags past
 // the limit show as nothing, the first of them reported.
 inline constexpr std::size_t kMaxMessageChars = 100000;
+// The longest button caption: a button is one line, and one of this many characters is
+// already wider than any screen; each pixel of its width is memory in every row of the box.
+inline constexpr std::size_t kMaxCaptionChars = 1000;
 inline constexpr int kMaxTags = 1000;
 // The largest text field, in pixels a side: wider than any screen, and each pixel is memory.
 inline constexpr float kMaxElementSide = 4096;
@@ -60,6 +64,13 @@ struct BoxLayout {
   float bottom = 0;
   // The window on the screen, frame included, in screen pixels.
   int window_left = 0, window_top = 0, window_width = 0, window_height = 0;
+  // A box taller than the screen's work area leaves is that tall (client_height) and scrolls
+  // its message: the client height it would have had, the height of the message's view above
+  // the buttons, how far the view can move and where it stands (all 0 range when it fits).
+  int whole_client_height = 0;
+  int view_height = 0;
+  int scroll_range = 0;
+  int scroll = 0;
 };
 
 class frmBox : public host::Form {
@@ -131,6 +142,16 @@ class frmBox : public host::Form {
   void SetWindowWidth(float w);
   void SetWindowHeight(float h);
 
+  // --- A message taller than the screen scrolls ---
+  // PageUp and PageDown move the view a page whatever has the focus; the wheel over the box and
+  // the arrow keys on its scroll bar move it by lines; an element that gets the focus is
+  // brought into view.
+  bool form_key(int vkey, int shift) override;
+  bool on_mouse_wheel(int steps) override;
+  void focus_moved(host::Widget* now) override;
+  // The scroll bar beside the message, or null when the message fits.
+  ctlScrollBar* scroll_bar() const { return m_scroll_bar; }
+
   bool Activated = false;
 
   // --- For the tool and tests ---
@@ -142,7 +163,7 @@ class frmBox : public host::Form {
   const BoxPlan& plan() const { return m_plan; }
   // The box laid out in character cells (one cell a character, two for a wide one), from the
   // same plan as in a window; an empty view (no cells) before the first composition pass.
-  std::optional<host::CellBox> cell_box(int max_columns) override;
+  std::optional<host::CellBox> cell_box(int max_columns, int max_rows = 0) override;
   // The caption of the button that closed the box, or empty.
   const std::string& closed_by() const { return m_closed_by; }
   std::int32_t buttons() const { return m_buttons; }
@@ -175,6 +196,11 @@ class frmBox : public host::Form {
   void setup_buttons();
   void place_buttons();
   void focus_default_button();
+  void set_up_scrolling();
+  void make_scroll_widgets();
+  void scroll_to(int position);
+  bool cell_scroll_key(int vkey);
+  std::optional<host::CellItem> scroll_cells(const BoxPlan& plan);
   void centre();
   void play_box_sound();
   void rescue_layout();
@@ -216,7 +242,14 @@ class frmBox : public host::Form {
   int m_tags_made = 0;
   bool m_tag_limit_reported = false;
   float m_screen_client_width = 0;  // the client width a screen-wide window has
-  float m_height_a = 0;             // text height of "A" in the box font
+  float m_client_height_limit = 0;  // the client height the work area leaves
+  ctlScrollBar* m_scroll_bar = nullptr;
+  host::PictureBox* m_band = nullptr;     // hides the elements scrolled below the view
+  int m_scroll = 0;                       // pixels of the message above the view
+  int m_cell_scroll = 0;                  // the same in the terminal, in lines
+  int m_cell_view = 0, m_cell_range = 0;  // of the last cell view
+  std::vector<std::optional<PlanRect>> m_cell_elements;  // where the last cell view put them
+  float m_height_a = 0;                                  // text height of "A" in the box font
   BoxPlan m_plan;
   BoxLayout m_layout;
   std::string m_closed_by;

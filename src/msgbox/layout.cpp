@@ -103,19 +103,21 @@ class Planner {
   }
 
   // A stretch goes on the line as far as its characters start within the wrap limit; the
-  // rest starts a new line and is measured anew there.
+  // rest starts a new line. The stretch is measured once: where each later line breaks comes
+  // from the same advances, counted from that line's first character, so a long stretch costs
+  // its length, not its length times its lines; each piece's own width is measured apart.
   void characters(std::u32string_view chars) {
+    const std::vector<float> all = m_m.run_advances(chars);
     std::size_t k = 0;
     bool wrapped = false;  // the character at k starts beyond the limit
     while (k < chars.size()) {
       // One new line at most: a limit left of the text's start must not loop.
       if (wrapped || m_w.x > m_plan.wrap_limit) new_line();
       const std::u32string_view rest = chars.substr(k);
-      const std::vector<float> starts = m_m.run_advances(rest);
       std::size_t taken = 1;
-      while (taken < rest.size() && m_w.x + starts[taken] <= m_plan.wrap_limit) ++taken;
+      while (taken < rest.size() && m_w.x + (all[k + taken] - all[k]) <= m_plan.wrap_limit) ++taken;
       const std::u32string_view piece = rest.substr(0, taken);
-      const float width = taken == rest.size() ? starts[taken] : m_m.run_width(piece);
+      const float width = k == 0 && taken == rest.size() ? all[taken] : m_m.run_width(piece);
       m_plan.runs.push_back(TextRun{std::u32string(piece), m_w.x, m_w.y, width, -1});
       advance(width);
       k += taken;
@@ -243,9 +245,24 @@ void Planner::place_buttons() {
   row.top =
       m_w.lowest_element > 0 ? std::max(m_w.bottom, m_w.lowest_element + s.margin) : m_w.bottom;
   row.client_height = row.button_height + row.top + s.margin / 2;
-  const ButtonRow placed = place_button_row(row, s);
+  ButtonRow placed = place_button_row(row, s);
+  m_plan.whole_height = placed.top;
+  m_plan.whole_client_height = placed.client_height;
+  const float limit = std::trunc(m_r.limits.client_height);
+  if (limit > 0 && float(placed.client_height) > limit) {
+    // Too tall: the row stands at the foot of the limit (never above the icon band), the
+    // scroll bar beside the view widens the box.
+    row.client_width = float(placed.client_width) + s.scroll_bar_width;
+    row.top = std::max(limit - row.button_height - whole(s.margin / 2), s.icon_band);
+    row.client_height = row.top + row.button_height + whole(s.margin / 2);
+    placed = place_button_row(row, s);
+    m_plan.scroll_range = std::max(0.0f, m_plan.whole_height - placed.top);
+    m_plan.scroll_bar = PlanRect{float(placed.client_width) - s.scroll_bar_width, 0,
+                                 s.scroll_bar_width, placed.top};
+  }
   m_plan.buttons = placed.buttons;
   m_plan.button_top = placed.top;
+  m_plan.view_height = placed.top;
   m_plan.client_width = placed.client_width;
   m_plan.client_height = placed.client_height;
 }

@@ -68,6 +68,8 @@ struct Spacing {
   float button_allowance_h = 9;
   float button_gap = 8;   // between neighbouring buttons
   float button_edge = 4;  // least distance of the button row from the left edge
+  // The scroll bar beside a message too tall for its screen, as wide as the platform's.
+  float scroll_bar_width = 17;
 };
 
 // How far the message may reach to the right.
@@ -78,6 +80,10 @@ struct Limits {
   // narrower of the two counts; either way a character that starts beyond it less the right
   // margin wraps.
   float wrap_width = 0;
+  // The tallest client area the screen's work area (less the window frame) or the terminal
+  // leaves; 0 for no limit. A box that would be taller keeps its buttons at the foot of this
+  // height and shows its message through a view that scrolls.
+  float client_height = 0;
 };
 
 // One element of the message as the layout sees it: its size, or nothing when no element is
@@ -131,6 +137,16 @@ struct BoxPlan {
   float button_top = 0;
   // The client area, in whole units (the window's client area is whole pixels).
   int client_width = 0, client_height = 0;
+  // The message shows through a view from the client area's top to view_height (the button
+  // row's top). When the box fits, that is the whole message and scroll_range is 0; else the
+  // view moves down by 0 to scroll_range over the message, whose whole height (as tall as the
+  // box would be without the limit) is whole_height, and the scroll bar stands at the view's
+  // right.
+  float view_height = 0;
+  float whole_height = 0;
+  float scroll_range = 0;
+  std::optional<PlanRect> scroll_bar;
+  int whole_client_height = 0;  // the client height the box would have without the limit
 };
 
 BoxPlan plan_box(const LayoutRequest& request, const TextMetrics& metrics);

@@ -141,6 +141,7 @@ class Painter {
       }
       case CellItem::Kind::Field: return field(item);
       case CellItem::Kind::Button: button(item); break;
+      case CellItem::Kind::ScrollMark: scroll_mark(item); break;
     }
     return 0;
   }
@@ -179,6 +180,19 @@ class Painter {
     for (int i = 0; i < cells && start + i < b.width - 1; ++i)
       put(m_top + 1 + b.y, m_left + 1 + b.x + start + i, wchar_t(b.text[std::size_t(i)]),
           attrs | (i == b.access ? look::Underline : look::Normal), m_ground);
+  }
+
+  // Arrows at either end, the track between, the thumb where the view stands; reversed while
+  // the mark has the focus (the arrow keys then move the view).
+  void scroll_mark(const CellItem& m) {
+    const unsigned attrs = m.focused ? look::Reverse : look::Normal;
+    for (int r = 0; r < m.rows; ++r) {
+      wchar_t c = m_unicode ? L'\u2591' : L'|';
+      if (r >= m.thumb_top && r < m.thumb_top + m.thumb_rows) c = m_unicode ? L'\u2588' : L'#';
+      if (r == 0) c = m_unicode ? L'\u25b2' : L'^';
+      if (r == m.rows - 1 && m.rows > 1) c = m_unicode ? L'\u25bc' : L'v';
+      put(m_top + 1 + m.y + r, m_left + 1 + m.x, c, attrs, m_frame);
+    }
   }
 
   void place_cursor() {
