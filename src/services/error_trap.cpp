@@ -5,6 +5,7 @@
 #include <atomic>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "host/system/library_context.h"
 #include "services/error_handler.h"
@@ -34,7 +35,7 @@ std::string_view kind_word(Kind kind) {
 void describe_failure(std::exception_ptr e, std::int32_t& number,
                       std::string& description) noexcept {
   try {
-    std::rethrow_exception(e);
+    std::rethrow_exception(std::move(e));
   } catch (const Failure& f) {
     number = f.number();
     description = f.description();
@@ -56,7 +57,7 @@ void Trap::fail(std::exception_ptr e) noexcept {
   m_left = true;
   std::int32_t number = 0;
   std::string description;
-  describe_failure(e, number, description);
+  describe_failure(std::move(e), number, description);
   try {
     ErrorHandler(number, description, std::string(m_procedure), 0, std::string(kind_word(m_kind)),
                  std::string(m_object));

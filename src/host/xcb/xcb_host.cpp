@@ -565,8 +565,7 @@ std::vector<Point> XcbHost::other_boxes(Window& /*w*/) {
     if (!r) continue;
     const std::string cls(static_cast<const char*>(xcb_get_property_value(r.p)),
                           std::size_t(xcb_get_property_value_length(r.p)));
-    if (cls.find(std::string("\0") + kWindowClass + '\0') != std::string::npos)
-      boxes.push_back(windows[i]);
+    if (x11::wm_class_is(cls, kWindowClass)) boxes.push_back(windows[i]);
   }
   std::vector<Point> out;
   for (xcb_window_t id : boxes)
