@@ -6,17 +6,18 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libstb-dev
-  libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb-imdkit-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-dejavu-core libharfbuzz-dev libfribidi-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
-  xvfb xdotool xclip x11-apps x11-xserver-utils clang-format clang-tidy imagemagick x11-utils libx11-dev
+  xvfb xdotool xclip x11-apps x11-xserver-utils x11-xkb-utils procps clang-format clang-tidy imagemagick x11-utils libx11-dev
   clang libclang-rt-14-dev valgrind python3 locales
   zenity yad libxdamage-dev libgtk-3-dev openbox libncurses-dev tmux
   pandoc python3-pytest dpkg-dev file man-db zsh fish
   lintian python3-pip python3-venv python3-setuptools python3-wheel
   openbox weston libdecor-0-plugin-1-cairo
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus-daemon python3-pyatspi
+  fcitx5 fcitx5-chinese-addons
 )
 
 missing=()

@@ -164,6 +164,14 @@ int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name);
 /* Copies the text (with a terminating NUL, cut to fit) and returns its full length in bytes. */
 size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer,
                                    size_t size);
+/* The value of an element of any kind as text (a number in its shortest form, a list's rows as
+ * "0,2", a check box's 0, 1 or 2), copied as vl_msg_input_get_text_value copies; and as a
+ * number (0 when it is none). */
+size_t vl_msg_input_get_value(const vl_msg_input* box, const char* name, char* buffer, size_t size);
+double vl_msg_input_get_number_value(const vl_msg_input* box, const char* name);
+/* Sets an element of the open box by name from text while it is open; 1 when it took the
+ * value, 0 with no box open, no such element or a value it cannot take. */
+int vl_msg_input_set_value(vl_msg_input* box, const char* name, const char* value);
 
 /* Mistakes in a message's markup that the box lets pass (see CheckMarkup in
  * vorlane/msg_input.h): line and column of the tag's "<" (from 1), the tag as written and one

@@ -637,3 +637,24 @@ def test_check_markup_lists_each_mistake_with_its_place():
     assert vorlane.check_markup("<Obj Check Name='a' Value='1'> ja") == []
     with pytest.raises(TypeError):
         vorlane.check_markup(None)
+
+
+def test_a_password_and_a_progress_bar_are_read_and_set_by_name():
+    box = None
+
+    def step(name, value):
+        assert box.set_value("p", value * 10)
+        assert not box.set_value("p", "viel"), "a progress bar took a word"
+        if value >= 3:
+            assert box.set_value("pin", "1234")
+            return "ok"
+        return None
+
+    with vorlane.MsgInput(sound=False, timer_event=step) as box:
+        vorlane.headless_wait(10_000)
+        r = box.show("PIN <Obj Password Name='pin'> <Obj Progress Name='p'> "
+                     "<Timer Name='t' Start='0' Interval='1000' Event='1'>")
+        assert r.values == {"pin": "1234", "p": 30.0}
+        assert box.value("pin") == "1234"
+        assert box.number_value("p") == 30.0
+        assert not box.set_value("p", 5), "set_value worked with no box open"
