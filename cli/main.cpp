@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "commands.h"
 #include "show_options.h"
+#include "vorlane/events.h"
 #include "vorlane/version.h"
 
 namespace {
@@ -90,6 +92,12 @@ int run(int argc, char** argv) {
   // tool's own messages are English, system error texts included; error log dates follow
   // the user's LC_TIME on their own.
   std::setlocale(LC_NUMERIC, "");
+  // A display that went away leaves nobody to answer the box: the tool ends at once, with the
+  // status of a box that could not be shown.
+  vorlane::SetDisplayLostHandler([](const std::string& why) {
+    std::fprintf(stderr, "vlmsg: %s\n", why.c_str());
+    std::exit(vlcli::kExitNotShown);
+  });
   vlcli::Args args(argv + 1, argv + argc);
   // Started as `zenity` (a link of that name before zenity on the PATH): zenity's command line.
   const std::string_view program = argc > 0 ? std::string_view(argv[0]) : std::string_view{};

@@ -15,6 +15,7 @@
 #include "fixtures/temp_folder.h"
 #include "host/drawing_surface.h"
 #include "host/headless/headless_host.h"
+#include "host/system/library_context.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
@@ -46,12 +47,10 @@ std::vector<T*> visible(frmBox& box) {
 class BoxLife : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::set_host(std::make_unique<HeadlessHost>());
+    library().reset();  // a fresh host, box state, silent flag, handlers and registries
     h = host::headless();
-    box_state() = BoxLibraryState{};
-    SetSilentError(false);
   }
-  void TearDown() override { host::set_host(nullptr); }
+  void TearDown() override { library().reset(); }
   test::SettingsSandbox settings;  // no error log, no colour scheme from the user's own store
   HeadlessHost* h = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "host/system/library_context.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
@@ -21,16 +22,14 @@ namespace {
 class CTimeoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vl::host::set_host(std::make_unique<HeadlessHost>());
+    vl::library().reset();  // a fresh host, box state, silent flag, handlers and registries
     h = vl::host::headless();
-    box_state() = BoxLibraryState{};
-    SetSilentError(false);
     box = vl_msg_input_new();
     vl_msg_input_set_play_sound(box, 0);
   }
   void TearDown() override {
     vl_msg_input_free(box);
-    vl::host::set_host(nullptr);
+    vl::library().reset();
   }
   // Notes the caption of the button at each of the given virtual times (milliseconds from the
   // first look), advancing the clock between them; the last step is the advance to the last

@@ -15,6 +15,7 @@
 
 #include "fixtures/temp_folder.h"
 #include "host/headless/headless_host.h"
+#include "host/system/library_context.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
@@ -35,16 +36,10 @@ constexpr const char* kInvalidCall = "Unzulässiger Prozeduraufruf oder ungülti
 class Embedding : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::set_host(std::make_unique<HeadlessHost>());
+    library().reset();  // a fresh host, box state, silent flag, handlers and registries
     h = host::headless();
-    box_state() = BoxLibraryState{};
-    SetSilentError(false);
   }
-  void TearDown() override {
-    vorlane::Error::SetHandler({});
-    vorlane::SetIdleHandler({});
-    host::set_host(nullptr);
-  }
+  void TearDown() override { library().reset(); }
   bool readable(int fd) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) == 1;

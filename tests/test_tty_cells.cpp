@@ -7,6 +7,7 @@
 
 #include "fixtures/temp_folder.h"
 #include "host/headless/headless_host.h"
+#include "host/system/library_context.h"
 #include "host/tty/tty_palette.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
@@ -23,12 +24,10 @@ using host::HeadlessHost;
 class BoxCells : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::set_host(std::make_unique<HeadlessHost>());
+    library().reset();  // a fresh host, box state, silent flag, handlers and registries
     h = host::headless();
-    box_state() = BoxLibraryState{};
-    SetSilentError(false);
   }
-  void TearDown() override { host::set_host(nullptr); }
+  void TearDown() override { library().reset(); }
 
   // The cell view of an open box for a terminal of the given width.
   CellBox cells(const std::string& text, std::int32_t buttons, std::int32_t icon, int columns) {

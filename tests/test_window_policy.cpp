@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/system/library_context.h"
 #include "host/window_backend.h"
 
 using namespace vl;
@@ -32,6 +33,7 @@ class RecordingWindows final : public WindowBackend {
   std::string clipboard_get_text() override { return {}; }
   void play(SoundRecord&) override {}
 
+  void connection_broke() { lose_display("X connection broken"); }
   // The user dragged the window's client area to `client`.
   void user_moves(Form& f, Point client) { adopt_position(*window_for(f.hWnd()), f, client); }
 
@@ -155,6 +157,19 @@ TEST_F(WindowPolicyTest, TheLoopSleepsUntilTheNextTimerOnThePlatformTick) {
   windows->wait(windows->clock + 5);  // sooner than one tick after that round
   windows->wait(std::nullopt);
   EXPECT_EQ(windows->slept, (std::vector<int>{200, 16, int(window_loop::kMaxWaitMs)}));
+}
+
+TEST_F(WindowPolicyTest, ALostDisplayIsToldOnceAndTheLoopWaitsNoMore) {
+  std::vector<std::string> told;
+  library().set_display_lost_handler([&](const std::string& why) { told.push_back(why); });
+  form->Show();
+  EXPECT_TRUE(windows->wait(std::nullopt));
+  windows->connection_broke();
+  windows->connection_broke();
+  EXPECT_EQ(told, std::vector<std::string>{"X connection broken"});
+  EXPECT_FALSE(windows->wait(std::nullopt)) << "a modal loop ends instead of waiting for ever";
+  EXPECT_EQ(windows->work_in_ms(std::nullopt), -1) << "nor does a program's own loop wake for it";
+  library().set_display_lost_handler({});
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct SDL_Window;
 
@@ -32,6 +33,11 @@ namespace vorlane {
 
 // Sets (or, with an empty function, removes) the program's idle handler.
 void SetIdleHandler(std::function<void()> handler);
+// Sets (or, with an empty function, removes) what happens when the window system's connection
+// breaks (the X server went away; `why` is one line such as "X connection broken"). Without a
+// handler the library ends every open box with the failure value 0 (Show returns it) and
+// reports the loss as error 31002 through the error handler; the program goes on either way.
+void SetDisplayLostHandler(std::function<void(const std::string& why)> handler);
 // The library's event descriptor (the same one every time), or -1 when none can be made.
 int EventFd();
 // Runs the library's pending work: input for its windows, due counters, painting. Never waits.

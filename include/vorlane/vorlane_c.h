@@ -214,6 +214,11 @@ const vl_error_info* vl_last_error(void);
  * loop keeps running (g_main_context_iteration(NULL, FALSE), the program's SDL events).
  * The program's windows get no input meanwhile. NULL removes it. */
 void vl_set_idle_handler(vl_idle_fn fn, void* user);
+/* Called when the window system's connection breaks (the X server went away), with one line
+ * that says why. Without it the library ends every open box with the failure value 0 and
+ * reports the loss as error 31002 through the error handler. NULL brings that back. */
+typedef void (*vl_display_lost_fn)(void* user, const char* why);
+void vl_set_display_lost_handler(vl_display_lost_fn fn, void* user);
 /* A descriptor that becomes readable when the library has work; -1 when none can be made. */
 int vl_event_fd(void);
 /* Does the library's pending work without waiting (boxes that do not wait, their counters). */

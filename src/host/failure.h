@@ -49,6 +49,7 @@ inline constexpr std::int32_t CantCreateObject = 429;
 inline constexpr std::int32_t NotSupported = 438;
 inline constexpr std::int32_t InvalidPicture = 481;
 inline constexpr std::int32_t LimitExceeded = 31001;  // the library's own limits
+inline constexpr std::int32_t DisplayLost = 31002;    // the window system's connection broke
 }  // namespace err
 
 // The run time's text of each error number the library raises with it.

@@ -14,6 +14,7 @@
 #include "host/scale.h"
 #include "host/sdl/sdl_host.h"
 #include "host/system/environment.h"
+#include "host/system/library_context.h"
 #include "host/tty/tty_host.h"
 #include "host/xcb/xcb_host.h"
 
@@ -24,10 +25,7 @@ struct HostSlot {
   std::unique_ptr<Host> host;
   std::string wanted = "auto";
 };
-HostSlot& slot() {
-  static HostSlot s;
-  return s;
-}
+HostSlot& slot() { return library().part<HostSlot>(); }
 
 // The one list of the back ends' names: the C interface, Python and the checks read it.
 constexpr const char* kBackendNames[] = {"auto", "headless", "xcb", "sdl", "tty", nullptr};

@@ -189,8 +189,9 @@ void CommandButton::on_paint() {
   s.RoundRect(0, 0, w, h, 5, 5);
   int off = m_pressed ? 1 : 0;
   if (Picture) {
-    s.PaintPicture(*Picture, float((w - Picture->Width()) / 2 + off),
-                   float((h - Picture->Height()) / 2 + off));
+    // Centred on whole pixels.
+    const int x = (w - Picture->Width()) / 2 + off, y = (h - Picture->Height()) / 2 + off;
+    s.PaintPicture(*Picture, float(x), float(y));
     return;
   }
   FontRef fb;
@@ -258,7 +259,7 @@ void TextBox::SetSelLength(std::int32_t len) {
 
 std::string TextBox::SelText() const {
   auto cps = code_points(m_text);
-  return join(cps, std::size_t(m_sel_start), std::size_t(m_sel_start + m_sel_length));
+  return join(cps, std::size_t(m_sel_start), std::size_t(m_sel_start) + std::size_t(m_sel_length));
 }
 
 // The byte where character `index` starts. Typing moves the caret forward a little at a time,

@@ -5,6 +5,7 @@
 
 #include "host/damage.h"
 #include "host/host.h"
+#include "host/system/library_context.h"
 
 namespace vl::host {
 
@@ -231,16 +232,25 @@ int WindowBackend::wait_limit(std::optional<std::uint64_t> next_due) {
 }
 
 bool WindowBackend::wait(std::optional<std::uint64_t> next_due) {
+  if (m_display_gone) return false;
   before_wait();
   if (const int limit = wait_limit(next_due); limit > 0) sleep(limit);
   pump();
   if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
-  return true;  // a window is open while anyone waits here: never give up the loop
+  // A window is open while anyone waits here: the loop goes on while the display is there.
+  return !m_display_gone;
 }
 
 int WindowBackend::work_in_ms(std::optional<std::uint64_t> next_due) {
+  if (m_display_gone) return -1;
   if (events_ready()) return 0;
   return wait_limit(next_due);
+}
+
+void WindowBackend::lose_display(const std::string& why) {
+  if (m_display_gone) return;
+  m_display_gone = true;
+  library().display_lost(why);
 }
 
 }  // namespace vl::host

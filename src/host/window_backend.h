@@ -137,6 +137,10 @@ class WindowBackend : public Backend {
   // A press on a window the modal box blocks: the box comes forward (at most every kRefocusMs).
   void bring_modal_forward();
   void sync_geometry(Window& w, Form& f);
+  // The window system's connection broke: the library's display-lost handler runs once, and
+  // the loop waits no more (nothing can come from the connection).
+  void lose_display(const std::string& why);
+  bool display_gone() const { return m_display_gone; }
   // Unmakes the window and drops its record.
   void destroy(std::size_t index);
 
@@ -154,6 +158,7 @@ class WindowBackend : public Backend {
 
   std::uint64_t m_timer_round_at = 0;  // when the loop last woke for a due timer
   std::uint64_t m_refocused_at = 0;
+  bool m_display_gone = false;
 };
 
 }  // namespace vl::host

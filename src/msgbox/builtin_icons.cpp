@@ -84,7 +84,7 @@ PictureRef builtin_icon(int index) {
   auto p = std::make_shared<Picture>(kIconSize, kIconSize, kWhite);
   for (int y = 0; y < kIconSize; ++y)
     for (int x = 0; x < kIconSize; ++x)
-      p->set(x, y, art(index).picture[std::size_t(y * kIconSize + x)]);
+      p->set(x, y, art(index).picture[std::size_t(y) * std::size_t(kIconSize) + std::size_t(x)]);
   return p;
 }
 

@@ -38,9 +38,16 @@ constexpr double const_sin(double x) {
   return sum;
 }
 
+// Halves away from zero, as std::llround does (which is not constexpr). The fraction is taken
+// before comparing: adding 0.5 first rounds 0.49999999999999994 up to 1.
 constexpr long long round_to_integer(double v) {
-  return v >= 0 ? static_cast<long long>(v + 0.5) : -static_cast<long long>(-v + 0.5);
+  const double m = v >= 0 ? v : -v;
+  const auto whole = static_cast<long long>(m);
+  const long long rounded = m - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
+  return v >= 0 ? rounded : -rounded;
 }
+static_assert(round_to_integer(2.5) == 3 && round_to_integer(-2.5) == -3);
+static_assert(round_to_integer(0.49999999999999994) == 0 && round_to_integer(-1.4) == -1);
 
 // ---- Fixed-point oscillator --------------------------------------------------------------
 

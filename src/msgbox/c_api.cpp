@@ -348,6 +348,11 @@ void vl_set_idle_handler(vl_idle_fn fn, void* user) {
   vorlane::SetIdleHandler([fn, user] { fn(user); });
 }
 
+void vl_set_display_lost_handler(vl_display_lost_fn fn, void* user) {
+  if (!fn) return vorlane::SetDisplayLostHandler({});
+  vorlane::SetDisplayLostHandler([fn, user](const std::string& why) { fn(user, why.c_str()); });
+}
+
 int vl_event_fd(void) { return vorlane::EventFd(); }
 
 void vl_dispatch(void) { vorlane::DispatchEvents(); }

@@ -1,6 +1,7 @@
 // The public calls for programs with a loop of their own: the idle handler, the event
 // descriptor and its dispatch, and parent windows from SDL.
 #include "host/host.h"
+#include "host/system/library_context.h"
 #include "services/error_trap.h"
 #include "services/ui_thread.h"
 #include "vorlane/events.h"
@@ -15,6 +16,11 @@ void SetIdleHandler(std::function<void()> handler) {
   if (!vl::on_ui_thread(kObject, vl::Kind::Module, "SetIdleHandler")) return;
   vl::Trap t{kObject, vl::Kind::Module, "SetIdleHandler"};
   t([&] { vl::host::host().set_idle_handler(std::move(handler)); });
+}
+
+void SetDisplayLostHandler(std::function<void(const std::string& why)> handler) {
+  if (!vl::on_ui_thread(kObject, vl::Kind::Module, "SetDisplayLostHandler")) return;
+  vl::library().set_display_lost_handler(std::move(handler));
 }
 
 int EventFd() {

@@ -7,12 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "host/failure.h"
 #include "host/host.h"
+#include "host/system/library_context.h"
 #include "host/system/numbers.h"
 #include "host/system/utf8.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/library_state.h"
+#include "services/error_handler.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
 
@@ -69,9 +72,26 @@ bool icon_has_sound(std::int32_t icon) {
 constexpr const char* kClickNames[] = {"CB1_Click", "CB2_Click", "CB3_Click"};
 
 // The boxes open now, in the order they opened.
-std::vector<frmBox*> g_open_boxes;
+struct OpenBoxes {
+  std::vector<frmBox*> boxes;
+};
+std::vector<frmBox*>& open_boxes() { return library().part<OpenBoxes>().boxes; }
 
-void forget_open_box(const frmBox* box) { std::erase(g_open_boxes, box); }
+void forget_open_box(const frmBox* box) { std::erase(open_boxes(), box); }
+
+// The display went away: every open box ends as one closed from the title bar does (Show
+// returns 0), the latest first, and the loss is reported once as an error of the box.
+void end_boxes_on_lost_display(const std::string& why) {
+  std::vector<frmBox*> open = open_boxes();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (!is_open_box(*it)) continue;  // a box that ended with another one
+    box_state().BoxResult = 0;
+    (*it)->FinishBox();
+  }
+  if (!SilentError())
+    ErrorHandler(err::DisplayLost, why, "Show", 0, std::string(kind_word(Kind::Form)),
+                 std::string(kObject));
+}
 
 // A caption as the button draws it: "&" marks the next character and is not drawn, "&&" is one "&".
 std::string caption_text(std::string_view caption) {
@@ -86,13 +106,14 @@ std::string caption_text(std::string_view caption) {
 
 }  // namespace
 
-frmBox* open_box() { return g_open_boxes.empty() ? nullptr : g_open_boxes.back(); }
+frmBox* open_box() { return open_boxes().empty() ? nullptr : open_boxes().back(); }
 
 bool is_open_box(const frmBox* box) {
-  return std::ranges::find(g_open_boxes, box) != g_open_boxes.end();
+  return std::ranges::find(open_boxes(), box) != open_boxes().end();
 }
 
 frmBox::frmBox() {
+  library().set_default_display_lost_handler(end_boxes_on_lost_display);
   scale_mode = host::ScaleMode::Pixels;
   create_constituents();
 }
@@ -264,7 +285,7 @@ void frmBox::Form_Activate() {
   Trap t{kObject, Kind::Form, "Form_Activate"};
   t([&] { surface().Cls(); });
   if (first) {
-    if (!is_open_box(this)) g_open_boxes.push_back(this);
+    if (!is_open_box(this)) open_boxes().push_back(this);
     t([&] {
       SetFormLeft(float(host::host().screen_width() * TwipsPerPixel));
       SetFormTop(float(host::host().screen_height() * TwipsPerPixel));

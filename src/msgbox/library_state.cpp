@@ -1,13 +1,12 @@
 // Library-wide state of the message box.
 #include "msgbox/library_state.h"
 
+#include "host/system/library_context.h"
 #include "host/system/numbers.h"
 
 namespace vl {
 
 namespace {
-
-BoxLibraryState g_box_state;
 
 void size_list(std::vector<ElementValue>& list, bool& exists, std::int32_t count) {
   if (count <= 0) return;
@@ -17,7 +16,7 @@ void size_list(std::vector<ElementValue>& list, bool& exists, std::int32_t count
 
 }  // namespace
 
-BoxLibraryState& box_state() { return g_box_state; }
+BoxLibraryState& box_state() { return library().part<BoxLibraryState>(); }
 
 bool ElementValue::as_bool() const {
   struct ToBool {

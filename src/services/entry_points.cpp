@@ -8,6 +8,7 @@
 
 #include "host/failure.h"
 #include "host/host.h"
+#include "host/system/library_context.h"
 #include "host/system/process.h"
 #include "host/system/settings.h"
 #include "services/class_registry.h"
@@ -60,15 +61,13 @@ class ClassRegistry {
   }
   std::atomic<int> live{0};
   std::atomic<int> locks{0};
+  bool library_classes = false;  // the library's own classes are registered
 
  private:
   std::map<std::string, vl_class_factory> m_factories;
 };
 
-ClassRegistry& registry() {
-  static ClassRegistry r;
-  return r;
-}
+ClassRegistry& registry() { return library().part<ClassRegistry>(); }
 
 bool write_registration(settings::Document& doc) {
   const host::AppInfo& app = host::App();
@@ -154,8 +153,11 @@ int DllGetClassObject(const char* class_name, vl_class_factory** factory) {
   *factory = nullptr;
   if (!class_name) return VL_CLASS_E_CLASSNOTAVAILABLE;
   try {
-    static const bool registered = (vl::register_library_classes(), true);
-    (void)registered;
+    // Once per registry: a fresh one (a reset library) has them again.
+    if (!vl::registry().library_classes) {
+      vl::registry().library_classes = true;
+      vl::register_library_classes();
+    }
     const vl_class_factory* known = vl::registry().find(class_name);
     if (!known) return VL_CLASS_E_CLASSNOTAVAILABLE;
     *factory = new vl_class_factory(*known);

@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/system/components.h"
+#include "host/system/library_context.h"
 #include "host/system/process.h"
 #include "services/error_log.h"
 #include "services/ui_thread.h"
@@ -63,10 +64,7 @@ struct HostHandler {
   std::mutex lock;  // a call turned away on another thread reads it there
   std::function<bool(const vorlane::ErrorInfo&)> fn;
 };
-HostHandler& host_handler() {
-  static HostHandler h;
-  return h;
-}
+HostHandler& host_handler() { return library().part<HostHandler>(); }
 
 // Each thread sees its own last failure, as with errno: a call turned away on a foreign
 // thread leaves its error there, not in the user-interface thread's.

@@ -5,18 +5,21 @@
 #include <atomic>
 #include <new>
 #include <string>
+#include <utility>
 
+#include "host/system/library_context.h"
 #include "services/error_handler.h"
 
 namespace vl {
 
 namespace {
-// Atomic: a call from a foreign thread reads it before it is turned away.
-std::atomic<bool> g_silent_error{false};
+struct SilentFlag {
+  std::atomic<bool> on{false};  // a call from a foreign thread reads it before it is turned away
+};
 }  // namespace
 
-bool SilentError() { return g_silent_error; }
-void SetSilentError(bool on) { g_silent_error = on; }
+bool SilentError() { return library().part<SilentFlag>().on; }
+void SetSilentError(bool on) { library().part<SilentFlag>().on = on; }
 
 std::string_view kind_word(Kind kind) {
   switch (kind) {
@@ -32,7 +35,7 @@ std::string_view kind_word(Kind kind) {
 void describe_failure(std::exception_ptr e, std::int32_t& number,
                       std::string& description) noexcept {
   try {
-    std::rethrow_exception(e);
+    std::rethrow_exception(std::move(e));
   } catch (const Failure& f) {
     number = f.number();
     description = f.description();
@@ -54,7 +57,7 @@ void Trap::fail(std::exception_ptr e) noexcept {
   m_left = true;
   std::int32_t number = 0;
   std::string description;
-  describe_failure(e, number, description);
+  describe_failure(std::move(e), number, description);
   try {
     ErrorHandler(number, description, std::string(m_procedure), 0, std::string(kind_word(m_kind)),
                  std::string(m_object));

@@ -666,6 +666,44 @@ def display_messages():
         assert "XDG_RUNTIME_DIR" not in p.stderr, "with %r the tool said %r" % (env, p.stderr)
 
 
+def display_goes_away(tools, number):
+    """A box whose X server goes away ends the tool at once with status 1, not a box left
+    waiting for an answer that can never come; on XCB the tool says so in one line."""
+    if ROUND["wm"]:
+        return  # the case makes a display of its own: once is enough
+    saved = os.environ["DISPLAY"]
+    server = start_xvfb()  # a second private server, for this case alone
+    display = os.environ["DISPLAY"]
+    os.environ["DISPLAY"] = saved
+    env = dict(os.environ, DISPLAY=display, VL_BACKEND=BACKEND, SDL_AUDIODRIVER="dummy")
+    title = "vlmsg-gone-%d-%d" % (os.getpid(), number)
+    proc = subprocess.Popen([TOOL, "--title", title, "--text", "Hallo"], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            assert proc.poll() is None, "the tool exited (status %d) before its window appeared" % proc.returncode
+            if subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=env,
+                              capture_output=True, text=True, timeout=TIMEOUT).stdout.split():
+                break
+            time.sleep(0.05)
+        else:
+            raise AssertionError("no window titled %r appeared" % title)
+        server.kill()
+        server.wait()
+        server = None
+        _, err = proc.communicate(timeout=TIMEOUT)
+        assert proc.returncode == 1, "the tool exited with %d after its display went away" % proc.returncode
+        if BACKEND == "xcb":
+            assert err.decode().strip().splitlines() == ["vlmsg: X connection broken"], \
+                "the tool said %r" % err.decode()
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        stop_xvfb(server)
+
+
 def start_xvfb():
     """A private Xvfb on a display number that the server itself picks (-displayfd takes the
     first free one under its lock), so this script can run side by side with other window
@@ -721,6 +759,7 @@ def main():
 
 EXTRA = [("two boxes at once", two_boxes_at_once), ("titles for X clients", titles_for_x_clients),
          ("titles whole under a window manager", titles_whole_under_a_window_manager),
+         ("a display that goes away", display_goes_away),
          ("clear messages when no display opens", None)]
 WM_ONLY = ("titles whole under a window manager",)
 

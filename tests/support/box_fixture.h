@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/headless/headless_host.h"
+#include "host/system/library_context.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
@@ -14,16 +15,14 @@
 class BoxFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    vl::host::set_host(std::make_unique<vl::host::HeadlessHost>());
+    vl::library().reset();  // a fresh host, box state, silent flag, handlers and registries
     h = vl::host::headless();
-    vl::box_state() = vl::BoxLibraryState{};
-    vl::SetSilentError(false);
     ctl = std::make_unique<vorlane::vlMsgInput>();
     ctl->SetPlaySound(false);
   }
   void TearDown() override {
     ctl.reset();
-    vl::host::set_host(nullptr);
+    vl::library().reset();
   }
   vl::host::HeadlessHost* h = nullptr;
   std::unique_ptr<vorlane::vlMsgInput> ctl;

@@ -8,6 +8,12 @@
 
 #include <SDL.h>
 
+// For the static analyzer SDL maps SDL_free to the C library's free; the library calls SDL's
+// own, through the table.
+#if defined(__clang_analyzer__)
+#undef SDL_free
+#endif
+
 #define VL_SDL_FUNCTIONS(X)         \
   X(SDL_AudioInit)                  \
   X(SDL_AudioQuit)                  \
@@ -78,6 +84,7 @@
 namespace vl::host {
 
 struct SdlApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a function's name, not an expression
 #define VL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
   VL_SDL_FUNCTIONS(VL_SDL_MEMBER)
 #undef VL_SDL_MEMBER

@@ -267,6 +267,7 @@ void SdlHost::attach(Host& host) {
 }
 
 SdlHost::~SdlHost() {
+  if (x_connection_lost()) return;  // the process ends: SDL's teardown would wait for ever
   while (!m_windows.empty()) destroy(m_windows.size() - 1);
   SDL_EventFilter current = nullptr;
   void* data = nullptr;
@@ -620,10 +621,9 @@ void SdlHost::sleep(int limit) {
     for (const auto& w : m_windows)
       if (of(*w).sdl && m_native_wait.attach(of(*w).sdl)) break;
   if (m_native_wait.attached()) {
-    const int sleep = repeating_keys() ? std::min(limit, kKeyRepeatPollMs) : limit;
+    const int ms = repeating_keys() ? std::min(limit, kKeyRepeatPollMs) : limit;
     // The queue itself holds only the program's events: the filter takes the library's.
-    if (m_native_wait.wait(sleep, watched_fds())) m_pumped_at = 0;  // input: pump now
-    pump();
+    if (m_native_wait.wait(ms, watched_fds())) m_pumped_at = 0;  // input: pump now
   } else if (m_shared) {
     SDL_Delay(Uint32(std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
   } else {

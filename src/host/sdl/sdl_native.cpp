@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 #include <poll.h>
 
+#include <atomic>
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>
 #endif
@@ -44,7 +46,21 @@ int ignore_stale_wakeup(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   return g_previous_handler ? g_previous_handler(display, error) : 0;
 }
+
+using IoErrorHandler = int (*)(Display*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+IoErrorHandler g_previous_io_handler = nullptr;
+std::atomic<bool> g_connection_lost{false};
+
+// Xlib ends the process when the connection breaks; what ends with it must not talk to the
+// server any more (SDL's window teardown would wait for its answer for ever).
+int note_lost_connection(Display* display) {
+  g_connection_lost = true;
+  return g_previous_io_handler ? g_previous_io_handler(display) : 0;
+}
 }  // namespace
+
+bool x_connection_lost() { return g_connection_lost; }
 
 void filter_stale_wakeup_errors() {
   // Installed before SDL opens the display: SDL chains its own handler to ours and puts ours
@@ -56,6 +72,10 @@ void filter_stale_wakeup_errors() {
   if (!set) return;
   ErrorHandler previous = set(ignore_stale_wakeup);
   if (previous != ignore_stale_wakeup) g_previous_handler = previous;
+  if (auto set_io = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+    IoErrorHandler previous_io = set_io(note_lost_connection);
+    if (previous_io != note_lost_connection) g_previous_io_handler = previous_io;
+  }
 }
 
 void set_transient_for(SDL_Window* window, std::uint64_t parent) {
@@ -192,6 +212,7 @@ std::uint64_t cover_window(SDL_Window*, std::uint64_t, long&) { return 0; }
 void uncover_window(SDL_Window*, std::uint64_t, std::uint64_t, long) {}
 std::uint64_t cover_event_window(const SDL_Event&) { return 0; }
 void filter_stale_wakeup_errors() {}
+bool x_connection_lost() { return false; }
 #endif
 
 bool NativeWait::attach(SDL_Window* window) {

@@ -36,6 +36,9 @@ std::uint64_t cover_event_window(const SDL_Event& e);
 // and Xlib's default handler ends the program with status 1 (seen at exit, after a form was closed
 // while a fast timer kept the loop waking). Every other error goes to the handler installed before.
 void filter_stale_wakeup_errors();
+// True once Xlib found the connection broken (it ends the process then): nothing that ends
+// with the process may talk to the X server any more.
+bool x_connection_lost();
 
 // Waiting for input on the window system's connection itself. SDL's own wait reads the
 // connection several times around each sleep, which costs more than the sleep when a fast

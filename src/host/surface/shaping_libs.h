@@ -38,6 +38,7 @@ namespace vl::host {
 // clang-format on
 
 struct ShapingLibs {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a function's name, not an expression
 #define VL_POINTER(name) decltype(&::name) name = nullptr;
   VL_HARFBUZZ_FUNCTIONS(VL_POINTER)
   VL_FRIBIDI_FUNCTIONS(VL_POINTER)

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "host/host.h"
+#include "host/system/library_context.h"
 #include "host/system/settings.h"
 #include "host/system/trust.h"
 #include "vorlane/component.h"
@@ -30,7 +31,9 @@ std::string fold(std::string_view s) {
 
 class Registry {
  public:
-  void add(std::string progid, ComponentFactory f) { m_factories[fold(progid)] = std::move(f); }
+  void add(std::string_view progid, ComponentFactory f) {
+    m_factories[fold(progid)] = std::move(f);
+  }
   void remove(std::string_view progid) { m_factories.erase(fold(progid)); }
   const ComponentFactory* find(std::string_view progid) const {
     auto it = m_factories.find(fold(progid));
@@ -41,10 +44,7 @@ class Registry {
   std::map<std::string, ComponentFactory> m_factories;
 };
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
+Registry& registry() { return library().part<Registry>(); }
 
 // Converts the call's arguments to the C form; the texts stay owned by `args` and `m_apps`.
 class CArgs {
@@ -131,7 +131,7 @@ std::shared_ptr<Component> load_library_component(std::string_view progid) {
 }  // namespace
 
 void register_factory(std::string progid, ComponentFactory factory) {
-  registry().add(std::move(progid), std::move(factory));
+  registry().add(progid, std::move(factory));
 }
 
 void unregister_factory(std::string_view progid) { registry().remove(progid); }

@@ -22,6 +22,7 @@
 
 #include "host/system/environment.h"
 #include "host/system/files.h"
+#include "host/system/library_context.h"
 #include "host/system/process.h"
 #include "host/system/trust.h"
 
@@ -722,10 +723,7 @@ class Store {
   bool m_read_safely = false;  // the bytes read came from a file owned safely
 };
 
-Store& store() {
-  static Store s;
-  return s;
-}
+Store& store() { return library().part<Store>(); }
 
 void make_folders(const std::string& file) {
   std::size_t slash = file.find('/', 1);

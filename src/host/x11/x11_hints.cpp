@@ -235,6 +235,14 @@ std::vector<Point> same_class_corners(void* display, std::uint64_t window) {
   return out;
 }
 
+bool wm_class_is(std::string_view property, std::string_view class_name) {
+  const std::size_t end_of_instance = property.find('\0');
+  if (end_of_instance == std::string_view::npos) return false;
+  std::string_view cls = property.substr(end_of_instance + 1);
+  cls = cls.substr(0, cls.find('\0'));
+  return cls == class_name;
+}
+
 int scale_for_dpi(double dpi) {
   if (dpi >= 336) return 4;
   if (dpi >= 240) return 3;

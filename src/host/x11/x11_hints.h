@@ -49,6 +49,10 @@ std::optional<Rect> window_rect(void* display, std::uint64_t window);
 // program, and of other processes of it, asked for all together.
 std::vector<Point> same_class_corners(void* display, std::uint64_t window);
 
+// Whether a WM_CLASS property (the instance name, a NUL, the class name, a NUL) names the class
+// `class_name`; the instance name does not count.
+bool wm_class_is(std::string_view property, std::string_view class_name);
+
 // The whole-number scale factor for a resolution in dots per inch: 96 is 1, 144 and up 2,
 // 240 up 3, 336 up 4.
 int scale_for_dpi(double dpi);

@@ -620,8 +620,7 @@ std::vector<Point> XcbHost::other_boxes(Window& /*w*/) {
     if (!r) continue;
     const std::string cls(static_cast<const char*>(xcb_get_property_value(r.p)),
                           std::size_t(xcb_get_property_value_length(r.p)));
-    if (cls.find(std::string("\0") + kWindowClass + '\0') != std::string::npos)
-      boxes.push_back(windows[i]);
+    if (x11::wm_class_is(cls, kWindowClass)) boxes.push_back(windows[i]);
   }
   std::vector<Point> out;
   for (xcb_window_t id : boxes)
@@ -738,11 +737,8 @@ void XcbHost::pump() {
     handle(e);
     std::free(e);
   }
-  // As with Xlib: a program whose display went away ends (its boxes can no longer be answered).
-  if (xcb_connection_has_error(m_c)) {
-    std::fputs("X connection broken\n", stderr);
-    std::exit(1);
-  }
+  // The display went away: its boxes can no longer be answered.
+  if (xcb_connection_has_error(m_c)) lose_display("X connection broken");
 }
 
 void XcbHost::handle(xcb_generic_event_t* e) {
