@@ -153,6 +153,7 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetCaptions(args.captions);
     box.SetPlain(args.plain);
     box.SetWrapWidth(wrap_width);
+    box.SetLeastWidth(least_width);
     box.SetFaces(text_faces);
   });
   t([&] {
