@@ -85,11 +85,21 @@ ZenityRequest with_text_from_file(ZenityRequest z) {
   return z;
 }
 
+vl::ElementKind kind_of(const ZenityOutputField& f) {
+  switch (f.kind) {
+    case ZenityOutputField::Kind::Password: return vl::ElementKind::Password;
+    case ZenityOutputField::Kind::Slider: return vl::ElementKind::Slider;
+    case ZenityOutputField::Kind::Text: break;
+  }
+  return vl::ElementKind::Text;
+}
+
 std::string value_of(const std::vector<NamedValue>& list, const std::string& name) {
   for (const NamedValue& v : list)
     if (v.name == name) {
       if (v.value.is_boolean()) return v.value.get<bool>() ? "1" : "0";
       if (v.value.is_string()) return v.value.get<std::string>();
+      if (v.value.is_number()) return std::to_string(std::llround(v.value.get<double>()));
     }
   return {};
 }
@@ -100,9 +110,7 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   c.timed_out = r.reason && *r.reason == "timeout";
   c.escape = r.escape;
   for (const ZenityOutputField& f : plan.fields)
-    c.values.push_back(value_of(r.values.of(vl::element_kind_index(
-                                    f.secret ? vl::ElementKind::Password : vl::ElementKind::Text)),
-                                f.element));
+    c.values.push_back(value_of(r.values.of(vl::element_kind_index(kind_of(f))), f.element));
   for (const ZenityRow& row : plan.rows)
     c.values.push_back(value_of(r.values.of(vl::element_kind_index(
                                     row.check ? vl::ElementKind::Check : vl::ElementKind::Option)),

@@ -39,6 +39,7 @@ constexpr KindDefaults kDefaults[] = {
     {K::Forms, "zenity", "Forms dialog", 0},
     {K::TextInfo, "Text View", "", 0},
     {K::Password, "zenity", "Type your password", 0},
+    {K::Scale, "Adjust the scale value", "Adjust the scale value", 0},
     {K::Progress, "Progress", "Running...", 0},
 };
 
@@ -226,7 +227,22 @@ void plan_entry(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   m = without_tag_starts(m) + "\n" +
       (z.hide_text ? password_field_tag("entry", kEntryWidth)
                    : text_field_tag("entry", kEntryWidth));
-  plan.fields.push_back({"entry", z.entry_text.value_or(""), z.hide_text});
+  plan.fields.push_back(
+      {"entry", z.entry_text.value_or(""),
+       z.hide_text ? ZenityOutputField::Kind::Password : ZenityOutputField::Kind::Text});
+}
+
+// The scale: a slider from --min-value to --max-value in --step steps, its value printed.
+void plan_scale(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  const int lo = z.min_value.value_or(0), hi = z.max_value.value_or(100);
+  const int step = z.step.value_or(1), value = z.value.value_or(lo);
+  if (lo >= hi) throw ZenityUsageError("Maximum value must be greater than minimum value.");
+  if (value < lo || value > hi) throw ZenityUsageError("Value out of range.");
+  if (step <= 0) throw ZenityUsageError(kZenityNotAvailable);
+  m = without_tag_starts(m) + "\n<Obj Slider Name='value' Value='" + std::to_string(value) +
+      "' Width='" + std::to_string(kEntryWidth) + "' Min='" + std::to_string(lo) + "' Max='" +
+      std::to_string(hi) + "' Step='" + std::to_string(step) + "'>";
+  plan.fields.push_back({"value", "", ZenityOutputField::Kind::Slider});
 }
 
 // The password dialog: a password field, with --username a text field above it; zenity
@@ -235,10 +251,10 @@ void plan_password(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   std::string text = without_tag_starts(m);
   if (z.username) {
     text += "\nUsername: " + text_field_tag("username", kFormFieldWidth);
-    plan.fields.push_back({"username", "", false});
+    plan.fields.push_back({"username", "", ZenityOutputField::Kind::Text});
   }
   text += "\nPassword: " + password_field_tag("password", kFormFieldWidth);
-  plan.fields.push_back({"password", "", true});
+  plan.fields.push_back({"password", "", ZenityOutputField::Kind::Password});
   m = text;
   plan.timeout_status = kZenityCancel;
   plan.prints_on_timeout = false;
@@ -255,7 +271,8 @@ void plan_forms(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
     text += "\n" + without_tag_starts(f.label) + " " +
             (secret ? password_field_tag(name, kFormFieldWidth)
                     : text_field_tag(name, kFormFieldWidth));
-    plan.fields.push_back({name, "", secret});
+    plan.fields.push_back(
+        {name, "", secret ? ZenityOutputField::Kind::Password : ZenityOutputField::Kind::Text});
   }
   m = text;
   if (z.separator) plan.separator = *z.separator;
@@ -357,6 +374,7 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
     case K::List: plan_list(z, m, plan); break;
     case K::Progress: plan_progress(z, m, plan); break;
     case K::Password: plan_password(z, m, plan); break;
+    case K::Scale: plan_scale(z, m, plan); break;
     case K::TextInfo:
       plan_text_info(z, m, plan);
       if (!box.width && !z.no_wrap) box.width = kTextInfoWidth;

@@ -30,7 +30,8 @@ struct ZenityButton {
 struct ZenityOutputField {
   std::string element;
   std::string initial;  // its text when the box opens
-  bool secret = false;  // a password field (else a text field)
+  enum class Kind { Text, Password, Slider };
+  Kind kind = Kind::Text;
 };
 
 // A row of a list: the element that chooses it and what is printed when it is chosen.

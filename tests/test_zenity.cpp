@@ -233,12 +233,35 @@ TEST(ZenityBox, SecretsGoIntoPasswordFields) {
   const vlcli::ZenityPlan e = plan({"--entry", "--hide-text"});
   EXPECT_NE(e.box.text->find("<Obj Password Name='entry'"), std::string::npos);
   ASSERT_EQ(e.fields.size(), 1u);
-  EXPECT_TRUE(e.fields[0].secret);
+  EXPECT_EQ(e.fields[0].kind, vlcli::ZenityOutputField::Kind::Password);
   const vlcli::ZenityPlan f = plan({"--forms", "--add-entry=Name", "--add-password=PIN"});
   ASSERT_EQ(f.fields.size(), 2u);
-  EXPECT_FALSE(f.fields[0].secret);
-  EXPECT_TRUE(f.fields[1].secret);
+  EXPECT_EQ(f.fields[0].kind, vlcli::ZenityOutputField::Kind::Text);
+  EXPECT_EQ(f.fields[1].kind, vlcli::ZenityOutputField::Kind::Password);
   EXPECT_NE(f.box.text->find("PIN <Obj Password Name='field2'"), std::string::npos);
+}
+
+TEST(ZenityBox, ScaleIsASliderWithZenitysChecks) {
+  const vlcli::ZenityPlan p =
+      plan({"--scale", "--value=30", "--min-value=10", "--max-value=50", "--step=5"});
+  EXPECT_NE(p.box.text->find("<Obj Slider Name='value' Value='30' Width='250' Min='10' Max='50' "
+                             "Step='5'>"),
+            std::string::npos);
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"35"}}).out, "35\n");
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, true, false, {"35"}}).out, "35\n");
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, true, false, {"35"}}).status, 5);
+  EXPECT_EQ(vlcli::zenity_outcome(p, {2, false, false, {"35"}}).status, 1);
+  auto refusal_of = [](std::vector<std::string> args) {
+    try {
+      plan(std::move(args));
+    } catch (const vlcli::ZenityUsageError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(shown)");
+  };
+  EXPECT_EQ(refusal_of({"--scale", "--value=200"}), "Value out of range.");
+  EXPECT_EQ(refusal_of({"--scale", "--min-value=5", "--max-value=5"}),
+            "Maximum value must be greater than minimum value.");
 }
 
 TEST(ZenityBox, TextInfoShowsItsFileAndAsksForTheTick) {

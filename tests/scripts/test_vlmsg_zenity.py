@@ -84,6 +84,9 @@ CASES = [
     ("entry hidden", ["--entry", "--hide-text"], ["type geheim", "key Return"], 0),
     ("forms with a password", ["--forms", "--add-entry=Name", "--add-password=PIN"],
      ["type anna", "key Tab", "type 1234", FORM_OK], 0),
+    ("scale", ["--scale", "--value=30"], ["key Right", "key Right", "key Return"], 0),
+    ("scale Esc", ["--scale", "--min-value=10", "--max-value=20", "--value=15"], ["key Escape"], 1),
+    ("scale timeout", ["--scale", "--value=40", "--step=5", "--timeout=1"], ["sleep 3"], 5),
     ("progress auto-close", ["--progress", "--auto-close", "--text=Kopiere"], [], 0, "10\n# halb\n50\n100\n"),
     ("progress Esc", ["--progress"], ["key Escape"], 1, "10\n"),
     ("progress OK", ["--progress", "--percentage=20"], ["key Return"], 0, "50\n100\n"),
@@ -92,6 +95,9 @@ CASES = [
     ("list timeout", ["--list", "--checklist"] + ROWS3 + ["TRUE", "a", "1", "TRUE", "b", "2", "--timeout=1"],
      ["sleep 3"], 5),
 ]
+
+# Cases the terminal cannot play as the window does, and why (a known difference, printed).
+NOT_IN_TMUX = {"scale": "in the terminal the arrow keys move the focus; the slider does not take them"}
 
 # Command lines zenity refuses before it shows anything: both print the same line on standard
 # error and exit 255.
@@ -103,6 +109,8 @@ REFUSED = [
     ["--info", "--entry-text=x"],
     ["--list", "a", "b"],
     ["--question", "--switch"],
+    ["--scale", "--value=200"],
+    ["--scale", "--min-value=5", "--max-value=5"],
 ]
 
 # Dialogs this tool does not show: one line on standard error and 255, so a script can fall back.
@@ -175,8 +183,8 @@ def run_on_x(program, args, steps, stdin=""):
     return out.decode("utf-8", "replace"), proc.returncode
 
 
-HEADLESS_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space"}
-TMUX_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space"}
+HEADLESS_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space", "Right": "Right"}
+TMUX_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space", "Right": "Right"}
 
 
 def key_name(name, table, alt):
@@ -264,7 +272,10 @@ def main():
                 ours = steps_of(steps, "vlmsg")
                 check(failures, name + " (X11)", run_on_x([TOOL, "zenity"], args, ours, stdin), want)
                 check(failures, name + " (headless)", run_headless(args, ours, stdin), want)
-                check(failures, name + " (tmux)", run_in_tmux(args, ours, tmp, stdin), want)
+                if name in NOT_IN_TMUX:
+                    print("note %s (tmux): not run: %s" % (name, NOT_IN_TMUX[name]))
+                else:
+                    check(failures, name + " (tmux)", run_in_tmux(args, ours, tmp, stdin), want)
                 print("ok  %-28s %r" % (name, want))
             for args in REFUSED:
                 env = dict(os.environ, LC_ALL="C.UTF-8")
