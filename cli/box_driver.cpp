@@ -146,7 +146,9 @@ class Session final : public BoxDriver {
   // After Show: why the box closed; a box closed without a button and without the tool's
   // CloseBox was closed from its title bar.
   void finish() override {
-    if (!m_report.open && !m_reason) m_reason = "title-bar";
+    // Ctrl+C in the terminal closes the box as its title bar does; the tool tells them apart.
+    if (!m_report.open && !m_reason)
+      m_reason = vl::host::host().take_interrupt() ? "interrupt" : "title-bar";
     if (m_report.open) m_reason.reset();
     m_report.reason = m_reason;
     if (!m_report.open)

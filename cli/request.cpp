@@ -200,7 +200,8 @@ enum class Opt {
   Width,
   Events,
   Listen,
-  Strict
+  Strict,
+  Focus
 };
 
 // An X11 window id as xdotool (decimal) or xwininfo (0x hex) prints it.
@@ -260,6 +261,7 @@ const std::map<std::string_view, OptionInfo>& option_table() {
       {"--events", {Opt::Events, true}},
       {"--listen", {Opt::Listen, false}},
       {"--strict", {Opt::Strict, false}},
+      {"--focus", {Opt::Focus, true}},
   };
   return table;
 }
@@ -379,6 +381,11 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
       break;
     case Opt::Listen: r.listen = true; break;
     case Opt::Strict: r.strict = true; break;
+    case Opt::Focus:
+      r.focus = equals_nocase(v, "default")       ? "default"
+                : equals_nocase(v, "first-field") ? "first-field"
+                                                  : non_empty("element name");
+      break;
   }
 }
 
@@ -549,6 +556,8 @@ The box:
   --timeout S[:BUTTON]    after S seconds press BUTTON (first|second|third or a caption;
                           default the default button); the seconds left show on it
   --no-markup             show the text as it is: no tag is read
+  --focus WHAT            default|first-field|NAME: what has the keyboard focus when the
+                          box opens (default: the first text field, else the default button)
   --strict                a markup mistake (printed on standard error as always) is bad
                           usage: no box is shown, exit 2 ('vlmsg check' lists them alone)
   --width PIXELS          wrap lines at this client width instead of the screen's

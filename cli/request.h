@@ -56,6 +56,9 @@ struct Request {
   std::vector<std::string> caption_list;  // with CaptionMode::List
   std::optional<Timeout> timeout;
   bool no_markup = false;
+  // --focus: what has the keyboard focus when the box opens (ShowArgs::focus). The tool's
+  // default is the first text field, so that typing lands where the user reads.
+  std::string focus = "first-field";
   bool strict = false;                   // markup mistakes are bad usage: no box, exit 2
   std::optional<int> width;              // wrap width in client pixels
   std::int32_t icon = 0;                 // a cMIIcons value; 128 with icon_file

@@ -9,7 +9,7 @@ _vlmsg() {
   local show_opts="--help --text --text-file --title --buttons --default --escape --icon --scheme --font
     --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --headless --tty
     --screen --input --input-file --render --layout --exit-result --captions --timeout --output --exit-codes
-    --no-markup --width --events --listen --strict"
+    --no-markup --width --events --listen --strict --focus"
   case "$prev" in
     --buttons) COMPREPLY=($(compgen -W "ok okcancel cancelretryignore yesnocancel yesno retrycancel" -- "$cur")); return ;;
     --default|--escape) COMPREPLY=($(compgen -W "first second third" -- "$cur")); return ;;
@@ -18,6 +18,7 @@ _vlmsg() {
     --output) COMPREPLY=($(compgen -W "json text none" -- "$cur")); return ;;
     --exit-codes) COMPREPLY=($(compgen -W "zenity" -- "$cur")); return ;;
     --events) COMPREPLY=($(compgen -W "jsonl" -- "$cur")); return ;;
+    --focus) COMPREPLY=($(compgen -W "default first-field" -- "$cur")); return ;;
     --icon) COMPREPLY=($(compgen -W "none critical question exclamation information" -- "$cur") $(compgen -f -- "$cur")); return ;;
     --text-file|--sound|--properties|--input-file|--render) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     completion) COMPREPLY=($(compgen -W "bash zsh fish" -- "$cur")); return ;;

@@ -51,3 +51,4 @@ complete -c vlmsg -n $box -l exit-codes -x -a 'zenity' -d 'exit statuses of anot
 complete -c vlmsg -n $box -l events -x -a 'jsonl' -d 'print every event as it happens'
 complete -c vlmsg -n $box -l listen -d 'read commands from standard input while the box is open'
 complete -c vlmsg -n $box -l strict -d 'markup mistakes are bad usage: no box'
+complete -c vlmsg -n $box -l focus -x -a 'default first-field' -d 'what has the focus when the box opens'

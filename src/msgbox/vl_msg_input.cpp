@@ -145,6 +145,7 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetEscape(args.eButtonEsc);
     box.SetCaptions(args.captions);
     box.SetPlain(args.plain);
+    box.SetFocusChoice(args.focus);
     box.SetWrapWidth(wrap_width);
   });
   t([&] {

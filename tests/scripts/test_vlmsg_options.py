@@ -269,8 +269,10 @@ class PlainOutput(Case):
         self.assertEqual(out, "Nein\na=0\nc=1\nt=Anna Berg\nb=1\n")
 
     def test_text_output_of_a_box_closed_without_a_button(self):
-        rc, out, _ = tool("--output", "text", "--input", "close")
-        self.assertEqual((rc, out), (0, "\n"))
+        # No answer, nothing printed: an empty first line would read as an empty caption.
+        rc, out, _ = tool("--output", "text", "--text", "<Obj Check Name='c' Value='1'>",
+                          "--input", "close")
+        self.assertEqual((rc, out), (0, ""))
 
     def test_no_output(self):
         for args in (["--input", "key Enter"], ["--input", "wait 5"]):
@@ -441,7 +443,9 @@ class LiveBox(Case):
         self.assertEqual([e["event"] for e in events], ["focus", "click", "close"])
         self.assertEqual((events[0]["kind"], events[0]["name"]), ("button", "Nein"), "the click did not focus Nein")
         self.assertEqual((events[1]["button"], events[2]["reason"]), ("Nein", "button"))
-        rc, out, _ = tool("--events", "jsonl", "--text", FORM, "--input", "click text:t; click check:c; key Enter")
+        # From the default button, so that the click on the field moves the focus.
+        rc, out, _ = tool("--events", "jsonl", "--focus", "default", "--text", FORM,
+                          "--input", "click text:t; click check:c; key Enter")
         events, final = split_events(out)
         self.assertEqual([(e["event"], e.get("kind"), e.get("name")) for e in events],
                          [("focus", "text", "t"), ("focus", "check", "c"), ("change", "check", "c"),

@@ -223,7 +223,8 @@ class TerminalBox(unittest.TestCase):
         self.assertNotIn("Noch", p.screen(), "the box is gone from the terminal")
 
     def test_a_form_filled_by_keys_gives_the_values_a_window_gives(self):
-        args = ["--buttons", "okcancel", "--text", FORM]
+        # The walk starts at the default button (the tool's own default is the field).
+        args = ["--buttons", "okcancel", "--focus", "default", "--text", FORM]
         p = self.pane(*args)
         p.wait_for("Abbrechen")
         # Focus: OK, Abbrechen, the check box, the two option buttons, the field.
@@ -243,14 +244,17 @@ class TerminalBox(unittest.TestCase):
         self.assertEqual((report["result"], report["button"]), (window["result"], window["button"]))
 
     def test_esc_and_ctrl_c_give_their_results_and_restore_the_terminal(self):
-        # (keys, result, button): Esc presses the escape button, Ctrl+C is the title bar's close.
-        for keys, result, button, reason in (("Escape", 2, "Abbrechen", "key"), ("C-c", 0, None, "title-bar")):
+        # (keys, result, button, reason, status): Esc presses the escape button; Ctrl+C closes the
+        # box as its title bar does (result 0), and the tool exits 130 as after SIGINT, so that
+        # a "set -e" script stops.
+        for keys, result, button, reason, status in (("Escape", 2, "Abbrechen", "key", 0),
+                                                     ("C-c", 0, None, "interrupt", 130)):
             with self.subTest(keys=keys):
                 p = self.pane("--buttons", "okcancel", "--escape", "second", "--text", "Weiter?")
                 p.wait_for("Abbrechen")
                 p.keys(keys)
                 rc, report = p.finish()
-                self.assertEqual((rc, report["result"], report["button"]), (0, result, button))
+                self.assertEqual((rc, report["result"], report["button"]), (status, result, button))
                 self.assertEqual(report["reason"], reason)
                 before, after = p.modes()
                 self.assertEqual(before, after)

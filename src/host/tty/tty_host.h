@@ -25,6 +25,7 @@
 #include <termios.h>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "host/host.h"
 #include "host/tty/tty_screen.h"
@@ -63,6 +64,7 @@ class TtyBackend final : public Backend {
   void play(SoundRecord&) override {}
   // A program's own loop wakes up for the terminal's keys.
   int native_fd() override { return m_fd; }
+  bool take_interrupt() override { return std::exchange(m_interrupted, false); }
 
   // Ends the box's screen and gives the terminal back (also at exit).
   void stop();
@@ -93,6 +95,7 @@ class TtyBackend final : public Backend {
   bool m_unicode = false;
   bool m_dirty = true;
   std::string m_clipboard;
+  bool m_interrupted = false;  // Ctrl+C closed the box
 };
 
 }  // namespace vl::host
