@@ -330,6 +330,9 @@ class Session final : public BoxDriver {
     if (std::size_t(k) < m_report.timers.size())
       m_report.timers[std::size_t(k)].value = number_json(v);
     m_box->set_counter(name, v);
+    // A counter set from standard input changed as a step changes it: the same event, the same
+    // --close-on rules.
+    on_timer_event(name, v);
   }
 
   // A number of the tool's own input: with a point whatever the locale (strtod would take

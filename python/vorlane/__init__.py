@@ -685,6 +685,7 @@ class MsgInput:
             raise TypeError(f"on_finished must be callable, not {on_finished!r}")
         if on_finished is not None and modal:
             raise ValueError("on_finished is for boxes shown with modal=False")
+        _require_somebody_to_answer()
         args = self._show_args(text, title, buttons, timeout, default, escape, icon, sound_file)
         set_no = args.buttons
         shown = _captions(captions, set_no)
@@ -885,6 +886,35 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
         return box.show(text, title, buttons, timeout, **options)
 
 
+# The back end the caller chose with use_backend, if any.
+_chosen_backend: Optional[str] = None
+
+
+def _has_terminal() -> bool:
+    try:
+        fd = os.open("/dev/tty", os.O_RDWR | os.O_CLOEXEC)
+    except OSError:
+        return False
+    os.close(fd)
+    return True
+
+
+def _require_somebody_to_answer() -> None:
+    """A box that nobody can see would return at once with no answer (0), which a program
+    takes for the user's: with no display and no terminal it is an error, unless the caller
+    asked for the headless back end (use_backend("headless"), or VL_BACKEND=headless)."""
+    chosen = _chosen_backend or os.environ.get("VL_BACKEND", "")
+    if chosen == "headless" or os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"):
+        return
+    if chosen in ("", "auto") and _has_terminal():
+        return
+    if chosen not in ("", "auto"):
+        return  # a window back end chosen by name reports its own failure
+    raise VorlaneError(0, "no display and no terminal: nobody can answer the box "
+                          "(use_backend(\"headless\") shows it on a virtual screen driven by a script)",
+                       "vorlane", "", "show")
+
+
 def use_backend(name: str) -> None:
     """Chooses where boxes appear, before the first box: "xcb" (a window straight on the X
     server), "sdl" (a window through SDL 2, on X11 or Wayland), "headless" (a virtual screen
@@ -892,7 +922,9 @@ def use_backend(name: str) -> None:
     (a window when there is a display: XCB on X11, SDL on Wayland)."""
     if not isinstance(name, str) or name not in _BACKENDS:
         raise ValueError(f"backend must be one of {', '.join(_BACKENDS)}, not {name!r}")
+    global _chosen_backend
     _library().vl_choose_backend(name.encode())
+    _chosen_backend = name
 
 
 def set_silent_errors(on: bool) -> None:
