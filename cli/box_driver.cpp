@@ -16,6 +16,7 @@
 #include "host/headless/headless_host.h"
 #include "host/host.h"
 #include "host/scale.h"
+#include "line_reader.h"
 #include "msgbox/box_view.h"
 #include "msgbox/element_kinds.h"
 #include "vorlane/msg_input.h"
@@ -32,6 +33,10 @@ constexpr std::uint64_t kIdleStepMs = 1000;
 constexpr std::size_t kMaxEvents = 100000;
 constexpr std::uint64_t kIdleLimitMs = 3600 * 1000;
 constexpr int kWatchMs = 50;  // how often values and standard input are looked at
+// --listen: what one look at standard input takes at most, and the longest line kept (a text
+// for a field is one line); a longer line is told on standard error and skipped.
+constexpr std::size_t kListenBytesPerTurn = 64 * 1024;
+constexpr std::size_t kMaxListenLine = 1024 * 1024;
 
 // A script command that cannot be carried out in the box as it is.
 struct ScriptRunError : std::runtime_error {
@@ -83,6 +88,7 @@ class Session final : public BoxDriver {
       m_report.timers.push_back({t.name, number_json(t.value)});
     for (const vl::BoxView::Element& e : box.elements()) m_kinds.push_back(e.kind->kind);
     m_last_values = values_of_open_box(box);
+    if (m_settings.composed) m_settings.composed(box);
     m_last_focus = box.focus();
     if (m_req.layout) m_report.layout = layout_of(box);
     start_timers(box);
@@ -172,12 +178,18 @@ class Session final : public BoxDriver {
     return i < m_plan.captions.size() ? caption_text(m_plan.captions[i]) : std::string();
   }
 
+  static bool escape_down() {
+    return (vl::host::host().GetAsyncKeyState(vl::host::vk::Escape) & 0x8000) != 0;
+  }
+
   // Before the box answers a click of one of its buttons.
   void button_clicked(int position) {
     poll_values();
     m_report.button = plan_caption(position);
-    if (!m_reason)
+    if (!m_reason) {
       m_reason = m_timing_out ? "timeout" : m_box->pointer_over_button(position) ? "button" : "key";
+      m_report.escape = *m_reason == "key" && escape_down();
+    }
     emit({{"event", "click"}, {"button", *m_report.button}});
   }
 
@@ -243,25 +255,34 @@ class Session final : public BoxDriver {
             {"name", elements[f.index].name}});
   }
 
-  // Reads what standard input holds now, without waiting, and runs every whole line.
+  // Reads what standard input holds now, without waiting and at most kListenBytesPerTurn, and
+  // runs every whole line: a producer faster than the box never keeps the loop (its timers, a
+  // timeout, the window) from its turn.
   void pump_stdin() {
-    while (!m_stdin_eof && box_open()) {
+    const LineReader::Sink sink{
+        [this](std::string line) {
+          listen_command(std::move(line));
+          return box_open();
+        },
+        [this](std::size_t length) {
+          ++m_stdin_lines;
+          std::fprintf(stderr,
+                       "vlmsg: standard input line %d: longer than %zu bytes (%zu); skipped\n",
+                       m_stdin_lines, kMaxListenLine, length);
+          return box_open();
+        }};
+    for (std::size_t taken = 0; taken < kListenBytesPerTurn && !m_stdin_eof && box_open();) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0) return;
       char buf[4096];
       const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n <= 0) {
         m_stdin_eof = true;
-        if (!m_stdin_line.empty()) listen_command(std::exchange(m_stdin_line, {}));
+        m_stdin_lines_reader.finish(sink);
         return;
       }
-      m_stdin_line.append(buf, std::size_t(n));
-      std::size_t nl;
-      while ((nl = m_stdin_line.find('\n')) != std::string::npos && box_open()) {
-        std::string line = m_stdin_line.substr(0, nl);
-        m_stdin_line.erase(0, nl + 1);
-        listen_command(line);
-      }
+      taken += std::size_t(n);
+      if (!m_stdin_lines_reader.feed(std::string_view(buf, std::size_t(n)), sink)) return;
     }
   }
 
@@ -418,11 +439,14 @@ class Session final : public BoxDriver {
     if (m_stopped || !box_open()) return;
     if (m_req.listen && !m_stdin_eof) {
       // Listening: wait for standard input in real time and let the virtual clock follow.
+      // The clock follows the real time the input took too, so a timeout comes when it
+      // would on a desktop however fast the input arrives.
       pollfd p{STDIN_FILENO, POLLIN, 0};
       const std::uint64_t before = real_ms();
       ::poll(&p, 1, kWatchMs);
-      m_hs->advance(std::max<std::uint64_t>(1, real_ms() - before));
       pump_stdin();
+      if (!box_open()) return;
+      m_hs->advance(std::max<std::uint64_t>(1, real_ms() - before));
       if (box_open()) m_hs->script([this] { script_ended(); });
       return;
     }
@@ -466,7 +490,7 @@ class Session final : public BoxDriver {
   bool m_timing_out = false;
   int m_left = 0;
   bool m_stdin_eof = false;
-  std::string m_stdin_line;
+  LineReader m_stdin_lines_reader{kMaxListenLine};
   int m_stdin_lines = 0;
 };
 

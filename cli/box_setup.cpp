@@ -8,27 +8,34 @@
 #include <iostream>
 #include <iterator>
 
+#include "host/system/environment.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
 
 namespace fs = std::filesystem;
 
+// A path that names something else than a regular file (a device, a FIFO, a folder,
+// /dev/stdin) is said to be so, not to be missing.
+void require_regular_file(const std::string& path, const char* option) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) throw UsageError(std::string(option) + ": no such file '" + path + "'");
+  if (!fs::is_regular_file(status))
+    throw UsageError(std::string(option) + ": not a regular file '" + path + "'");
+}
+
 std::string read_input(const std::string& path, const char* option) {
   if (path == "-")
     return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
-    throw UsageError(std::string(option) + ": no such file '" + path + "'");
+  require_regular_file(path, option);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UsageError(std::string(option) + ": cannot read '" + path + "'");
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void require_file(const std::optional<std::string>& path, const char* option) {
-  std::error_code ec;
-  if (path && !fs::is_regular_file(*path, ec))
-    throw UsageError(std::string(option) + ": no such file '" + *path + "'");
+  if (path) require_regular_file(*path, option);
 }
 
 void require_folder_of(const std::optional<std::string>& path, const char* option) {
@@ -115,8 +122,9 @@ ButtonPlan plan_buttons(const Request& req) {
   ButtonPlan plan;
   bool english = req.caption_mode == CaptionMode::English;
   if (req.caption_mode == CaptionMode::Auto)
-    english = locale_wants_english(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                                   std::getenv("LANG"));
+    english =
+        locale_wants_english(vl::host::caller_env("LC_ALL"), vl::host::caller_env("LC_MESSAGES"),
+                             vl::host::caller_env("LANG"));
   if (req.caption_mode == CaptionMode::List) plan.captions = req.caption_list;
   else plan.captions = english ? english_captions(req.buttons) : german_captions(req.buttons);
   if (req.timeout) plan.timeout_button = timeout_position(req, plan.captions);

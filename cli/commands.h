@@ -2,6 +2,7 @@
 // process's exit status: 0 done, 1 the box could not be shown, 2 bad usage, 3 a box left open.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,11 @@ int cmd_code(const Args& args);     // print the source code the markup editor m
 int cmd_gallery(const Args& args);  // every control in every scheme and look on one sheet
 int cmd_render(const Args& args);   // one control alone, at its own size
 int cmd_design(const Args& args);   // the designer window for a stored control
-int cmd_check(const Args& args);    // the markup mistakes of a text, without a box
+int cmd_zenity(const Args& args);   // zenity's dialogs, options, output and exit statuses
+// `vlmsg [TOOL OPTIONS] zenity …`: the exit status, or nothing when the arguments are not of
+// that shape.
+std::optional<int> zenity_after_tool_options(const Args& args);
+int cmd_check(const Args& args);  // the markup mistakes of a text, without a box
 
 // The markup mistakes of a text as the tool prints them: "SOURCE line L, column C: MESSAGE".
 std::vector<std::string> markup_finding_lines(const std::string& source, const std::string& text);

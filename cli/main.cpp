@@ -28,6 +28,7 @@ constexpr Command kCommands[] = {
     {"gallery", vlcli::cmd_gallery, "render every control in every scheme and look on one sheet"},
     {"render", vlcli::cmd_render, "render one control alone to a PNG file"},
     {"design", vlcli::cmd_design, "edit the text of a stored control in the designer window"},
+    {"zenity", vlcli::cmd_zenity, "zenity's dialogs with zenity's options, output and exit codes"},
     {"check", vlcli::cmd_check, "print the markup mistakes of a text (no box; exit 1 when any)"},
     {"completion", cmd_completion,
      "print a shell completion script ('vlmsg completion bash|zsh|fish')"},
@@ -88,6 +89,16 @@ int run(int argc, char** argv) {
   // the user's LC_TIME on their own.
   std::setlocale(LC_NUMERIC, "");
   vlcli::Args args(argv + 1, argv + argc);
+  // Started as `zenity` (a link of that name before zenity on the PATH): zenity's command line.
+  const std::string_view program = argc > 0 ? std::string_view(argv[0]) : std::string_view{};
+  if (program.substr(program.rfind('/') + 1) == "zenity") {
+    try {
+      return vlcli::cmd_zenity(args);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vlmsg: %s\n", e.what());
+      return 255;
+    }
+  }
   const std::string_view first = args.empty() ? std::string_view{} : std::string_view{args.front()};
   if (first == "--version") {
     std::printf("vlmsg %s\n", vorlane::Version());
@@ -100,6 +111,7 @@ int run(int argc, char** argv) {
   try {
     for (const auto& c : kCommands)
       if (first == c.name) return c.run(vlcli::Args(args.begin() + 1, args.end()));
+    if (auto status = vlcli::zenity_after_tool_options(args)) return *status;
     if (first.empty() || first.front() == '-') return vlcli::cmd_show(args);
     std::fprintf(stderr, "vlmsg: unknown command '%s'; run 'vlmsg --help'\n", args.front().c_str());
     return vlcli::kExitUsage;

@@ -47,7 +47,8 @@ struct Report {
   std::vector<std::string> errors;   // texts of the error reports shown, in order
   Json sounds = Json::array();
   std::optional<Json> layout;
-  bool open = false;  // the box was still open when the input script ended
+  bool open = false;    // the box was still open when the input script ended
+  bool escape = false;  // the Esc key closed the box (through its escape button)
 };
 
 Json to_json(const Report& r);

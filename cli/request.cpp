@@ -81,6 +81,15 @@ std::int32_t parse_result(std::string_view option, std::string_view value) {
       {{"ok", 1}, {"cancel", 2}, {"abort", 3}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}});
 }
 
+// A word that reads as a number but holds none a size can be ("nan", "inf", "1e400").
+bool unusable_number(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && end == s.data() + s.size() &&
+         (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(v)));
+}
+
 FontSpec parse_font(std::string_view value) {
   // Words separated by blanks; trailing "bold"/"italic" and a number are the style and size.
   std::vector<std::string> words;
@@ -100,8 +109,9 @@ FontSpec parse_font(std::string_view value) {
     const std::string& last = words.back();
     if (equals_nocase(last, "bold")) f.bold = true;
     else if (equals_nocase(last, "italic")) f.italic = true;
-    else if (!sized && real_number(last)) {
-      double size = *real_number(last);
+    else if (!sized && (real_number(last) || unusable_number(last))) {
+      // "nan", "inf" and numbers past a double are sizes too, refused as out of range.
+      const double size = real_number(last).value_or(std::nan(""));
       if (!(size > 0 && size <= 1000))
         throw UsageError("--font: size " + quoted(last) + " is not between 0 and 1000 points");
       f.size = size;

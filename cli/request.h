@@ -14,7 +14,13 @@
 #include "commands.h"
 #include "values.h"
 
+namespace vl {
+class BoxView;
+}
+
 namespace vlcli {
+
+struct Report;
 
 // --font "NAME SIZE [bold] [italic]".
 struct FontSpec {
@@ -121,6 +127,10 @@ std::string show_help();
 // How a request is carried out beyond its options (the sample command sets these).
 struct RunSettings {
   std::optional<std::string> headless_render;  // PNG written after composition when headless
+  // Called once the box has composed itself, before an input script runs.
+  std::function<void(vl::BoxView&)> composed;
+  // Filled with the box's outcome when given, whatever the output mode.
+  Report* outcome = nullptr;
 };
 // Shows the box of a request and prints its outcome; returns the exit status. Throws
 // UsageError or ScriptError for bad usage found before anything is shown.

@@ -27,6 +27,7 @@
 #include "commands.h"
 #include "host/headless/headless_host.h"
 #include "host/host.h"
+#include "host/system/environment.h"
 #include "input_script.h"
 #include "msgbox/box_view.h"
 #include "msgbox/element_kinds.h"
@@ -60,7 +61,7 @@ std::string no_terminal_reason() {
   const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
   if (fd < 0) return "no display and no terminal";
   ::close(fd);
-  const char* term = std::getenv("TERM");
+  const char* term = vl::host::caller_env("TERM");
   return "no display, and the terminal's type (TERM=" + std::string(term ? term : "") +
          ") is unknown";
 }
@@ -135,7 +136,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   HeadlessHost* hs = vl::host::headless();
   if (req.tty && !vl::host::on_terminal())
     throw UsageError("--tty: the process has no terminal (/dev/tty) of a known type");
-  const char* asked = std::getenv("VL_BACKEND");
+  const char* asked = vl::host::caller_env("VL_BACKEND");
   if (hs && !req.headless && !scripted && !(asked && std::string_view(asked) == "headless"))
     std::fprintf(stderr, "vlmsg: %s: the box is on the virtual screen only, nobody can answer it\n",
                  no_terminal_reason().c_str());
@@ -208,6 +209,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   report.errors = errors_shown();
   report.sounds = sounds_played();
   session.finish();
+  if (settings.outcome) *settings.outcome = report;
   if (req.output == OutputMode::Json) print_report(report);
   else if (req.output == OutputMode::Text) print_text(report, session.element_kinds());
   // Without the JSON the error reports would reach nobody on a headless run.

@@ -27,7 +27,14 @@ if(VL_PANDOC)
       DEPENDS ${source} ${PROJECT_SOURCE_DIR}/docs/man/man.lua
       COMMENT "Manual page ${page}" VERBATIM)
     list(APPEND man_outputs ${VL_MAN_DIR}/${page} ${VL_MAN_DIR}/${page}.gz)
-    install(FILES ${VL_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    # The tool's page goes with the tool, the C interface's with the development files.
+    if(section STREQUAL "1")
+      set(component tool)
+    else()
+      set(component dev)
+    endif()
+    install(FILES ${VL_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
+            COMPONENT ${component})
   endforeach()
   add_custom_target(vl_man_pages ALL DEPENDS ${man_outputs})
 else()
@@ -37,23 +44,9 @@ endif()
 # Completions: bash-completion and fish look under share/ of any prefix in XDG_DATA_DIRS;
 # zsh's place depends on the prefix (install_places.cmake).
 install(FILES completions/vlmsg.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-  RENAME vlmsg)
-install(FILES completions/vlmsg.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
-
-# A stripping install (cpack with CPACK_STRIP_FILES, `cmake --install --strip`) strips the shared
-# library and the tool but leaves archives alone; the static library loses its debug sections
-# here, keeping its symbols for the linker. A plain install keeps them for debugging.
-if(CMAKE_STRIP)
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:vorlane_core>\")
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\${archive}\" RESULT_VARIABLE rc)
-      if(NOT rc EQUAL 0)
-        message(FATAL_ERROR \"cannot strip \${archive}: \${rc}\")
-      endif()
-    endif()
-  ")
-endif()
+  RENAME vlmsg COMPONENT tool)
+install(FILES completions/vlmsg.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+  COMPONENT tool)
 
 # The Python module. VL_PYTHON_DIR (relative to the prefix, or absolute) overrides the folder
 # the interpreter's own rule gives; the interpreter is the one on the path unless
@@ -61,7 +54,14 @@ endif()
 find_program(VL_PYTHON_INTERPRETER NAMES python3 python)
 set(VL_PYTHON_DIR "" CACHE STRING "Where cmake --install puts the Python module vorlane (empty: the interpreter's site folder under the prefix)")
 
-install(CODE "
+foreach(place zsh python)
+  if(place STREQUAL "zsh")
+    set(component tool)
+  else()
+    set(component python)
+  endif()
+  install(CODE "
+  set(VL_PLACE \"${place}\")
   set(VL_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
   set(VL_BINARY_DIR \"${PROJECT_BINARY_DIR}\")
   set(VL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
@@ -71,4 +71,5 @@ install(CODE "
   set(VL_SONAME \"libvorlane.so.${PROJECT_VERSION_MAJOR}\")
   set(VL_VERSION \"${PROJECT_VERSION}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/install_places.cmake\")
-")
+" COMPONENT ${component})
+endforeach()

@@ -1,6 +1,7 @@
 # Run by `cmake --install` (and by cpack) once the prefix is known: installs what goes to a
 # place that depends on the prefix. Expects VL_SOURCE_DIR, VL_BINARY_DIR, VL_LIBDIR, VL_DATADIR,
-# VL_PYTHON_DIR, VL_PYTHON_INTERPRETER, VL_SONAME and VL_VERSION.
+# VL_PYTHON_DIR, VL_PYTHON_INTERPRETER, VL_SONAME and VL_VERSION; VL_PLACE says which of the two
+# (zsh, python) this run installs, since they go into different packages.
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 
 # zsh: Debian's zsh reads packaged completions from vendor-completions and a local admin's
@@ -10,7 +11,10 @@ if(prefix STREQUAL "/usr")
 else()
   set(zsh_dir "${prefix}/${VL_DATADIR}/zsh/site-functions")
 endif()
-file(INSTALL "${VL_SOURCE_DIR}/completions/_vlmsg" DESTINATION "${zsh_dir}")
+if(VL_PLACE STREQUAL "zsh")
+  file(INSTALL "${VL_SOURCE_DIR}/completions/_vlmsg" DESTINATION "${zsh_dir}")
+  return()
+endif()
 
 # Python: the folder Debian's packaged modules use for /usr; else the site folder the
 # interpreter reads under this prefix; else the interpreter's layout under the prefix, for

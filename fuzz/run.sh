@@ -47,6 +47,7 @@ declare -A SOURCES=(
   [list]="library"
   [request]="library cli/request.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
+  [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/values.cpp"
 )
 # Longest input per target (bytes): long enough for a thousand counters in one box, a property
 # file nested 60,000 deep and settings files of thousands of keys.
@@ -86,7 +87,8 @@ build_target() {
   for src in ${SOURCES[$name]}; do
     if [[ "$src" == library ]]; then
       build_library
-      libs=("$LIB" $(pkg-config --libs freetype2 fontconfig libpng xcb xcb-xkb xkbcommon-x11 xkbcommon ncursesw) -ldl -lpthread)
+      # The library's own list of what it links (CMakeLists.txt, VL_LINK_MODULES).
+      libs=("$LIB" $(pkg-config --libs $(cat "$LIB_DIR/vorlane-link-modules.txt")) -ldl -lpthread)
     else
       files+=("$ROOT/$src")
     fi

@@ -14,6 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev valgrind python3 locales
   zenity yad libxdamage-dev libgtk-3-dev openbox libncurses-dev tmux
   pandoc python3-pytest dpkg-dev file man-db zsh fish
+  lintian python3-pip python3-venv python3-setuptools python3-wheel
   openbox weston libdecor-0-plugin-1-cairo
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus-daemon python3-pyatspi
 )

@@ -45,6 +45,26 @@ class BoxCaptionsTest : public BoxFixture {
   }
 };
 
+// A caption is limited as the text is: past the limit the report says so and no box shows;
+// at the limit the box shows (wide, but in memory of its own size).
+TEST_F(BoxCaptionsTest, ACaptionOverTheLimitIsReportedAndNoBoxShows) {
+  const std::string at_limit(kMaxCaptionChars, 'x');
+  std::string over;
+  for (std::size_t i = 0; i <= kMaxCaptionChars; ++i) over += "\xc3\xa4";  // "ä", two bytes
+  Seen seen;
+  EXPECT_EQ(show({.eButtons = cMIOKOnly, .captions = {at_limit}}, seen), cMIOK);
+  EXPECT_EQ(seen.captions[0], at_limit);
+  EXPECT_TRUE(h->message_boxes().empty()) << "a caption at the limit was refused";
+  EXPECT_EQ(ctl->Show({.eButtons = cMIOKOnly, .captions = {"OK", over}}), 0);
+  ASSERT_EQ(h->message_boxes().size(), 1u);
+  EXPECT_NE(h->message_boxes()[0].text.find(
+                "Error no.: 5\r\nError description: Die Beschriftung der Schaltfläche ist zu "
+                "lang: 1001 Zeichen (höchstens 1000)"),
+            std::string::npos)
+      << h->message_boxes()[0].text;
+  EXPECT_EQ(open_box(), nullptr);
+}
+
 TEST_F(BoxCaptionsTest, OwnCaptionsReplaceTheSetsAndKeepItsResults) {
   struct Case {
     std::vector<std::string> captions;

@@ -2,6 +2,7 @@
 // run out, on the headless clock.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,73 @@ TEST_F(CTimeoutTest, AButtonTheSetDoesNotShowGetsNoCountdown) {
   EXPECT_EQ(vl_msg_input_show(box, &args), 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"OK", "OK"}));
   EXPECT_EQ(vl_msg_input_timed_out(box), 0);
+}
+
+// A caller that lets go of the box inside the box's own callback: the box closes with 0 and is
+// freed once the callback, the tick it came from and Show have returned.
+TEST_F(CTimeoutTest, FreeingTheBoxInItsOwnTimerCallbackWaitsUntilTheCallbackHasReturned) {
+  struct Seen {
+    vl_msg_input** box;
+    int events = 0;
+  } seen_events{&box};
+  vl_msg_input_set_timeout(box, 3000, 1);
+  vl_msg_input_on_timer_event(
+      box,
+      [](void* user, const char*, double) {
+        auto* s = static_cast<Seen*>(user);
+        ++s->events;
+        vl_msg_input_free(*s->box);
+        vl_msg_input_free(*s->box);  // twice: the second is no double free
+      },
+      &seen_events);
+  vl_show_args args = {};
+  args.text = "Zeit: <Timer Name='t' Start='0' Interval='100' Event='1'>";
+  args.buttons = VL_OK_CANCEL;
+  EXPECT_EQ(vl_msg_input_show(box, &args), 0) << "the freed box answered for the caller";
+  box = nullptr;  // freed as Show returned
+  EXPECT_EQ(seen_events.events, 1) << "the freed box still called back";
+  EXPECT_EQ(open_box(), nullptr) << "a box stayed open without its control";
+}
+
+// The same from the callback that tells a box shown without waiting has finished.
+TEST_F(CTimeoutTest, FreeingTheBoxWhenItHasFinishedWaitsForItsUnload) {
+  int finished = 0;
+  vl_msg_input_set_show_modal(box, 0);
+  vl_msg_input_set_timeout(box, 1000, 1);
+  struct Seen {
+    vl_msg_input* box;
+    int* finished;
+  } seen{box, &finished};
+  vl_msg_input_on_box_finished(
+      box,
+      [](void* user, int32_t) {
+        auto* s = static_cast<Seen*>(user);
+        ++*s->finished;
+        vl_msg_input_free(s->box);
+      },
+      &seen);
+  vl_show_args args = {};
+  args.buttons = VL_OK_CANCEL;
+  vl_msg_input_show(box, &args);
+  box = nullptr;
+  h->advance(1500);
+  vl_dispatch();
+  vl_dispatch();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(open_box(), nullptr);
+}
+
+// The header promises a terminated buffer: so it is, whatever the name (NULL included).
+TEST_F(CTimeoutTest, TheTextValueBufferIsTerminatedWhateverTheName) {
+  for (const char* name : {static_cast<const char*>(nullptr), "missing"}) {
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(vl_msg_input_get_text_value(box, name, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(buffer[0], '\0') << (name ? name : "NULL");
+  }
+  char buffer[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(vl_msg_input_get_text_value(nullptr, "t", buffer, sizeof buffer), 0u);
+  EXPECT_EQ(buffer[0], '\0') << "no box";
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ TEST_F(ComponentLibraryTest, ASettingsFileOthersCanChangeLoadsNoLibrary) {
     EXPECT_EQ(boxes().size(), before + (c.loads ? 0 : 1))
         << "the report goes to the message box instead";
   }
-  ::chown(file.c_str(), me, gid_t(-1));
+  EXPECT_EQ(::chown(file.c_str(), me, gid_t(-1)), 0) << "the settings file could not be given back";
 }
 
 // Whether a reported failure now loads the registered library (it then writes its call).
@@ -480,8 +480,8 @@ TEST_F(ComponentLibraryTest, ASettingsFileSwappedWhileItIsReadLoadsNoLibrary) {
     const std::string next = file + ".next";
     for (;;)
       for (const std::string* source : {&evil, &plain}) {
-        ::link(source->c_str(), next.c_str());
-        ::rename(next.c_str(), file.c_str());
+        // A failed link leaves nothing to rename; the next round tries again.
+        if (::link(source->c_str(), next.c_str()) == 0) ::rename(next.c_str(), file.c_str());
       }
   }
   int loads = 0;

@@ -327,6 +327,26 @@ TEST_F(MsgBoxTest, SoundFollowsTheIconAndTheSoundSetting) {
   }
 }
 
+// A program that shows many boxes on the headless back end (a test suite, a Python script)
+// keeps a bounded record: the last boxes' sounds, and the bytes of the last sound only.
+TEST_F(MsgBoxTest, TheHeadlessRecordOfAThousandBoxesStaysBounded) {
+  ctl->SetPlaySound(true);
+  constexpr std::size_t kept = vl::host::HeadlessHost::kRecordsKept;
+  for (int i = 0; i < 1000; ++i) {
+    press_key(vl::host::vk::Return);
+    ctl->Show({.sText = "x", .eIcons = i % 2 ? cMIInformation : cMICritical});
+  }
+  ASSERT_EQ(h->sounds().size(), kept) << "every sound of a long life was kept";
+  std::size_t bytes = 0;
+  for (const auto& sound : h->sounds()) bytes += sound.bytes.capacity();
+  EXPECT_EQ(bytes, builtin_sound(65).size()) << "the bytes of earlier sounds were kept";
+  EXPECT_EQ(h->sounds().back().bytes, builtin_sound(65));
+  for (int i = 0; i < 1000; ++i) h->MsgBox("Meldung " + std::to_string(i), 0, "T");
+  ASSERT_EQ(h->message_boxes().size(), kept);
+  EXPECT_EQ(h->message_boxes().front().text, "Meldung " + std::to_string(1000 - kept));
+  EXPECT_EQ(h->message_boxes().back().text, "Meldung 999");
+}
+
 TEST_F(MsgBoxTest, SoundFileBeatsTheIconAndAMissingFileFallsBack) {
   ctl->SetPlaySound(true);
   auto wav = std::filesystem::temp_directory_path() / "vl_test_sound.wav";

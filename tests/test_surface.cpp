@@ -1,6 +1,9 @@
 // The raster of the drawing surface on real pixels: fills, lines, rounded outlines, raster
 // operations, stretched bitmaps, clipping and PNG pictures.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
@@ -665,4 +668,47 @@ TEST(SurfaceRows, StoringRowsLateChangesNoPixel) {
     ASSERT_EQ(read_all(lazy), read_all(stored))
         << "after operation " << i << " (kind " << op << ")";
   }
+}
+
+// Memory for a surface that cannot be had is error 7 through the error path; the surface stays
+// one that can be drawn on (it once kept its row count with its buffer gone, and the next line
+// wrote into nothing). The address space is limited in a child process of its own.
+TEST(SurfaceMemory, AFailedAllocationIsErrorSevenAndTheSurfaceStaysDrawable) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Surface s(1000, 1000);
+    s.fill_rect({0, 0, 1000, 1000}, 0x0000FF);  // every row stored: 4 MB
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    const rlimit unlimited = limit;
+    std::size_t in_use = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%zu", &in_use) != 1) in_use = 0;
+      std::fclose(f);
+    }
+    limit.rlim_cur = in_use * std::size_t(::sysconf(_SC_PAGESIZE)) + (1u << 20);
+    ::setrlimit(RLIMIT_AS, &limit);
+    int number = 0;
+    try {
+      s.resize(999, 1000);  // a new buffer of 4 MB, the old one kept: no room for it
+    } catch (const Failure& f) {
+      number = f.number();
+    } catch (...) {
+      number = -1;
+    }
+    ::setrlimit(RLIMIT_AS, &unlimited);
+    s.Line(0, 500, 999, 500, 0x00FF00);
+    const bool drawn = s.GetPixel(10, 500) == 0x00FF00 || number != 7;
+    ::_exit(number == 7 && drawn ? 0 : 10 + (number < 0 ? 0 : 1));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the surface crashed after the failed allocation (signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: not error 7; 11: error 7, but nothing drawn after";
+#endif
 }

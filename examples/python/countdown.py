@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """A box with a check box and a countdown that closes it, from Python through ctypes.
 
-Run with the library on the loader's path, e.g. LD_LIBRARY_PATH=/usr/local/lib python3 countdown.py
+The calls are bare ctypes; the library is found as the module vorlane finds it (VORLANE_LIBRARY,
+an installed or bundled copy, the clone's build folder, the system's libvorlane2), so from a
+clone with a build it runs as it is: python3 examples/python/countdown.py
 """
 import ctypes
-import ctypes.util
 import os
 import sys
 
@@ -20,9 +21,18 @@ class ShowArgs(ctypes.Structure):
 TIMER_FN = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_double)
 
 
+def library_path():
+    """The library as the module vorlane finds it: the installed module, else the clone's."""
+    sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
+    import vorlane
+    try:
+        return vorlane.library_path()
+    except vorlane.LibraryNotFoundError as e:
+        raise SystemExit(f"{os.path.basename(__file__)}: {e}")
+
+
 def load():
-    path = os.environ.get("VORLANE_LIBRARY") or ctypes.util.find_library("vorlane") or "libvorlane.so"
-    lib = ctypes.CDLL(path)
+    lib = ctypes.CDLL(library_path())
     lib.vl_msg_input_new.restype = ctypes.c_void_p
     lib.vl_msg_input_free.argtypes = [ctypes.c_void_p]
     lib.vl_msg_input_set_play_sound.argtypes = [ctypes.c_void_p, ctypes.c_int]

@@ -6,10 +6,10 @@ the library's event descriptor; vl_dispatch runs the box, and the box's result a
 the box-finished callback. Every line printed is one report:
   box shown | finished result=R ticks=N
 
-Run with the library on the loader's path, e.g. LD_LIBRARY_PATH=/usr/local/lib python3 modeless.py
+The library is found as the module vorlane finds it (VORLANE_LIBRARY, an installed or bundled
+copy, the clone's build folder, the system's libvorlane2).
 """
 import ctypes
-import ctypes.util
 import os
 import select
 import sys
@@ -29,9 +29,18 @@ class ShowArgs(ctypes.Structure):
 FINISHED_FN = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_int32)
 
 
+def library_path():
+    """The library as the module vorlane finds it: the installed module, else the clone's."""
+    sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
+    import vorlane
+    try:
+        return vorlane.library_path()
+    except vorlane.LibraryNotFoundError as e:
+        raise SystemExit(f"{os.path.basename(__file__)}: {e}")
+
+
 def load():
-    path = os.environ.get("VORLANE_LIBRARY") or ctypes.util.find_library("vorlane") or "libvorlane.so"
-    lib = ctypes.CDLL(path)
+    lib = ctypes.CDLL(library_path())
     lib.vl_msg_input_new.restype = ctypes.c_void_p
     lib.vl_msg_input_free.argtypes = [ctypes.c_void_p]
     lib.vl_msg_input_set_play_sound.argtypes = [ctypes.c_void_p, ctypes.c_int]

@@ -86,7 +86,8 @@ typedef struct vl_show_args {
   const char* sound;     /* a sound file instead of the built-in sound */
   uint64_t parent;       /* the program's window (an X11 window id, or vl_parent_from_sdl);
                             the box stays above it, centred over it. 0: none */
-  /* Own captions of CB1 to CB3 ("&" marks the access key); NULL keeps the set's caption. */
+  /* Own captions of CB1 to CB3 ("&" marks the access key); NULL keeps the set's caption. At
+     most 1000 characters each: a longer one is error 5 and no box shows. */
   const char* captions[3];
   int32_t plain; /* non-zero: the text is shown as it is, no tag is read */
   /* The control with the focus when the box opens: NULL or "default" the default button,
@@ -117,6 +118,10 @@ typedef int (*vl_error_fn)(void* user, const vl_error_info* error);
 void vl_choose_backend(const char* name);
 
 vl_msg_input* vl_msg_input_new(void);
+/* Releases the box object. Called inside one of its own callbacks (a timer event, the end of a
+   box shown without waiting) or while its vl_msg_input_show runs further down, it closes the
+   open box with 0 and releases the object once those calls have returned; the object calls
+   back no more. */
 void vl_msg_input_free(vl_msg_input* box);
 
 void vl_msg_input_set_text(vl_msg_input* box, const char* text);

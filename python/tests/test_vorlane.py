@@ -5,6 +5,9 @@ by hand: VORLANE_LIBRARY=build/libvorlane.so PYTHONPATH=python pytest-3 python/t
 """
 import os
 import re
+import shutil
+import subprocess
+import sys
 
 import pytest
 
@@ -246,8 +249,34 @@ def test_a_missing_library_is_reported(monkeypatch, tmp_path):
     monkeypatch.setattr(vorlane, "_lib", None)
     monkeypatch.setenv("VORLANE_LIBRARY", str(tmp_path / "libvorlane.so"))
     monkeypatch.setattr(vorlane, "_library_candidates", lambda: [str(tmp_path / "libvorlane.so")])
-    with pytest.raises(vorlane.LibraryNotFoundError, match="VORLANE_LIBRARY"):
+    with pytest.raises(vorlane.LibraryNotFoundError, match="VORLANE_LIBRARY") as raised:
         vorlane.library_version()
+    assert "apt install libvorlane2" in str(raised.value), "the error does not say what to install"
+
+
+@pytest.mark.parametrize("place", ["clone build folder", "bundled in the package"])
+def test_the_module_finds_the_library_without_being_told(tmp_path, place):
+    # A clone (its CMakeLists.txt, python/vorlane/, build/libvorlane.so.2) and a wheel's layout
+    # (vorlane/_lib/libvorlane.so.2): the module loads the library from there with no
+    # VORLANE_LIBRARY and nothing on the loader's path.
+    built = os.path.realpath(os.environ["VORLANE_LIBRARY"])
+    package = os.path.dirname(vorlane.__file__)
+    if place == "clone build folder":
+        (tmp_path / "CMakeLists.txt").write_text("project(x)\n")
+        modules = tmp_path / "python"
+        lib = tmp_path / "build" / "libvorlane.so.2"
+    else:
+        modules = tmp_path / "site"
+        lib = modules / "vorlane" / "_lib" / "libvorlane.so.2"
+    shutil.copytree(package, modules / "vorlane", ignore=shutil.ignore_patterns("_install.py", "__pycache__"))
+    lib.parent.mkdir(parents=True, exist_ok=True)
+    os.symlink(built, lib)
+    env = {k: v for k, v in os.environ.items() if k not in ("VORLANE_LIBRARY", "LD_LIBRARY_PATH")}
+    env["PYTHONPATH"] = str(modules)
+    out = subprocess.run([sys.executable, "-c", "import vorlane; print(vorlane._library()._name)"],
+                         env=env, cwd=str(tmp_path), capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.strip() == str(lib), f"the module loaded {out.stdout.strip()} instead"
 
 
 # --- The box arguments as the C header declares them ---
@@ -540,6 +569,35 @@ def test_a_control_made_on_another_thread_raises_error_5():
     t.start()
     t.join()
     assert seen == [5]
+
+
+def test_a_control_made_on_another_thread_with_silent_errors_raises_error_5():
+    import threading
+    seen = []
+
+    def other():
+        try:
+            vorlane.MsgInput()
+        except Exception as e:  # noqa: BLE001 - the kind of exception is what is tested
+            seen.append((type(e).__name__, getattr(e, "number", None)))
+
+    vorlane.set_silent_errors(True)
+    try:
+        t = threading.Thread(target=other)
+        t.start()
+        t.join()
+    finally:
+        vorlane.set_silent_errors(False)
+    assert seen == [("VorlaneError", 5)]
+
+
+@pytest.mark.parametrize("query", ["check_value", "option_value", "text_value"])
+@pytest.mark.parametrize("name", [None, 123, b"c"])
+def test_every_value_query_refuses_a_name_that_is_no_str(query, name):
+    box = vorlane.MsgInput(sound=False)
+    with pytest.raises(TypeError):
+        getattr(box, query)(name)
+    box.close()
 
 
 def test_on_finished_may_close_its_own_control():

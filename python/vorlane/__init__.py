@@ -41,8 +41,10 @@ or shows a box that does not wait and runs it from its loop::
                            lambda *_: vorlane.dispatch())
 
 The module is pure Python over the library's C interface (ctypes). It finds the library
-through the environment variable ``VORLANE_LIBRARY`` (a path), else beside itself in the tree it
-was installed into, else on the loader's path. Bad arguments raise exceptions before any box
+through the environment variable ``VORLANE_LIBRARY`` (a path), else inside the package (a wheel
+that bundles it), else beside itself in the tree it was installed into, else in the ``build``
+folder of the clone it lies in, else on the loader's path (Debian's ``libvorlane2``); when none
+is there, :class:`LibraryNotFoundError` says what to install. Bad arguments raise exceptions before any box
 is shown. A failure inside the library raises :class:`VorlaneError` from the call that met it
 (no report window is shown); an exception raised by a callable the library calls (idle handler,
 ``timer_event``, ``on_finished``) is raised from the call that was running the box: ``show``
@@ -63,7 +65,8 @@ __all__ = [
     "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO",
     "BUTTONS", "ICONS", "SCHEMES", "RESULTS",
     "Event", "Result", "MsgInput", "TimerEvent", "LibraryNotFoundError", "VorlaneError",
-    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version", "last_error",
+    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version",
+    "library_path", "last_error",
     "set_idle_handler", "event_fd", "dispatch",
     "headless_wait", "headless_key", "headless_post_wait", "headless_post_key",
 ]
@@ -220,19 +223,40 @@ def _open_sessions() -> bool:
     return bool(_open)
 
 
+_SONAME = "libvorlane.so.2"
+_INSTALL_HINT = ("install the library (Debian: apt install libvorlane2, or python3-vorlane), "
+                 "build it in this clone (cmake -S . -B build && cmake --build build), "
+                 "or set VORLANE_LIBRARY to the path of libvorlane.so.2")
+
+
 def _library_candidates() -> List[str]:
+    """Where the library may be, in the order it is tried: the caller's override, a copy inside
+    the package (a wheel that bundles it), the one installed with the module, the build folder
+    of the clone the module lies in, the system's."""
+    here = os.path.dirname(os.path.abspath(__file__))
     found = []
     if os.environ.get("VORLANE_LIBRARY"):
         found.append(os.environ["VORLANE_LIBRARY"])
+    bundled = os.path.join(here, "_lib", _SONAME)
+    if os.path.exists(bundled):
+        found.append(bundled)
     try:
         from . import _install  # written by cmake --install
-        found.append(os.path.normpath(os.path.join(os.path.dirname(__file__), _install.LIBRARY)))
+        found.append(os.path.normpath(os.path.join(here, _install.LIBRARY)))
     except ImportError:
         pass
-    system = ctypes.util.find_library("vorlane")
-    if system:
-        found.append(system)
+    clone = os.path.dirname(os.path.dirname(here))
+    if os.path.exists(os.path.join(clone, "CMakeLists.txt")):
+        found.extend(os.path.join(clone, folder, _SONAME) for folder in ("build", "build-release")
+                     if os.path.exists(os.path.join(clone, folder, _SONAME)))
+    found.append(ctypes.util.find_library("vorlane") or _SONAME)
     return found
+
+
+def library_path() -> str:
+    """The path of the library the module uses (loaded on first use); raises
+    :class:`LibraryNotFoundError`, which says what to install, when there is none."""
+    return _library()._name
 
 
 def _declare(lib: ctypes.CDLL) -> None:
@@ -299,8 +323,7 @@ def _library() -> ctypes.CDLL:
             break
         else:
             raise LibraryNotFoundError(
-                "libvorlane was not found (set VORLANE_LIBRARY to its path); tried: "
-                + ("; ".join(tried) or "nothing"))
+                f"the Vorlane library was not found: {_INSTALL_HINT}; tried: " + "; ".join(tried))
     return _lib
 
 
@@ -371,6 +394,13 @@ def _raise_deferred() -> None:
 
 
 # --- Argument checks: every bad argument raises before a box is shown. ---
+
+def _name(value: str) -> bytes:
+    """An element's name: a str, None included in what is refused."""
+    if value is None:
+        raise TypeError("name must be a str, not None")
+    return _text(value, "name")
+
 
 def _text(value: Optional[str], what: str) -> Optional[bytes]:
     if value is None:
@@ -600,6 +630,10 @@ class MsgInput:
         self._box = lib.vl_msg_input_new()
         _raise_reported()
         if not self._box:
+            # Refused (on a thread that is not the library's, error 5), not out of memory.
+            info = lib.vl_last_error().contents
+            if info.number:
+                raise info.to_error()
             raise MemoryError("the library could not make a message box")
         if text_b is not None:
             lib.vl_msg_input_set_text(self._box, text_b)
@@ -805,15 +839,15 @@ class MsgInput:
 
     def check_value(self, name: str) -> bool:
         """The state of the check box of that name in the last finished box (False if none)."""
-        return bool(self._lib.vl_msg_input_get_check_value(self._handle(), _text(name, "name")))
+        return bool(self._lib.vl_msg_input_get_check_value(self._handle(), _name(name)))
 
     def option_value(self, name: str) -> bool:
         """The state of the option button of that name in the last finished box (False if none)."""
-        return bool(self._lib.vl_msg_input_get_option_value(self._handle(), _text(name, "name")))
+        return bool(self._lib.vl_msg_input_get_option_value(self._handle(), _name(name)))
 
     def text_value(self, name: str) -> str:
         """The text of the text field of that name in the last finished box ('' if none)."""
-        box, name_b = self._handle(), _text(name, "name")
+        box, name_b = self._handle(), _name(name)
         size = self._lib.vl_msg_input_get_text_value(box, name_b, None, 0)
         buffer = ctypes.create_string_buffer(size + 1)
         self._lib.vl_msg_input_get_text_value(box, name_b, buffer, size + 1)

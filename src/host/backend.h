@@ -51,6 +51,10 @@ class Backend {
   virtual void clipboard_clear() = 0;
   virtual void clipboard_set_text(const std::string& text) = 0;
   virtual std::string clipboard_get_text() = 0;
+  // The primary selection of X11: the text a user selected last, in any program, which a
+  // middle click pastes. Back ends without one keep none.
+  virtual void primary_set_text(const std::string& /*text*/) {}
+  virtual std::string primary_get_text() { return {}; }
   // The answer to a standard message box when the back end gives it itself (headless: a set
   // answer); nullopt lets the host show its own box and wait for the user.
   virtual std::optional<int> message_box(const std::string& /*text*/, int /*flags*/,

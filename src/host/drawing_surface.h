@@ -209,8 +209,12 @@ class Surface {
   Picture to_picture() const;
 
  private:
-  // Stores the rows above `rows` (clamped to the height), the new ones BackColor.
+  // Stores the rows above `rows` (clamped to the height), the new ones BackColor. Memory that
+  // cannot be had raises error 7 (vl::Failure) and leaves the surface as it was.
   void ensure_rows(int rows) const;
+  void store_rows(int rows) const;
+  void resize_storage(int width, int height);
+  [[noreturn]] static void out_of_memory(int width, int height);
   // Rows a text drawn with its line's top at y may reach: its line and two more below, for
   // glyphs that hang below their line.
   int text_rows(long long y, int lines, int line_height) const;

@@ -106,6 +106,8 @@ class Host {
   void clipboard_clear() { m_backend->clipboard_clear(); }
   void clipboard_set_text(const std::string& text) { m_backend->clipboard_set_text(text); }
   std::string clipboard_get_text() { return m_backend->clipboard_get_text(); }
+  void primary_set_text(const std::string& text) { m_backend->primary_set_text(text); }
+  std::string primary_get_text() { return m_backend->primary_get_text(); }
   // The standard message box: waits for the user; returns the button pressed (mb::IDOK ...).
   int MsgBox(const std::string& text, int flags, const std::string& title);
   // The figure the standard message box draws for an icon flag (mb::Critical ...): the mask

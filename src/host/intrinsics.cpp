@@ -394,9 +394,26 @@ int TextBox::alignment() const {
   return starts_right_to_left(as_u32(cps, 0, cps.size())) ? 1 : 0;
 }
 
+// The middle button pastes the primary selection where it is pressed, as X11 programs do.
 void TextBox::on_mouse_down(int button, int shift, float x, float y) {
+  if (button == mouse::Middle && !Locked) {
+    std::string text = host().primary_get_text();
+    if (!MultiLine) text = text.substr(0, text.find_first_of("\r\n"));
+    select_to(char_at(x, y), false);
+    if (!text.empty()) SetSelText(text);
+  }
   if (button != mouse::Left) return;
   select_to(char_at(x, y), (shift & shift::Shift) != 0);
+}
+
+void TextBox::on_mouse_up(int button, int, float, float) {
+  if (button == mouse::Left) offer_selection();
+}
+
+// Text the user selected becomes the primary selection (the selection on entering the field
+// and one a program makes do not).
+void TextBox::offer_selection() {
+  if (m_sel_length > 0) host().primary_set_text(SelText());
 }
 
 void TextBox::on_mouse_move(int button, int, float x, float y) {
@@ -430,6 +447,7 @@ void TextBox::on_key_down(int key, int shift) {
     SetSelText("");
   } else if (ctrl && key == 'A') {
     set_selection(0, n);
+    offer_selection();
   } else if (ctrl && key == 'C') {
     host().clipboard_set_text(SelText());
   } else if (ctrl && key == 'X') {
@@ -440,6 +458,9 @@ void TextBox::on_key_down(int key, int shift) {
     if (!MultiLine) clip = clip.substr(0, clip.find_first_of("\r\n"));
     SetSelText(clip);
   }
+  const bool moves = key == vk::Left || key == vk::Right || key == vk::Home || key == vk::End ||
+                     key == vk::Up || key == vk::Down;
+  if (moves && ext) offer_selection();
 }
 
 std::int32_t TextBox::line_start(std::int32_t pos) const {

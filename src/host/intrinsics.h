@@ -131,6 +131,7 @@ class TextBox : public Widget {
   void describe(AccessibleInfo& info) const override;
   void on_mouse_down(int button, int shift, float x, float y) override;
   void on_mouse_move(int button, int shift, float x, float y) override;
+  void on_mouse_up(int button, int shift, float x, float y) override;
   void on_key_down(int key, int shift) override;
   void on_key_press(int ascii, std::string_view utf8) override;
   void on_got_focus() override;
@@ -144,6 +145,7 @@ class TextBox : public Widget {
   std::int32_t char_at(float x, float y) const;
   void set_selection(std::int32_t anchor, std::int32_t caret);
   void select_to(std::int32_t pos, bool extend);
+  void offer_selection();
   int line_offset(int row) const;
   int alignment() const;  // Alignment as it shows for the current text
   std::int32_t line_start(std::int32_t pos) const;

@@ -5,6 +5,7 @@
 
 #include "host/host.h"
 #include "host/intrinsics.h"
+#include "host/system/utf8.h"
 #include "msgbox/frm_box.h"
 
 namespace vl {
@@ -91,6 +92,21 @@ BoxView::Focus BoxView::focus() const {
     }
   }
   return {};
+}
+
+bool BoxView::focus_element(const std::string& name) {
+  for (const BoxElement& e : m_box->markup().Objs) {
+    const ElementKindRow* row = element_kind_row(e.Kind);
+    if (!e.Control || !row || e.Name != name) continue;
+    host::Widget& part = row->part(*e.Control);
+    m_box->set_focus_to(&part);
+    if (auto* t = dynamic_cast<host::TextBox*>(&part)) {
+      t->SetSelStart(0);
+      t->SetSelLength(std::int32_t(utf8::length(t->Text())));
+    }
+    return true;
+  }
+  return false;
 }
 
 const host::Widget* BoxView::button_target(int position) const {

@@ -85,6 +85,9 @@ class BoxView {
     friend bool operator==(const Focus&, const Focus&) = default;
   };
   Focus focus() const;
+  // The first element of that name takes the keyboard focus, a text field with its whole text
+  // selected (typing replaces it); false when there is no such element.
+  bool focus_element(const std::string& name);
 
   // --- What a driver does besides a user's input.
   // What a click on the button or on the n-th (1-based) element of a kind and name reaches,

@@ -32,6 +32,10 @@ struct vl_msg_input {
   std::int32_t timeout_ms = 0;  // vl_msg_input_set_timeout; 0: none
   std::int32_t timeout_button = 0;
   bool timed_out = false;  // the last box shown was closed by its timeout
+  // Calls of this box that are running (its Show, and callbacks into the caller): a free asked
+  // for meanwhile waits until they have all returned, as CloseBox waits for the box's loop.
+  int running = 0;
+  bool free_asked = false;
 };
 
 namespace {
@@ -74,6 +78,34 @@ std::string without_count(const std::string& caption) {
   return caption.substr(0, open);
 }
 
+void free_when_done(vl_msg_input* box);
+
+// Counts a call of the box as running while it lives.
+class Running {
+ public:
+  explicit Running(vl_msg_input& box) : m_box(box) { ++m_box.running; }
+  ~Running() {
+    if (--m_box.running == 0 && m_box.free_asked) free_when_done(&m_box);
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  vl_msg_input& m_box;
+};
+
+// The box's own code may still be on the stack below a callback (a counter's tick, the
+// countdown, the unload that told the caller the box finished): the box goes only once the
+// loop is back and no timer tick runs.
+void free_when_done(vl_msg_input* box) {
+  vl::host::host().post([box] {
+    vl::host::host().after_ticks([box] {
+      if (box->running == 0) delete box;
+      else box->free_asked = true;  // a Show began meanwhile: it frees the box on return
+    });
+  });
+}
+
 // The timeout runs on a timer of the box itself, so it ticks in the box's own loop (modal,
 // vl_dispatch, the headless clock) like its counters; every step shows the whole seconds left.
 void start_countdown(vl_msg_input& c, vl::frmBox& box) {
@@ -87,6 +119,7 @@ void start_countdown(vl_msg_input& c, vl::frmBox& box) {
   show_left();
   vl::host::Timer& t = box.add(std::make_unique<vl::host::Timer>());
   t.Tick = [&c, &b, &t, left, show_left](int) {
+    Running running(c);
     *left -= t.Interval();
     if (*left > 0) {
       show_left();
@@ -108,6 +141,20 @@ void start_countdown(vl_msg_input& c, vl::frmBox& box) {
   });
 }
 
+// Show, counted as a call of the box; a free asked for inside it happens as it returns.
+std::int32_t run_show(vl_msg_input& box, vorlane::ShowArgs& args) {
+  ++box.running;
+  std::int32_t result = 0;
+  try {
+    result = box.box.Show(args);
+  } catch (...) {
+    --box.running;
+    throw;
+  }
+  if (--box.running == 0 && box.free_asked) delete &box;
+  return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -123,9 +170,11 @@ vl_msg_input* vl_msg_input_new(void) {
   guarded([&] {
     box = new vl_msg_input;
     box->box.TimerEvent = [box](const std::string& name, double value) {
+      Running running(*box);
       if (box->timer_fn) box->timer_fn(box->timer_user, name.c_str(), value);
     };
     box->box.BoxFinished = [box](std::int32_t result) {
+      Running running(*box);
       if (box->finished_fn) box->finished_fn(box->finished_user, result);
     };
     auto* control = static_cast<vl::vlMsgInputControl*>(box->box.native_control());
@@ -134,8 +183,18 @@ vl_msg_input* vl_msg_input_new(void) {
   return box;
 }
 
+// Inside a call of the box's own (a callback, or its Show further down the stack) the box is
+// closed with result 0 and freed once that call has returned.
 void vl_msg_input_free(vl_msg_input* box) {
-  if (box && ui_thread("UserControl_Terminate")) delete box;
+  if (!box || !ui_thread("UserControl_Terminate") || box->free_asked) return;
+  if (box->running == 0) {
+    delete box;
+    return;
+  }
+  box->free_asked = true;
+  box->timer_fn = nullptr;  // the caller has let go of the box: it hears nothing more
+  box->finished_fn = nullptr;
+  guarded([&] { box->box.CloseBox(0); });
 }
 
 void vl_msg_input_set_show_modal(vl_msg_input* box, int on) {
@@ -188,7 +247,7 @@ int32_t vl_msg_input_show(vl_msg_input* box, const vl_show_args* args) {
       a.focus = text_or_empty(args->focus);
     }
     box->timed_out = false;
-    result = box->box.Show(a);
+    result = run_show(*box, a);
   });
   return result;
 }
@@ -227,6 +286,7 @@ int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name) {
 
 size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer,
                                    size_t size) {
+  if (buffer && size > 0) buffer[0] = '\0';  // terminated whatever follows, as promised
   if (!box || !name) return 0;
   std::string text = box->box.GetTextValue(name);
   if (buffer && size > 0) {

@@ -50,6 +50,9 @@ inline constexpr const char* kButtonSizeSample = "Wiederholen";
 // control or a timer of its own. Longer texts are refused when the box is asked for; tags past
 // the limit show as nothing, the first of them reported.
 inline constexpr std::size_t kMaxMessageChars = 100000;
+// The longest button caption: a button is one line, and one of this many characters is
+// already wider than any screen; each pixel of its width is memory in every row of the box.
+inline constexpr std::size_t kMaxCaptionChars = 1000;
 inline constexpr int kMaxTags = 1000;
 // The largest text field, in pixels a side: wider than any screen, and each pixel is memory.
 inline constexpr float kMaxElementSide = 4096;

@@ -103,19 +103,21 @@ class Planner {
   }
 
   // A stretch goes on the line as far as its characters start within the wrap limit; the
-  // rest starts a new line and is measured anew there.
+  // rest starts a new line. The stretch is measured once: where each later line breaks comes
+  // from the same advances, counted from that line's first character, so a long stretch costs
+  // its length, not its length times its lines; each piece's own width is measured apart.
   void characters(std::u32string_view chars) {
+    const std::vector<float> all = m_m.run_advances(chars);
     std::size_t k = 0;
     bool wrapped = false;  // the character at k starts beyond the limit
     while (k < chars.size()) {
       // One new line at most: a limit left of the text's start must not loop.
       if (wrapped || m_w.x > m_plan.wrap_limit) new_line();
       const std::u32string_view rest = chars.substr(k);
-      const std::vector<float> starts = m_m.run_advances(rest);
       std::size_t taken = 1;
-      while (taken < rest.size() && m_w.x + starts[taken] <= m_plan.wrap_limit) ++taken;
+      while (taken < rest.size() && m_w.x + (all[k + taken] - all[k]) <= m_plan.wrap_limit) ++taken;
       const std::u32string_view piece = rest.substr(0, taken);
-      const float width = taken == rest.size() ? starts[taken] : m_m.run_width(piece);
+      const float width = k == 0 && taken == rest.size() ? all[taken] : m_m.run_width(piece);
       m_plan.runs.push_back(TextRun{std::u32string(piece), m_w.x, m_w.y, width, -1});
       advance(width);
       k += taken;

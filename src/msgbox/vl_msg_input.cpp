@@ -140,6 +140,11 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetText(text);
   });
   t([&] {
+    for (const std::string& caption : args.captions)
+      if (const std::size_t n = utf8::length(caption); n > kMaxCaptionChars)
+        raise(err::InvalidCall,
+              "Die Beschriftung der Schaltfläche ist zu lang: " + std::to_string(n) +
+                  " Zeichen (höchstens " + std::to_string(kMaxCaptionChars) + ")");
     box.SetButtons(args.eButtons);
     box.SetDefault(args.eButtonDef);
     box.SetEscape(args.eButtonEsc);

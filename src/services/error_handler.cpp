@@ -96,6 +96,19 @@ void set_error_handler(std::function<bool(const vorlane::ErrorInfo&)> fn) {
 
 vorlane::ErrorInfo last_error() { return t_last_error; }
 
+void remember_error(std::int32_t number, const std::string& description,
+                    const std::string& procedure, std::int32_t line, const std::string& kind_word,
+                    const std::string& object) {
+  t_last_error =
+      vorlane::ErrorInfo{number,
+                         description,
+                         object,
+                         kind_word,
+                         procedure,
+                         line,
+                         build_report(number, description, procedure, line, kind_word, object)};
+}
+
 std::string build_report(std::int32_t number, const std::string& description,
                          const std::string& procedure, std::int32_t line,
                          const std::string& kind_word, const std::string& object) {
@@ -124,8 +137,7 @@ void ErrorHandler(std::int32_t number, const std::string& description, const std
   // hold a line feed) must not add lines or terminal controls of its own.
   write_log(build_report(number, escape_controls(description), escape_controls(procedure), line,
                          escape_controls(kind_word), escape_controls(object)));
-  t_last_error =
-      vorlane::ErrorInfo{number, description, object, kind_word, procedure, line, report};
+  remember_error(number, description, procedure, line, kind_word, object);
   if (offer_to_host(t_last_error)) return;  // the host took it: no component, no message box
   if (component &&
       offer_to_component(*component, number, description, procedure, line, kind_word, object))

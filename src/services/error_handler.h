@@ -19,6 +19,11 @@ void ErrorHandler(std::int32_t number, const std::string& description, const std
 void set_error_handler(std::function<bool(const vorlane::ErrorInfo&)> fn);
 // The failure reported last on the calling thread.
 vorlane::ErrorInfo last_error();
+// Makes this the calling thread's last failure without reporting it (a call refused with silent
+// errors on still tells a C caller why through vl_last_error).
+void remember_error(std::int32_t number, const std::string& description,
+                    const std::string& procedure, std::int32_t line, const std::string& kind_word,
+                    const std::string& object);
 // The report box's stop icon: the box's own critical icon and its mask (defined with the
 // built-in icons of the message box).
 PictureRef report_icon();

@@ -28,10 +28,15 @@ bool is_ui_thread() noexcept {
 
 bool on_ui_thread(std::string_view object, Kind kind, std::string_view procedure) noexcept {
   if (claim_or_is_owner()) return true;
-  if (SilentError()) return false;
   try {
-    ErrorHandler(err::InvalidCall, "Unzulässiger Prozeduraufruf oder ungültiges Argument",
-                 std::string(procedure), 0, std::string(kind_word(kind)), std::string(object));
+    const std::string description = "Unzulässiger Prozeduraufruf oder ungültiges Argument";
+    // Silent: nothing reported, but the caller can still ask why its call did nothing.
+    if (SilentError())
+      remember_error(err::InvalidCall, description, std::string(procedure), 0,
+                     std::string(kind_word(kind)), std::string(object));
+    else
+      ErrorHandler(err::InvalidCall, description, std::string(procedure), 0,
+                   std::string(kind_word(kind)), std::string(object));
   } catch (...) {
     // The handler reports nothing about its own troubles.
   }

@@ -30,10 +30,15 @@ def main():
         prefix = os.path.join(tmp, "prefix")
         run(["cmake", "--install", BUILD, "--prefix", prefix])
         libdir = os.path.join(prefix, "lib")
-        # A plain install keeps the static library as it was built (the package strips it).
-        built = run(["readelf", "-S", "-W", os.path.join(BUILD, "libvorlane_core.a")])
-        installed = run(["readelf", "-S", "-W", os.path.join(libdir, "libvorlane_core.a")])
-        assert (".debug_info" in built) == (".debug_info" in installed), "the install stripped the static library"
+        # The code is installed once, in the shared library: no archive, and the tool uses it.
+        archives = glob.glob(os.path.join(libdir, "*.a"))
+        assert not archives, f"a static archive was installed: {archives}"
+        tool = os.path.join(prefix, "bin", "vlmsg")
+        assert "libvorlane.so.2" in run(["readelf", "-d", tool]), "the tool does not use the shared library"
+        # Under a prefix of its own the tool finds the library beside it, without the loader's path.
+        clean = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "DISPLAY")}
+        out = run([tool, "--headless", "--no-sound", "--text", "Ja?", "--input", "key Enter"], env=clean)
+        expect(out, '"button": "OK"', "installed tool")
         env = dict(os.environ, VL_EXAMPLE_HEADLESS="1", LD_LIBRARY_PATH=libdir,
                    PKG_CONFIG_PATH=os.path.join(libdir, "pkgconfig"))
         env.pop("DISPLAY", None)
@@ -60,10 +65,6 @@ def main():
         expect(out, "timer t = 0", "C example counts down")
         expect(out, "result 2, immer 1", "C example result")
 
-        env["VORLANE_LIBRARY"] = os.path.join(libdir, "libvorlane.so")
-        out = run([sys.executable, os.path.join(SOURCE, "examples", "python", "countdown.py")], env=env)
-        expect(out, "result 2, immer 1", "Python example result")
-
         # The module vorlane under the prefix, found without being told where the library is.
         modules = glob.glob(os.path.join(prefix, "lib", "**", "vorlane", "__init__.py"), recursive=True)
         if len(modules) != 1:
@@ -75,6 +76,11 @@ def main():
                    "vorlane.headless_key('Escape'); r = vorlane.show('Weiter?', buttons='yesno', escape='second',"
                    " sound=False); print('module', r.result, r.button, vorlane._library()._name)"], env=py_env, cwd=tmp)
         expect(out, f"module 7 Nein {prefix}/lib/libvorlane.so.2", "Python module under the prefix")
+        # The ctypes example finds the library as the installed module does, with nothing on
+        # the loader's path.
+        out = run([sys.executable, os.path.join(SOURCE, "examples", "python", "countdown.py")],
+                  env=dict(py_env, VL_EXAMPLE_HEADLESS="1"), cwd=tmp)
+        expect(out, "result 2, immer 1", "Python example result")
     print("ok")
 
 

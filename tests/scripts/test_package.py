@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""The Debian package as a user gets it: `cpack -G DEB` in the build folder, the package's
-fields, its files unpacked into a throw-away root, and the installed tool, library, CMake
-package, pkg-config file, Python module, manual pages and completions used from there."""
+"""The Debian packages as a user gets them: `cpack -G DEB` in the build folder, split as Debian
+ships a library (libvorlane2, libvorlane-dev, vlmsg, python3-vorlane), their fields, lintian,
+the hardening of the binaries, their files unpacked into a throw-away root, and the installed
+tool, library, CMake package, pkg-config file, Python module (and a wheel that bundles the
+library), manual pages and completions used from there, as the README shows them."""
 import glob
 import os
 import re
@@ -13,17 +15,19 @@ import unittest
 
 BUILD = os.environ["VL_BINARY_DIR"]
 SOURCE = os.environ["VL_SOURCE_DIR"]
+DEBIAN_PYTHON = "/usr/bin/python3"
 
-# An outside project: the CMake package, the version header and a box through the shared library.
+# An outside project: the CMake package, the version header and a box through the shared
+# library; it sets no C++ standard, so the compiler's default has to be raised by the package.
 CONSUMER_CMAKE = """cmake_minimum_required(VERSION 3.25)
 project(outside LANGUAGES CXX)
 find_package(Vorlane {major} REQUIRED)
 add_executable(outside main.cpp)
-target_compile_features(outside PRIVATE cxx_std_20)
 target_link_libraries(outside PRIVATE Vorlane::vorlane)
 """
 CONSUMER_MAIN = r"""#include <cstdio>
 #include <vorlane/version.h>
+#include <vorlane/msg_input.h>
 #include <vorlane/vorlane_c.h>
 // Exported for tests, but not declared by the installed headers.
 extern "C" void vl_headless_queue_key(const char* key);
@@ -41,6 +45,27 @@ int main() {
   vl_msg_input_free(box);
 }
 """
+# A C program built with nothing but what pkg-config says, in the compiler's default standard.
+PKG_CONFIG_MAIN = r"""#include <stdio.h>
+#include <vorlane/vorlane_c.h>
+void vl_headless_queue_key(const char* key);
+int main(void) {
+  vl_choose_backend("headless");
+  vl_headless_queue_key("Escape");
+  vl_msg_input* box = vl_msg_input_new();
+  vl_show_args args = {0};
+  args.text = "Weiter?";
+  args.buttons = VL_YES_NO;
+  args.button_esc = VL_ESC_SECOND;
+  printf("result %d\n", vl_msg_input_show(box, &args));
+  vl_msg_input_free(box);
+  return 0;
+}
+"""
+PACKAGES = {"lib": "libvorlane2", "dev": "libvorlane-dev", "tool": "vlmsg", "python": "python3-vorlane"}
+# lintian's one warning, explained in the README: the library lies in /usr/lib, not in the
+# multiarch folder, so the pkg-config file is not one for cross-compiling.
+EXPLAINED_LINTIAN_WARNINGS = {"pkg-config-unavailable-for-cross-compilation"}
 
 
 def project_version():
@@ -62,50 +87,116 @@ class Package(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="vl-package-")
         cls.version = project_version()
-        out = os.path.join(cls.tmp, "out")
-        run(["cpack", "-G", "DEB", "-B", out, "--config", os.path.join(BUILD, "CPackConfig.cmake")],
+        cls.out = os.path.join(cls.tmp, "out")
+        run(["cpack", "-G", "DEB", "-B", cls.out, "--config", os.path.join(BUILD, "CPackConfig.cmake")],
             cwd=BUILD)
-        cls.debs = sorted(glob.glob(os.path.join(out, "*.deb")))
-        cls.deb = cls.debs[0] if cls.debs else None
+        cls.debs = sorted(glob.glob(os.path.join(cls.out, "*.deb")))
         cls.root = os.path.join(cls.tmp, "root")
-        if cls.deb:
-            run(["dpkg-deb", "-x", cls.deb, cls.root])
+        for deb in cls.debs:
+            run(["dpkg-deb", "-x", deb, cls.root])
         cls.usr = os.path.join(cls.root, "usr")
         cls.env = {k: v for k, v in os.environ.items()
                    if k not in ("VORLANE_LIBRARY", "PYTHONPATH", "LD_LIBRARY_PATH", "DISPLAY")}
+        cls.lib_env = dict(cls.env, LD_LIBRARY_PATH=os.path.join(cls.usr, "lib"))
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
-    def field(self, name):
-        return run(["dpkg-deb", "-f", self.deb, name]).strip()
+    def deb(self, role):
+        arch = "all" if role == "python" else "amd64"
+        return os.path.join(self.out, f"{PACKAGES[role]}_{self.version}_{arch}.deb")
 
-    def test_one_package_of_the_version_for_amd64(self):
-        self.assertEqual([os.path.basename(d) for d in self.debs], [f"vorlane_{self.version}_amd64.deb"])
-        self.assertEqual((self.field("Package"), self.field("Version"), self.field("Architecture")),
-                         ("vorlane", self.version, "amd64"))
+    def field(self, role, name):
+        return run(["dpkg-deb", "-f", self.deb(role), name]).strip()
 
-    def test_depends_on_the_shared_libraries_and_fonts_by_real_package_names(self):
-        depends = [d.split()[0] for d in self.field("Depends").split(", ")]
-        for needed in ("libc6", "libstdc++6", "libsdl2-2.0-0", "libxcb1", "libxkbcommon-x11-0",
-                       "libfreetype6", "libfontconfig1", "libpng16-16", "libncursesw6", "fonts-wine",
-                       "fonts-dejavu-core"):
-            self.assertIn(needed, depends)
-        for name in depends:  # each one is a package this machine has installed
-            run(["dpkg-query", "-W", name])
+    def depends(self, role):
+        return [d.split()[0] for d in self.field(role, "Depends").split(", ")]
 
-    def test_the_files_land_where_debian_looks(self):
-        for path in ("bin/vlmsg", "include/vorlane/vorlane_c.h", "include/vorlane/version.h",
-                     "lib/libvorlane.so", "lib/libvorlane_core.a", "lib/pkgconfig/vorlane.pc",
-                     "lib/cmake/Vorlane/VorlaneConfig.cmake", "lib/python3/dist-packages/vorlane/__init__.py",
-                     "share/man/man1/vlmsg.1.gz", "share/man/man3/vorlane.3.gz",
-                     "share/bash-completion/completions/vlmsg", "share/zsh/vendor-completions/_vlmsg",
-                     "share/fish/vendor_completions.d/vlmsg.fish"):
-            with self.subTest(path=path):
-                self.assertTrue(os.path.exists(os.path.join(self.usr, path)))
-        listed = run(["dpkg-deb", "-c", self.deb])
-        self.assertNotIn("./usr/local", listed)
+    def test_four_packages_as_debian_ships_a_library(self):
+        self.assertEqual(sorted(self.debs), sorted(self.deb(role) for role in PACKAGES))
+        for role, name in PACKAGES.items():
+            with self.subTest(package=name):
+                self.assertEqual((self.field(role, "Package"), self.field(role, "Version")), (name, self.version))
+                self.assertEqual(self.field(role, "Architecture"), "all" if role == "python" else "amd64")
+
+    def test_each_package_depends_on_what_it_needs_by_real_package_names(self):
+        needed = {"lib": ("libc6", "libstdc++6", "libsdl2-2.0-0", "libxcb1", "libxkbcommon-x11-0",
+                          "libfreetype6", "libfontconfig1", "libpng16-16", "libncursesw6", "fonts-wine",
+                          "fonts-dejavu-core"),
+                  "dev": ("libvorlane2",), "tool": ("libvorlane2",), "python": ("python3:any", "libvorlane2")}
+        for role, names in needed.items():
+            with self.subTest(package=PACKAGES[role]):
+                depends = self.depends(role)
+                for name in names:
+                    self.assertIn(name, depends)
+                for name in depends:  # each one is ours or a package this machine has installed
+                    if name not in PACKAGES.values():
+                        run(["dpkg-query", "-W", name.split(":")[0]])
+        # The packages of one build go together: the library's exact version.
+        for role in ("dev", "tool", "python"):
+            self.assertIn(f"libvorlane2 (= {self.version})", self.field(role, "Depends"))
+        # Programs linking the library get a dependency on it; the loader's cache is updated by
+        # the trigger, not by maintainer scripts.
+        control = run(["dpkg-deb", "-I", self.deb("lib")])
+        self.assertIn("shlibs", control)
+        self.assertEqual(run(["dpkg-deb", "-I", self.deb("lib"), "shlibs"]).strip(),
+                         f"libvorlane 2 libvorlane2 (>= {self.version})")
+        self.assertEqual(run(["dpkg-deb", "-I", self.deb("lib"), "triggers"]).strip(), "activate-noawait ldconfig")
+
+    def test_the_files_land_in_their_packages(self):
+        files = {"lib": ("lib/libvorlane.so.2", "lib/vorlane/libvorlane_a11y.so",
+                         "share/doc/libvorlane2/copyright"),
+                 "dev": ("include/vorlane/vorlane_c.h", "include/vorlane/version.h", "lib/libvorlane.so",
+                         "lib/pkgconfig/vorlane.pc", "lib/cmake/Vorlane/VorlaneConfig.cmake",
+                         "share/man/man3/vorlane.3.gz", "share/doc/libvorlane-dev/copyright"),
+                 "tool": ("bin/vlmsg", "share/man/man1/vlmsg.1.gz", "share/bash-completion/completions/vlmsg",
+                          "share/zsh/vendor-completions/_vlmsg", "share/fish/vendor_completions.d/vlmsg.fish",
+                          "share/doc/vlmsg/copyright", "share/doc/vlmsg/changelog.gz"),
+                 "python": ("lib/python3/dist-packages/vorlane/__init__.py", "share/doc/python3-vorlane/copyright")}
+        for role, paths in files.items():
+            listed = run(["dpkg-deb", "-c", self.deb(role)])
+            for path in paths:
+                with self.subTest(package=PACKAGES[role], path=path):
+                    self.assertIn(f" ./usr/{path}", listed)
+            self.assertNotIn("./usr/local", listed)
+
+    def test_the_code_is_shipped_once(self):
+        # No static archive, and the tool calls the library's code instead of carrying a copy.
+        listed = "".join(run(["dpkg-deb", "-c", deb]) for deb in self.debs)
+        self.assertNotRegex(listed, r"\.a\n")
+        vlmsg = os.path.join(self.usr, "bin", "vlmsg")
+        self.assertIn("Shared library: [libvorlane.so.2]", run(["readelf", "-d", vlmsg]))
+        tool_symbols = run(["nm", "-D", "--defined-only", vlmsg])
+        lib_symbols = run(["nm", "-D", "--defined-only", os.path.join(self.usr, "lib", "libvorlane.so.2")])
+        self.assertRegex(lib_symbols, r" T vl_msg_input_show\n")
+        self.assertNotIn("vl_msg_input_show", tool_symbols)
+
+    def test_the_binaries_are_hardened(self):
+        for path in ("bin/vlmsg", "lib/libvorlane.so.2", "lib/vorlane/libvorlane_a11y.so"):
+            with self.subTest(binary=path):
+                binary = os.path.join(self.usr, path)
+                headers = run(["readelf", "-l", "-d", "-W", binary])
+                self.assertIn("GNU_RELRO", headers, "no RELRO")
+                self.assertRegex(headers, r"\(FLAGS\)\s+BIND_NOW|\(FLAGS_1\).*\bNOW\b", "RELRO is not full")
+                symbols = run(["nm", "-D", binary])
+                self.assertIn("__stack_chk_fail", symbols, "no stack protector")
+                # The bridge module makes no C library call whose size the compiler could check.
+                if "a11y" not in path:
+                    self.assertRegex(symbols, r"U __\w+_chk\b", "no fortified C library calls")
+        vlmsg = run(["readelf", "-h", "-d", "-W", os.path.join(self.usr, "bin", "vlmsg")])
+        self.assertIn("DYN (Position-Independent Executable file)", vlmsg)
+        self.assertRegex(vlmsg, r"\(FLAGS_1\).*\bPIE\b")
+
+    def test_lintian_finds_no_error_and_no_unexplained_warning(self):
+        if not shutil.which("lintian"):
+            self.fail("lintian is missing (scripts/setup.sh installs it)")
+        res = subprocess.run(["lintian", "--tag-display-limit", "0", *self.debs], capture_output=True,
+                             text=True, timeout=300)
+        tags = re.findall(r"^([EW]): (\S+): (\S+)", res.stdout, re.M)
+        self.assertEqual([t for t in tags if t[0] == "E"], [], res.stdout)
+        self.assertEqual([t for t in tags if t[0] == "W" and t[2] not in EXPLAINED_LINTIAN_WARNINGS], [],
+                         res.stdout)
 
     def test_the_shared_library_carries_its_soname(self):
         major = self.version.split(".")[0]
@@ -115,59 +206,128 @@ class Package(unittest.TestCase):
         self.assertEqual(os.readlink(os.path.join(lib, "libvorlane.so")), f"libvorlane.so.{major}")
         self.assertEqual(os.readlink(os.path.join(lib, f"libvorlane.so.{major}")), f"libvorlane.so.{self.version}")
 
-    def test_the_static_library_has_no_debug_sections_but_its_symbols(self):
-        archive = os.path.join(self.usr, "lib", "libvorlane_core.a")
-        sections = run(["readelf", "-S", "-W", archive])
-        self.assertIn(".text", sections)
-        self.assertNotIn(".debug_info", sections)
-        symbols = run(["nm", "-g", "--defined-only", archive])
-        self.assertRegex(symbols, r" T vl_msg_input_new\n", "the linker's symbols were stripped too")
-
     def test_the_installed_tool_runs(self):
         vlmsg = os.path.join(self.usr, "bin", "vlmsg")
-        self.assertEqual(run([vlmsg, "--version"], env=self.env).strip(), f"vlmsg {self.version}")
+        self.assertNotIn("RUNPATH", run(["readelf", "-d", vlmsg]), "a Debian binary must carry no search path")
+        self.assertEqual(run([vlmsg, "--version"], env=self.lib_env).strip(), f"vlmsg {self.version}")
         out = run([vlmsg, "--headless", "--no-sound", "--buttons", "yesno", "--text", "Ja?",
-                   "--input", "key Enter"], env=self.env)
-        self.assertIn('"button": "Ja"', out)
+                   "--input", "key Enter"], env=self.lib_env)
+        self.assertIn('"result": 6', out)
 
-    def test_an_outside_cmake_project_builds_and_runs_against_the_package(self):
-        src = os.path.join(self.tmp, "outside")
+    def build_outside(self, name, cmake, sources):
+        src = os.path.join(self.tmp, name)
         os.makedirs(src, exist_ok=True)
         with open(os.path.join(src, "CMakeLists.txt"), "w") as f:
-            f.write(CONSUMER_CMAKE.format(major=self.version.split(".")[0]))
-        with open(os.path.join(src, "main.cpp"), "w") as f:
-            f.write(CONSUMER_MAIN)
-        build = os.path.join(self.tmp, "outside-build")
+            f.write(cmake)
+        for file, text in sources.items():
+            with open(os.path.join(src, file), "w") as f:
+                f.write(text)
+        build = os.path.join(self.tmp, name + "-build")
         run(["cmake", "-S", src, "-B", build, f"-DCMAKE_PREFIX_PATH={self.usr}"], env=self.env)
         run(["cmake", "--build", build], env=self.env)
-        env = dict(self.env, LD_LIBRARY_PATH=os.path.join(self.usr, "lib"))
+        return build
+
+    def test_an_outside_cmake_project_builds_with_the_compilers_default_standard(self):
+        build = self.build_outside("outside", CONSUMER_CMAKE.format(major=self.version.split(".")[0]),
+                                   {"main.cpp": CONSUMER_MAIN})
         exe = os.path.join(build, "outside")
-        self.assertIn(os.path.join(self.usr, "lib", "libvorlane.so"), run(["ldd", exe], env=env))
+        self.assertIn(os.path.join(self.usr, "lib", "libvorlane.so"), run(["ldd", exe], env=self.lib_env))
         v = self.version
-        self.assertEqual(run([exe], env=env).splitlines(),
+        self.assertEqual(run([exe], env=self.lib_env).splitlines(),
                          [f"compiled {v} runs {v} c {v}", "result 6 check 1"])
 
-    def test_pkg_config_points_into_the_unpacked_root(self):
-        env = dict(self.env, PKG_CONFIG_PATH=os.path.join(self.usr, "lib", "pkgconfig"))
+    def test_pkg_config_needs_no_other_development_package(self):
+        # The file names only the library: no Requires of packages a user may not have.
+        with open(os.path.join(self.usr, "lib", "pkgconfig", "vorlane.pc"), encoding="utf-8") as f:
+            self.assertNotIn("Requires", f.read())
+        env = dict(self.env, PKG_CONFIG_PATH=os.path.join(self.usr, "lib", "pkgconfig"), PKG_CONFIG_LIBDIR="/nonexistent")
         self.assertEqual(run(["pkg-config", "--modversion", "vorlane"], env=env).strip(), self.version)
-        libs = run(["pkg-config", "--libs", "vorlane"], env=env).split()
-        self.assertIn("-L" + os.path.join(self.usr, "lib"), [os.path.normpath(x) if x.startswith("-L/") else x
-                                                             for x in libs])
+        for static in ([], ["--static"]):
+            libs = run(["pkg-config", *static, "--libs", "vorlane"], env=env).split()
+            self.assertEqual([os.path.normpath(x) if x.startswith("-L/") else x for x in libs],
+                             ["-L" + os.path.join(self.usr, "lib"), "-lvorlane"])
+        flags = run(["pkg-config", "--cflags", "--libs", "vorlane"], env=env).split()
+        src = os.path.join(self.tmp, "pc.c")
+        with open(src, "w") as f:
+            f.write(PKG_CONFIG_MAIN)
+        exe = os.path.join(self.tmp, "pc")
+        run(["cc", src, *flags, "-o", exe], env=self.env)
+        self.assertEqual(run([exe], env=self.lib_env).strip(), "result 7")
 
     def test_the_python_module_finds_the_library_beside_it(self):
         # Debian's interpreter reads /usr/lib/python3/dist-packages; here the root's copy is put
         # on the path and nothing says where the library is.
-        python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+        python = DEBIAN_PYTHON if os.path.exists(DEBIAN_PYTHON) else sys.executable
         env = dict(self.env, PYTHONPATH=os.path.join(self.usr, "lib", "python3", "dist-packages"),
                    PYTHONDONTWRITEBYTECODE="1")
         script = ("import vorlane; vorlane.use_backend('headless'); vorlane.headless_key('Enter');"
                   "r = vorlane.show(\"<Obj Check Name='c' Value='1'>\", buttons='okcancel', sound=False);"
                   "print(vorlane.__version__, vorlane.library_version(), r.result, r.button, r.values);"
-                  "print(vorlane.__file__); print(vorlane._library()._name)")
+                  "print(vorlane.__file__); print(vorlane.library_path())")
         lines = run([python, "-c", script], env=env, cwd=self.tmp).splitlines()
         self.assertEqual(lines[0], f"{self.version} {self.version} 1 OK {{'c': True}}")
         self.assertTrue(lines[1].startswith(self.usr))
         self.assertEqual(os.path.realpath(lines[2]), os.path.join(self.usr, "lib", f"libvorlane.so.{self.version}"))
+
+    def test_a_wheel_that_bundles_the_library_installs_into_a_fresh_venv(self):
+        for module in ("pip", "venv", "setuptools", "wheel"):
+            if subprocess.run([DEBIAN_PYTHON, "-c", f"import {module}"], capture_output=True).returncode:
+                self.fail(f"Debian's python3 lacks {module} (scripts/setup.sh installs python3-{module})")
+        wheels = os.path.join(self.tmp, "wheels")
+        library = os.path.join(self.usr, "lib", "libvorlane.so.2")
+        run([DEBIAN_PYTHON, "-m", "pip", "wheel", "--no-build-isolation", "--no-deps", "--no-index",
+             "-w", wheels, os.path.join(SOURCE, "python")], env=dict(self.env, VORLANE_BUNDLE_LIBRARY=library))
+        found = glob.glob(os.path.join(wheels, "*.whl"))
+        self.assertEqual([os.path.basename(w) for w in found], [f"vorlane-{self.version}-py3-none-linux_x86_64.whl"])
+        listed = run([DEBIAN_PYTHON, "-m", "zipfile", "-l", found[0]])
+        self.assertIn("vorlane/_lib/libvorlane.so.2", listed)
+        venv = os.path.join(self.tmp, "venv")
+        run([DEBIAN_PYTHON, "-m", "venv", venv])
+        run([os.path.join(venv, "bin", "pip"), "install", "--no-index", "--no-deps", found[0]], env=self.env)
+        script = ("import vorlane; vorlane.use_backend('headless'); vorlane.headless_key('Escape');"
+                  "r = vorlane.show('Weiter?', buttons='yesno', escape='second', sound=False);"
+                  "print(r.result, r.button); print(vorlane.library_path())")
+        lines = run([os.path.join(venv, "bin", "python"), "-c", script], env=self.env, cwd=self.tmp).splitlines()
+        self.assertEqual(lines[0], "7 Nein")
+        self.assertTrue(lines[1].startswith(venv) and lines[1].endswith("vorlane/_lib/libvorlane.so.2"), lines[1])
+
+    def readme_blocks(self, heading):
+        """The fenced code blocks of one README section, by language."""
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            text = f.read()
+        section = text.split(f"\n## {heading}\n", 1)[1].split("\n## ", 1)[0]
+        return re.findall(r"```(\w+)\n(.*?)```", section, re.S)
+
+    def test_the_readme_from_cpp_runs_as_written(self):
+        blocks = self.readme_blocks("From C++")
+        sources = {"countdown.cpp": next(b for lang, b in blocks if lang == "cpp")}
+        cmake = next(b for lang, b in blocks if lang == "cmake")
+        shell = next(b for lang, b in blocks if lang == "sh")
+        expected = re.search(r"# after ten seconds: (.*)", shell).group(1)
+        src = os.path.join(self.tmp, "readme-cpp")
+        os.makedirs(src, exist_ok=True)
+        for name, text in dict(sources, **{"CMakeLists.txt": cmake}).items():
+            with open(os.path.join(src, name), "w") as f:
+                f.write(text)
+        env = dict(self.lib_env, CMAKE_PREFIX_PATH=self.usr, VL_BACKEND="headless")
+        # The box counts down on the real clock of a window when there is a display.
+        if os.environ.get("DISPLAY"):
+            env.update(DISPLAY=os.environ["DISPLAY"], VL_BACKEND="xcb")
+        res = subprocess.run(["sh", "-e", "-c", shell], cwd=src, env=env, capture_output=True, text=True, timeout=240)
+        self.assertEqual(res.returncode, 0, res.stdout + res.stderr)
+        if os.environ.get("DISPLAY"):
+            self.assertEqual(res.stdout.strip().splitlines()[-1], expected)
+
+    def test_the_readme_from_python_runs_as_written(self):
+        blocks = self.readme_blocks("From Python")
+        script = next(b for lang, b in blocks if lang == "python")
+        expected = re.search(r"# nobody answers: after three seconds (.*)", script).group(1)
+        env = dict(self.env, PYTHONPATH=os.path.join(self.usr, "lib", "python3", "dist-packages"),
+                   PYTHONDONTWRITEBYTECODE="1", VL_BACKEND="headless")
+        if os.environ.get("DISPLAY"):
+            env.update(DISPLAY=os.environ["DISPLAY"], VL_BACKEND="xcb")
+        python = DEBIAN_PYTHON if os.path.exists(DEBIAN_PYTHON) else sys.executable
+        self.assertEqual(run([python, "-c", script], env=env, cwd=self.tmp).strip(), expected)
 
     def test_manual_pages_render_without_warnings(self):
         pages = {"man1/vlmsg.1.gz": ["VLMSG(1)", "vlmsg - message boxes from the shell", "EXIT STATUS",
@@ -203,7 +363,7 @@ class Package(unittest.TestCase):
         for shell, path in installed.items():
             with self.subTest(shell=shell):
                 with open(os.path.join(share, path), encoding="utf-8") as f:
-                    self.assertEqual(f.read(), run([vlmsg, "completion", shell], env=self.env))
+                    self.assertEqual(f.read(), run([vlmsg, "completion", shell], env=self.lib_env))
                 if shutil.which(shell):
                     run([shell, "-n", os.path.join(share, path)])
         bash = run(["bash", "-c", f"source {share}/{installed['bash']}; COMP_WORDS=(vlmsg completion ''); "

@@ -551,6 +551,13 @@ class ExitStatus(ToolCase):
             (["--input-file", "/nonexistent/s.txt"], "/nonexistent/s.txt"),
             (["--render", "/nonexistent/dir/b.png"], "/nonexistent/dir"),
             (["--layout=yes"], "--layout"),
+            (["--font", "X nan"], "size 'nan' is not between 0 and 1000"),
+            (["--font", "X inf"], "size 'inf' is not between 0 and 1000"),
+            (["--font", "X 1e400"], "size '1e400' is not between 0 and 1000"),
+            (["--font", "X 1e9"], "size '1e9' is not between 0 and 1000"),
+            (["--icon", "/dev/zero"], "--icon: not a regular file '/dev/zero'"),
+            (["--properties", "/dev/stdin", "--control", "c"], "not a regular file '/dev/stdin'"),
+            (["--text-file", "/tmp"], "--text-file: not a regular file '/tmp'"),
         ]
         for args, named in cases:
             with self.subTest(args=args):

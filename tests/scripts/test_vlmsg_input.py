@@ -183,6 +183,61 @@ class GermanKeyboard(unittest.TestCase):
             box.kill()
 
 
+def selection(target="UTF8_STRING"):
+    """The bytes of the primary selection in the form asked for (None when refused)."""
+    p = subprocess.run(["xclip", "-o", "-selection", "primary", "-target", target], capture_output=True,
+                       timeout=TIMEOUT)
+    return p.stdout if p.returncode == 0 and p.stdout else None
+
+
+@unittest.skipUnless(shutil.which("xclip"), "xclip is missing (scripts/setup.sh installs it)")
+class PrimarySelection(unittest.TestCase):
+    def field(self, number, value):
+        return Box(number, ["--text", "Name <Obj Text Name='t' Value='%s' Width='400' Height='0' Align='0'>" % value])
+
+    def test_selecting_text_in_a_field_makes_it_the_primary_selection(self):
+        # (the field's text, what Shift+Home selects after End, its STRING form: Latin-1 or refused)
+        for number, (value, latin1) in enumerate((("Grüße aus Köln", b"Gr\xfc\xdfe aus K\xf6ln"),
+                                                  ("Preis 5 €", None)), 10):
+            with self.subTest(value=value):
+                subprocess.run(["xclip", "-selection", "primary", "-i", "/dev/null"], check=True)
+                box = self.field(number, value)
+                try:
+                    sdl.xdo("key", "End", "shift+Home")
+                    deadline = time.monotonic() + TIMEOUT
+                    while selection() != value.encode() and time.monotonic() < deadline:
+                        time.sleep(0.1)
+                    self.assertEqual(selection(), value.encode())
+                    if e2e.BACKEND == "xcb":
+                        self.assertEqual(selection("STRING"), latin1)
+                    else:  # SDL answers UTF8_STRING only: a STRING request is refused there
+                        self.assertIn(selection("STRING"), (latin1, None))
+                    self.assertEqual(box.text(), value)
+                finally:
+                    box.kill()
+
+    def test_the_focus_entering_a_field_leaves_the_primary_selection_alone(self):
+        feed = subprocess.Popen(["xclip", "-selection", "primary", "-i"], stdin=subprocess.PIPE)
+        feed.communicate(b"von anderswo")
+        box = self.field(12, "Hallo")
+        try:
+            self.assertEqual(selection(), b"von anderswo")
+            box.text()
+        finally:
+            box.kill()
+
+    def test_a_middle_click_pastes_the_primary_selection_where_it_is_pressed(self):
+        feed = subprocess.Popen(["xclip", "-selection", "primary", "-i"], stdin=subprocess.PIPE)
+        feed.communicate("Zwischenablage ü\nzweite Zeile".encode())
+        box = self.field(13, "Hallo")
+        try:
+            x, y, w, h = box.run.rect("text:t")
+            sdl.xdo("mousemove", x + w - 5, y + h // 2, "click", 2)
+            self.assertEqual(box.text(), "HalloZwischenablage ü")
+        finally:
+            box.kill()
+
+
 def main():
     for tool in ("xdotool", "setxkbmap", "xwininfo", "import"):
         if not shutil.which(tool):

@@ -7,6 +7,8 @@ import json
 import os
 import subprocess
 import tempfile
+import threading
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -109,6 +111,66 @@ class Limits(unittest.TestCase):
         code, data, err = show("--text", "<Timer Name='t' Start='0' Interval='1' Event='eins'>",
                                "--input", "key Enter", env=self.env, timeout=30)
         self.assertEqual(code, 0, err)
+
+
+    def listen(self, *args, feed):
+        """Runs vlmsg --listen with a producer thread writing `feed()` chunks until it closes."""
+        env = dict(os.environ, VL_BACKEND="headless", **self.env)
+        env.pop("DISPLAY", None)
+        out = open(os.path.join(self.tmp.name, "out"), "w+b")
+        err = open(os.path.join(self.tmp.name, "err"), "w+b")
+        p = subprocess.Popen([TOOL, "--headless", "--listen", "--no-sound"] + list(args),
+                             stdin=subprocess.PIPE, stdout=out, stderr=err, env=env)
+        stop = threading.Event()
+
+        def produce():
+            try:
+                for chunk in feed():
+                    if stop.is_set():
+                        break
+                    p.stdin.write(chunk)
+                p.stdin.close()
+            except (BrokenPipeError, ValueError, OSError):
+                pass
+
+        producer = threading.Thread(target=produce, daemon=True)
+        producer.start()
+        try:
+            p.wait(timeout=60)
+        finally:
+            stop.set()
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        out.seek(0)
+        err.seek(0)
+        with out, err:
+            return p.returncode, json.loads(out.read()), err.read().decode("utf-8", "replace")
+
+    def test_a_fast_producer_does_not_keep_the_timeout_from_firing(self):
+        def endless():
+            while True:
+                yield b"set c 1\n" * 8192
+
+        start = time.monotonic()
+        code, data, err = self.listen("--timeout", "2", "--text", "<Obj Check Name='c' Value='0'>",
+                                      feed=endless)
+        self.assertEqual(data["reason"], "timeout", err[-500:])
+        self.assertLess(time.monotonic() - start, 50, "the box froze under the input")
+        self.assertEqual(data["check"], [{"name": "c", "value": True}])
+
+    def test_a_line_over_the_limit_is_an_error_line_and_skipped(self):
+        def long_line():
+            yield b"set t "
+            for _ in range(3 * 64):
+                yield b"x" * 16384  # 3 MiB without a line end
+            yield b"\nset t kurz\nclose ok\n"
+
+        code, data, err = self.listen("--text", "<Obj Text Name='t' Value='' Width='50' Height='20'>",
+                                      feed=long_line)
+        self.assertEqual((code, data["reason"]), (0, "stdin"), err)
+        self.assertIn("vlmsg: standard input line 1: longer than 1048576 bytes (3145734); skipped", err)
+        self.assertEqual(data["text"], [{"name": "t", "value": "kurz"}])
 
 
 if __name__ == "__main__":

@@ -370,6 +370,113 @@ class TerminalBox(unittest.TestCase):
             self.assertEqual((rc, f.read().strip()), (0, "7 Nein True"))
 
 
+# After the tool ends, the terminal's next two bytes land in a file: a paste then shows
+# whether the tool left the bracketed paste mode on (its brackets would come first).
+AFTERWARDS = ('"$@"; status=$?; stty raw -echo; echo $status > "$VL_ENDED"; '
+              'timeout --foreground 20 head -c 2 > "$VL_AFTER"; stty sane; exit $status')
+PASTE_FIELD = "Name: <Obj Text Name='t' Value='abc' Width='280' Height='0' Align='0'>"
+
+
+@unittest.skipUnless(os.path.exists(TOOL), "the tool is not built")
+class TerminalInput(unittest.TestCase):
+    """Pastes and key sequences as terminals send them, under the terminal types users have."""
+
+    def setUp(self):
+        self.assertIsNotNone(TMUX, "tmux is missing (scripts/setup.sh installs it)")
+        self.tmp = tempfile.mkdtemp(prefix="vl-tty-in-")
+        self.panes = []
+
+    def tearDown(self):
+        for p in self.panes:
+            p.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def pane(self, *args, env=None):
+        sub = os.path.join(self.tmp, str(len(self.panes)))
+        os.mkdir(sub)
+        settings = {"VL_ENDED": os.path.join(sub, "ended"), "VL_AFTER": os.path.join(sub, "after")}
+        settings.update(env or {})
+        p = Pane(sub, [TOOL] + list(args), env=settings, program=["sh", "-c", AFTERWARDS, "sh"])
+        self.panes.append(p)
+        return p
+
+    def paste(self, p, text):
+        p.tmux("set-buffer", "--", text)
+        p.tmux("paste-buffer", "-p", "-d")
+
+    def bytes_after_the_tool(self, p):
+        """What a paste of "xy" gives the shell once the tool has ended."""
+        end = time.time() + 20
+        while not os.path.exists(os.path.join(p.tmp, "ended")):
+            if time.time() > end:
+                raise AssertionError("the tool did not end; the screen:\n" + p.screen())
+            time.sleep(0.05)
+        time.sleep(0.2)  # the shell has put the terminal into raw mode
+        self.paste(p, "xy")
+        rc, report = p.finish()
+        with open(os.path.join(p.tmp, "after"), "rb") as f:
+            return rc, report, f.read()
+
+    def test_a_multi_line_paste_goes_into_the_field_as_text(self):
+        p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD)
+        p.wait_for("Abbrechen")
+        p.keys("Tab", "Tab", "End")
+        self.paste(p, "eins\nzwei\r\necho BOOM\n")
+        p.wait_for("Name: abceinszweiecho BOOM")
+        time.sleep(0.3)
+        self.assertFalse(os.path.exists(os.path.join(p.tmp, "ended")), "the paste did not close the box")
+        p.keys("Enter")
+        rc, report, after = self.bytes_after_the_tool(p)
+        self.assertEqual((rc, report["result"]), (0, 1))
+        self.assertEqual(report["text"], [{"name": "t", "value": "abceinszweiecho BOOM"}])
+        self.assertEqual(after, b"xy", "the shell gets a paste without brackets again")
+
+    def test_a_paste_while_a_button_has_the_focus_presses_nothing(self):
+        p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD)
+        p.wait_for("Abbrechen")
+        self.paste(p, "q\n\x1b\n")
+        time.sleep(0.5)
+        self.assertFalse(os.path.exists(os.path.join(p.tmp, "ended")), "the paste did not close the box")
+        self.assertIn("Name: abc", p.screen())
+        p.keys("Tab", "Enter")
+        rc, report, _ = self.bytes_after_the_tool(p)
+        self.assertEqual((rc, report["button"], report["text"][0]["value"]), (0, "Abbrechen", "abc"))
+
+    def test_every_way_out_turns_the_bracketed_paste_off(self):
+        # (how the box ends, the tool's exit status)
+        for way, status in (("Enter", 0), ("Escape", 0), ("C-c", 0), ("TERM", 143)):
+            with self.subTest(way=way):
+                p = self.pane("--buttons", "okcancel", "--text", "Weiter?")
+                p.wait_for("Abbrechen")
+                if way == "TERM":
+                    time.sleep(0.2)
+                    subprocess.run(["pkill", "-TERM", "-P", str(p.tool_pid()), "-x", "vlmsg"], check=True)
+                else:
+                    p.keys(way)
+                rc, _, after = self.bytes_after_the_tool(p)
+                self.assertEqual((rc, after), (status, b"xy"))
+
+    def test_home_end_and_unknown_keys_under_every_terminal_type(self):
+        # TERM need not match the terminal: tmux sends its own sequences for Home and End.
+        for term in ("tmux-256color", "xterm-256color", "xterm", "vt100", "screen", "linux"):
+            with self.subTest(term=term):
+                p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD, env={"TERM": term})
+                p.wait_for("Abbrechen")
+                p.keys("Tab", "Tab", "Home")
+                p.literal("X")
+                p.keys("End")
+                p.literal("Y")
+                p.keys("F5", "PageUp", "Insert")
+                p.literal("\x1b[99;5~")  # a key nobody knows
+                p.literal("Z")
+                p.keys("Left", "BSpace")
+                p.wait_for("Name: XabcZ")
+                p.keys("Enter")
+                rc, report, _ = self.bytes_after_the_tool(p)
+                self.assertEqual((rc, report["result"]), (0, 1), p.screen())
+                self.assertEqual(report["text"], [{"name": "t", "value": "XabcZ"}])
+
+
 class WithoutTerminal(unittest.TestCase):
     def run_tool(self, *args):
         env = dict(os.environ)

@@ -5,7 +5,8 @@ test finds the box's pixels in weston's output (a screenshot of the Xvfb root), 
 and clicks through weston's window as a user would.
 
 The box's client area must appear pixel for pixel as the headless rendering of the same box
-has it, and it must take a key and a click and close with the right result.
+has it, and it must take a key and a click and close with the right result. Twenty boxes in a
+row must each come up with the title bar that the decoration library draws above it.
 
 Prints SKIP and passes when Xvfb, weston, xdotool or ImageMagick is missing.
 """
@@ -80,6 +81,23 @@ def find_rows(rows):
     return None
 
 
+TITLE_BAR = 24  # the height of the decoration library's title bar above the client area
+PANEL = (OUTPUT[0] // 2, 10)  # a point on weston's panel, where no window goes
+
+
+def title_bar_shown(background, found, layout):
+    """Whether the band above the client area is a title bar: the desktop that was there before
+    the box came (weston's patterned background) shows nowhere in it."""
+    x0, y0 = found
+    w = layout["client_width"]
+    shot = sdl.screen_rgb(x0, y0 - TITLE_BAR, w, TITLE_BAR)
+    stride = OUTPUT[0] * 3
+    same = sum(1 for y in range(TITLE_BAR) for x in range(w)
+               if shot[(y * w + x) * 3:(y * w + x) * 3 + 3] ==
+               background[(y0 - TITLE_BAR + y) * stride + (x0 + x) * 3:(y0 - TITLE_BAR + y) * stride + (x0 + x) * 3 + 3])
+    return same < w * TITLE_BAR // 20
+
+
 def run_box(runtime, weston_wid, tmp, args, act):
     png = os.path.join(tmp, "headless.png")
     layout = e2e.headless_layout(args, png)
@@ -88,6 +106,8 @@ def run_box(runtime, weston_wid, tmp, args, act):
                SDL_AUDIODRIVER="dummy")
     env.pop("DISPLAY", None)
     env.pop("VL_BACKEND", None)
+    sdl.xdo("mousemove", *PANEL)  # not over the box when it appears
+    background = sdl.screen_rgb(0, 0, *OUTPUT)
     proc = subprocess.Popen([TOOL, "--layout"] + args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, env=env)
     try:
@@ -100,7 +120,7 @@ def run_box(runtime, weston_wid, tmp, args, act):
             found = find_rows(rows)
             if found is None:
                 time.sleep(0.1)
-        act(weston_wid, found, layout)
+        act(weston_wid, found, layout, background)
         out, err = proc.communicate(timeout=TIMEOUT)
         assert proc.returncode == 0, "the tool exited with %d: %s" % (proc.returncode, err.decode()[-300:])
         return json.loads(out.decode("utf-8"))
@@ -110,13 +130,13 @@ def run_box(runtime, weston_wid, tmp, args, act):
             proc.communicate()
 
 
-def press_return(weston_wid, found, layout):
+def press_return(weston_wid, found, layout, background):
     sdl.xdo("mousemove", found[0] + 2, found[1] + 2)  # weston gives the keyboard to the surface under the pointer's click
     sdl.xdo("key", "Return")
 
 
 def click_button(caption):
-    def act(weston_wid, found, layout):
+    def act(weston_wid, found, layout, background):
         b = [b for b in layout["buttons"] if b["caption"] == caption][0]
         sdl.xdo("mousemove", found[0] + b["left"] + b["width"] // 2, found[1] + b["top"] + b["height"] // 2,
                 "click", 1)
@@ -129,6 +149,32 @@ CASES = [
     ("a click on Abbrechen in weston", ["--text", "Hallo Wayland", "--buttons", "okcancel"], click_button("Abbrechen"),
      dict(result=2, button="Abbrechen")),
 ]
+
+
+def with_title_bar(weston_wid, found, layout, background):
+    """The box has its title bar (once the compositor has activated the box and the decoration
+    library has drawn the bar for that, it must reach the screen), then Enter closes it."""
+    deadline = time.monotonic() + TIMEOUT
+    while not title_bar_shown(background, found, layout):
+        assert time.monotonic() < deadline, "the box at %r has no title bar" % (found,)
+        time.sleep(0.1)
+    press_return(weston_wid, found, layout, background)
+
+
+def twenty_boxes(runtime, weston_wid):
+    """Twenty boxes in a row: each one with its title bar. The bar is drawn when the box
+    appears and again when weston activates it a moment later; without the commit that puts
+    the second drawing on screen, every few boxes showed none."""
+    args = ["--text", "Hallo Wayland", "--buttons", "okcancel"]
+    for n in range(20):
+        tmp = tempfile.mkdtemp(prefix="vl-wayland-box-")
+        try:
+            report = run_box(runtime, weston_wid, tmp, args, with_title_bar)
+            assert report["result"] == 1, "box %d ended with %r" % (n + 1, report["result"])
+        except AssertionError as e:
+            raise AssertionError("box %d of 20: %s" % (n + 1, e))
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
 
 
 def main():
@@ -157,6 +203,12 @@ def main():
                 print("FAIL  %s: %s" % (name, e))
             finally:
                 shutil.rmtree(tmp, ignore_errors=True)
+        try:
+            twenty_boxes(runtime, weston_wid)
+            print("ok    twenty boxes in a row, each with its title bar")
+        except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
+            failures += 1
+            print("FAIL  twenty boxes in a row: %s" % e)
     finally:
         if weston:
             weston.terminate()
@@ -167,7 +219,7 @@ def main():
                 weston.wait()
         e2e.stop_xvfb(server)
         shutil.rmtree(runtime, ignore_errors=True)
-    print("%d of %d cases failed" % (failures, len(CASES)) if failures else "all cases passed")
+    print("%d of %d cases failed" % (failures, len(CASES) + 1) if failures else "all cases passed")
     return 1 if failures else 0
 
 

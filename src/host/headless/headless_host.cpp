@@ -21,6 +21,8 @@ class HeadlessHost::Screen final : public Backend {
   void clipboard_clear() override { m_h.m_clipboard.clear(); }
   void clipboard_set_text(const std::string& text) override { m_h.m_clipboard = text; }
   std::string clipboard_get_text() override { return m_h.m_clipboard; }
+  void primary_set_text(const std::string& text) override { m_h.m_primary = text; }
+  std::string primary_get_text() override { return m_h.m_primary; }
   std::optional<int> message_box(const std::string& text, int flags,
                                  const std::string& title) override {
     if (m_h.show_msgboxes) return std::nullopt;
@@ -105,9 +107,28 @@ bool HeadlessHost::run_script_step() {
   return true;
 }
 
+namespace {
+
+// Keeps the last kept records: the oldest goes when a new one comes.
+template <class Record>
+void keep_last(std::vector<Record>& records, Record record, std::size_t kept) {
+  if (records.size() >= kept) records.erase(records.begin());
+  records.push_back(std::move(record));
+}
+
+}  // namespace
+
 int HeadlessHost::answer_msgbox(const std::string& text, int flags, const std::string& title) {
-  m_msgboxes.push_back({text, title, flags, m_msgbox_answer});
+  keep_last(m_msgboxes, MsgBoxRecord{text, title, flags, m_msgbox_answer}, kRecordsKept);
   return m_msgbox_answer;
+}
+
+void HeadlessHost::sound_requested(const SoundRecord& sound) {
+  if (!m_sounds.empty()) {
+    m_sounds.back().bytes.clear();
+    m_sounds.back().bytes.shrink_to_fit();
+  }
+  keep_last(m_sounds, sound, kRecordsKept);
 }
 
 void HeadlessHost::write_png(Form& f, const std::string& path, bool with_frame) {

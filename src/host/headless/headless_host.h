@@ -7,8 +7,10 @@
 //      modifiers, typed text; dispatched at once, or posted to run in the next loop round
 //  [x] input scripts for modal loops: a queue of actions that a waiting loop runs one by one;
 //      when the queue runs dry, a modal loop returns with its form still open
-//  [x] in-memory clipboard, a record of every standard message box (answered with a set
-//      answer) and of every sound asked for (the only back end that keeps them)
+//  [x] in-memory clipboard, a record of the standard message boxes (answered with a set
+//      answer) and of the sounds asked for (the only back end that keeps them): the last
+//      kRecordsKept of each, the bytes of the last sound only, so that a long life of boxes
+//      stays small
 //  [x] rendering of any form, frame included, to a picture or PNG file
 #pragma once
 
@@ -66,8 +68,9 @@ class HeadlessHost : public Host {
   bool script_ran_out() const { return m_ran_out; }
 
   void set_msgbox_answer(int answer) { m_msgbox_answer = answer; }
-  // Every standard message box and every sound asked for, for tests (a real back end keeps
-  // none of them).
+  // The last standard message boxes and sounds asked for, oldest first, for tests (a real back
+  // end keeps none of them). Only the last sound keeps its bytes.
+  static constexpr std::size_t kRecordsKept = 64;
   const std::vector<MsgBoxRecord>& message_boxes() const { return m_msgboxes; }
   const std::vector<SoundRecord>& sounds() const { return m_sounds; }
   // True: the standard message box is not answered at once but shown as the host's own
@@ -89,11 +92,12 @@ class HeadlessHost : public Host {
   bool m_ran_out = false;
   int m_msgbox_answer = mb::IDOK;
   std::string m_clipboard;
+  std::string m_primary;  // the primary selection, as X11 has one
   std::vector<MsgBoxRecord> m_msgboxes;
   std::vector<SoundRecord> m_sounds;
 
  protected:
-  void sound_requested(const SoundRecord& sound) override { m_sounds.push_back(sound); }
+  void sound_requested(const SoundRecord& sound) override;
 };
 
 // The headless host of this process, or nullptr when another back end serves.

@@ -27,6 +27,10 @@ SdlApi load() {
 #undef VL_SDL_LOAD
   api.SDL_GetWindowWMInfo =
       reinterpret_cast<decltype(api.SDL_GetWindowWMInfo)>(dlsym(h, "SDL_GetWindowWMInfo"));
+  api.SetPrimarySelectionText = reinterpret_cast<decltype(api.SetPrimarySelectionText)>(
+      dlsym(h, "SDL_SetPrimarySelectionText"));
+  api.GetPrimarySelectionText = reinterpret_cast<decltype(api.GetPrimarySelectionText)>(
+      dlsym(h, "SDL_GetPrimarySelectionText"));
   api.loaded = all && api.SDL_GetWindowWMInfo;
   return api;  // the library stays loaded for the process's life
 }

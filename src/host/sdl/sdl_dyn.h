@@ -84,6 +84,9 @@ struct SdlApi {
   // Declared by <SDL_syswm.h>, which brings the X11 headers' macros: only the file that asks
   // for the native window includes it (before this header).
   SDL_bool(SDLCALL* SDL_GetWindowWMInfo)(SDL_Window*, struct SDL_SysWMinfo*) = nullptr;
+  // The primary selection, from SDL 2.26 on: nullptr in an older SDL.
+  int(SDLCALL* SetPrimarySelectionText)(const char*) = nullptr;
+  char*(SDLCALL* GetPrimarySelectionText)() = nullptr;
   bool loaded = false;
 };
 

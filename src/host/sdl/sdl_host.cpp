@@ -36,9 +36,10 @@
 //      due timer (at most kMaxWaitMs), so an idle window costs next to no CPU; timers fire at
 //      most every kTimerResolutionMs, as the platform's timers do, so a 1 ms polling timer
 //      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
-//  [x] screen size of the desktop, clipboard text, WAVE sounds through SDL audio (dummy driver
-//      when no device opens; silent on anything that does not decode); a sound asked for while
-//      a form composes itself starts once its first frame is on screen
+//  [x] screen size of the desktop, clipboard text and the primary selection (from SDL 2.26),
+//      WAVE sounds through SDL audio (dummy driver when no device opens; silent on anything
+//      that does not decode); a sound asked for while a form composes itself starts once its
+//      first frame is on screen
 //  [x] a program that already runs SDL's video: the library uses it as it is (no second
 //      start, no hints changed, not stopped at exit); events for the program's windows stay
 //      in SDL's queue for the program, while a modal box is open without their input (the
@@ -90,6 +91,9 @@ constexpr std::uint64_t kRefocusMs = 100;
 constexpr std::uint64_t kIdleSleepMs = 4;
 // How often the loop looks at the accessibility bus where it cannot sleep on it (Wayland).
 constexpr int kBusPollMs = 20;
+// How often the loop pumps while a key is held on Wayland, where SDL makes the key's repeats
+// when it pumps (the compositor's rate is 25 per second and up).
+constexpr int kKeyRepeatPollMs = 10;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
 // A window that would lie exactly on another one of the program moves by this much (down and
 // right), as often as needed.
@@ -161,6 +165,8 @@ class SdlHost final : public Backend {
 
   void clipboard_clear() override { SDL_SetClipboardText(""); }
   void clipboard_set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void primary_set_text(const std::string& text) override;
+  std::string primary_get_text() override;
   std::string clipboard_get_text() override;
 
   SDL_Window* sdl_window_of(Handle form) const;
@@ -234,14 +240,16 @@ class SdlHost final : public Backend {
   WindowFrame m_frame{0, 0, 0, 0};
   Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together, scaled
   std::vector<std::unique_ptr<Window>> m_windows;            // stable addresses across handlers
-  SDL_Keymod m_key_mods = KMOD_NONE;  // modifiers at the latest key event, for its text
-  bool m_altgr = false;               // the latest key typed the right Alt key's third level
-  bool m_right_alt_sent = false;      // the form was told that right Alt is down (it is Alt)
-  bool m_adopting = false;            // the form follows its window: no move back
+  SDL_Keymod m_key_mods = KMOD_NONE;     // modifiers at the latest key event, for its text
+  std::vector<SDL_Keycode> m_keys_down;  // held keys, whose repeats SDL makes as it pumps
+  bool m_altgr = false;                  // the latest key typed the right Alt key's third level
+  bool m_right_alt_sent = false;         // the form was told that right Alt is down (it is Alt)
+  bool m_adopting = false;               // the form follows its window: no move back
   NativeWait m_native_wait;
   std::uint64_t m_timer_round_at = 0;  // when the loop last woke for a due timer
   std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
   void drain_events();
+  bool repeating_keys() const;
   void cover_parent(Window& w, std::uint64_t parent);
   void window_made_anew(Window& w, Form& f, std::uint64_t native);
   SdlAudio m_audio;
@@ -389,6 +397,18 @@ int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
 
 std::string SdlHost::clipboard_get_text() {
   char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+void SdlHost::primary_set_text(const std::string& text) {
+  if (auto set = sdl_api().SetPrimarySelectionText) set(text.c_str());
+}
+
+std::string SdlHost::primary_get_text() {
+  auto get = sdl_api().GetPrimarySelectionText;
+  char* text = get ? get() : nullptr;
   std::string out = text ? text : "";
   SDL_free(text);
   return out;
@@ -775,8 +795,9 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
     for (const auto& w : m_windows)
       if (w->sdl && m_native_wait.attach(w->sdl)) break;
   if (m_native_wait.attached()) {
+    const int sleep = repeating_keys() ? std::min(limit, kKeyRepeatPollMs) : limit;
     // The queue itself holds only the program's events: the filter takes the library's.
-    if (m_native_wait.wait(limit, watched_fds())) m_pumped_at = 0;  // input: pump now
+    if (m_native_wait.wait(sleep, watched_fds())) m_pumped_at = 0;  // input: pump now
     pump();
   } else if (m_shared) {
     SDL_Delay(Uint32(std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
@@ -800,14 +821,24 @@ void SdlHost::pump() {
   const std::uint64_t now = now_ms();
   m_blocking = owner().modal_form() != nullptr;
   install_filter();
-  if (m_native_wait.attached() && now < m_pumped_at + kPumpAnywayMs && !m_native_wait.pending()) {
+  if (m_native_wait.attached() && now < m_pumped_at + kPumpAnywayMs && !repeating_keys() &&
+      !m_native_wait.pending()) {
     drain_events();
     return;
   }
   SDL_PumpEvents();
   m_pumped_at = now;
+  // A configure of the compositor takes effect with the surface's next commit, and so does
+  // the title bar that the decoration library draws anew for it (it lets go of the old
+  // pictures at once). A box whose pixels did not change would never commit again: a box
+  // shown before the compositor activated it kept no title bar at all.
+  if (m_native_wait.wayland())
+    for (const auto& w : m_windows)
+      if (w->sdl && w->shown.Width() > 0) commit_surface(w->sdl);
   drain_events();
 }
+
+bool SdlHost::repeating_keys() const { return m_native_wait.wayland() && !m_keys_down.empty(); }
 
 int SDLCALL SdlHost::drop_ours(void* self, SDL_Event* e) {
   auto* h = static_cast<SdlHost*>(self);
@@ -872,6 +903,9 @@ void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
 void SdlHost::handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next) {
   // The text of a key follows its key event; SDL's own modifier state may be ahead by then.
   m_key_mods = SDL_Keymod(e.keysym.mod);
+  const auto held = std::find(m_keys_down.begin(), m_keys_down.end(), e.keysym.sym);
+  if (e.state == SDL_PRESSED && held == m_keys_down.end()) m_keys_down.push_back(e.keysym.sym);
+  if (e.state == SDL_RELEASED && held != m_keys_down.end()) m_keys_down.erase(held);
   if (e.repeat && is_modifier_key(e.keysym.sym)) return;
   const bool down = e.state == SDL_PRESSED;
   // Right Alt reaches the form only once a key pressed with it shows that it is Alt, so that

@@ -186,39 +186,95 @@ std::uint64_t cover_event_window(const SDL_Event& e) {
   return 0;
 }
 
-bool NativeWait::attach(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return false;
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
-  if (!xlib) return false;
-  auto connection = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XConnectionNumber"));
-  m_flush = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XFlush"));
-  m_queued = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib, "XEventsQueued"));
-  if (!connection || !m_flush || !m_queued) return false;
-  m_display = info.info.x11.display;
-  m_fd = connection(m_display);
-  return m_fd >= 0;
-}
-
-bool NativeWait::wait(int ms, const std::vector<int>& also) {
-  if (m_fd < 0) return true;
-  if (ms > 0) m_flush(m_display);  // nobody sleeps on requests not yet sent (XFlush reads, too)
-  if (m_queued(m_display, QueuedAlready) > 0) return true;
-  std::vector<pollfd> p{{m_fd, POLLIN, 0}};
-  for (int fd : also) p.push_back({fd, POLLIN, 0});
-  if (::poll(p.data(), nfds_t(p.size()), ms) <= 0) return false;
-  return p[0].revents != 0;
-}
 #else
 void set_transient_for(SDL_Window*, std::uint64_t) {}
 std::uint64_t cover_window(SDL_Window*, std::uint64_t, long&) { return 0; }
 void uncover_window(SDL_Window*, std::uint64_t, std::uint64_t, long) {}
 std::uint64_t cover_event_window(const SDL_Event&) { return 0; }
 void filter_stale_wakeup_errors() {}
-bool NativeWait::attach(SDL_Window*) { return false; }
-bool NativeWait::wait(int, const std::vector<int>&) { return true; }
 #endif
+
+bool NativeWait::attach(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info)) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
+    if (!xlib) return false;
+    auto connection = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XConnectionNumber"));
+    m_flush = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XFlush"));
+    m_queued = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib, "XEventsQueued"));
+    if (!connection || !m_flush || !m_queued) return false;
+    m_display = info.info.x11.display;
+    m_fd = connection(m_display);
+    return m_fd >= 0;
+  }
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  // On Wayland SDL's own wait returns only for an event in its queue, which the filter keeps
+  // empty: the loop would sleep through typed keys and through a configure of the compositor
+  // that the window must answer with a commit.
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    void* client = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);  // SDL's
+    if (!client) return false;
+    auto get_fd = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_get_fd"));
+    m_flush = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_flush"));
+    m_prepare_read = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_prepare_read"));
+    m_cancel_read = reinterpret_cast<void (*)(void*)>(dlsym(client, "wl_display_cancel_read"));
+    if (!get_fd || !m_flush || !m_prepare_read || !m_cancel_read) return false;
+    m_display = info.info.wl.display;
+    m_wayland = true;
+    m_fd = get_fd(m_display);
+    return m_fd >= 0;
+  }
+#endif
+  return false;
+}
+
+// Events that an earlier read took off the connection and nobody handled yet.
+bool NativeWait::events_read_already() {
+  if (!m_wayland) return m_queued(m_display, 0 /* QueuedAlready */) > 0;
+  // Preparing a read fails while the queue holds events; a prepared read is given up again.
+  if (m_prepare_read(m_display) != 0) return true;
+  m_cancel_read(m_display);
+  return false;
+}
+
+bool NativeWait::wait(int ms, const std::vector<int>& also) {
+  if (m_fd < 0) return true;
+  if (ms > 0) m_flush(m_display);  // nobody sleeps on requests not yet sent (XFlush reads, too)
+  if (events_read_already()) return true;
+  std::vector<pollfd> p{{m_fd, POLLIN, 0}};
+  for (int fd : also) p.push_back({fd, POLLIN, 0});
+  if (::poll(p.data(), nfds_t(p.size()), ms) <= 0) return false;
+  return p[0].revents != 0;
+}
+
+void commit_surface(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+  using Marshal = void* (*)(void*, std::uint32_t, const void*, std::uint32_t, std::uint32_t, ...);
+  static const auto calls = [] {
+    struct {
+      Marshal marshal = nullptr;
+      std::uint32_t (*version)(void*) = nullptr;
+    } c;
+    if (void* client = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL)) {
+      c.marshal = reinterpret_cast<Marshal>(dlsym(client, "wl_proxy_marshal_flags"));
+      c.version = reinterpret_cast<std::uint32_t (*)(void*)>(dlsym(client, "wl_proxy_get_version"));
+    }
+    return c;
+  }();
+  if (!calls.marshal || !calls.version) return;
+  constexpr std::uint32_t kSurfaceCommit = 6;  // wl_surface.commit
+  calls.marshal(info.info.wl.surface, kSurfaceCommit, nullptr, calls.version(info.info.wl.surface),
+                0);
+#else
+  (void)window;
+#endif
+}
 
 }  // namespace vl::host

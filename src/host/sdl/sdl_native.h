@@ -43,9 +43,11 @@ void filter_stale_wakeup_errors();
 // afterwards, once.
 class NativeWait {
  public:
-  // Finds the connection behind SDL's windows; false when it is not X11 (then SDL waits).
+  // Finds the connection behind SDL's windows; false when it is neither X11 nor Wayland (then
+  // SDL waits).
   bool attach(SDL_Window* window);
   bool attached() const { return m_fd >= 0; }
+  bool wayland() const { return m_wayland; }
   int fd() const { return m_fd; }
   // Sends what is buffered, then sleeps until the connection has input or `ms` milliseconds
   // have passed; returns at once when events were already read but not yet pumped. Whether
@@ -55,10 +57,19 @@ class NativeWait {
   bool pending() { return wait(0); }
 
  private:
+  bool events_read_already();
   void* m_display = nullptr;
   int m_fd = -1;
+  bool m_wayland = false;
   int (*m_flush)(void*) = nullptr;
-  int (*m_queued)(void*, int) = nullptr;
+  int (*m_queued)(void*, int) = nullptr;   // X11
+  int (*m_prepare_read)(void*) = nullptr;  // Wayland
+  void (*m_cancel_read)(void*) = nullptr;  // Wayland
 };
+
+// On Wayland: commits the window's surface as it stands, so that what waits for the next
+// commit takes effect: the acknowledged configure and the title bar that the decoration
+// library drew anew for it in surfaces of its own. Nothing elsewhere.
+void commit_surface(SDL_Window* window);
 
 }  // namespace vl::host

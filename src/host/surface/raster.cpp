@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 #include "host/drawing_surface.h"
+#include "host/failure.h"
 #include "host/surface/font_engine.h"
 
 namespace vl {
@@ -60,9 +64,26 @@ void copy_overlap(const std::vector<Color>& from, int fw, int frows, std::vector
 }
 }  // namespace
 
+// Memory for pixels that cannot be had is the run time's error 7 through the error path, never
+// a surface whose rows are counted but not there.
+[[noreturn]] void Surface::out_of_memory(int width, int height) {
+  raise(err::OutOfMemory, "Nicht genügend Speicher: eine Zeichenfläche von " +
+                              std::to_string(width) + " x " + std::to_string(height) + " Pixeln");
+}
+
 void Surface::ensure_rows(int rows) const {
   rows = std::min(rows, m_height);
   if (rows <= m_rows) return;
+  try {
+    store_rows(rows);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(m_width, rows);  // nothing changed: the rows stored stay as they were
+  } catch (const std::length_error&) {
+    out_of_memory(m_width, rows);
+  }
+}
+
+void Surface::store_rows(int rows) const {
   const size_t need = size_t(rows) * size_t(m_width);
   // Room grows by doubling, as a row-by-row descent needs, but never beyond the whole
   // surface (the vector's own growth could take more than the surface ever needs).
@@ -76,6 +97,21 @@ void Surface::ensure_rows(int rows) const {
 void Surface::resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
+  try {
+    resize_storage(width, height);
+  } catch (const std::exception& e) {
+    if (!dynamic_cast<const std::bad_alloc*>(&e) && !dynamic_cast<const std::length_error*>(&e))
+      throw;
+    // Half moved from one buffer to another: what was drawn is given up, never left counted
+    // without its memory.
+    std::vector<Color>().swap(m_pixels);
+    std::vector<Color>().swap(m_kept);
+    m_rows = m_kept_width = m_kept_height = m_kept_rows = 0;
+    out_of_memory(width, height);
+  }
+}
+
+void Surface::resize_storage(int width, int height) {
   const Color back = m_back_rgb;
   if (m_kept.empty()) {
     if (width >= m_width && height >= m_height) {  // nothing gets hidden
@@ -195,7 +231,7 @@ void Surface::Line(int x1, int y1, int x2, int y2, Color c) {
   for (Wide i = lo; i <= hi; ++i) {
     Wide m = minor_at(i);
     Wide px = x_major ? x1 + sx * i : x1 + sx * m, py = x_major ? y1 + sy * m : y1 + sy * i;
-    if (px >= 0 && py >= 0 && px < m_width && py < m_height)
+    if (px >= 0 && py >= 0 && px < m_width && py < m_rows)
       m_pixels[size_t(py) * size_t(m_width) + size_t(px)] = rgb;
   }
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "host/system/utf8.h"
+#include "host/tty/tty_keys.h"
 #include "host/tty/tty_restore.h"
 #include "host/tty/tty_terminfo.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 // Bytes that turn the terminal's mouse reports off (the normal and the extended form).
 constexpr const char* kMouseOff = "\033[?1000l\033[?1002l\033[?1006l";
+// The longest paste a field takes; the rest of a larger one is dropped.
+constexpr std::size_t kLongestPaste = 1 << 20;
 // Where the pointer goes after a click: off every form, so hover timers stop at their next tick.
 constexpr Point kNowhere{-100000, -100000};
 
@@ -152,14 +155,19 @@ void TtyBackend::start() {
   nonl();
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
-  set_escdelay(25);
+  tty::define_common_keys();
+  set_escdelay(tty::escape_delay_ms());
   m_palette = std::make_unique<tty::Palette>(tty::detect_depth());
   const bool mouse = mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr) != 0;
   mouseinterval(0);
   m_unicode = MB_CUR_MAX > 1;
   std::string reset = tty::capability("rmcup") + tty::capability("cnorm") + tty::capability("sgr0");
   if (mouse) reset += kMouseOff;
+  reset += tty::kPasteModeOff;
   tty::arm_restore(m_fd, m_modes, reset);
+  // A paste comes as text between brackets, not as keys (its line breaks would be Enter).
+  std::fwrite(tty::kPasteModeOn.data(), 1, tty::kPasteModeOn.size(), m_terminal);
+  std::fflush(m_terminal);
   m_dirty = true;
 }
 
@@ -187,6 +195,9 @@ void TtyBackend::stop() {
     return;
   }
   if (!m_screen) return;
+  std::fwrite(tty::kPasteModeOff.data(), 1, tty::kPasteModeOff.size(), m_terminal);
+  std::fflush(m_terminal);
+  m_pasting = false;
   endwin();
   delscreen(m_screen);
   m_screen = nullptr;
@@ -235,21 +246,69 @@ void TtyBackend::pump() {
   if (!m_screen) return;
   wint_t ch = 0;
   for (int r = wget_wch(stdscr, &ch); r != ERR; r = wget_wch(stdscr, &ch)) {
-    if (r == KEY_CODE_YES) {
+    if (m_pasting) {
+      pasted(r, ch);
+    } else if (r == KEY_CODE_YES && int(ch) == tty::kKeyPasteBegin) {
+      m_pasting = true;
+      m_paste.clear();
+    } else if (r == KEY_CODE_YES) {
       key_code(int(ch));
     } else if (ch == 27) {
-      // Alt+key comes as Esc and the key at once; Esc alone is followed by nothing.
-      wint_t next = 0;
-      const int r2 = wget_wch(stdscr, &next);
-      if (r2 == OK && next != 27 && virtual_key_of(wchar_t(next)))
-        press(virtual_key_of(wchar_t(next)), shift::Alt);
-      else press(vk::Escape);
-      if (r2 == KEY_CODE_YES) key_code(int(next));
+      escape();
     } else {
       character(wchar_t(ch));
     }
     if (!shown_form()) break;
   }
+}
+
+// Esc alone, Alt+key (Esc and the key at once), or a key sequence curses does not know.
+void TtyBackend::escape() {
+  wint_t next = 0;
+  const int r = wget_wch(stdscr, &next);
+  if (r == OK && (next == L'[' || next == L'O')) {
+    skip_sequence(char32_t(next));
+    return;
+  }
+  if (r == OK && next != 27 && virtual_key_of(wchar_t(next)))
+    press(virtual_key_of(wchar_t(next)), shift::Alt);
+  else press(vk::Escape);
+  if (r == KEY_CODE_YES) key_code(int(next));
+}
+
+// Reads an unknown sequence to its end (its bytes may still be on the way) and ignores it.
+void TtyBackend::skip_sequence(char32_t intro) {
+  std::u32string seq(1, intro);
+  wtimeout(stdscr, tty::escape_delay_ms());
+  wint_t c = 0;
+  int r = OK;
+  while (tty::sequence_kind(seq) == tty::Sequence::Partial && (r = wget_wch(stdscr, &c)) == OK)
+    seq += char32_t(c);
+  nodelay(stdscr, TRUE);
+  if (r == KEY_CODE_YES) key_code(int(c));
+  // Esc and O alone: Alt+Shift+O. A character that cannot continue a sequence is typed.
+  if (seq == U"O") press('O', shift::Alt);
+  else if (tty::sequence_kind(seq) == tty::Sequence::None) character(wchar_t(seq.back()));
+}
+
+void TtyBackend::pasted(int r, wint_t ch) {
+  if (r == KEY_CODE_YES) {
+    if (int(ch) != tty::kKeyPasteEnd) return;  // a sequence inside the pasted text
+    m_pasting = false;
+    paste();
+  } else if (m_paste.size() < kLongestPaste) {
+    m_paste.push_back(char32_t(ch));
+  }
+}
+
+// A paste goes into the focused field as text; anywhere else it is dropped, never taken as keys.
+void TtyBackend::paste() {
+  Form* f = shown_form();
+  auto* box = f && f->focused() ? dynamic_cast<TextBox*>(f->focused()) : nullptr;
+  std::u32string text;
+  text.swap(m_paste);
+  if (!box || box->Locked || !box->effectively_enabled()) return;
+  box->SetSelText(tty::paste_text(text, box->MultiLine));
 }
 
 void TtyBackend::press(int vkey, int modifiers, std::string_view typed) {

@@ -9,6 +9,9 @@
 //      the caret keys with and without Shift, Backspace, Delete, typed text); arrows move the
 //      focus (left and right move the caret inside a text field); a bare letter while a button
 //      has the focus acts as Alt+letter; Ctrl+C is the title bar's close command
+//  [x] key sequences the terminal's description lacks (tty_keys.h): the common ones known,
+//      unknown ones ignored whole
+//  [x] pastes (bracketed paste mode) into the focused field as text, never as keys
 //  [x] mouse clicks where the terminal reports them
 //  [x] the real clock: the loop sleeps in poll until the next due timer or input
 //  [x] the terminal restored on every way out (tty_restore.h)
@@ -24,7 +27,9 @@
 
 #include <termios.h>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "host/host.h"
@@ -76,6 +81,10 @@ class TtyBackend final : public Backend {
   void pump_lines();
   Form* shown_form() const;
   void key_code(int code);
+  void escape();
+  void skip_sequence(char32_t intro);
+  void pasted(int r, wint_t ch);
+  void paste();
   void character(wchar_t c);
   void press(int vkey, int modifiers = 0, std::string_view typed = {});
   void click(int row, int column);
@@ -95,6 +104,8 @@ class TtyBackend final : public Backend {
   bool m_unicode = false;
   bool m_dirty = true;
   std::string m_clipboard;
+  bool m_pasting = false;      // between the brackets of a paste
+  std::u32string m_paste;      // what was pasted so far
   bool m_interrupted = false;  // Ctrl+C closed the box
 };
 

@@ -22,7 +22,9 @@
 //      a text field takes the focus (most boxes have none)
 //  [x] mouse moves and buttons (left, right, middle) in screen coordinates
 //  [x] the clipboard through the CLIPBOARD selection (UTF8_STRING, STRING, TARGETS); the text
-//      is gone when the program ends (no clipboard manager is asked to keep it)
+//      is gone when the program ends (no clipboard manager is asked to keep it). Text selected
+//      in a field is the PRIMARY selection, which a middle click pastes. STRING is Latin-1:
+//      text with other characters is refused in that form
 //  [x] real clock; the loop sleeps in poll on the connection until input or the next due
 //      timer (timers on the platform's 16 ms tick); the connection is the event descriptor's
 //  [x] a whole-number display scale: pixels presented enlarged, input mapped back
@@ -137,6 +139,8 @@ class XcbHost final : public Backend {
   void clipboard_clear() override { clipboard_set_text(""); }
   void clipboard_set_text(const std::string& text) override;
   std::string clipboard_get_text() override;
+  void primary_set_text(const std::string& text) override;
+  std::string primary_get_text() override;
 
   void form_shown(Form& f) override;
   void form_revealed(Form& f) override;
@@ -210,6 +214,7 @@ class XcbHost final : public Backend {
   std::vector<Point> other_boxes_outer();
   std::optional<Rect> outer_rect(xcb_window_t id) const;
   void answer_selection(const xcb_selection_request_event_t& e);
+  std::string selection_text(xcb_atom_t selection);
   void update_keymap();
   Point to_logical(int x, int y) const { return {x / m_scale, y / m_scale}; }
 
@@ -245,6 +250,8 @@ class XcbHost final : public Backend {
   // Clipboard.
   std::string m_clip;
   bool m_own_clip = false;
+  std::string m_primary;  // the text selected last in a field, while the box owns PRIMARY
+  bool m_own_primary = false;
 
   LazyAudio m_audio;
   std::vector<std::uint8_t> m_held_sound;  // asked for while a form composes itself
@@ -901,7 +908,11 @@ void XcbHost::handle(xcb_generic_event_t* e) {
     case XCB_SELECTION_REQUEST:
       answer_selection(*reinterpret_cast<xcb_selection_request_event_t*>(e));
       break;
-    case XCB_SELECTION_CLEAR: m_own_clip = false; break;
+    case XCB_SELECTION_CLEAR: {
+      const auto& c = *reinterpret_cast<xcb_selection_clear_event_t*>(e);
+      (c.selection == XCB_ATOM_PRIMARY ? m_own_primary : m_own_clip) = false;
+      break;
+    }
     case XCB_MAPPING_NOTIFY: {
       auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
       if (m->request == XCB_MAPPING_KEYBOARD) remember_core_keysyms(m->first_keycode, m->count);
@@ -1134,19 +1145,27 @@ void XcbHost::answer_selection(const xcb_selection_request_event_t& e) {
   ev.target = e.target;
   ev.property = XCB_ATOM_NONE;
   const xcb_atom_t property = e.property ? e.property : e.target;
-  if (m_own_clip && e.selection == m_atoms[Atom::CLIPBOARD]) {
+  const bool primary = e.selection == XCB_ATOM_PRIMARY;
+  const std::string& text = primary ? m_primary : m_clip;
+  if (primary ? m_own_primary : (m_own_clip && e.selection == m_atoms[Atom::CLIPBOARD])) {
     if (e.target == m_atoms[Atom::TARGETS]) {
       const xcb_atom_t targets[] = {m_atoms[Atom::TARGETS], m_atoms[Atom::UTF8_STRING],
                                     XCB_ATOM_STRING, m_atoms[Atom::TEXT]};
       xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, e.requestor, property, XCB_ATOM_ATOM, 32, 4,
                           targets);
       ev.property = property;
-    } else if (e.target == m_atoms[Atom::UTF8_STRING] || e.target == XCB_ATOM_STRING ||
-               e.target == m_atoms[Atom::TEXT]) {
-      const xcb_atom_t type =
-          e.target == XCB_ATOM_STRING ? xcb_atom_t(XCB_ATOM_STRING) : m_atoms[Atom::UTF8_STRING];
-      xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, e.requestor, property, type, 8,
-                          std::uint32_t(m_clip.size()), m_clip.data());
+    } else if (e.target == XCB_ATOM_STRING) {
+      // STRING is Latin-1: text with other characters is refused, as toolkits refuse it (the
+      // requestor asks for UTF8_STRING then).
+      const x11::WmName latin1 = x11::wm_name(text);
+      if (!latin1.utf8) {
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, e.requestor, property, XCB_ATOM_STRING, 8,
+                            std::uint32_t(latin1.bytes.size()), latin1.bytes.data());
+        ev.property = property;
+      }
+    } else if (e.target == m_atoms[Atom::UTF8_STRING] || e.target == m_atoms[Atom::TEXT]) {
+      xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, e.requestor, property,
+                          m_atoms[Atom::UTF8_STRING], 8, std::uint32_t(text.size()), text.data());
       ev.property = property;
     }
   }
@@ -1154,11 +1173,26 @@ void XcbHost::answer_selection(const xcb_selection_request_event_t& e) {
   xcb_flush(m_c);
 }
 
-// Another program's clipboard: asked for as UTF-8 into a property of the helper window; the
-// events that arrive meanwhile wait in the stash for the loop.
+void XcbHost::primary_set_text(const std::string& text) {
+  m_primary = text;
+  if (m_own_primary) return;
+  m_own_primary = true;
+  xcb_set_selection_owner(m_c, m_helper, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+  xcb_flush(m_c);
+}
+
 std::string XcbHost::clipboard_get_text() {
-  if (m_own_clip) return m_clip;
-  xcb_convert_selection(m_c, m_helper, m_atoms[Atom::CLIPBOARD], m_atoms[Atom::UTF8_STRING],
+  return m_own_clip ? m_clip : selection_text(m_atoms[Atom::CLIPBOARD]);
+}
+
+std::string XcbHost::primary_get_text() {
+  return m_own_primary ? m_primary : selection_text(XCB_ATOM_PRIMARY);
+}
+
+// Another program's selection: asked for as UTF-8 into a property of the helper window; the
+// events that arrive meanwhile wait in the stash for the loop.
+std::string XcbHost::selection_text(xcb_atom_t selection) {
+  xcb_convert_selection(m_c, m_helper, selection, m_atoms[Atom::UTF8_STRING],
                         m_atoms[Atom::VL_SELECTION], XCB_CURRENT_TIME);
   xcb_flush(m_c);
   const std::uint64_t until = now_ms() + kClipboardWaitMs;

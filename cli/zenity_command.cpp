@@ -1,0 +1,144 @@
+// vlmsg zenity: zenity's command line, its dialog shown as a box, its output and exit status.
+// The same when the tool is started under the name `zenity` (a link put before zenity on the
+// PATH). The tool's own options for driving and looks may stand before the word `zenity`:
+//
+//   vlmsg --headless --input "type Anna; key Enter" zenity --entry --text "Name?"
+//
+// so that a script written for zenity can run in a terminal (--tty) or in CI, its user played
+// by an input script.
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "commands.h"
+#include "msgbox/box_view.h"
+#include "msgbox/element_kinds.h"
+#include "report.h"
+#include "zenity_dialog.h"
+
+namespace vlcli {
+
+namespace {
+
+// The tool's own options that may stand before `zenity`, and whether each takes a value.
+struct ToolOption {
+  std::string_view name;
+  bool takes_value;
+};
+constexpr ToolOption kToolOptions[] = {
+    {"--headless", false},  {"--tty", false},       {"--screen", true},    {"--input", true},
+    {"--input-file", true}, {"--render", true},     {"--scheme", true},    {"--font", true},
+    {"--fore-color", true}, {"--back-color", true}, {"--no-sound", false}, {"--sound", true},
+    {"--events", true},
+};
+
+const ToolOption* tool_option(std::string_view arg) {
+  const std::string_view name = arg.substr(0, arg.find('='));
+  for (const ToolOption& o : kToolOptions)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+// The text fields get their first text once the box is open (a text may hold any character,
+// the quote that ends a tag's value included), and the first field has the keyboard focus with
+// its text selected, as zenity's entry has: typing replaces it.
+void fill_fields(const ZenityPlan& plan, vl::BoxView& box) {
+  for (const ZenityOutputField& f : plan.fields)
+    if (!f.initial.empty()) box.set_element(f.element, f.initial);
+  if (!plan.fields.empty()) box.focus_element(plan.fields.front().element);
+}
+
+std::string value_of(const std::vector<NamedValue>& list, const std::string& name) {
+  for (const NamedValue& v : list)
+    if (v.name == name) {
+      if (v.value.is_boolean()) return v.value.get<bool>() ? "1" : "0";
+      if (v.value.is_string()) return v.value.get<std::string>();
+    }
+  return {};
+}
+
+ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
+  ZenityClose c;
+  c.result = r.result;
+  c.timed_out = r.reason && *r.reason == "timeout";
+  c.escape = r.escape;
+  for (const ZenityOutputField& f : plan.fields)
+    c.values.push_back(
+        value_of(r.values.of(vl::element_kind_index(vl::ElementKind::Text)), f.element));
+  for (const ZenityRow& row : plan.rows)
+    c.values.push_back(value_of(r.values.of(vl::element_kind_index(
+                                    row.check ? vl::ElementKind::Check : vl::ElementKind::Option)),
+                                row.element));
+  return c;
+}
+
+int show_zenity(const Args& tool_args, const ZenityRequest& z);
+
+int run_zenity(const Args& tool_args, const Args& zenity_args) {
+  ZenityRequest z;
+  try {
+    z = parse_zenity(zenity_args);
+  } catch (const ZenityUsageError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return kZenityFailed;
+  }
+  if (z.help) {
+    std::fputs(zenity_help(*z.help).c_str(), stdout);
+    return kZenityOk;
+  }
+  if (z.version) {
+    // The version of zenity whose dialogs this tool shows, for scripts that ask.
+    std::puts("3.44.0");
+    return kZenityOk;
+  }
+  try {
+    return show_zenity(tool_args, z);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vlmsg zenity: %s\n", e.what());
+    return kZenityFailed;
+  }
+}
+
+int show_zenity(const Args& tool_args, const ZenityRequest& z) {
+  return report_usage_errors([&] {
+    const Request base = parse_request(tool_args);
+    ZenityPlan plan;
+    try {
+      if (z.about) throw ZenityRefusal("--about is a dialog this tool does not show");
+      plan = plan_zenity(z, base);
+    } catch (const ZenityUsageError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return kZenityFailed;
+    } catch (const ZenityRefusal& e) {
+      std::fprintf(stderr, "vlmsg zenity: %s\n", e.what());
+      return kZenityFailed;
+    }
+    Report outcome;
+    RunSettings settings;
+    settings.composed = [&plan](vl::BoxView& box) { fill_fields(plan, box); };
+    settings.outcome = &outcome;
+    const int status = run_request(plan.box, settings);
+    if (status == kExitStillOpen || !outcome.reason) return status;
+    const ZenityOutcome out = zenity_outcome(plan, close_of(plan, outcome));
+    std::fwrite(out.out.data(), 1, out.out.size(), stdout);
+    return out.status;
+  });
+}
+
+}  // namespace
+
+int cmd_zenity(const Args& args) { return run_zenity({}, args); }
+
+std::optional<int> zenity_after_tool_options(const Args& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "zenity")
+      return run_zenity(Args(args.begin(), args.begin() + std::ptrdiff_t(i)),
+                        Args(args.begin() + std::ptrdiff_t(i + 1), args.end()));
+    const ToolOption* o = tool_option(args[i]);
+    if (!o) return std::nullopt;
+    if (o->takes_value && args[i].find('=') == std::string::npos) ++i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vlcli

@@ -1,0 +1,314 @@
+// zenity's dialogs as boxes. Decisions of this tool:
+// - The buttons stand in the box's own order, the answer first: OK (or Yes), then Cancel (or
+//   No), then the extra buttons in the order given. A box holds three buttons; a dialog that
+//   asks for more is refused (exit 255) rather than shown without some of them.
+// - Captions, titles and default texts are zenity's English ones, whatever the locale.
+// - The Esc key and the title bar's close button answer as zenity's do: exit 1, nothing
+//   printed, also in a box with an OK button only.
+// - --timeout presses the box's OK button when it runs out (its seconds show on it), so the
+//   values read then are printed as zenity prints them, with exit 5.
+#include "zenity_dialog.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vlcli {
+
+namespace {
+
+using K = ZenityKind;
+using Role = ZenityButton::Role;
+
+// What zenity shows when the script leaves it out.
+struct KindDefaults {
+  ZenityKind kind;
+  const char* title;
+  const char* text;
+  std::int32_t icon;  // a cMIIcons value
+};
+constexpr KindDefaults kDefaults[] = {
+    {K::Info, "Information", "All updates are complete.", 64},
+    {K::Warning, "Warning", "Are you sure you want to proceed?", 48},
+    {K::Error, "Error", "An error has occurred.", 16},
+    {K::Question, "Question", "Are you sure you want to proceed?", 32},
+    {K::Entry, "Add a new entry", "Enter new text:", 0},
+    {K::List, "Select items from the list", "Select items from the list below.", 0},
+    {K::Forms, "zenity", "Forms dialog", 0},
+};
+
+const KindDefaults* defaults_of(ZenityKind kind) {
+  for (const KindDefaults& d : kDefaults)
+    if (d.kind == kind) return &d;
+  return nullptr;
+}
+
+// The dialogs zenity has and this tool does not show: a script can fall back on them.
+bool never_shown(ZenityKind kind) {
+  return kind == K::Calendar || kind == K::FileSelection || kind == K::ColorSelection ||
+         kind == K::Notification;
+}
+
+// zenity's icon names (the freedesktop ones and zenity's short ones) as the box's icons; a
+// file is an own picture; any other name keeps the dialog's own icon.
+void apply_icon(const std::string& name, Request& box) {
+  struct Named {
+    const char* name;
+    std::int32_t icon;
+  };
+  static constexpr Named kNames[] = {
+      {"dialog-information", 64}, {"info", 64},  {"dialog-warning", 48},  {"warning", 48},
+      {"dialog-error", 16},       {"error", 16}, {"dialog-question", 32}, {"question", 32},
+      {"dialog-password", 48},    {"", 0},
+  };
+  for (const Named& n : kNames)
+    if (name == n.name && *n.name) {
+      box.icon = n.icon;
+      return;
+    }
+  std::error_code ec;
+  if (name.find('/') != std::string::npos && std::filesystem::is_regular_file(name, ec)) {
+    box.icon = 128;
+    box.icon_file = name;
+  }
+}
+
+// Text of the script inside a box that carries element tags of its own: a "<" that would
+// begin a tag is kept apart from the word after it by a zero-width space.
+std::string without_tag_starts(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] != '<') continue;
+    std::string next = lower(text.substr(i + 1, 5));
+    if (next.rfind("obj", 0) == 0 || next.rfind("timer", 0) == 0) out += "\u200B";
+  }
+  return out;
+}
+
+// Tabs as the box has no tab stops: four blanks.
+std::string expand_tabs(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\t') out += "    ";
+    else out += c;
+  }
+  return out;
+}
+
+// The message as the box reads it, and its styles counted in code points.
+struct Message {
+  std::string text;  // LF line ends
+  std::vector<ZenityStyle> styles;
+};
+
+std::size_t code_points(std::string_view s) {
+  return std::size_t(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+Message message_of(const ZenityRequest& z, const KindDefaults* d) {
+  if (!z.text) return {d ? d->text : "", {}};
+  if (z.no_markup) return {expand_tabs(*z.text), {}};
+  ZenityText t = read_pango_markup(expand_escapes(*z.text));
+  Message m{expand_tabs(t.text), {}};
+  // The tabs became four blanks: the styles move along.
+  for (ZenityStyle s : t.styles) {
+    const std::string before = expand_tabs(t.text.substr(0, s.start));
+    const std::string inside = expand_tabs(t.text.substr(s.start, s.length));
+    m.styles.push_back({code_points(before), code_points(inside), s.bold, s.italic});
+  }
+  return m;
+}
+
+std::vector<ZenityButton> buttons_of(const ZenityRequest& z) {
+  std::vector<ZenityButton> b;
+  if (z.kind == K::Question) {
+    if (!z.switch_buttons) {
+      b.push_back({Role::Ok, z.ok_label.value_or("Yes")});
+      b.push_back({Role::Cancel, z.cancel_label.value_or("No")});
+    }
+  } else if (z.kind == K::Info || z.kind == K::Warning || z.kind == K::Error) {
+    b.push_back({Role::Ok, z.ok_label.value_or("OK")});
+  } else {
+    b.push_back({Role::Ok, z.ok_label.value_or("OK")});
+    b.push_back({Role::Cancel, z.cancel_label.value_or("Cancel")});
+  }
+  for (const std::string& e : z.extra_buttons) b.push_back({Role::Extra, e});
+  return b;
+}
+
+// The button set that shows n buttons, and the values that pick each position.
+std::int32_t set_of(std::size_t n) { return n == 1 ? 0 : n == 2 ? 1 : 3; }
+std::int32_t position_value(std::size_t position) { return std::int32_t(position - 1) * 256; }
+
+constexpr const char* kPositionNames[] = {"first", "second", "third"};
+
+std::size_t position_of(const std::vector<ZenityButton>& b, Role role, std::size_t fallback) {
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (b[i].role == role) return i + 1;
+  return fallback;
+}
+
+void plan_buttons(const ZenityRequest& z, ZenityPlan& plan) {
+  plan.buttons = buttons_of(z);
+  const std::size_t n = plan.buttons.size();
+  if (n == 0) throw ZenityUsageError(kZenityNotAvailable);  // --switch without extra buttons
+  if (n > 3)
+    throw ZenityRefusal("a box holds three buttons; this dialog asks for " + std::to_string(n));
+  Request& box = plan.box;
+  box.buttons = set_of(n);
+  box.caption_mode = CaptionMode::List;
+  box.caption_list.clear();
+  for (const ZenityButton& b : plan.buttons) box.caption_list.push_back(mnemonic_caption(b.label));
+  const std::size_t ok = position_of(plan.buttons, Role::Ok, 1);
+  const std::size_t cancel = position_of(plan.buttons, Role::Cancel, ok);
+  box.default_button = position_value(z.default_cancel ? cancel : ok);
+  box.escape_button = position_value(cancel);
+  if (z.timeout && *z.timeout > 0)
+    box.timeout = Timeout{std::min(*z.timeout, 86400), kPositionNames[ok - 1]};
+}
+
+// A field of the box's text: a one-line text field, its text set once the box is open.
+std::string text_field_tag(const std::string& name, int width) {
+  return "<Obj Text Name='" + name + "' Value='' Width='" + std::to_string(width) +
+         "' Height='0' Align='0'>";
+}
+
+constexpr int kEntryWidth = 250;
+constexpr int kFormFieldWidth = 180;
+
+void plan_entry(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
+  if (z.hide_text) throw ZenityRefusal("--hide-text needs a password field, which the box lacks");
+  if (!z.rest.empty())
+    throw ZenityRefusal("an entry with a drop-down list needs a combo box, which the box lacks");
+  m.text = without_tag_starts(m.text) + "\n" + text_field_tag("entry", kEntryWidth);
+  plan.fields.push_back({"entry", z.entry_text.value_or("")});
+}
+
+void plan_forms(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
+  std::string text = without_tag_starts(m.text);
+  int n = 0;
+  for (const ZenityField& f : z.fields) {
+    if (f.kind != ZenityField::Kind::Entry)
+      throw ZenityRefusal("forms: only --add-entry fields can be shown so far");
+    const std::string name = "field" + std::to_string(++n);
+    text += "\n" + without_tag_starts(f.label) + " " + text_field_tag(name, kFormFieldWidth);
+    plan.fields.push_back({name, ""});
+  }
+  m.text = text;
+  if (z.separator) plan.separator = *z.separator;
+}
+
+// A list shown as option buttons (a radio list, or a plain list: one row is chosen) or check
+// boxes (a check list, or --multiple), one row a line, its columns side by side.
+void plan_list(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
+  if (z.columns.empty()) throw ZenityUsageError("No column titles specified for List dialog.");
+  const bool marked = z.checklist || z.radiolist;
+  const bool checks = z.checklist || (z.multiple && !z.radiolist);
+  const std::size_t width = z.columns.size();
+  std::size_t print = marked ? 2 : 1;  // zenity prints the first column after the marks
+  bool print_all = false;
+  if (z.print_column) {
+    if (lower(*z.print_column) == "all") print_all = true;
+    else if (!whole_number(*z.print_column, print) || print == 0) print = marked ? 2 : 1;
+  }
+  if (z.separator) plan.separator = *z.separator;
+  std::string text = without_tag_starts(m.text);
+  int n = 0;
+  for (std::size_t row = 0; row * width < z.rest.size(); ++row) {
+    std::vector<std::string> cells(
+        z.rest.begin() + std::ptrdiff_t(row * width),
+        z.rest.begin() + std::ptrdiff_t(std::min(z.rest.size(), (row + 1) * width)));
+    cells.resize(width);
+    const std::string name = "row" + std::to_string(++n);
+    const bool on = marked && lower(cells[0]) == "true";
+    text += std::string("\n<Obj ") + (checks ? "Check" : "Option") + " Name='" + name +
+            "' Value='" + (on ? "1" : "0") + "'>";
+    for (std::size_t c = marked ? 1 : 0; c < width; ++c) text += " " + without_tag_starts(cells[c]);
+    std::string printed;
+    if (print_all) {
+      for (std::size_t c = marked ? 1 : 0; c < width; ++c)
+        printed += (c > (marked ? 1u : 0u) ? plan.separator : "") + cells[c];
+    } else if (print <= width) {
+      printed = cells[print - 1];
+    }
+    plan.rows.push_back({name, printed, checks});
+  }
+  m.text = text;
+}
+
+}  // namespace
+
+ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
+  if (never_shown(z.kind))
+    throw ZenityRefusal(std::string("--") + std::string(zenity_kind_option(z.kind)) +
+                        " is a dialog this tool does not show");
+  const KindDefaults* d = defaults_of(z.kind);
+  if (!d)
+    throw ZenityRefusal(std::string("--") + std::string(zenity_kind_option(z.kind)) +
+                        " cannot be shown yet");
+  ZenityPlan plan;
+  plan.box = base;
+  Request& box = plan.box;
+  box.output = OutputMode::None;
+  box.exit_codes_zenity = true;
+  box.title = z.title.value_or(d->title);
+  box.icon = d->icon;
+  if (z.icon_name) apply_icon(*z.icon_name, box);
+  if (z.width && *z.width >= 25 && !z.no_wrap) box.width = std::min(*z.width, 16384);
+  if (z.attach) {
+    char* end = nullptr;
+    const unsigned long long id = std::strtoull(z.attach->c_str(), &end, 0);
+    if (end && *end == '\0') box.attach = id;
+  }
+  Message m = message_of(z, d);
+  switch (z.kind) {
+    case K::Entry: plan_entry(z, m, plan); break;
+    case K::Forms: plan_forms(z, m, plan); break;
+    case K::List: plan_list(z, m, plan); break;
+    default: box.no_markup = true; break;  // a message: the text exactly as it stands
+  }
+  box.text = lf_to_crlf(m.text);
+  plan.styles = std::move(m.styles);
+  plan.prints_on_timeout = !plan.fields.empty() || !plan.rows.empty();
+  plan_buttons(z, plan);
+  return plan;
+}
+
+std::int32_t zenity_button_result(const ZenityPlan& plan, int position) {
+  static constexpr std::int32_t kResults[3][3] = {{1, 0, 0}, {1, 2, 0}, {6, 7, 2}};
+  const std::size_t n = plan.buttons.size();
+  if (n < 1 || n > 3 || position < 1 || position > int(n)) return 0;
+  return kResults[n - 1][position - 1];
+}
+
+ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
+  auto print_values = [&] {
+    std::string out;
+    if (!plan.rows.empty()) {
+      bool first = true;
+      for (std::size_t i = 0; i < plan.rows.size() && i < close.values.size(); ++i)
+        if (close.values[i] == "1") {
+          out += (first ? "" : plan.separator) + plan.rows[i].printed;
+          first = false;
+        }
+      return out + "\n";
+    }
+    for (std::size_t i = 0; i < close.values.size(); ++i)
+      out += (i ? plan.separator : "") + close.values[i];
+    return plan.fields.empty() ? std::string() : out + "\n";
+  };
+  if (close.timed_out)
+    return {plan.prints_on_timeout ? print_values() : std::string(), kZenityTimeout};
+  if (close.escape) return {"", kZenityCancel};
+  for (std::size_t i = 0; i < plan.buttons.size(); ++i) {
+    if (zenity_button_result(plan, int(i + 1)) != close.result) continue;
+    const ZenityButton& b = plan.buttons[i];
+    if (b.role == Role::Ok) return {print_values(), kZenityOk};
+    if (b.role == Role::Extra) return {b.label + "\n", kZenityCancel};
+    return {"", kZenityCancel};
+  }
+  return {"", kZenityCancel};  // the title bar's close button
+}
+
+}  // namespace vlcli

@@ -1,0 +1,81 @@
+// A zenity dialog as a box of this library: which text, elements and buttons stand for it, and
+// how the box's outcome becomes zenity's standard output and exit status. Pure: plan_zenity
+// and zenity_outcome open no file and touch no window, so both are tested as tables.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "request.h"
+#include "zenity_markup.h"
+#include "zenity_request.h"
+
+namespace vlcli {
+
+// zenity's exit statuses.
+inline constexpr int kZenityOk = 0;
+inline constexpr int kZenityCancel = 1;
+inline constexpr int kZenityTimeout = 5;
+inline constexpr int kZenityFailed = 255;
+
+// What a button of the dialog does.
+struct ZenityButton {
+  enum class Role { Ok, Cancel, Extra };
+  Role role = Role::Ok;
+  std::string label;  // as the script wrote it (printed for an extra button)
+};
+
+// A field whose value the dialog prints, in order: the element's name in the box.
+struct ZenityOutputField {
+  std::string element;
+  std::string initial;  // its text when the box opens
+};
+
+// A row of a list: the element that chooses it and what is printed when it is chosen.
+struct ZenityRow {
+  std::string element;
+  std::string printed;
+  bool check = false;  // a check box (else an option button)
+};
+
+struct ZenityPlan {
+  Request box;                        // the box to show (text, buttons, icon, timeout)
+  std::vector<ZenityButton> buttons;  // by position, CB1 first
+  std::vector<ZenityOutputField> fields;
+  std::vector<ZenityRow> rows;
+  std::string separator = "|";  // between the printed fields
+  bool prints_on_timeout = false;
+  // The bold and italic stretches of the message, in code points of the box's text.
+  std::vector<ZenityStyle> styles;
+};
+
+// A dialog this tool cannot show (yet, or ever): its one line for standard error.
+struct ZenityRefusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The box for a dialog. `base` holds the tool's own options (driving, look). Throws
+// ZenityRefusal for a dialog the box cannot show.
+ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base);
+
+// The box's outcome as zenity reports it.
+struct ZenityOutcome {
+  std::string out;  // standard output
+  int status = kZenityOk;
+};
+// `result` is what Show returned, `timed_out` and `escape` say how it closed, `values` are the
+// texts of the plan's fields (by element name) after the box closed.
+struct ZenityClose {
+  std::int32_t result = 0;
+  bool timed_out = false;
+  bool escape = false;
+  // One per plan field (its text), or one per row ("1" chosen, "0" not), in order.
+  std::vector<std::string> values;
+};
+ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close);
+
+// The box result that the button at `position` (1 to 3) gives in the plan's button set.
+std::int32_t zenity_button_result(const ZenityPlan& plan, int position);
+
+}  // namespace vlcli

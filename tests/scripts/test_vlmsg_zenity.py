@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""`vlmsg zenity` against zenity itself: every row of CASES runs zenity and `vlmsg zenity`
+with the same arguments under Xvfb and the window manager openbox, played by the same user
+(xdotool keys and typing), and the two must print the same standard output and exit with the
+same status. The same row then runs headless (an input script plays the user) and in a tmux
+pane (send-keys plays the user) and must give zenity's output and status again.
+
+The user's steps are written once: "key NAME" (Return, Escape, Tab, space, alt+x), "type TEXT"
+or "sleep S" (for timeouts). Each row also names the status zenity's manual gives for it, so
+that a harness fault that fails both programs alike cannot pass.
+
+Runs on a private Xvfb; prints SKIP and passes when Xvfb, openbox, xdotool, tmux or zenity is
+missing (scripts/setup.sh installs them)."""
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import test_sdl_backend as sdl  # noqa: E402  (the private display)
+
+TOOL = os.path.join(sdl.BIN, "vlmsg")
+TIMEOUT = 20.0
+
+ROWS3 = ["--column=Pick", "--column=Name", "--column=Size"]
+# Where the two dialogs' widgets differ, the same user reaches OK by different keys: zenity's
+# forms and lists have no access key on OK (Tab to it, then space); the box's OK has Alt+O.
+FORM_OK = {"zenity": ["key Tab", "key Tab", "key space"], "vlmsg": ["key alt+o"]}
+LIST_OK = {"zenity": ["key Tab", "key Tab", "key space"], "vlmsg": ["key alt+o"]}
+
+
+def steps_of(steps, program):
+    """The user's steps for one program: a list for both, or the two lists' shared start and
+    the program's own end ({"zenity": [...], "vlmsg": [...]} as the last item)."""
+    if steps and isinstance(steps[-1], dict):
+        return steps[:-1] + steps[-1][program]
+    return steps
+CASES = [
+    # (name, zenity's arguments, the user's steps, the status zenity's manual gives)
+    ("info OK", ["--info", "--text=Fertig."], ["key Return"], 0),
+    ("info Esc", ["--info"], ["key Escape"], 1),
+    ("warning markup", ["--warning", "--text=<b>Achtung</b>\\nZweite Zeile"], ["key Return"], 0),
+    ("error", ["--error", "--text=Kaputt &amp; weg", "--no-wrap"], ["key Return"], 0),
+    ("question Yes", ["--question", "--text=Weiter?"], ["key Return"], 0),
+    ("question Esc", ["--question"], ["key Escape"], 1),
+    ("question default-cancel", ["--question", "--default-cancel"], ["key Return"], 1),
+    ("question own labels", ["--question", "--ok-label=_Go", "--cancel-label=_Stop"], ["key alt+s"], 1),
+    ("question extra button", ["--question", "--extra-button=_Later"], ["key alt+l"], 1),
+    ("info extra button", ["--info", "--extra-button=_Retry", "--ok-label=_Fine"], ["key alt+r"], 1),
+    ("info own OK", ["--info", "--extra-button=_Retry", "--ok-label=Fine"], ["key Return"], 0),
+    ("switch", ["--question", "--switch", "--extra-button=_One", "--extra-button=_Two"], ["key alt+t"], 1),
+    ("info timeout", ["--info", "--timeout=1"], ["sleep 3"], 5),
+    ("question timeout", ["--question", "--timeout=1"], ["sleep 3"], 5),
+    ("entry typed", ["--entry", "--text=Name?"], ["type Anna", "key Return"], 0),
+    ("entry replaces its text", ["--entry", "--entry-text=alt"], ["type neu", "key Return"], 0),
+    ("entry keeps its text", ["--entry", "--entry-text=it's <b>"], ["key Return"], 0),
+    ("entry Esc", ["--entry"], ["type x", "key Escape"], 1),
+    ("entry timeout", ["--entry", "--entry-text=abc", "--timeout=1"], ["sleep 3"], 5),
+    ("forms", ["--forms", "--text=Daten", "--add-entry=Vorname", "--add-entry=Name"],
+     ["type Ada", "key Tab", "type Lovelace", FORM_OK], 0),
+    ("forms separator", ["--forms", "--add-entry=A", "--add-entry=B", "--separator=,"],
+     ["type x", "key Tab", "type y", FORM_OK], 0),
+    ("forms Esc", ["--forms", "--add-entry=A"], ["type x", "key Escape"], 1),
+    ("forms timeout", ["--forms", "--add-entry=A", "--add-entry=B", "--timeout=1"], ["sleep 3"], 5),
+    ("radio list", ["--list", "--radiolist"] + ROWS3 + ["FALSE", "a", "1", "TRUE", "b", "2"], [LIST_OK], 0),
+    ("check list", ["--list", "--checklist"] + ROWS3 + ["TRUE", "a", "1", "TRUE", "b", "2"], [LIST_OK], 0),
+    ("check list print all", ["--list", "--checklist", "--print-column=ALL", "--separator=;"] + ROWS3 +
+     ["TRUE", "a", "1", "FALSE", "b", "2", "TRUE", "c", "3"], [LIST_OK], 0),
+    ("radio list column 3", ["--list", "--radiolist", "--print-column=3"] + ROWS3 + ["TRUE", "a", "1"],
+     [LIST_OK], 0),
+    ("list Esc", ["--list", "--radiolist"] + ROWS3 + ["TRUE", "a", "1"], ["key Escape"], 1),
+    ("list timeout", ["--list", "--checklist"] + ROWS3 + ["TRUE", "a", "1", "TRUE", "b", "2", "--timeout=1"],
+     ["sleep 3"], 5),
+]
+
+# Command lines zenity refuses before it shows anything: both print the same line on standard
+# error and exit 255.
+REFUSED = [
+    ["--info", "--foo"],
+    ["--info", "--timeout=soon"],
+    ["--info", "--question"],
+    ["--title=x"],
+    ["--info", "--entry-text=x"],
+    ["--list", "a", "b"],
+    ["--question", "--switch"],
+]
+
+# Dialogs this tool does not show: one line on standard error and 255, so a script can fall back.
+NOT_SHOWN = [["--calendar"], ["--file-selection"], ["--color-selection"], ["--notification", "--text=x"]]
+
+
+def skip(reason):
+    print("SKIP: " + reason)
+    sys.exit(0)
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True, timeout=TIMEOUT)
+
+
+def find_window(title, proc):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            return None
+        found = xdo("search", "--onlyvisible", "--name", "^%s$" % title).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.05)
+    raise AssertionError("no window titled %r appeared" % title)
+
+
+def with_title(args, title):
+    return args if any(a.startswith("--title") for a in args) else args + ["--title=" + title]
+
+
+def title_of(args):
+    for a in args:
+        if a.startswith("--title="):
+            return a.split("=", 1)[1]
+    raise AssertionError("no title")
+
+
+def run_on_x(program, args, steps):
+    """Runs one program on the display and plays the user; (stdout, status)."""
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+    proc = subprocess.Popen(program + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    try:
+        wid = find_window(title_of(args), proc)
+        if wid:
+            time.sleep(0.4)  # the toolkit takes its keyboard focus after mapping
+            xdo("windowactivate", "--sync", wid)
+            time.sleep(0.2)
+            for step in steps:
+                word, rest = step.split(" ", 1)
+                if word == "sleep":
+                    time.sleep(float(rest))
+                elif word == "type":
+                    xdo("type", "--delay", "40", rest)
+                else:
+                    xdo("key", rest)
+                time.sleep(0.2)
+        try:
+            out, _ = proc.communicate(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return "(still open after the user's steps)", None
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return out.decode("utf-8", "replace"), proc.returncode
+
+
+HEADLESS_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space"}
+TMUX_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space"}
+
+
+def key_name(name, table, alt):
+    if name.startswith("alt+"):
+        return alt % name[4:]
+    return table[name]
+
+
+def run_headless(args, steps):
+    script = []
+    for step in steps:
+        word, rest = step.split(" ", 1)
+        if word == "type":
+            script.append('type "%s"' % rest)
+        elif word == "key":
+            script.append("key " + key_name(rest, HEADLESS_KEYS, "Alt+%s"))
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    env.pop("DISPLAY", None)
+    p = subprocess.run([TOOL, "--headless", "--input", "\n".join(script), "zenity"] + args,
+                       capture_output=True, env=env, timeout=TIMEOUT * 3)
+    return p.stdout.decode("utf-8", "replace"), p.returncode
+
+
+def run_in_tmux(args, steps, tmp):
+    sock, out, rc = (os.path.join(tmp, n) for n in ("tmux.sock", "out", "rc"))
+    for f in (out, rc):
+        if os.path.exists(f):
+            os.remove(f)
+    tool = " ".join(shlex.quote(a) for a in [TOOL, "--tty", "zenity"] + args)
+    script = ("env -u DISPLAY LC_ALL=C.UTF-8 TERM=tmux-256color %s > %s; echo $? > %s.tmp; mv %s.tmp %s; sleep 600"
+              % (tool, out, rc, rc, rc))
+    tmux = ["tmux", "-S", sock]
+    subprocess.run(["tmux", "-f", "/dev/null", "-S", sock, "new-session", "-d", "-x", "100", "-y", "30",
+                    "sh", "-c", script], check=True)
+    try:
+        title = title_of(args)
+        deadline = time.monotonic() + TIMEOUT
+        while title not in subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
+                                          text=True).stdout:
+            assert time.monotonic() < deadline, "the box never showed in the terminal"
+            time.sleep(0.05)
+        for step in steps:
+            word, rest = step.split(" ", 1)
+            if word == "sleep":
+                time.sleep(float(rest))
+            elif word == "type":
+                subprocess.run(tmux + ["send-keys", "-l", rest], check=True)
+            else:
+                subprocess.run(tmux + ["send-keys", key_name(rest, TMUX_KEYS, "M-%s")], check=True)
+            time.sleep(0.1)
+        deadline = time.monotonic() + TIMEOUT
+        while not os.path.exists(rc):
+            assert time.monotonic() < deadline, "the tool did not end in the terminal"
+            time.sleep(0.05)
+        with open(out) as f, open(rc) as g:
+            return f.read(), int(g.read())
+    finally:
+        subprocess.run(tmux + ["kill-server"], capture_output=True)
+
+
+def check(failures, what, got, want):
+    if got != want:
+        failures.append("%s: got %r, zenity gives %r" % (what, got, want))
+
+
+def main():
+    for tool in ("zenity", "xdotool", "openbox", "tmux"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    sdl.ensure_display("VL_ZENITY_TEST_ON_XVFB")
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.8)
+    failures = []
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            for n, (name, args, steps, status) in enumerate(CASES):
+                args = with_title(args, "zcase%d" % n)
+                want = run_on_x(["zenity"], args, steps_of(steps, "zenity"))
+                if want[1] != status:
+                    failures.append("%s: zenity itself exits %s, its manual says %d (harness?)" % (name, want[1], status))
+                    continue
+                ours = steps_of(steps, "vlmsg")
+                check(failures, name + " (X11)", run_on_x([TOOL, "zenity"], args, ours), want)
+                check(failures, name + " (headless)", run_headless(args, ours), want)
+                check(failures, name + " (tmux)", run_in_tmux(args, ours, tmp), want)
+                print("ok  %-28s %r" % (name, want))
+            for args in REFUSED:
+                env = dict(os.environ, LC_ALL="C.UTF-8")
+                z = subprocess.run(["zenity"] + args, capture_output=True, text=True, env=env, timeout=TIMEOUT)
+                v = subprocess.run([TOOL, "zenity"] + args, capture_output=True, text=True, env=env, timeout=TIMEOUT)
+                check(failures, "refused %s" % args, (v.stdout, v.stderr, v.returncode),
+                      (z.stdout, z.stderr, z.returncode))
+                if z.returncode != 255:
+                    failures.append("refused %s: zenity exits %d, not 255" % (args, z.returncode))
+            for args in NOT_SHOWN:
+                v = subprocess.run([TOOL, "zenity"] + args, capture_output=True, text=True, timeout=TIMEOUT)
+                lines = v.stderr.splitlines()
+                if v.returncode != 255 or len(lines) != 1 or v.stdout:
+                    failures.append("%s: a dialog not shown must give one line and 255, got %d %r"
+                                    % (args, v.returncode, v.stderr))
+    finally:
+        wm.terminate()
+        wm.wait()
+    for f in failures:
+        print("FAIL " + f)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,269 @@
+// `vlmsg zenity`: zenity's command line read as zenity reads it, its text markup, the box that
+// stands for each dialog and what the box's outcome prints. Tables of cases; the runs against
+// zenity itself are in scripts/test_vlmsg_zenity.py.
+#include <gtest/gtest.h>
+
+#include "cli/zenity_dialog.h"
+#include "cli/zenity_markup.h"
+#include "cli/zenity_request.h"
+
+namespace {
+
+using vlcli::ZenityKind;
+using vlcli::ZenityRequest;
+
+ZenityRequest parse(std::vector<std::string> args) { return vlcli::parse_zenity(args); }
+
+std::string refusal(std::vector<std::string> args) {
+  try {
+    vlcli::parse_zenity(args);
+  } catch (const vlcli::ZenityUsageError& e) {
+    return e.what();
+  }
+  return "(accepted)";
+}
+
+const std::string kNotAvailable = vlcli::kZenityNotAvailable;
+
+TEST(ZenityCommandLine, RefusesWhatZenityRefusesWithItsMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--info", "--foo"}, kNotAvailable},
+      {{"--info", "-x"}, kNotAvailable},
+      {{"--info", "--title"}, kNotAvailable},  // a value is missing
+      {{"--info", "--timeout=abc"}, kNotAvailable},
+      {{"--info", "--width", "12px"}, kNotAvailable},
+      {{"--info=yes"}, kNotAvailable},
+      {{"--info", "--modal=1"}, kNotAvailable},
+      {{"--info", "--question"}, "Two or more dialog options specified"},
+      {{}, "You must specify a dialog type. See 'zenity --help' for details"},
+      {{"--title=A"}, "You must specify a dialog type. See 'zenity --help' for details"},
+      {{"--info", "--entry-text=x"}, "--entry-text is not supported for this dialog"},
+      {{"--entry", "--no-wrap"}, "--no-wrap is not supported for this dialog"},
+      {{"--password", "--text=x"}, "--text is not supported for this dialog"},
+      {{"--scale", "--column=A"}, "--column is not supported for this dialog"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    EXPECT_EQ(refusal(c.args), c.message) << "zenity " << joined;
+  }
+}
+
+TEST(ZenityCommandLine, ReadsValuesAsGlibDoes) {
+  // The next argument is the value whatever it looks like; numbers in C's bases.
+  ZenityRequest r = parse({"--entry", "--text", "--title", "--timeout=0x10", "--width", "010",
+                           "--entry-text=a=b", "--extra-button", "E1", "--extra-button=E2"});
+  EXPECT_EQ(r.kind, ZenityKind::Entry);
+  EXPECT_EQ(r.text, "--title");
+  EXPECT_EQ(r.timeout, 16);
+  EXPECT_EQ(r.width, 8);
+  EXPECT_EQ(r.entry_text, "a=b");
+  EXPECT_EQ(r.extra_buttons, (std::vector<std::string>{"E1", "E2"}));
+  EXPECT_FALSE(r.title);
+}
+
+TEST(ZenityCommandLine, KeepsRowsAndTheLastOfARepeatedOption) {
+  ZenityRequest r = parse({"--list", "--column=A", "a1", "--title=X", "--column", "B", "b1",
+                           "--title=Y", "--", "--not-an-option"});
+  EXPECT_EQ(r.columns, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(r.rest, (std::vector<std::string>{"a1", "b1", "--not-an-option"}));
+  EXPECT_EQ(r.title, "Y");
+}
+
+TEST(ZenityCommandLine, HelpAndVersionNeedNoDialog) {
+  EXPECT_EQ(parse({"--help"}).help, "--help");
+  EXPECT_EQ(parse({"-h", "--info"}).help, "--help");
+  EXPECT_EQ(parse({"--help-list"}).help, "--help-list");
+  EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_EQ(parse({"--info", "--display=:1", "--class=x"}).ignored,
+            (std::vector<std::string>{"display", "class"}));
+}
+
+TEST(ZenityText, ExpandsEscapesAsGStrcompressDoes) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {R"(a\nb)", "a\nb"},
+      {R"(a\tb)", "a\tb"},
+      {R"(a\\n)", "a\\n"},
+      {R"(\101\102)", "AB"},
+      {R"(say \"hi\")", "say \"hi\""},
+      {R"(\q)", "q"},
+      {"trailing\\", "trailing\\"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vlcli::expand_escapes(c.in), c.out) << c.in;
+}
+
+TEST(ZenityText, ReadsPangoMarkupIntoTextAndStyles) {
+  using vlcli::ZenityStyle;
+  using vlcli::ZenityText;
+  struct Case {
+    std::string markup;
+    ZenityText expected;
+  };
+  const Case cases[] = {
+      {"plain", {"plain", {}}},
+      {"<b>fett</b> und <i>schräg</i>",
+       {"fett und schräg", {{0, 4, true, false}, {9, 7, false, true}}}},
+      {"<b>a<i>b</i></b>", {"ab", {{0, 1, true, false}, {1, 1, true, true}}}},
+      {"<span weight='bold' foreground=\"red\">x</span>y", {"xy", {{0, 1, true, false}}}},
+      {"<span style=\"italic\">x</span>", {"x", {{0, 1, false, true}}}},
+      {"<u>u</u><tt>t</tt><big>g</big><small>s</small>", {"utgs", {}}},
+      {"a &lt;b&gt; &amp; &quot;&apos; &#65;&#x42;", {"a <b> & \"' AB", {}}},
+      // What Pango refuses is shown without its tags, never with them.
+      {"<b>open", {"open", {}}},
+      {"<blink>x</blink>", {"x", {}}},
+      {"1 < 2 & 3", {"1 ", {}}},
+      {"<b>x</i>", {"x", {}}},
+  };
+  for (const Case& c : cases) {
+    const ZenityText got = vlcli::read_pango_markup(c.markup);
+    EXPECT_EQ(got.text, c.expected.text) << c.markup;
+    EXPECT_EQ(got.styles, c.expected.styles) << c.markup;
+  }
+}
+
+TEST(ZenityText, MnemonicsBecomeAccessKeys) {
+  EXPECT_EQ(vlcli::mnemonic_caption("_Save"), "&Save");
+  EXPECT_EQ(vlcli::mnemonic_caption("a__b"), "a_b");
+  EXPECT_EQ(vlcli::mnemonic_caption("R&D"), "R&&D");
+}
+
+vlcli::ZenityPlan plan(std::vector<std::string> args) {
+  return vlcli::plan_zenity(parse(std::move(args)), vlcli::Request{});
+}
+
+TEST(ZenityBox, EachMessageKindHasZenitysTitleIconAndButtons) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string title;
+    std::int32_t icon;
+    std::vector<std::string> captions;
+    std::int32_t set, default_button, escape_button;
+  };
+  const Case cases[] = {
+      {{"--info"}, "Information", 64, {"OK"}, 0, 0, 0},
+      {{"--warning"}, "Warning", 48, {"OK"}, 0, 0, 0},
+      {{"--error"}, "Error", 16, {"OK"}, 0, 0, 0},
+      {{"--question"}, "Question", 32, {"Yes", "No"}, 1, 0, 256},
+      {{"--question", "--default-cancel"}, "Question", 32, {"Yes", "No"}, 1, 256, 256},
+      {{"--question", "--ok-label=_Go", "--cancel-label=Stop", "--extra-button=Later"},
+       "Question",
+       32,
+       {"&Go", "Stop", "Later"},
+       3,
+       0,
+       256},
+      {{"--question", "--switch", "--extra-button=A", "--extra-button=B"},
+       "Question",
+       32,
+       {"A", "B"},
+       1,
+       0,
+       0},
+      {{"--info", "--extra-button=E", "--title=T", "--icon-name=dialog-error"},
+       "T",
+       16,
+       {"OK", "E"},
+       1,
+       0,
+       0},
+      {{"--entry"}, "Add a new entry", 0, {"OK", "Cancel"}, 1, 0, 256},
+  };
+  for (const Case& c : cases) {
+    const vlcli::ZenityPlan p = plan(c.args);
+    EXPECT_EQ(p.box.title, c.title) << c.args[0];
+    EXPECT_EQ(p.box.icon, c.icon) << c.args[0];
+    EXPECT_EQ(p.box.caption_list, c.captions) << c.args[0];
+    EXPECT_EQ(p.box.buttons, c.set) << c.args[0];
+    EXPECT_EQ(p.box.default_button, c.default_button) << c.args[0];
+    EXPECT_EQ(p.box.escape_button, c.escape_button) << c.args[0];
+  }
+}
+
+TEST(ZenityBox, MessagesShowTheirTextAsItStands) {
+  const vlcli::ZenityPlan p = plan({"--info", "--text=<b>Hi</b> &lt;Obj Check Name='x'>\\nzwei"});
+  EXPECT_TRUE(p.box.no_markup) << "a message's text must never become a box element";
+  EXPECT_EQ(p.box.text, "Hi <Obj Check Name='x'>\r\nzwei");
+  ASSERT_EQ(p.styles.size(), 1u);
+  EXPECT_EQ(p.styles[0], (vlcli::ZenityStyle{0, 2, true, false}));
+  EXPECT_EQ(plan({"--info", "--no-markup", "--text=<b>\\n</b>"}).box.text, "<b>\\n</b>");
+}
+
+TEST(ZenityBox, RefusesWhatItCannotShow) {
+  for (const char* kind : {"--calendar", "--file-selection", "--color-selection", "--notification"})
+    EXPECT_THROW(plan({kind}), vlcli::ZenityRefusal) << kind;
+  EXPECT_THROW(plan({"--info", "--extra-button=a", "--extra-button=b", "--extra-button=c"}),
+               vlcli::ZenityRefusal)
+      << "four buttons do not fit a box of three";
+  EXPECT_THROW(plan({"--question", "--switch"}), vlcli::ZenityUsageError);
+}
+
+TEST(ZenityBox, EntryTextReachesTheFieldWhateverItHolds) {
+  const vlcli::ZenityPlan p = plan({"--entry", "--text=Name <obj", "--entry-text=it's"});
+  ASSERT_EQ(p.fields.size(), 1u);
+  EXPECT_EQ(p.fields[0].initial, "it's");
+  EXPECT_EQ(p.box.text->find("<obj"), std::string::npos)
+      << "the script's '<obj' would start an element tag";
+  EXPECT_NE(p.box.text->find("<Obj Text Name='entry'"), std::string::npos);
+  EXPECT_TRUE(p.prints_on_timeout);
+  EXPECT_EQ(p.box.timeout, std::nullopt);
+  EXPECT_EQ(plan({"--entry", "--timeout=3"}).box.timeout->button, "first");
+}
+
+TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
+  struct Case {
+    std::vector<std::string> args;
+    vlcli::ZenityClose close;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--info"}, {1, false, false, {}}, "", 0},
+      {{"--info"}, {1, false, true, {}}, "", 1},   // Esc
+      {{"--info"}, {0, false, false, {}}, "", 1},  // the title bar
+      {{"--info"}, {1, true, false, {}}, "", 5},
+      {{"--question"}, {1, false, false, {}}, "", 0},
+      {{"--question"}, {2, false, false, {}}, "", 1},
+      {{"--question", "--extra-button=Later"}, {2, false, false, {}}, "Later\n", 1},
+      {{"--question", "--extra-button=Later"}, {7, false, false, {}}, "", 1},
+      {{"--entry"}, {1, false, false, {"Anna"}}, "Anna\n", 0},
+      {{"--entry"}, {2, false, false, {"Anna"}}, "", 1},
+      {{"--entry"}, {1, true, false, {"Anna"}}, "Anna\n", 5},
+      {{"--forms", "--add-entry=A", "--add-entry=B"}, {1, false, false, {"x", "y"}}, "x|y\n", 0},
+      {{"--forms", "--add-entry=A", "--add-entry=B", "--separator=,"},
+       {1, false, false, {"x", ""}},
+       "x,\n",
+       0},
+      {{"--list", "--radiolist", "--column=S", "--column=A", "TRUE", "a", "FALSE", "b"},
+       {1, false, false, {"0", "1"}},
+       "b\n",
+       0},
+      {{"--list", "--checklist", "--column=S", "--column=A", "--column=B", "TRUE", "a", "1", "TRUE",
+        "b", "2", "--print-column=ALL"},
+       {1, false, false, {"1", "1"}},
+       "a|1|b|2\n",
+       0},
+      {{"--list", "--radiolist", "--column=S", "--column=A", "--column=B", "TRUE", "a", "1",
+        "--print-column=ALL", "--separator=;"},
+       {1, false, false, {"1"}},
+       "a;1\n",
+       0},
+      {{"--list", "--column=A", "--column=B", "a", "1", "b", "2", "--print-column=2"},
+       {1, false, false, {"0", "1"}},
+       "2\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    const vlcli::ZenityOutcome o = vlcli::zenity_outcome(plan(c.args), c.close);
+    EXPECT_EQ(o.out, c.out) << c.args[0] << " result " << c.close.result;
+    EXPECT_EQ(o.status, c.status) << c.args[0] << " result " << c.close.result;
+  }
+}
+
+}  // namespace
