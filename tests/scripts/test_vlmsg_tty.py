@@ -418,7 +418,8 @@ class TerminalInput(unittest.TestCase):
             return rc, report, f.read()
 
     def test_a_multi_line_paste_goes_into_the_field_as_text(self):
-        p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD)
+        # The focus walks from the default button (the tool's own default is the field).
+        p = self.pane("--buttons", "okcancel", "--focus", "default", "--text", PASTE_FIELD)
         p.wait_for("Abbrechen")
         p.keys("Tab", "Tab", "End")
         self.paste(p, "eins\nzwei\r\necho BOOM\n")
@@ -432,7 +433,7 @@ class TerminalInput(unittest.TestCase):
         self.assertEqual(after, b"xy", "the shell gets a paste without brackets again")
 
     def test_a_paste_while_a_button_has_the_focus_presses_nothing(self):
-        p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD)
+        p = self.pane("--buttons", "okcancel", "--focus", "default", "--text", PASTE_FIELD)
         p.wait_for("Abbrechen")
         self.paste(p, "q\n\x1b\n")
         time.sleep(0.5)
@@ -444,7 +445,8 @@ class TerminalInput(unittest.TestCase):
 
     def test_every_way_out_turns_the_bracketed_paste_off(self):
         # (how the box ends, the tool's exit status)
-        for way, status in (("Enter", 0), ("Escape", 0), ("C-c", 0), ("TERM", 143)):
+        # Ctrl+C closes the box as its title bar does; the tool exits 130, as after SIGINT.
+        for way, status in (("Enter", 0), ("Escape", 0), ("C-c", 130), ("TERM", 143)):
             with self.subTest(way=way):
                 p = self.pane("--buttons", "okcancel", "--text", "Weiter?")
                 p.wait_for("Abbrechen")
@@ -460,7 +462,8 @@ class TerminalInput(unittest.TestCase):
         # TERM need not match the terminal: tmux sends its own sequences for Home and End.
         for term in ("tmux-256color", "xterm-256color", "xterm", "vt100", "screen", "linux"):
             with self.subTest(term=term):
-                p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD, env={"TERM": term})
+                p = self.pane("--buttons", "okcancel", "--focus", "default", "--text", PASTE_FIELD,
+                              env={"TERM": term})
                 p.wait_for("Abbrechen")
                 p.keys("Tab", "Tab", "Home")
                 p.literal("X")
