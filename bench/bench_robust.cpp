@@ -68,6 +68,45 @@ void BM_ThousandCountersFor100ms(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandCountersFor100ms)->Unit(benchmark::kMillisecond);
 
+// One counter of 1 ms after a long text: each step redraws the counter alone while its width
+// stays (the whole text composed at every step before: 88 s for 100k characters).
+void BM_CounterAfterALongTextFor100ms(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < state.range(0) / 3; ++i) text += "ab ";
+  text += "<Timer Name='t' Start='10' Interval='1' Event='1'>";
+  for (auto _ : state) {
+    vl::host::set_host(std::make_unique<HeadlessHost>());
+    vl::box_state() = vl::BoxLibraryState{};
+    auto box = std::make_unique<vl::frmBox>();
+    box->SetText(text);
+    box->PlaySound = false;
+    box->Show(false);
+    vl::host::headless()->advance(100);
+    if (box->markup().Timers.back().Value < 100) state.SkipWithError("the counter did not step");
+    box->Unload();
+    box.reset();
+    vl::host::set_host(nullptr);
+  }
+}
+BENCHMARK(BM_CounterAfterALongTextFor100ms)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A stretch without a blank that wraps over many lines: measured once, not once per line.
+void BM_ComposeOneLongStretch(benchmark::State& state) {
+  const std::string text(std::size_t(state.range(0)), '<');
+  for (auto _ : state) {
+    vl::host::set_host(std::make_unique<HeadlessHost>());
+    vl::box_state() = vl::BoxLibraryState{};
+    auto box = std::make_unique<vl::frmBox>();
+    box->SetText(text);
+    box->PlaySound = false;
+    box->Show(false);
+    box->Unload();
+    box.reset();
+    vl::host::set_host(nullptr);
+  }
+}
+BENCHMARK(BM_ComposeOneLongStretch)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_FiveThousandBoxesRss(benchmark::State& state) {
   for (auto _ : state) {
     vl::host::set_host(std::make_unique<vl::host::Host>(std::make_unique<QuietBackend>()));

@@ -234,12 +234,14 @@ class Session final : public BoxDriver {
     const auto kinds = vl::element_kind_rows();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
       const std::vector<NamedValue>&before = m_last_values.of(k), &after = now.of(k);
-      for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
-        if (after[i].value != before[i].value)
-          emit({{"event", "change"},
-                {"kind", std::string(kinds[k].key)},
-                {"name", after[i].name},
-                {"value", after[i].value}});
+      for (std::size_t i = 0; i < after.size() && i < before.size(); ++i) {
+        if (after[i].value == before[i].value) continue;
+        Json e = {
+            {"event", "change"}, {"kind", std::string(kinds[k].key)}, {"name", after[i].name}};
+        // A secret changed: that it did is told, never what it is now.
+        if (!kinds[k].secret) e["value"] = after[i].value;
+        emit(e);
+      }
     }
     m_last_values = std::move(now);
   }
@@ -289,6 +291,11 @@ class Session final : public BoxDriver {
   void listen_command(std::string line) {
     ++m_stdin_lines;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (m_settings.stdin_line) {
+      m_settings.stdin_line(line, *m_box);
+      poll_values();
+      return;
+    }
     try {
       run_listen_command(line);
     } catch (const std::exception& e) {

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands.h"
+#include "show_options.h"
 #include "vorlane/version.h"
 
 namespace {
@@ -34,19 +37,18 @@ constexpr Command kCommands[] = {
      "print a shell completion script ('vlmsg completion bash|zsh|fish')"},
 };
 
-// `vlmsg completion SHELL`: the completion script of completions/ for that shell (built into
-// the tool), printed for the user to load (eval "$(vlmsg completion bash)",
-// vlmsg completion fish | source) or to copy into their completion folder. The package installs
-// the same scripts where bash, zsh and fish look for them.
-#include "completions.inc"
-
+// `vlmsg completion SHELL`: the completion script for that shell, made from the commands here
+// and the show options' table, printed for the user to load (eval "$(vlmsg completion bash)",
+// vlmsg completion fish | source) or to copy into their completion folder. completions/ holds
+// the same scripts for the package to install where bash, zsh and fish look for them.
 int cmd_completion(const vlcli::Args& args) {
+  std::vector<vlcli::CommandSummary> commands;
+  for (const auto& c : kCommands) commands.push_back({c.name, c.summary});
   if (args.size() == 1)
-    for (const auto& c : kCompletions)
-      if (args[0] == c.shell) {
-        std::fputs(c.script, stdout);
-        return vlcli::kExitOk;
-      }
+    if (const std::string script = vlcli::completion_script(args[0], commands); !script.empty()) {
+      std::fputs(script.c_str(), stdout);
+      return vlcli::kExitOk;
+    }
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::printf(
         "Usage: vlmsg completion bash|zsh|fish\n\nPrints a completion script; load it with\n"

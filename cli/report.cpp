@@ -29,12 +29,17 @@ Json rect_fields(Json j, const vl::Rect& r) {
   return j;
 }
 
+// A number stays a number (a progress bar's 30); otherwise a text or a switch, by the kind.
+Json value_json(const vl::ElementValue& v, bool as_text) {
+  if (auto* d = std::get_if<double>(&v.Value)) return number_json(*d);
+  return as_text ? Json(v.as_text()) : Json(v.as_bool());
+}
+
 std::vector<NamedValue> list_values(const std::vector<vl::ElementValue>& list, bool exists,
                                     bool as_text) {
   std::vector<NamedValue> out;
   if (!exists) return out;
-  for (const auto& v : list)
-    out.push_back({v.Name, as_text ? Json(v.as_text()) : Json(v.as_bool())});
+  for (const auto& v : list) out.push_back({v.Name, value_json(v, as_text)});
   return out;
 }
 
@@ -128,7 +133,7 @@ ElementValues values_of_open_box(const vl::BoxView& box) {
   v.lists.resize(vl::element_kind_rows().size());
   for (const vl::BoxView::Element& e : box.elements())
     v.lists[vl::element_kind_index(e.kind->kind)].push_back(
-        {e.value.Name, e.kind->text_value ? Json(e.value.as_text()) : Json(e.value.as_bool())});
+        {e.value.Name, value_json(e.value, e.kind->text_value)});
   return v;
 }
 

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <map>
+
+#include "show_options.h"
 
 namespace vlcli {
 
@@ -174,46 +175,6 @@ void parse_icon(std::string_view value, Request& r) {
   r.icon_file = std::string(value);
 }
 
-enum class Opt {
-  Help,
-  Text,
-  TextFile,
-  Title,
-  Buttons,
-  Default,
-  Escape,
-  Icon,
-  Scheme,
-  Font,
-  Fore,
-  Back,
-  Sound,
-  NoSound,
-  NoClose,
-  Properties,
-  Control,
-  CloseOn,
-  Headless,
-  Tty,
-  Screen,
-  Input,
-  InputFile,
-  Render,
-  Layout,
-  ExitResult,
-  Attach,
-  Captions,
-  Timeout,
-  Output,
-  ExitCodes,
-  NoMarkup,
-  Width,
-  Events,
-  Listen,
-  Strict,
-  Focus
-};
-
 // An X11 window id as xdotool (decimal) or xwininfo (0x hex) prints it.
 std::uint64_t parse_window_id(std::string_view v) {
   const std::string s(v);
@@ -225,55 +186,6 @@ std::uint64_t parse_window_id(std::string_view v) {
     throw UsageError("--attach: " + quoted(v) +
                      " is no window id (decimal or 0x hex, e.g. from xdotool or xwininfo)");
   return std::uint64_t(id);
-}
-
-struct OptionInfo {
-  Opt opt;
-  bool takes_value;
-};
-
-const std::map<std::string_view, OptionInfo>& option_table() {
-  static const std::map<std::string_view, OptionInfo> table = {
-      {"--help", {Opt::Help, false}},
-      {"-h", {Opt::Help, false}},
-      {"--text", {Opt::Text, true}},
-      {"--text-file", {Opt::TextFile, true}},
-      {"--title", {Opt::Title, true}},
-      {"--buttons", {Opt::Buttons, true}},
-      {"--default", {Opt::Default, true}},
-      {"--escape", {Opt::Escape, true}},
-      {"--icon", {Opt::Icon, true}},
-      {"--scheme", {Opt::Scheme, true}},
-      {"--font", {Opt::Font, true}},
-      {"--fore-color", {Opt::Fore, true}},
-      {"--back-color", {Opt::Back, true}},
-      {"--sound", {Opt::Sound, true}},
-      {"--no-sound", {Opt::NoSound, false}},
-      {"--no-close", {Opt::NoClose, false}},
-      {"--properties", {Opt::Properties, true}},
-      {"--control", {Opt::Control, true}},
-      {"--close-on", {Opt::CloseOn, true}},
-      {"--headless", {Opt::Headless, false}},
-      {"--tty", {Opt::Tty, false}},
-      {"--screen", {Opt::Screen, true}},
-      {"--input", {Opt::Input, true}},
-      {"--input-file", {Opt::InputFile, true}},
-      {"--render", {Opt::Render, true}},
-      {"--layout", {Opt::Layout, false}},
-      {"--exit-result", {Opt::ExitResult, false}},
-      {"--attach", {Opt::Attach, true}},
-      {"--captions", {Opt::Captions, true}},
-      {"--timeout", {Opt::Timeout, true}},
-      {"--output", {Opt::Output, true}},
-      {"--exit-codes", {Opt::ExitCodes, true}},
-      {"--no-markup", {Opt::NoMarkup, false}},
-      {"--width", {Opt::Width, true}},
-      {"--events", {Opt::Events, true}},
-      {"--listen", {Opt::Listen, false}},
-      {"--strict", {Opt::Strict, false}},
-      {"--focus", {Opt::Focus, true}},
-  };
-  return table;
 }
 
 void parse_captions(std::string_view v, Request& r) {
@@ -509,7 +421,6 @@ std::int32_t parse_int32(std::string_view s) {
 
 Request parse_request(const Args& args) {
   Request r;
-  const auto& table = option_table();
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     std::string_view name = a, value;
@@ -522,100 +433,23 @@ Request parse_request(const Args& args) {
         inline_value = true;
       }
     }
-    auto it = table.find(name);
-    if (it == table.end()) {
+    const ShowOption* option = find_show_option(name);
+    if (!option) {
       if (!a.empty() && a.front() == '-')
         throw UsageError("unknown option " + quoted(name) + "; run 'vlmsg show --help'");
       throw UsageError("unexpected argument " + quoted(a) + "; run 'vlmsg show --help'");
     }
-    const OptionInfo info = it->second;
-    if (info.takes_value && !inline_value) {
+    const bool takes_value = !option->value.empty();
+    if (takes_value && !inline_value) {
       if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
       value = args[++i];
-    } else if (!info.takes_value && inline_value) {
+    } else if (!takes_value && inline_value) {
       throw UsageError(std::string(name) + " takes no value");
     }
-    apply(r, info.opt, name, value);
+    apply(r, option->opt, name, value);
   }
   check_combinations(r);
   return r;
-}
-
-std::string show_help() {
-  return R"(Usage: vlmsg [show] [OPTIONS]
-
-Shows one message box and prints what happened (one JSON object, or see --output).
-
-Examples:
-  vlmsg --buttons yesno --text "Alle Dateien löschen?" --output text
-  vlmsg --buttons okcancel --timeout 10:cancel --text "Weiter?" --exit-codes zenity
-  vlmsg --headless --text "Name: <Obj Text Name='n' Value='' Width='100' Height='0' Align='0'>" \
-        --input "click text:n; type Anna; key Enter"
-
-The box:
-  --text TEXT             message with markup; a lone LF becomes CR LF
-  --text-file FILE        the message from a file ('-' standard input); the file's last line
-                          end is not part of the text
-  --title TEXT            window caption
-  --buttons SET           ok|okcancel|cancelretryignore|yesnocancel|yesno|retrycancel|N
-  --default WHICH         first|second|third|N   (0, 256, 512 or the raw value)
-  --escape WHICH          first|second|third|N   (default: the cancelling button, OK in an
-                          ok box, Abbrechen/Cancel, else Nein/No)
-  --captions WHICH        auto|de|en|"A|B|C": the locale's language (the default), German,
-                          English, or own captions in order ('&' marks the access key)
-  --timeout S[:BUTTON]    after S seconds press BUTTON (first|second|third or a caption;
-                          default the default button); the seconds left show on it
-  --no-markup             show the text as it is: no tag is read
-  --focus WHAT            default|first-field|NAME: what has the keyboard focus when the
-                          box opens (default: the first text field, else the default button)
-  --strict                a markup mistake (printed on standard error as always) is bad
-                          usage: no box is shown, exit 2 ('vlmsg check' lists them alone)
-  --width PIXELS          wrap lines at this client width instead of the screen's
-  --icon ICON             none|critical|question|exclamation|information|FILE (an own picture)
-  --scheme SCHEME         blue|silver|olive|N
-  --font "NAME SIZE"      e.g. "Tahoma 8.25", "Verdana 9.75 bold"
-  --fore-color COLOUR     #RRGGBB or a raw &HBBGGRR number
-  --back-color COLOUR     #RRGGBB or a raw &HBBGGRR number
-  --sound FILE            play this wave file instead of the built-in sound
-  --no-sound              play no sound
-  --no-close              the title bar's close button does not close the box
-  --attach WINDOWID       the box belongs to this window (an X11 id, decimal or 0x hex):
-                          it stays above it, centred over it
-  --properties FILE.json  start from a stored control
-  --control NAME          which control of that file (default: the first)
-  --close-on NAME=VALUE:RESULT
-                          when counter NAME reports VALUE, close the box with RESULT
-                          (a number or ok|cancel|abort|retry|ignore|yes|no); repeatable
-
-Where the box is shown: a window when a display is there, else the terminal (the box is
-drawn on /dev/tty, so answer=$(vlmsg ...) captures the JSON), else nowhere (exit 3).
-  --tty                   in the terminal even when a display is there
-
-Driving (headless back end):
-  --headless              no window even when a display is there
-  --screen WxH            size of the virtual screen (default 1024x768)
-  --input SCRIPT          input commands separated by newlines or ';'
-  --input-file FILE       the input script from a file ('-' standard input)
-                          commands: wait MS | move X Y | press [left|right|middle] [X Y]
-                          | release [left|right|middle] | click TARGET | key KEY | type TEXT
-                          | wheel up|down [N] | close | render FILE.png
-                          TARGET: CB1 CB2 CB3 check:NAME option:NAME text:NAME (#k: k-th) | X Y
-
-  --listen                read commands from standard input while the box is open:
-                          close RESULT | set NAME VALUE | counter NAME VALUE
-
-Output:
-  --output FORMAT         json (the default) | text: the closing button's caption, then one
-                          name=value line per element (booleans 1/0) | none
-  --events jsonl          print every event as one JSON line the moment it happens
-  --render FILE.png       write the composed box (frame and client area)
-  --layout                add the layout of the box to the JSON
-  --exit-result           exit with the number Show returned
-  --exit-codes zenity     exit 0 for OK/Yes, 1 for Cancel/No/the title bar, 5 for a timeout
-
-Exit status: 0 shown and closed, 1 the box could not be shown, 2 bad usage,
-3 the input script ended with the box still open.
-)";
 }
 
 }  // namespace vlcli

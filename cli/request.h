@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "msgbox/layout.h"
 #include "values.h"
 
 namespace vl {
@@ -65,6 +66,7 @@ struct Request {
   // --focus: what has the keyboard focus when the box opens (ShowArgs::focus). The tool's
   // default is the first text field, so that typing lands where the user reads.
   std::string focus = "first-field";
+  std::vector<vl::FaceSpan> text_faces;  // stretches of the text drawn bold or italic
   bool strict = false;                   // markup mistakes are bad usage: no box, exit 2
   std::optional<int> width;              // wrap width in client pixels
   std::int32_t icon = 0;                 // a cMIIcons value; 128 with icon_file
@@ -121,9 +123,6 @@ std::int32_t parse_int32(std::string_view s);
 // A lone LF becomes CR LF; CR LF stays as it is.
 std::string lf_to_crlf(std::string_view s);
 
-// The help text of `vlmsg show`.
-std::string show_help();
-
 // How a request is carried out beyond its options (the sample command sets these).
 struct RunSettings {
   std::optional<std::string> headless_render;  // PNG written after composition when headless
@@ -131,6 +130,8 @@ struct RunSettings {
   std::function<void(vl::BoxView&)> composed;
   // Filled with the box's outcome when given, whatever the output mode.
   Report* outcome = nullptr;
+  // With --listen: each line of standard input goes here instead of the listen commands.
+  std::function<void(const std::string& line, vl::BoxView&)> stdin_line;
 };
 // Shows the box of a request and prints its outcome; returns the exit status. Throws
 // UsageError or ScriptError for bad usage found before anything is shown.

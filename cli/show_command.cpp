@@ -35,6 +35,7 @@
 #include "msgbox/vl_msg_input.h"
 #include "report.h"
 #include "request.h"
+#include "show_options.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
@@ -88,9 +89,10 @@ void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
     const std::size_t k = vl::element_kind_index(kind);
     if (k >= next.size() || next[k] >= r.values.of(k).size()) continue;
     const NamedValue& v = r.values.of(k)[next[k]++];
-    out += v.name + "=" +
-           (v.value.is_boolean() ? (v.value.get<bool>() ? "1" : "0") : v.value.get<std::string>()) +
-           "\n";
+    const std::string value = v.value.is_boolean()  ? (v.value.get<bool>() ? "1" : "0")
+                              : v.value.is_string() ? v.value.get<std::string>()
+                                                    : v.value.dump();
+    out += v.name + "=" + value + "\n";
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
@@ -178,6 +180,7 @@ int run_request(const Request& req, const RunSettings& settings) {
 
   auto* control = static_cast<vl::vlMsgInputControl*>(box.native_control());
   control->wrap_width = float(req.width.value_or(0));
+  control->text_faces = req.text_faces;
   std::unique_ptr<BoxDriver> driver =
       make_box_driver(req, settings, std::move(script), box, hs, std::move(plan));
   BoxDriver& session = *driver;

@@ -6,8 +6,15 @@
 //
 // so that a script written for zenity can run in a terminal (--tty) or in CI, its user played
 // by an input script.
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string_view>
 
 #include "commands.h"
@@ -48,6 +55,36 @@ void fill_fields(const ZenityPlan& plan, vl::BoxView& box) {
   if (!plan.fields.empty()) box.focus_element(plan.fields.front().element);
 }
 
+// A list without rows among the arguments reads them from standard input, one cell a line,
+// as zenity does (zenity adds them while its dialog is open; the box shows them all at once).
+ZenityRequest with_rows_from_stdin(ZenityRequest z) {
+  if (z.kind != ZenityKind::List || !z.rest.empty() || z.columns.empty()) return z;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    z.rest.push_back(line);
+  }
+  return z;
+}
+
+// A text info shows its file (standard input without one) as it is: the text read goes in
+// as the dialog's text, without markup.
+ZenityRequest with_text_from_file(ZenityRequest z) {
+  if (z.kind != ZenityKind::TextInfo) return z;
+  std::string text;
+  if (z.filename) {
+    std::ifstream in(*z.filename, std::ios::binary);
+    if (!in) throw ZenityRefusal("--filename: cannot read '" + *z.filename + "'");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  z.text = text;
+  z.no_markup = true;
+  return z;
+}
+
 std::string value_of(const std::vector<NamedValue>& list, const std::string& name) {
   for (const NamedValue& v : list)
     if (v.name == name) {
@@ -69,7 +106,27 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
     c.values.push_back(value_of(r.values.of(vl::element_kind_index(
                                     row.check ? vl::ElementKind::Check : vl::ElementKind::Option)),
                                 row.element));
+  const auto& checks = r.values.of(vl::element_kind_index(vl::ElementKind::Check));
+  if (plan.agreement) c.values.push_back(value_of(checks, *plan.agreement));
   return c;
+}
+
+// A line of a progress dialog's standard input: the percentage on its counter; at 100 with
+// --auto-close the dialog closes as OK. The text lines do not change the box's text.
+void follow_progress(const ZenityPlan& plan, const std::string& line, vl::BoxView& box) {
+  const ZenityProgressLine p = read_progress_line(line);
+  if (!p.percentage) return;
+  box.set_counter(*plan.progress, std::floor(*p.percentage));
+  if (*p.percentage >= 100 && plan.auto_close) box.press_button(1);
+}
+
+// The Cancel button closed the dialog (not Esc, a timeout or the title bar).
+bool cancelled(const ZenityPlan& plan, const ZenityClose& close) {
+  if (close.timed_out || close.escape) return false;
+  for (std::size_t i = 0; i < plan.buttons.size(); ++i)
+    if (zenity_button_result(plan, int(i + 1)) == close.result)
+      return plan.buttons[i].role == ZenityButton::Role::Cancel;
+  return false;
 }
 
 int show_zenity(const Args& tool_args, const ZenityRequest& z);
@@ -105,7 +162,7 @@ int show_zenity(const Args& tool_args, const ZenityRequest& z) {
     ZenityPlan plan;
     try {
       if (z.about) throw ZenityRefusal("--about is a dialog this tool does not show");
-      plan = plan_zenity(z, base);
+      plan = plan_zenity(with_text_from_file(with_rows_from_stdin(z)), base);
     } catch (const ZenityUsageError& e) {
       std::fprintf(stderr, "%s\n", e.what());
       return kZenityFailed;
@@ -117,10 +174,16 @@ int show_zenity(const Args& tool_args, const ZenityRequest& z) {
     RunSettings settings;
     settings.composed = [&plan](vl::BoxView& box) { fill_fields(plan, box); };
     settings.outcome = &outcome;
+    if (plan.progress)
+      settings.stdin_line = [&plan](const std::string& line, vl::BoxView& box) {
+        follow_progress(plan, line, box);
+      };
     const int status = run_request(plan.box, settings);
     if (status == kExitStillOpen || !outcome.reason) return status;
-    const ZenityOutcome out = zenity_outcome(plan, close_of(plan, outcome));
+    const ZenityClose close = close_of(plan, outcome);
+    const ZenityOutcome out = zenity_outcome(plan, close);
     std::fwrite(out.out.data(), 1, out.out.size(), stdout);
+    if (plan.auto_kill && cancelled(plan, close)) ::kill(::getppid(), SIGHUP);
     return out.status;
   });
 }

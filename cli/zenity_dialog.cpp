@@ -10,6 +10,9 @@
 #include "zenity_dialog.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace vlcli {
@@ -34,6 +37,8 @@ constexpr KindDefaults kDefaults[] = {
     {K::Entry, "Add a new entry", "Enter new text:", 0},
     {K::List, "Select items from the list", "Select items from the list below.", 0},
     {K::Forms, "zenity", "Forms dialog", 0},
+    {K::TextInfo, "Text View", "", 0},
+    {K::Progress, "Progress", "Running...", 0},
 };
 
 const KindDefaults* defaults_of(ZenityKind kind) {
@@ -95,29 +100,60 @@ std::string expand_tabs(const std::string& text) {
   return out;
 }
 
-// The message as the box reads it, and its styles counted in code points.
-struct Message {
-  std::string text;  // LF line ends
-  std::vector<ZenityStyle> styles;
-};
+// The face of the text from a marker on: private-use characters U+E000 to U+E003 stand in
+// the text while it is put together and are taken out at the end, where the positions of
+// the box's own text are known.
+constexpr char32_t kFaceMarker = 0xE000;
 
-std::size_t code_points(std::string_view s) {
-  return std::size_t(std::count_if(
-      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+std::string face_marker(bool bold, bool italic) {
+  std::string out;
+  const char32_t c = kFaceMarker + (bold ? 1 : 0) + (italic ? 2 : 0);
+  out += char(0xE0 | (c >> 12));
+  out += char(0x80 | ((c >> 6) & 0x3F));
+  out += char(0x80 | (c & 0x3F));
+  return out;
 }
 
-Message message_of(const ZenityRequest& z, const KindDefaults* d) {
-  if (!z.text) return {d ? d->text : "", {}};
-  if (z.no_markup) return {expand_tabs(*z.text), {}};
-  ZenityText t = read_pango_markup(expand_escapes(*z.text));
-  Message m{expand_tabs(t.text), {}};
-  // The tabs became four blanks: the styles move along.
-  for (ZenityStyle s : t.styles) {
-    const std::string before = expand_tabs(t.text.substr(0, s.start));
-    const std::string inside = expand_tabs(t.text.substr(s.start, s.length));
-    m.styles.push_back({code_points(before), code_points(inside), s.bold, s.italic});
+// The message as the box reads it, LF line ends, with face markers where the face changes.
+std::string message_of(const ZenityRequest& z, const KindDefaults* d) {
+  if (!z.text) return d ? d->text : "";
+  if (z.no_markup) return expand_tabs(*z.text);
+  const ZenityText t = read_pango_markup(expand_escapes(*z.text));
+  std::string out;
+  std::size_t at = 0;
+  for (const ZenityStyle& st : t.styles) {
+    out += t.text.substr(at, st.start - at) + face_marker(st.bold, st.italic) +
+           t.text.substr(st.start, st.length) + face_marker(false, false);
+    at = st.start + st.length;
   }
-  return m;
+  return expand_tabs(out + t.text.substr(at));
+}
+
+// Takes the face markers out of the box's text; the stretches between them, in code points.
+std::vector<vl::FaceSpan> take_faces(std::string& text) {
+  std::vector<vl::FaceSpan> faces;
+  std::string out;
+  std::size_t pos = 0;  // code points of the text without markers
+  vl::FaceSpan open{};  // Regular: no stretch open
+  auto close = [&] {
+    if (open.face != vl::TextFace::Regular && pos > open.start)
+      faces.push_back({open.start, pos - open.start, open.face});
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xEE && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xFC) == 0x80) {
+      close();
+      open = {pos, 0, vl::TextFace(static_cast<unsigned char>(text[i + 2]) & 3)};
+      i += 3;
+      continue;
+    }
+    if ((c & 0xC0) != 0x80) ++pos;
+    out += text[i++];
+  }
+  close();
+  text = std::move(out);
+  return faces;
 }
 
 std::vector<ZenityButton> buttons_of(const ZenityRequest& z) {
@@ -127,7 +163,8 @@ std::vector<ZenityButton> buttons_of(const ZenityRequest& z) {
       b.push_back({Role::Ok, z.ok_label.value_or("Yes")});
       b.push_back({Role::Cancel, z.cancel_label.value_or("No")});
     }
-  } else if (z.kind == K::Info || z.kind == K::Warning || z.kind == K::Error) {
+  } else if (z.kind == K::Info || z.kind == K::Warning || z.kind == K::Error ||
+             (z.kind == K::Progress && z.no_cancel)) {
     b.push_back({Role::Ok, z.ok_label.value_or("OK")});
   } else {
     b.push_back({Role::Ok, z.ok_label.value_or("OK")});
@@ -177,16 +214,16 @@ std::string text_field_tag(const std::string& name, int width) {
 constexpr int kEntryWidth = 250;
 constexpr int kFormFieldWidth = 180;
 
-void plan_entry(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
+void plan_entry(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   if (z.hide_text) throw ZenityRefusal("--hide-text needs a password field, which the box lacks");
   if (!z.rest.empty())
     throw ZenityRefusal("an entry with a drop-down list needs a combo box, which the box lacks");
-  m.text = without_tag_starts(m.text) + "\n" + text_field_tag("entry", kEntryWidth);
+  m = without_tag_starts(m) + "\n" + text_field_tag("entry", kEntryWidth);
   plan.fields.push_back({"entry", z.entry_text.value_or("")});
 }
 
-void plan_forms(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
-  std::string text = without_tag_starts(m.text);
+void plan_forms(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  std::string text = without_tag_starts(m);
   int n = 0;
   for (const ZenityField& f : z.fields) {
     if (f.kind != ZenityField::Kind::Entry)
@@ -195,13 +232,13 @@ void plan_forms(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
     text += "\n" + without_tag_starts(f.label) + " " + text_field_tag(name, kFormFieldWidth);
     plan.fields.push_back({name, ""});
   }
-  m.text = text;
+  m = text;
   if (z.separator) plan.separator = *z.separator;
 }
 
 // A list shown as option buttons (a radio list, or a plain list: one row is chosen) or check
 // boxes (a check list, or --multiple), one row a line, its columns side by side.
-void plan_list(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
+void plan_list(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   if (z.columns.empty()) throw ZenityUsageError("No column titles specified for List dialog.");
   const bool marked = z.checklist || z.radiolist;
   const bool checks = z.checklist || (z.multiple && !z.radiolist);
@@ -213,7 +250,7 @@ void plan_list(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
     else if (!whole_number(*z.print_column, print) || print == 0) print = marked ? 2 : 1;
   }
   if (z.separator) plan.separator = *z.separator;
-  std::string text = without_tag_starts(m.text);
+  std::string text = without_tag_starts(m);
   int n = 0;
   for (std::size_t row = 0; row * width < z.rest.size(); ++row) {
     std::vector<std::string> cells(
@@ -234,7 +271,34 @@ void plan_list(const ZenityRequest& z, Message& m, ZenityPlan& plan) {
     }
     plan.rows.push_back({name, printed, checks});
   }
-  m.text = text;
+  m = text;
+}
+
+// The text of a file (read by the command into --text, as it is) in the box; with --checkbox a
+// check box under it.
+void plan_text_info(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  if (z.editable) throw ZenityRefusal("--editable: the box shows a text, it cannot edit one");
+  if (z.html || z.url) throw ZenityRefusal("--html and --url need a web view, which the box lacks");
+  if (!z.checkbox) {
+    plan.box.no_markup = true;
+    return;
+  }
+  m = without_tag_starts(m) + "\n<Obj Check Name='agree' Value='0'> " +
+      without_tag_starts(*z.checkbox);
+  plan.agreement = "agree";
+}
+
+constexpr int kTextInfoWidth = 480;
+
+// The percentage as a counter of the box, set from standard input while the box is open.
+void plan_progress(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  const int start = std::clamp(z.percentage.value_or(0), 0, 100);
+  m = without_tag_starts(m) + "\n<Timer Name='percent' Start='" + std::to_string(start) +
+      "' Interval='60000' Event='0'> %";
+  plan.progress = "percent";
+  plan.auto_close = z.auto_close;
+  plan.auto_kill = z.auto_kill;
+  plan.box.listen = true;
 }
 
 }  // namespace
@@ -261,18 +325,42 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
     const unsigned long long id = std::strtoull(z.attach->c_str(), &end, 0);
     if (end && *end == '\0') box.attach = id;
   }
-  Message m = message_of(z, d);
+  std::string m = message_of(z, d);
   switch (z.kind) {
     case K::Entry: plan_entry(z, m, plan); break;
     case K::Forms: plan_forms(z, m, plan); break;
     case K::List: plan_list(z, m, plan); break;
+    case K::Progress: plan_progress(z, m, plan); break;
+    case K::TextInfo:
+      plan_text_info(z, m, plan);
+      if (!box.width && !z.no_wrap) box.width = kTextInfoWidth;
+      break;
     default: box.no_markup = true; break;  // a message: the text exactly as it stands
   }
-  box.text = lf_to_crlf(m.text);
-  plan.styles = std::move(m.styles);
+  std::string text = lf_to_crlf(m);
+  box.text_faces = take_faces(text);
+  box.text = std::move(text);
   plan.prints_on_timeout = !plan.fields.empty() || !plan.rows.empty();
   plan_buttons(z, plan);
   return plan;
+}
+
+ZenityProgressLine read_progress_line(std::string_view line) {
+  ZenityProgressLine out;
+  if (!line.empty() && line[0] == '#') {
+    std::size_t start = 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    out.text = std::string(line.substr(start));
+    return out;
+  }
+  // As g_ascii_strtod reads it: the number at the start of the line, whatever the locale.
+  std::size_t start = 0;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+  if (start < line.size() && line[start] == '+') ++start;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(line.data() + start, line.data() + line.size(), v);
+  if (ec == std::errc{} && std::isfinite(v)) out.percentage = std::clamp(v, 0.0, 100.0);
+  return out;
 }
 
 std::int32_t zenity_button_result(const ZenityPlan& plan, int position) {
@@ -292,9 +380,9 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
           out += (first ? "" : plan.separator) + plan.rows[i].printed;
           first = false;
         }
-      return out + "\n";
+      return first ? std::string() : out + "\n";  // no row chosen: nothing at all
     }
-    for (std::size_t i = 0; i < close.values.size(); ++i)
+    for (std::size_t i = 0; i < plan.fields.size() && i < close.values.size(); ++i)
       out += (i ? plan.separator : "") + close.values[i];
     return plan.fields.empty() ? std::string() : out + "\n";
   };
@@ -304,6 +392,9 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
   for (std::size_t i = 0; i < plan.buttons.size(); ++i) {
     if (zenity_button_result(plan, int(i + 1)) != close.result) continue;
     const ZenityButton& b = plan.buttons[i];
+    if (b.role == Role::Ok && plan.agreement &&
+        (close.values.empty() || close.values.back() != "1"))
+      return {"", kZenityCancel};  // zenity's OK waits for the tick
     if (b.role == Role::Ok) return {print_values(), kZenityOk};
     if (b.role == Role::Extra) return {b.label + "\n", kZenityCancel};
     return {"", kZenityCancel};

@@ -46,8 +46,12 @@ struct ZenityPlan {
   std::vector<ZenityRow> rows;
   std::string separator = "|";  // between the printed fields
   bool prints_on_timeout = false;
-  // The bold and italic stretches of the message, in code points of the box's text.
-  std::vector<ZenityStyle> styles;
+  // A text info's "I read and agree" check box: OK counts only with it ticked.
+  std::optional<std::string> agreement;
+  // A progress dialog: the counter that shows the percentage, read from standard input.
+  std::optional<std::string> progress;
+  bool auto_close = false;  // closes as OK when the percentage reaches 100
+  bool auto_kill = false;   // Cancel ends the calling process (SIGHUP to the parent)
 };
 
 // A dialog this tool cannot show (yet, or ever): its one line for standard error.
@@ -70,10 +74,19 @@ struct ZenityClose {
   std::int32_t result = 0;
   bool timed_out = false;
   bool escape = false;
-  // One per plan field (its text), or one per row ("1" chosen, "0" not), in order.
+  // One per plan field (its text), or one per row ("1" chosen, "0" not), in order; then the
+  // agreement's check box ("1" ticked).
   std::vector<std::string> values;
 };
 ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close);
+
+// One line of a progress dialog's standard input: a number sets the percentage (0 to 100), a
+// line starting with '#' the text, "pulsate" the busy look; nothing for any other line.
+struct ZenityProgressLine {
+  std::optional<double> percentage;
+  std::optional<std::string> text;
+};
+ZenityProgressLine read_progress_line(std::string_view line);
 
 // The box result that the button at `position` (1 to 3) gives in the plan's button set.
 std::int32_t zenity_button_result(const ZenityPlan& plan, int position);

@@ -39,23 +39,26 @@ FORK=${VL_FUZZ_FORK:-1}
 # Sources each target links besides its own file, relative to the repository root; "library"
 # links the whole library archive.
 declare -A SOURCES=(
-  [markup]="src/msgbox/markup.cpp src/msgbox/library_state.cpp src/host/system/numbers.cpp src/host/system/utf8.cpp
+  [markup]="src/msgbox/markup.cpp src/msgbox/markup_check.cpp src/msgbox/element_tags.cpp src/msgbox/library_state.cpp src/host/system/numbers.cpp src/host/system/utf8.cpp
             src/services/error_trap.cpp fuzz/stub_error_handler.cpp"
   [compose]="library"
   [property]="library"
   [settings]="library"
   [list]="library"
-  [request]="library cli/request.cpp cli/values.cpp cli/input_script.cpp"
+  [request]="library cli/request.cpp cli/show_options.cpp cli/values.cpp cli/input_script.cpp"
   [script]="library cli/input_script.cpp"
-  [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/values.cpp"
+  [zenity]="cli/zenity_request.cpp cli/zenity_markup.cpp cli/zenity_dialog.cpp cli/request.cpp cli/show_options.cpp cli/values.cpp"
+  [c_api]="library"
+  [args]="library cli/render_args.cpp cli/values.cpp"
+  [listen]="cli/line_reader.cpp"
 )
 # Longest input per target (bytes): long enough for a thousand counters in one box, a property
 # file nested 60,000 deep and settings files of thousands of keys.
 declare -A MAX_LEN=([compose]=65536 [property]=262144 [settings]=262144)
 # Dictionary per target when it is not fuzz/<name>.dict: the box life reads the same markup.
-declare -A DICT=([compose]=markup)
+declare -A DICT=([compose]=markup [c_api]=markup)
 # Seconds one input may take before it counts as a hang.
-declare -A TIMEOUT=([compose]=20)
+declare -A TIMEOUT=([compose]=20 [c_api]=20)
 
 SAN=(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 COVERAGE=(-fsanitize-coverage-ignorelist="$ROOT/fuzz/coverage_ignore.txt")

@@ -18,5 +18,11 @@ export VL_BACKEND=headless
   --text $'Name: <Obj Text Name=\'name\' Value=\'\' Width=\'150\' Height=\'0\' Align=\'0\'>\nZugang: <Obj Option Name=\'lan\' Value=\'1\'> LAN  <Obj Option Name=\'wlan\' Value=\'0\'> WLAN' \
   --render docs/example-login.png --input "click text:name; type Jürgen; click option:wlan; key Enter" >/dev/null
 
+for scheme in blue silver olive; do
+  "$V" --headless --title "Kopieren" --buttons okcancel --no-sound --scheme "$scheme" \
+    --text $'PIN: <Obj Password Name=\'pin\' Value=\'4711\' Width=\'120\'>\nKopiert: <Obj Progress Name=\'p\' Value=\'45\' Width=\'160\'>\nSuche: <Obj Progress Name=\'b\' Value=\'-1\' Width=\'160\'>\nTempo: <Obj Slider Name=\'s\' Value=\'70\' Width=\'176\'>' \
+    --render "docs/elements-$scheme.png" --input "key Enter" >/dev/null
+done
+
 "$V" gallery --out docs/gallery.png
-echo "doc-pictures: docs/example-save.png, example-countdown.png, example-login.png, gallery.png"
+echo "doc-pictures: docs/example-save.png, example-countdown.png, example-login.png, elements-*.png, gallery.png"

@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-dejavu-core libharfbuzz-dev libfribidi-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
-  xvfb xdotool xclip x11-apps x11-xserver-utils clang-format imagemagick x11-utils libx11-dev
+  xvfb xdotool xclip x11-apps x11-xserver-utils x11-xkb-utils procps clang-format imagemagick x11-utils libx11-dev
   clang libclang-rt-14-dev valgrind python3 locales
   zenity yad libxdamage-dev libgtk-3-dev openbox libncurses-dev tmux
   pandoc python3-pytest dpkg-dev file man-db zsh fish

@@ -38,6 +38,12 @@ const KindCase kCases[] = {
      host::CellItem::Kind::Option},
     {ElementKind::Text, "<Obj Text Name='t' Value='ab' Width='80' Height='0' Align='0'>",
      std::string("ab"), "neu; 1", std::string("neu; 1"), host::CellItem::Kind::Field},
+    {ElementKind::Password, "<Obj Password Name='p' Value='alt'>", std::string("alt"), "neu; 1",
+     std::string("neu; 1"), host::CellItem::Kind::Field},
+    {ElementKind::Progress, "<Obj Progress Name='g' Value='30'>", 30.0, "-1", -1.0,
+     host::CellItem::Kind::Progress},
+    {ElementKind::Slider, "<Obj Slider Name='s' Value='40'>", 40.0, "55", 55.0,
+     host::CellItem::Kind::Slider},
 };
 
 class ElementKinds : public BoxFixture {};
@@ -45,7 +51,8 @@ class ElementKinds : public BoxFixture {};
 }  // namespace
 
 TEST(ElementKindRows, EveryKindOfTheMarkupHasOneRowNamedByItsWord) {
-  for (ElementKind kind : {ElementKind::Check, ElementKind::Option, ElementKind::Text}) {
+  for (ElementKind kind : {ElementKind::Check, ElementKind::Option, ElementKind::Text,
+                           ElementKind::Password, ElementKind::Progress, ElementKind::Slider}) {
     const ElementKindRow* row = element_kind_row(kind);
     ASSERT_NE(row, nullptr) << kind_word(kind);
     EXPECT_EQ(row->key, lower(kind_word(kind))) << "the tool names a kind by its markup word";

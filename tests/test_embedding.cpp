@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 #include <string>
 #include <thread>
@@ -308,6 +310,31 @@ TEST_F(Embedding, TheCConstantsAreTheBoxsValues) {
   };
   for (std::size_t i = 0; i < pairs.size(); ++i)
     EXPECT_EQ(pairs[i].first, pairs[i].second) << "pair " << i;
+}
+
+// The names the C interface lists are the ones the library checks a choice against: a name
+// outside the list fails at the first use with exactly those names.
+TEST_F(Embedding, TheListedBackEndNamesAreTheOnesTheChoiceIsCheckedAgainst) {
+  std::vector<std::string> names;
+  for (const char* const* n = vl_backend_names(); *n; ++n) names.emplace_back(*n);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "auto");
+  for (const char* kind : {"headless", "xcb", "sdl", "tty"})
+    EXPECT_NE(std::find(names.begin(), names.end(), kind), names.end()) << kind;
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  host::set_host(nullptr);
+  vl_choose_backend("bogus");
+  std::string message;
+  try {
+    host::host();
+  } catch (const std::runtime_error& e) {
+    message = e.what();
+  }
+  vl_choose_backend("auto");
+  host::set_host(std::make_unique<HeadlessHost>());
+  EXPECT_EQ(message, "VL_BACKEND names no back end: 'bogus' (" + listed + ")");
 }
 
 }  // namespace

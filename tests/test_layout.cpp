@@ -88,6 +88,17 @@ const WrapCase kWrapCases[] = {
     {"ab\rcd\nef", 1000, 0, U"ab|cd|ef|", 72, "a lone CR or LF takes no room and draws nothing"},
     {"abcdef", 10, 0, U"a|b|c|d|e|f|", 22,
      "a limit left of the text wraps once a character, never loops"},
+    // At exactly the limit: a character that starts on it stays, one a little beyond it wraps
+    // (the limit of 82 puts the eighth character, at 82, on it).
+    {"abcdefghij", 1000, 94, U"abcdefgh|ij|", 92, "the eighth starts on the limit and stays"},
+    {"abcdefghij", 1000, 93.5, U"abcdefg|hij|", 82, "the eighth starts half a unit beyond it"},
+    {"abcdefghij", 94, 0, U"abcdefgh|ij|", 92, "the screen's edge at exactly the limit"},
+    {"abcdefghij", 94, 94, U"abcdefgh|ij|", 92, "a wrap width as wide as the screen"},
+    {"abcdefghij", 94, 95, U"abcdefgh|ij|", 92, "a wrap width wider than the screen"},
+    {"abcdefgh\nij", 1000, 104, U"abcdefgh|i|j|", 102,
+     "a lone LF on the limit (92) starts no line; the next character on it stays"},
+    {"abcdefgh\nij", 1000, 103.5, U"abcdefgh|ij|", 92,
+     "a lone LF beyond the limit starts the next line"},
 };
 
 TEST(LayoutPlan, WrapsBeforeTheFirstCharacterBeyondTheLimit) {

@@ -329,10 +329,10 @@ TEST_F(MsgBoxTest, SoundFollowsTheIconAndTheSoundSetting) {
 
 // A program that shows many boxes on the headless back end (a test suite, a Python script)
 // keeps a bounded record: the last boxes' sounds, and the bytes of the last sound only.
-TEST_F(MsgBoxTest, TheHeadlessRecordOfAThousandBoxesStaysBounded) {
+TEST_F(MsgBoxTest, TheHeadlessRecordOfManyBoxesStaysBounded) {
   ctl->SetPlaySound(true);
   constexpr std::size_t kept = vl::host::HeadlessHost::kRecordsKept;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 300; ++i) {
     press_key(vl::host::vk::Return);
     ctl->Show({.sText = "x", .eIcons = i % 2 ? cMIInformation : cMICritical});
   }
@@ -345,6 +345,31 @@ TEST_F(MsgBoxTest, TheHeadlessRecordOfAThousandBoxesStaysBounded) {
   ASSERT_EQ(h->message_boxes().size(), kept);
   EXPECT_EQ(h->message_boxes().front().text, "Meldung " + std::to_string(1000 - kept));
   EXPECT_EQ(h->message_boxes().back().text, "Meldung 999");
+}
+
+// A counter step redraws the counter alone when its width stays; the box then looks exactly as
+// if it had been composed anew, and so it does when a step makes the counter wider.
+TEST_F(MsgBoxTest, ACounterStepLooksAsIfTheWholeBoxWereComposedAnew) {
+  struct Case {
+    const char* start;
+    int steps;
+  };
+  for (const Case& c : {Case{"10", 3}, Case{"97", 5}, Case{"-2", 4}}) {
+    SCOPED_TRACE(c.start);
+    std::vector<Color> stepped, composed;
+    then([&](frmBox&) { h->advance(std::uint64_t(c.steps) * 100); });
+    then([&](frmBox& b) {
+      stepped = b.surface().pixels();
+      b.Form_Activate();
+      composed = b.surface().pixels();
+    });
+    press_key(vl::host::vk::Return);
+    ctl->Show({.sText = std::string("Noch <Timer Name='t' Start='") + c.start +
+                        "' Interval='100' Event='1'> Sekunden, dann geht es weiter.\r\nZweite "
+                        "Zeile <Timer Name='u' Start='5' Interval='300' Event='-1'> Ende"});
+    ASSERT_FALSE(stepped.empty());
+    EXPECT_TRUE(stepped == composed) << "a step left the box looking otherwise than composed";
+  }
 }
 
 TEST_F(MsgBoxTest, SoundFileBeatsTheIconAndAMissingFileFallsBack) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/lazy_audio.h"
+#include "host/audio/lazy_audio.h"
 
 using vl::host::LazyAudio;
 

@@ -190,9 +190,22 @@ TEST(ZenityBox, MessagesShowTheirTextAsItStands) {
   const vlcli::ZenityPlan p = plan({"--info", "--text=<b>Hi</b> &lt;Obj Check Name='x'>\\nzwei"});
   EXPECT_TRUE(p.box.no_markup) << "a message's text must never become a box element";
   EXPECT_EQ(p.box.text, "Hi <Obj Check Name='x'>\r\nzwei");
-  ASSERT_EQ(p.styles.size(), 1u);
-  EXPECT_EQ(p.styles[0], (vlcli::ZenityStyle{0, 2, true, false}));
+  EXPECT_EQ(p.box.text_faces, (std::vector<vl::FaceSpan>{{0, 2, vl::TextFace::Bold}}));
   EXPECT_EQ(plan({"--info", "--no-markup", "--text=<b>\\n</b>"}).box.text, "<b>\\n</b>");
+}
+
+TEST(ZenityBox, BoldAndItalicStretchesCountTheBoxsOwnText) {
+  using vl::TextFace;
+  // The CR before each LF and the zero-width space that keeps "<obj" apart are characters of
+  // the box's text: the stretches after them move along.
+  const vlcli::ZenityPlan m = plan({"--info", "--text=ä\\n<b>b</b> <i>ä<b>ö</b></i>"});
+  EXPECT_EQ(m.box.text, "ä\r\nb äö");
+  EXPECT_EQ(m.box.text_faces,
+            (std::vector<vl::FaceSpan>{
+                {3, 1, TextFace::Bold}, {5, 1, TextFace::Italic}, {6, 1, TextFace::BoldItalic}}));
+  const vlcli::ZenityPlan e = plan({"--entry", "--text=&lt;obj <b>x</b>"});
+  EXPECT_EQ(e.box.text_faces, (std::vector<vl::FaceSpan>{{6, 1, TextFace::Bold}}));
+  EXPECT_TRUE(plan({"--info", "--no-markup", "--text=<b>x</b>"}).box.text_faces.empty());
 }
 
 TEST(ZenityBox, RefusesWhatItCannotShow) {
@@ -214,6 +227,52 @@ TEST(ZenityBox, EntryTextReachesTheFieldWhateverItHolds) {
   EXPECT_TRUE(p.prints_on_timeout);
   EXPECT_EQ(p.box.timeout, std::nullopt);
   EXPECT_EQ(plan({"--entry", "--timeout=3"}).box.timeout->button, "first");
+}
+
+TEST(ZenityBox, TextInfoShowsItsFileAndAsksForTheTick) {
+  ZenityRequest z = parse({"--text-info", "--checkbox=I agree"});
+  z.text = "Lizenz <obj";  // what the command read from the file
+  z.no_markup = true;
+  const vlcli::ZenityPlan p = vlcli::plan_zenity(z, vlcli::Request{});
+  EXPECT_EQ(p.box.title, "Text View");
+  EXPECT_EQ(p.box.text->find("<obj"), std::string::npos);
+  EXPECT_NE(p.box.text->find("<Obj Check Name='agree' Value='0'> I agree"), std::string::npos);
+  EXPECT_EQ(p.agreement, "agree");
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"0"}}).status, 1)
+      << "OK before the tick is no agreement";
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"1"}}).status, 0);
+  EXPECT_EQ(vlcli::zenity_outcome(p, {1, false, false, {"1"}}).out, "");
+  EXPECT_EQ(vlcli::zenity_outcome(p, {2, false, false, {"1"}}).status, 1);
+  EXPECT_THROW(plan({"--text-info", "--editable"}), vlcli::ZenityRefusal);
+}
+
+TEST(ZenityBox, ProgressReadsZenitysLines) {
+  struct Case {
+    std::string line;
+    std::optional<double> percentage;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"50", 50, std::nullopt},
+      {"  12.5 done", 12.5, std::nullopt},
+      {"150", 100, std::nullopt},
+      {"-3", 0, std::nullopt},
+      {"# Kopiere a.txt", std::nullopt, "Kopiere a.txt"},
+      {"pulsate", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const vlcli::ZenityProgressLine got = vlcli::read_progress_line(c.line);
+    EXPECT_EQ(got.percentage, c.percentage) << c.line;
+    EXPECT_EQ(got.text, c.text) << c.line;
+  }
+  const vlcli::ZenityPlan p =
+      plan({"--progress", "--percentage=30", "--auto-close", "--no-cancel"});
+  EXPECT_EQ(p.progress, "percent");
+  EXPECT_TRUE(p.auto_close);
+  EXPECT_TRUE(p.box.listen) << "the percentage comes from standard input while the box is open";
+  EXPECT_NE(p.box.text->find("<Timer Name='percent' Start='30'"), std::string::npos);
+  EXPECT_EQ(p.box.caption_list, (std::vector<std::string>{"OK"})) << "--no-cancel";
 }
 
 TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
@@ -254,6 +313,8 @@ TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
        {1, false, false, {"1"}},
        "a;1\n",
        0},
+      {{"--list", "--column=A", "a", "b"}, {1, false, false, {"0", "0"}}, "", 0},
+      {{"--list", "--column=A", "a", "b"}, {1, true, false, {"0", "0"}}, "", 5},
       {{"--list", "--column=A", "--column=B", "a", "1", "b", "2", "--print-column=2"},
        {1, false, false, {"0", "1"}},
        "2\n",

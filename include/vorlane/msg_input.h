@@ -111,7 +111,7 @@ PictureRef LoadPicture(const std::string& path);
 // used twice, a tag without its ">". The box reads the text as it always does; this only
 // tells. line and column (from 1; CR LF or LF ends a line, columns count characters) are
 // those of the tag's "<"; tag is the tag as written; message one English sentence, such as
-// "unknown tag '<Obj Slider'".
+// "unknown tag '<Obj Knopf'".
 struct MarkupDiagnostic {
   std::int32_t line = 0;
   std::int32_t column = 0;
@@ -165,6 +165,17 @@ class vlMsgInput {
   bool GetCheckValue(const std::string& Name) const;
   bool GetOptionValue(const std::string& Name) const;
   std::string GetTextValue(const std::string& Name) const;
+  // The value of any element by name (see Value in vorlane/types.h), and typed readings of
+  // it: a number (a progress bar's; a check box's state; 0 for none) and the chosen rows of a
+  // list (empty for none).
+  Value GetValue(const std::string& Name) const;
+  double GetNumberValue(const std::string& Name) const;
+  std::vector<std::int32_t> GetIndexValues(const std::string& Name) const;
+  // Sets an element of the open box by name while it is open (from a TimerEvent handler or
+  // the idle handler), as a user would: a check box or option button from "1", "0", "true",
+  // "false", "on" or "off", a field's text, a progress bar's number ("-1" busy). False with no
+  // box open, no such element or a value it cannot take.
+  bool SetValue(const std::string& Name, const std::string& Value);
   // Opens the about window of the Vorlane components and waits until it is closed.
   void About();
 

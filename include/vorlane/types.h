@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vorlane {
@@ -54,5 +55,12 @@ class Picture {
   std::vector<Color> m_pixels;
 };
 using PictureRef = std::shared_ptr<Picture>;
+
+// The value of a box's element as GetValue hands it back: a check box's state (0, 1 or 2), an
+// option button's Boolean, a text or password field's text, a progress bar's or slider's
+// number, a drop-down list's or single list's row index (-1 for none), a multi list's ticked
+// rows; empty for a name the box did not have.
+using Value = std::variant<std::monostate, bool, std::int32_t, double, std::string,
+                           std::vector<std::int32_t>>;
 
 }  // namespace vorlane

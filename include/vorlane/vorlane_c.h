@@ -114,8 +114,13 @@ typedef struct vl_error_info {
 typedef int (*vl_error_fn)(void* user, const vl_error_info* error);
 
 /* Chooses the back end before the first box: "headless", "xcb" (X11 straight), "sdl" (SDL 2,
-   X11 or Wayland) or "auto" (the default: XCB when DISPLAY is set, else SDL on Wayland). */
+   X11 or Wayland), "tty" (the terminal) or "auto" (the default: XCB when DISPLAY is set, else
+   SDL on Wayland, else the terminal when there is one, else headless). A name not in
+   vl_backend_names() makes the first box fail with an error that lists them. */
 void vl_choose_backend(const char* name);
+/* The names vl_choose_backend takes, "auto" first; the array ends with a null pointer and
+   lives as long as the library. */
+const char* const* vl_backend_names(void);
 
 vl_msg_input* vl_msg_input_new(void);
 /* Releases the box object. Called inside one of its own callbacks (a timer event, the end of a
@@ -162,6 +167,14 @@ int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name);
 /* Copies the text (with a terminating NUL, cut to fit) and returns its full length in bytes. */
 size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, char* buffer,
                                    size_t size);
+/* The value of an element of any kind as text (a number in its shortest form, a list's rows as
+ * "0,2", a check box's 0, 1 or 2), copied as vl_msg_input_get_text_value copies; and as a
+ * number (0 when it is none). */
+size_t vl_msg_input_get_value(const vl_msg_input* box, const char* name, char* buffer, size_t size);
+double vl_msg_input_get_number_value(const vl_msg_input* box, const char* name);
+/* Sets an element of the open box by name from text while it is open; 1 when it took the
+ * value, 0 with no box open, no such element or a value it cannot take. */
+int vl_msg_input_set_value(vl_msg_input* box, const char* name, const char* value);
 
 /* Mistakes in a message's markup that the box lets pass (see CheckMarkup in
  * vorlane/msg_input.h): line and column of the tag's "<" (from 1), the tag as written and one

@@ -230,6 +230,16 @@ def test_bad_arguments_raise_before_a_box_is_shown(kwargs, error):
     assert vorlane.show("danach", buttons="yesno", sound=False).button == "Ja"
 
 
+def test_every_back_end_the_library_names_can_be_chosen():
+    names = vorlane.backend_names()
+    assert names[0] == "auto" and {"headless", "xcb", "sdl", "tty"} <= set(names), names
+    try:
+        for name in names:
+            vorlane.use_backend(name)  # the host exists already: the choice changes nothing
+    finally:
+        vorlane.use_backend("headless")
+
+
 @pytest.mark.parametrize("call, error", [
     (lambda: vorlane.show(None), TypeError),
     (lambda: vorlane.show(42), TypeError),
@@ -646,3 +656,24 @@ def test_a_box_nobody_can_answer_raises_instead_of_returning_no_answer():
     assert p.stdout.startswith("raised no display and no terminal"), p.stdout + p.stderr
     p = _show_without_anybody("vorlane.use_backend('headless')\nprint(vorlane.show('Weiter?').result)\n")
     assert p.stdout.strip() == "0", p.stdout + p.stderr
+
+
+def test_a_password_and_a_progress_bar_are_read_and_set_by_name():
+    box = None
+
+    def step(name, value):
+        assert box.set_value("p", value * 10)
+        assert not box.set_value("p", "viel"), "a progress bar took a word"
+        if value >= 3:
+            assert box.set_value("pin", "1234")
+            return "ok"
+        return None
+
+    with vorlane.MsgInput(sound=False, timer_event=step) as box:
+        vorlane.headless_wait(10_000)
+        r = box.show("PIN <Obj Password Name='pin'> <Obj Progress Name='p'> "
+                     "<Timer Name='t' Start='0' Interval='1000' Event='1'>")
+        assert r.values == {"pin": "1234", "p": 30.0}
+        assert box.value("pin") == "1234"
+        assert box.number_value("p") == 30.0
+        assert not box.set_value("p", 5), "set_value worked with no box open"

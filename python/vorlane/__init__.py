@@ -56,6 +56,7 @@ import ctypes
 import ctypes.util
 import math
 import os
+import re
 import threading
 import weakref
 from dataclasses import dataclass, field
@@ -65,8 +66,8 @@ __all__ = [
     "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO",
     "BUTTONS", "ICONS", "SCHEMES", "RESULTS",
     "Event", "Result", "MsgInput", "TimerEvent", "LibraryNotFoundError", "VorlaneError",
-    "MarkupDiagnostic", "check_markup", "show", "use_backend", "set_silent_errors", "library_version",
-    "library_path", "last_error",
+    "MarkupDiagnostic", "check_markup", "show", "use_backend", "backend_names", "set_silent_errors",
+    "library_version", "library_path", "last_error",
     "set_idle_handler", "event_fd", "dispatch",
     "headless_wait", "headless_key", "headless_post_wait", "headless_post_key",
 ]
@@ -100,7 +101,6 @@ _SET_BUTTONS: Dict[int, Tuple[Tuple[str, int], ...]] = {
 }
 # Which button Enter or Esc presses: the C interface's 0, 256, 512.
 _WHICH = {"first": 0, "second": 256, "third": 512}
-_BACKENDS = ("auto", "xcb", "sdl", "headless")
 _HEADLESS_KEYS = ("Enter", "Escape", "Space", "Tab")
 
 # The longest timeout the C interface takes, in milliseconds.
@@ -174,7 +174,7 @@ class _ErrorInfo(ctypes.Structure):
 class MarkupDiagnostic(NamedTuple):
     """A mistake in a message's markup that the box lets pass: where its tag starts (line and
     column from 1), the tag as written and one English sentence, such as
-    "unknown tag '<Obj Slider'"."""
+    "unknown tag '<Obj Knopf'"."""
     line: int
     column: int
     tag: str
@@ -280,6 +280,9 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_msg_input_on_box_finished": ([p, _FINISHED_FN, p], None),
         "vl_msg_input_set_timeout": ([p, ctypes.c_int32, ctypes.c_int32], None),
         "vl_msg_input_timed_out": ([p], i),
+        "vl_msg_input_get_value": ([p, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
+        "vl_msg_input_get_number_value": ([p, s], d),
+        "vl_msg_input_set_value": ([p, s, s], i),
         "vl_set_error_handler": ([_ERROR_FN, p], None),
         "vl_last_error": ([], ctypes.POINTER(_ErrorInfo)),
         "vl_set_idle_handler": ([_IDLE_FN, p], None),
@@ -289,6 +292,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_msg_input_get_option_value": ([p, s], i),
         "vl_msg_input_get_text_value": ([p, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
         "vl_choose_backend": ([s], None),
+        "vl_backend_names": ([], ctypes.POINTER(ctypes.c_char_p)),
         "vl_set_silent_error": ([i], None),
         "vl_version": ([], s),
         "vl_check_markup": ([s], p),
@@ -539,6 +543,14 @@ def _element_names(text: str) -> List[Tuple[str, str]]:
                 if ch != " " or quoted:
                     kept.append(ch)
             body = "".join(kept)
+            named = re.match(r"\s*(PASSWORD|PROGRESS)\b", text[i + 4:end], re.I)
+            if named:
+                # Attributes by name, in any order.
+                name = re.search(r"\bName\s*=\s*'([^']*)'", text[i:end], re.I)
+                if name:
+                    found.append((named.group(1).upper(), name.group(1)))
+                i = end + 1
+                continue
             for kind in ("CHECK", "OPTION", "TEXT"):
                 if body[:len(kind)].upper() == kind:
                     rest = body[len(kind) + 6:]
@@ -824,6 +836,10 @@ class MsgInput:
                 continue
             if kind == "TEXT":
                 values[name] = self.text_value(name)
+            elif kind == "PASSWORD":
+                values[name] = self.value(name)
+            elif kind in ("PROGRESS", "SLIDER"):
+                values[name] = self.number_value(name)
             elif kind == "CHECK":
                 values[name] = self.check_value(name)
             else:
@@ -852,6 +868,27 @@ class MsgInput:
         buffer = ctypes.create_string_buffer(size + 1)
         self._lib.vl_msg_input_get_text_value(box, name_b, buffer, size + 1)
         return buffer.raw[:size].decode("utf-8", "replace")
+
+    def value(self, name: str) -> str:
+        """The value of the element of that name in the last finished box as text, whatever its
+        kind: a password's text, a number in its shortest form ('' if none)."""
+        box, name_b = self._handle(), _text(name, "name")
+        size = self._lib.vl_msg_input_get_value(box, name_b, None, 0)
+        buffer = ctypes.create_string_buffer(size + 1)
+        self._lib.vl_msg_input_get_value(box, name_b, buffer, size + 1)
+        return buffer.raw[:size].decode("utf-8", "replace")
+
+    def number_value(self, name: str) -> float:
+        """The number of the element of that name in the last finished box: a progress bar's
+        value (-1 busy), 0 if none."""
+        return float(self._lib.vl_msg_input_get_number_value(self._handle(), _text(name, "name")))
+
+    def set_value(self, name: str, value: Union[str, int, float]) -> bool:
+        """Sets the element of that name while its box is open (from a ``timer_event`` or idle
+        callable), as a user would: a progress bar's number, a field's text, a check box's
+        1 or 0. False when no box is open, it has no such element or it refused the value."""
+        text = value if isinstance(value, str) else ("%g" % value if isinstance(value, float) else str(value))
+        return bool(self._lib.vl_msg_input_set_value(self._handle(), _text(name, "name"), _text(text, "value")))
 
     def close(self) -> None:
         """Releases the control (and a box of it still open); it cannot show boxes afterwards."""
@@ -949,13 +986,24 @@ def _require_somebody_to_answer() -> None:
                        "vorlane", "", "show")
 
 
+def backend_names() -> Tuple[str, ...]:
+    """The names :func:`use_backend` takes, as the library knows them, "auto" first."""
+    names = _library().vl_backend_names()
+    out = []
+    while names[len(out)] is not None:
+        out.append(names[len(out)].decode())
+    return tuple(out)
+
+
 def use_backend(name: str) -> None:
     """Chooses where boxes appear, before the first box: "xcb" (a window straight on the X
     server), "sdl" (a window through SDL 2, on X11 or Wayland), "headless" (a virtual screen
-    with a virtual clock, driven by :func:`headless_wait` and :func:`headless_key`) or "auto"
-    (a window when there is a display: XCB on X11, SDL on Wayland)."""
-    if not isinstance(name, str) or name not in _BACKENDS:
-        raise ValueError(f"backend must be one of {', '.join(_BACKENDS)}, not {name!r}")
+    with a virtual clock, driven by :func:`headless_wait` and :func:`headless_key`), "tty" (the
+    terminal) or "auto" (a window when there is a display: XCB on X11, SDL on Wayland; else the
+    terminal). :func:`backend_names` lists them."""
+    names = backend_names()
+    if not isinstance(name, str) or name not in names:
+        raise ValueError(f"backend must be one of {', '.join(names)}, not {name!r}")
     global _chosen_backend
     _library().vl_choose_backend(name.encode())
     _chosen_backend = name

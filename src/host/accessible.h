@@ -30,6 +30,11 @@ enum class AccessibleRole {
   Entry,  // a single-line text field
   Text,   // a multi-line text field
   List,
+  PasswordText,  // a secret's field: its text is told as one bullet per character
+  ProgressBar,
+  Slider,
+  ComboBox,
+  ListItem,
 };
 
 // States as bits.
@@ -56,6 +61,9 @@ struct AccessibleInfo {
   std::vector<std::string> actions;
   // Screen rectangle in pixels.
   int x = 0, y = 0, width = 0, height = 0;
+  // Progress bars and sliders: the value and its range.
+  bool has_value = false;
+  double value = 0, min_value = 0, max_value = 0;
   // Radio buttons: every member of the group, this one included.
   std::vector<AccessibleId> group;
 };

@@ -3,8 +3,10 @@
 // dispatch; a back end feeds its raw events into the host it was attached to.
 //
 // Back ends: headless (virtual screen and clock, synthetic input; host/headless), XCB (real
-// windows on an X server, host/xcb) and SDL2 (real windows on Wayland or X11; host/sdl). A new back
-// end implements this interface and is chosen in host_select.cpp.
+// windows on an X server, host/xcb), SDL2 (real windows on Wayland or X11; host/sdl) and the
+// terminal (host/tty). A new back end implements this interface and is chosen in host_select.cpp;
+// one with real top-level windows derives from WindowBackend (window_backend.h), which holds the
+// policy, and fills in only the window system's calls.
 #pragma once
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 // buttons, values and counters are the same code in a window and in a terminal.
 #pragma once
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,19 @@ namespace vl::host {
 
 class Widget;
 
+// Terminal cells of a character: control characters take none, wide ones two. A printable
+// character that the character set of the locale lacks (wcwidth knows it not: "ä" under
+// LANG=C) takes one, where the terminal shows a question mark for it.
+inline int cell_width(char32_t c) {
+  const int w = ::wcwidth(wchar_t(c));
+  if (w >= 0) return w;
+  return c >= 0xA0 ? 1 : 0;
+}
+
 struct CellItem {
   // ScrollMark: the column beside a message taller than the terminal, `rows` high, with its
   // thumb from thumb_top for thumb_rows (rows of the mark).
-  enum class Kind { Text, Counter, Check, Option, Field, Button, ScrollMark };
+  enum class Kind { Text, Counter, Check, Option, Field, Button, ScrollMark, Progress, Slider };
   Kind kind = Kind::Text;
   int x = 0, y = 0;     // in cells of the client area
   int width = 0;        // cells taken on the line
@@ -33,7 +43,8 @@ struct CellItem {
   int caret = 0, sel_start = 0, sel_length = 0;
   int alignment = 0;                            // field: 0 left, 1 right, 2 centred
   int rows = 1, thumb_top = 0, thumb_rows = 0;  // scroll mark
-  Widget* widget = nullptr;                     // what a click on the item reaches
+  double value = 0;          // progress: 0 to 100, below 0 busy; slider: where the thumb is, 0 to 1
+  Widget* widget = nullptr;  // what a click on the item reaches
 };
 
 struct CellBox {

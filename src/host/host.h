@@ -242,7 +242,10 @@ std::uint64_t native_window_id(const Form& form);
 bool display_present();
 // The host of this process is the terminal back end.
 bool on_terminal();
-// Chooses the back end before the first use: "headless", "xcb", "sdl", "tty" or "auto".
+// Chooses the back end before the first use: one of backend_names(); any other name makes
+// the first use fail with a message that lists them.
 void choose_backend(std::string_view name);
+// The names a back end can be chosen by, "auto" first, ended by a null pointer.
+const char* const* backend_names();
 
 }  // namespace vl::host

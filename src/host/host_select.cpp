@@ -29,14 +29,17 @@ HostSlot& slot() {
   return s;
 }
 
-constexpr std::string_view kBackendNames[] = {"auto", "headless", "xcb", "sdl", "tty"};
+// The one list of the back ends' names: the C interface, Python and the checks read it.
+constexpr const char* kBackendNames[] = {"auto", "headless", "xcb", "sdl", "tty", nullptr};
 
 // A misspelt VL_BACKEND would otherwise give the headless host, whose boxes nobody sees.
 void check_backend_name(const std::string& want) {
-  for (std::string_view name : kBackendNames)
-    if (want == name) return;
-  throw std::runtime_error("VL_BACKEND names no back end: '" + want +
-                           "' (auto, headless, xcb, sdl or tty)");
+  std::string names;
+  for (const char* const* n = kBackendNames; *n; ++n) {
+    if (want == *n) return;
+    names += (names.empty() ? "" : n[1] ? ", " : " or ") + std::string(*n);
+  }
+  throw std::runtime_error("VL_BACKEND names no back end: '" + want + "' (" + names + ")");
 }
 
 std::unique_ptr<Host> make_host() {
@@ -87,6 +90,8 @@ bool on_terminal() {
 }
 
 void choose_backend(std::string_view name) { slot().wanted = std::string(name); }
+
+const char* const* backend_names() { return kBackendNames; }
 
 std::uint64_t native_window_id(const Form& form) {
   if (std::uint64_t id = xcb_native_window_id(form)) return id;

@@ -218,7 +218,26 @@ void PictureBox::on_paint() { surface().SetBackColor(BackColor); }
 
 TextBox::TextBox() { Font = default_font(); }
 
+TextBox::~TextBox() { wipe_text(); }
+
+std::string TextBox::shown() const {
+  if (PasswordChar == 0) return m_text;
+  const std::string mark = vl::utf8::encode(std::u32string(1, PasswordChar));
+  std::string out;
+  out.reserve(mark.size() * std::size_t(m_length));
+  for (std::int32_t i = 0; i < m_length; ++i) out += mark;
+  return out;
+}
+
+// A secret's bytes do not stay behind in freed memory.
+void TextBox::wipe_text() {
+  if (PasswordChar == 0) return;
+  volatile char* p = m_text.data();
+  for (std::size_t i = 0; i < m_text.size(); ++i) p[i] = 0;
+}
+
 void TextBox::SetText(std::string t) {
+  wipe_text();
   m_text = std::move(t);
   m_length = std::int32_t(vl::utf8::length(m_text));
   m_cached = {};
@@ -256,7 +275,16 @@ std::size_t TextBox::byte_at(std::int32_t index) const {
 void TextBox::SetSelText(std::string_view t) {
   const std::size_t from = byte_at(m_sel_start);
   const std::size_t to = byte_at(m_sel_start + m_sel_length);
-  m_text.replace(from, to - from, t);
+  if (PasswordChar != 0) {
+    // Edited in a new buffer so that the old one can be wiped, not left to the allocator.
+    std::string next;
+    next.reserve(m_text.size() + t.size());
+    next.append(m_text, 0, from).append(t).append(m_text, to);
+    wipe_text();
+    m_text.swap(next);
+  } else {
+    m_text.replace(from, to - from, t);
+  }
   const auto added = std::int32_t(vl::utf8::length(t));
   m_length += added - m_sel_length;
   const std::int32_t caret = m_sel_start + added;
@@ -278,7 +306,7 @@ void TextBox::set_selection(std::int32_t anchor, std::int32_t caret) {
 // The caret and Backspace and Delete go by grapheme cluster: a letter with its marks, an
 // emoji sequence or CR LF is one step.
 std::int32_t TextBox::cluster_before(std::int32_t pos) const {
-  auto cps = code_points(m_text);
+  auto cps = code_points(shown());
   std::int32_t best = 0;
   for (std::size_t b : grapheme_bounds(as_u32(cps, 0, cps.size())))
     if (std::int32_t(b) < pos) best = std::int32_t(b);
@@ -286,7 +314,7 @@ std::int32_t TextBox::cluster_before(std::int32_t pos) const {
 }
 
 std::int32_t TextBox::cluster_after(std::int32_t pos) const {
-  auto cps = code_points(m_text);
+  auto cps = code_points(shown());
   for (std::size_t b : grapheme_bounds(as_u32(cps, 0, cps.size())))
     if (std::int32_t(b) > pos) return std::int32_t(b);
   return std::int32_t(cps.size());
@@ -341,7 +369,7 @@ int text_top(bool multi_line, int box_height, int line_height) {
 std::int32_t TextBox::char_at(float x, float y) const {
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(m_text, MultiLine);
+  TextLines tl = split_lines(shown(), MultiLine);
   int lh = std::max(1, text_height(f));
   int row = MultiLine ? std::clamp(int(std::floor((y - 2 + float(m_scroll_y)) / float(lh))), 0,
                                    int(tl.lines.size()) - 1)
@@ -379,7 +407,7 @@ int TextBox::line_offset(int row) const {
   if (align == 0 || MultiLine) return 0;
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(m_text, MultiLine);
+  TextLines tl = split_lines(shown(), MultiLine);
   int lw = text_width(f, join(tl.lines[std::size_t(row)], 0, tl.lines[std::size_t(row)].size()));
   int avail = surface().ScaleWidth() - 4;
   if (lw >= avail) return 0;
@@ -390,7 +418,7 @@ int TextBox::line_offset(int row) const {
 // single-line field stands at the right edge, where its reading starts.
 int TextBox::alignment() const {
   if (Alignment != 0 || MultiLine) return Alignment;
-  auto cps = code_points(m_text);
+  auto cps = code_points(shown());
   return starts_right_to_left(as_u32(cps, 0, cps.size())) ? 1 : 0;
 }
 
@@ -449,8 +477,9 @@ void TextBox::on_key_down(int key, int shift) {
     set_selection(0, n);
     offer_selection();
   } else if (ctrl && key == 'C') {
-    host().clipboard_set_text(SelText());
+    if (PasswordChar == 0) host().clipboard_set_text(SelText());
   } else if (ctrl && key == 'X') {
+    if (PasswordChar != 0) return;
     host().clipboard_set_text(SelText());
     SetSelText("");
   } else if (ctrl && key == 'V') {
@@ -464,7 +493,7 @@ void TextBox::on_key_down(int key, int shift) {
 }
 
 std::int32_t TextBox::line_start(std::int32_t pos) const {
-  TextLines tl = split_lines(m_text, MultiLine);
+  TextLines tl = split_lines(shown(), MultiLine);
   std::int32_t best = 0;
   for (std::int32_t s : tl.starts)
     if (s <= pos) best = s;
@@ -472,7 +501,7 @@ std::int32_t TextBox::line_start(std::int32_t pos) const {
 }
 
 std::int32_t TextBox::line_end(std::int32_t pos) const {
-  TextLines tl = split_lines(m_text, MultiLine);
+  TextLines tl = split_lines(shown(), MultiLine);
   for (std::size_t i = 0; i < tl.starts.size(); ++i)
     if (i + 1 == tl.starts.size() || tl.starts[i + 1] > pos)
       return tl.starts[i] + std::int32_t(tl.lines[i].size());
@@ -481,7 +510,7 @@ std::int32_t TextBox::line_end(std::int32_t pos) const {
 
 void TextBox::move_line(int dir, bool ext) {
   if (!MultiLine) return;
-  TextLines tl = split_lines(m_text, true);
+  TextLines tl = split_lines(shown(), true);
   std::size_t row = 0;
   for (std::size_t i = 0; i < tl.starts.size(); ++i)
     if (tl.starts[i] <= m_caret) row = i;
@@ -518,7 +547,7 @@ void TextBox::on_paint() {
   s.SetBackColor(effectively_enabled() ? BackColor : kButtonFace);
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(m_text, MultiLine);
+  TextLines tl = split_lines(shown(), MultiLine);
   const int lh = std::max(1, text_height(f));
   const int sb = MultiLine && ScrollBars ? 17 : 0;
   keep_caret_visible(w - sb, h - sb);
@@ -563,7 +592,7 @@ void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
   Surface& s = surface();
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(m_text, MultiLine);
+  TextLines tl = split_lines(shown(), MultiLine);
   const auto& line = tl.lines[std::size_t(row)];
   const std::u32string wide = as_u32(line, 0, line.size());
   const std::vector<TextCluster> clusters = text_clusters(f, wide);
@@ -599,7 +628,7 @@ void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
 void TextBox::keep_caret_visible(int w, int h) {
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(m_text, MultiLine);
+  TextLines tl = split_lines(shown(), MultiLine);
   const int lh = std::max(1, text_height(f));
   std::size_t row = 0;
   for (std::size_t i = 0; i < tl.starts.size(); ++i)
@@ -705,12 +734,14 @@ bool CommandButton::accessible_action(int index) {
 }
 
 void TextBox::describe(AccessibleInfo& info) const {
-  info.role = MultiLine ? AccessibleRole::Text : AccessibleRole::Entry;
+  info.role = PasswordChar ? AccessibleRole::PasswordText
+              : MultiLine  ? AccessibleRole::Text
+                           : AccessibleRole::Entry;
   info.name = !Tag.empty() ? Tag : Parent() ? Parent()->Tag : std::string();
   info.states |= MultiLine ? astate::MultiLine : astate::SingleLine;
   if (!Locked) info.states |= astate::Editable;
   info.has_text = true;
-  info.text = m_text;
+  info.text = shown();
   info.caret = m_caret;
   info.selection_start = m_sel_start;
   info.selection_end = m_sel_start + m_sel_length;

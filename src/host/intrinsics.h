@@ -118,6 +118,11 @@ class TextBox : public Widget {
   Color BackColor = 0x80000005;
   FontRef Font;
   bool Locked = false;
+  // A secret's field: every character shows as this one (0: the text itself). The text is
+  // then never copied to the clipboard nor told to assistive technology, and its bytes are
+  // wiped when the text is replaced or the box goes away.
+  char32_t PasswordChar = 0;
+  ~TextBox() override;
   std::function<void()> Change;
   // Called before the typed character is inserted; setting ascii to 0 cancels it.
   std::function<void(int& ascii)> KeyPress;
@@ -156,6 +161,9 @@ class TextBox : public Widget {
   std::int32_t cluster_before(std::int32_t pos) const;
   std::int32_t cluster_after(std::int32_t pos) const;
   void paint_shaped_line(int row, int x, int y, int lh, Color fore);
+  // The text as it shows: the text itself, or a PasswordChar per character.
+  std::string shown() const;
+  void wipe_text();
   std::string m_text;
   std::int32_t m_sel_start = 0, m_sel_length = 0, m_anchor = 0, m_caret = 0;
   std::int32_t m_length = 0;  // characters (code points) of m_text

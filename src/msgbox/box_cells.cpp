@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cwchar>
 
+#include "controls/ctl_password.h"
+#include "controls/ctl_progress.h"
 #include "host/system/utf8.h"
 #include "msgbox/frm_box.h"
 
@@ -34,10 +36,7 @@ constexpr float kGlyphCells = 3;  // "[x]" and "(•)"
 constexpr float kLeastFieldCells = 2;
 
 // Terminal cells of a character: control characters and unknown ones take none, wide ones two.
-int cells_of(char32_t c) {
-  const int w = ::wcwidth(wchar_t(c));
-  return w < 0 ? 0 : w;
-}
+int cells_of(char32_t c) { return host::cell_width(c); }
 
 class CellMetrics final : public TextMetrics {
  public:

@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "host/intrinsics.h"
 #include "msgbox/frm_box.h"
+#include "msgbox/library_state.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
 #include "services/ui_thread.h"
@@ -159,6 +160,8 @@ std::int32_t run_show(vl_msg_input& box, vorlane::ShowArgs& args) {
 
 extern "C" {
 
+const char* const* vl_backend_names(void) { return vl::host::backend_names(); }
+
 void vl_choose_backend(const char* name) {
   if (ui_thread("vl_choose_backend"))
     guarded([&] { vl::host::choose_backend(text_or_empty(name)); });
@@ -295,6 +298,34 @@ size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, ch
     buffer[n] = '\0';
   }
   return text.size();
+}
+
+namespace {
+size_t copy_out(const std::string& text, char* buffer, size_t size) {
+  if (buffer && size > 0) {
+    size_t n = std::min(size - 1, text.size());
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+  }
+  return text.size();
+}
+}  // namespace
+
+size_t vl_msg_input_get_value(const vl_msg_input* box, const char* name, char* buffer,
+                              size_t size) {
+  if (!box || !name) return 0;
+  return copy_out(vl::value_text(box->box.GetValue(name)), buffer, size);
+}
+
+double vl_msg_input_get_number_value(const vl_msg_input* box, const char* name) {
+  return box && name ? box->box.GetNumberValue(name) : 0;
+}
+
+int vl_msg_input_set_value(vl_msg_input* box, const char* name, const char* value) {
+  if (!box || !name || !value) return 0;
+  int done = 0;
+  guarded([&] { done = box->box.SetValue(name, value) ? 1 : 0; });
+  return done;
 }
 
 void vl_set_silent_error(int on) { vorlane::Error::SetSilentError(on != 0); }

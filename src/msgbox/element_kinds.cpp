@@ -8,6 +8,9 @@
 
 #include "controls/ctl_check.h"
 #include "controls/ctl_option.h"
+#include "controls/ctl_password.h"
+#include "controls/ctl_progress.h"
+#include "controls/ctl_slider.h"
 #include "controls/ctl_text.h"
 #include "host/system/numbers.h"
 #include "host/system/utf8.h"
@@ -127,6 +130,99 @@ void text_cell(const host::Widget& w, host::CellItem& item) {
 // The field's keys and clicks go to its inner text box, which holds caret and selection.
 host::Widget& inner_text_box(host::Widget& w) { return as<ctlText>(w).Text1; }
 
+// --- Password fields: a text field whose text is a secret
+
+// Made as a text field of the box's look; its height is the record's (a text field's least).
+void set_up_password(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& x = as<ctlPassword>(control);
+  x.Tag = rec.Name;
+  x.Move(x.Left(), x.Top(), float(rec.Width), float(rec.Height));
+  x.SetText(rec.Value);
+  x.SetForeColor(box.ForeColor());
+  x.SetFont(box.Font());
+  x.SetColorStyle(box.ColorStyle);
+}
+
+// A star per character, as terminal password prompts show it.
+void password_cell(const host::Widget& w, host::CellItem& item) {
+  text_cell(w, item);
+  item.text.assign(item.text.size(), U'*');
+}
+
+std::string password_reading(const host::Widget& w) {
+  const std::string bullet = utf8::encode(std::u32string(1, kPasswordBullet));
+  std::string out;
+  for (std::size_t i = utf8::length(as<ctlPassword>(w).Text()); i > 0; --i) out += bullet;
+  return out;
+}
+
+// --- Progress bars
+
+void set_up_progress(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& p = as<ctlProgress>(control);
+  p.Tag = rec.Name;
+  p.Move(p.Left(), p.Top(), float(rec.Width), float(rec.Height));
+  p.SetColorStyle(box.ColorStyle);
+  p.SetValue(rec.State);
+  p.Redraw();
+}
+
+ElementValue::Variant progress_value(const host::Widget& w) { return as<ctlProgress>(w).Value(); }
+
+bool set_progress(host::Widget& w, std::string_view text) {
+  const auto n = parse_number(text);
+  if (!n || !(*n == -1 || (*n >= 0 && *n <= 100))) return false;
+  as<ctlProgress>(w).SetValue(*n);
+  return true;
+}
+
+void progress_cell(const host::Widget& w, host::CellItem& item) {
+  const auto& p = as<ctlProgress>(w);
+  item.kind = host::CellItem::Kind::Progress;
+  item.value = p.Value();
+  // A busy bar's moving blocks where they are, from pixels to cells.
+  const int px = std::max(1, w.rect().width());
+  item.sel_start = p.state().busy_position * item.width / px;
+}
+
+// A busy bar has no number to read.
+std::string progress_reading(const host::Widget& w) {
+  const double v = as<ctlProgress>(w).Value();
+  return v < 0 ? std::string("…") : format_number(v) + " %";
+}
+
+// --- Sliders
+
+void set_up_slider(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& sl = as<ctlSlider>(control);
+  sl.Tag = rec.Name;
+  sl.surface().SetBackColor(box.BackColor());
+  sl.Move(sl.Left(), sl.Top(), float(rec.Width), float(rec.Height));
+  sl.SetFont(box.Font());
+  sl.SetForeColor(box.ForeColor());
+  sl.SetColorStyle(box.ColorStyle);
+  if (rec.named) sl.SetRange({rec.named->Min, rec.named->Max, rec.named->Step});
+  sl.SetValue(rec.State);
+}
+
+ElementValue::Variant slider_value(const host::Widget& w) { return as<ctlSlider>(w).Value(); }
+
+bool set_slider(host::Widget& w, std::string_view text) {
+  auto& sl = as<ctlSlider>(w);
+  const auto n = parse_number(text);
+  if (!n || *n < sl.Range().min || *n > sl.Range().max) return false;
+  sl.SetValue(*n);
+  return true;
+}
+
+void slider_cell(const host::Widget& w, host::CellItem& item) {
+  const auto& sl = as<ctlSlider>(w);
+  const SliderRange& r = sl.Range();
+  item.kind = host::CellItem::Kind::Slider;
+  item.value = r.max > r.min ? (sl.Value() - r.min) / (r.max - r.min) : 0;
+  item.text = utf8::decode(format_number(sl.Value()));
+}
+
 constexpr ElementKindRow kRows[] = {
     {
         .kind = ElementKind::Check,
@@ -188,6 +284,69 @@ constexpr ElementKindRow kRows[] = {
         .cell = text_cell,
         .part = inner_text_box,
     },
+    {
+        .kind = ElementKind::Password,
+        .key = "password",
+        .array_name = "CP",
+        .template_width = 100,
+        .template_height = 20,
+        .make = make<ctlPassword>,
+        .role = host::AccessibleRole::PasswordText,
+        .caption = ElementCaption::Before,
+        .text_value = true,
+        .cells_from_width = true,
+        .accepted_texts = {},
+        .values = &BoxLibraryState::PasswordValues,
+        .values_exist = &BoxLibraryState::PasswordValuesExist,
+        .set_up = set_up_password,
+        .value = text_value,
+        .set_from_text = set_text,
+        .cell = password_cell,
+        .part = inner_text_box,
+        .secret = true,
+        .reading = password_reading,
+    },
+    {
+        .kind = ElementKind::Progress,
+        .key = "progress",
+        .array_name = "CG",
+        .template_width = 200,
+        .template_height = 17,
+        .make = make<ctlProgress>,
+        .role = host::AccessibleRole::ProgressBar,
+        .caption = ElementCaption::Before,
+        .text_value = false,
+        .cells_from_width = true,
+        .accepted_texts = "a number from 0 to 100, or -1",
+        .values = &BoxLibraryState::ProgressValues,
+        .values_exist = &BoxLibraryState::ProgressValuesExist,
+        .set_up = set_up_progress,
+        .value = progress_value,
+        .set_from_text = set_progress,
+        .cell = progress_cell,
+        .part = whole_control,
+        .reading = progress_reading,
+    },
+    {
+        .kind = ElementKind::Slider,
+        .key = "slider",
+        .array_name = "CS",
+        .template_width = 200,
+        .template_height = 22,
+        .make = make<ctlSlider>,
+        .role = host::AccessibleRole::Slider,
+        .caption = ElementCaption::Before,
+        .text_value = false,
+        .cells_from_width = true,
+        .accepted_texts = "a number from Min to Max",
+        .values = &BoxLibraryState::SliderValues,
+        .values_exist = &BoxLibraryState::SliderValuesExist,
+        .set_up = set_up_slider,
+        .value = slider_value,
+        .set_from_text = set_slider,
+        .cell = slider_cell,
+        .part = whole_control,
+    },
 };
 
 }  // namespace
@@ -198,6 +357,13 @@ const ElementKindRow* element_kind_row(ElementKind kind) {
   for (const ElementKindRow& row : kRows)
     if (row.kind == kind) return &row;
   return nullptr;
+}
+
+void follow_counter(BoxMarkup& markup, const std::string& name, double value) {
+  for (const BoxElement& rec : markup.Objs) {
+    if (rec.Kind != ElementKind::Progress || !rec.named || rec.named->Follow != name) continue;
+    if (rec.Control) as<ctlProgress>(*rec.Control).SetValue(std::clamp(value, 0.0, 100.0));
+  }
 }
 
 std::size_t element_kind_index(ElementKind kind) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct ElementKindRow {
   void (*cell)(const host::Widget& control, host::CellItem& item);
   // The part of the control that takes keys and clicks and that a screen reader names.
   host::Widget& (*part)(host::Widget& control);
+  // A secret (a password): its value goes back to the program only, never into change
+  // events, the message a screen reader reads or a log.
+  bool secret = false;
+  // How the message reads it to a screen reader; null: its value as text.
+  std::string (*reading)(const host::Widget& control) = nullptr;
 };
 
 // Every kind, in the order of the value lists and of the tool's report.
@@ -66,5 +72,9 @@ std::span<const ElementKindRow> element_kind_rows();
 const ElementKindRow* element_kind_row(ElementKind kind);
 // The position of a kind's row in element_kind_rows().
 std::size_t element_kind_index(ElementKind kind);
+
+// A counter of the box stepped: every progress bar that follows it (Follow='name') shows its
+// value, held to 0 .. 100.
+void follow_counter(BoxMarkup& markup, const std::string& name, double value);
 
 }  // namespace vl

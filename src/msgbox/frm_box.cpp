@@ -2,7 +2,9 @@
 #include "msgbox/frm_box.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "host/host.h"
@@ -395,21 +397,66 @@ bool frmBox::tag_allowed() {
 }
 
 namespace {
-// The box font as the layout measures it.
+// The box font in a face: its own bold or italic face where it has one. A face it lacks, which
+// the raster would make up by thickening or slanting the upright one, is left out: such a
+// stretch shows in the upright face.
+FontRef font_in_face(const FontRef& base, TextFace face) {
+  if (!base || face == TextFace::Regular) return base;
+  const std::string upright = font_file(*base);
+  FontRef f = base->Clone();
+  if (face == TextFace::Bold || face == TextFace::BoldItalic) {
+    FontRef bold = base->Clone();
+    bold->Weight = 700;
+    if (font_file(*bold) != upright) f->Weight = 700;
+  }
+  if (face == TextFace::Italic || face == TextFace::BoldItalic) {
+    FontRef italic = base->Clone();
+    italic->Italic = true;
+    if (font_file(*italic) != upright) f->Italic = true;
+  }
+  return f;
+}
+
+// The surface draws in another font for as long as the scope lasts.
+class FontScope {
+ public:
+  FontScope(Surface& s, const FontRef& font) : m_s(s), m_kept(s.Font()) {
+    if (font) m_s.SetFont(font);
+  }
+  ~FontScope() { m_s.SetFont(m_kept); }
+  FontScope(const FontScope&) = delete;
+  FontScope& operator=(const FontScope&) = delete;
+
+ private:
+  Surface& m_s;
+  FontRef m_kept;
+};
+
+// The box font as the layout measures it, in the surface's font or in one of its faces.
 class SurfaceMetrics final : public TextMetrics {
  public:
-  explicit SurfaceMetrics(const Surface& s) : m_s(s) {}
+  explicit SurfaceMetrics(Surface& s, FontRef face = nullptr) : m_s(s), m_face(std::move(face)) {}
   float run_width(std::u32string_view run) const override {
+    FontScope f(m_s, m_face);
     return m_s.TextWidth(utf8::encode(run));
   }
   float line_height() const override { return m_s.TextHeight("A"); }
   std::vector<float> run_advances(std::u32string_view run) const override {
+    FontScope f(m_s, m_face);
     return m_s.TextAdvances(run);
   }
   bool right_to_left(std::u32string_view text) const override { return starts_right_to_left(text); }
+  const TextMetrics& in_face(TextFace face) const override {
+    if (face == TextFace::Regular || m_face) return *this;
+    std::unique_ptr<SurfaceMetrics>& m = m_faces[std::size_t(face)];
+    if (!m) m = std::make_unique<SurfaceMetrics>(m_s, font_in_face(m_s.Font(), face));
+    return *m;
+  }
 
  private:
-  const Surface& m_s;
+  Surface& m_s;
+  FontRef m_face;  // null: the surface's own font
+  mutable std::array<std::unique_ptr<SurfaceMetrics>, 4> m_faces;
 };
 }  // namespace
 
@@ -429,6 +476,7 @@ LayoutRequest frmBox::layout_request() const {
   r.limits.wrap_width = m_wrap_width;
   r.limits.client_height = m_client_height_limit;
   r.plain = m_plain;
+  r.faces = m_faces;
   if (!m_captions.empty())
     for (int i = 1; i <= r.buttons; ++i)
       r.button_captions.push_back(utf8::decode(caption_text(caption_of(i))));
@@ -442,7 +490,12 @@ void frmBox::paint_text() {
   for (const TextRun& run : m_plan.runs) {
     s.CurrentX = run.x;
     s.CurrentY = run.y - float(m_scroll);
-    s.Print(utf8::encode(run.text));
+    if (run.face == TextFace::Regular) {
+      s.Print(utf8::encode(run.text));
+    } else {
+      FontScope f(s, font_in_face(s.Font(), run.face));
+      s.Print(utf8::encode(run.text));
+    }
   }
 }
 
@@ -503,12 +556,21 @@ void frmBox::Timer1_Timer(int index) {
     rec.Value = rec.Value + rec.Step;
     const std::string name = rec.Name;
     const double value = rec.Value;
+    follow_counter(m_markup, name, value);
     // Without an owner control the event has nobody to reach; the step goes on.
     if (m_owner) m_owner->RaiseTimerEvent(name, value);
   });
   if (!t) return;
   t([&] { host::host().DoEvents(); });
   t([&] { recompose_soon(); });
+}
+
+bool frmBox::SetValue(const std::string& name, const std::string& value) {
+  for (const BoxElement& rec : m_markup.Objs) {
+    const ElementKindRow* row = element_kind_row(rec.Kind);
+    if (rec.Control && row && rec.Name == name) return row->set_from_text(*rec.Control, value);
+  }
+  return false;
 }
 
 // Every counter due in one loop round steps first; the box is then composed once with all the
@@ -524,9 +586,36 @@ void frmBox::recompose_soon() {
     box->m_recompose_posted = false;
     Trap t{kObject, Kind::Form, "Timer1_Timer"};
     t([&] {
-      if (box->Activated && box->loaded()) box->Form_Activate();
+      if (box->Activated && box->loaded() && !box->redraw_counters()) box->Form_Activate();
     });
   });
+}
+
+// A counter whose new value is as wide as the old one is redrawn alone: nothing else of the box
+// moves, so a step costs the counter's few characters, not the whole text composed again.
+// False when a counter changed its width: the box is then composed anew.
+bool frmBox::redraw_counters() {
+  if (m_composing) return false;
+  Surface& s = surface();
+  std::vector<std::pair<TextRun*, std::u32string>> changed;
+  for (TextRun& run : m_plan.runs) {
+    if (run.counter < 0 || std::size_t(run.counter) >= m_markup.Timers.size()) continue;
+    std::u32string shown = utf8::decode(counter_text(m_markup.Timers[std::size_t(run.counter)]));
+    if (shown == run.text) continue;
+    if (s.TextWidth(utf8::encode(shown)) != run.width) return false;
+    changed.emplace_back(&run, std::move(shown));
+  }
+  for (auto& [run, shown] : changed) {
+    const int left = int(std::floor(run->x)), top = int(std::floor(run->y));
+    s.fill_rect({left, top, int(std::ceil(run->x + run->width)), top + int(m_height_a)},
+                s.BackColor());
+    s.CurrentX = run->x;
+    s.CurrentY = run->y;
+    s.Print(utf8::encode(shown));
+    run->text = std::move(shown);
+  }
+  if (!changed.empty()) invalidate();
+  return true;
 }
 
 // ---------------------------------------------------------------- buttons and size
@@ -758,6 +847,7 @@ namespace {
 std::string element_reading(const BoxElement& rec) {
   const ElementKindRow* row = element_kind_row(rec.Kind);
   if (!row || !rec.Control) return {};
+  if (row->reading) return row->reading(*rec.Control);
   return ElementValue{{}, row->value(*rec.Control)}.as_text();
 }
 }  // namespace

@@ -125,6 +125,11 @@ class frmBox : public host::Form {
     ensure_loaded();
     m_wrap_width = w;
   }
+  // Stretches of the text drawn in the font's bold or italic face, where it has one.
+  void SetFaces(std::vector<FaceSpan> faces) {
+    ensure_loaded();
+    m_faces = std::move(faces);
+  }
   void SetIconID(std::int32_t i);
   void SetImage(PictureRef img);
   void SetForeColor(Color lColor);
@@ -139,6 +144,10 @@ class frmBox : public host::Form {
   void CB2_Click();
   void CB3_Click();
   void Timer1_Timer(int index);
+  // Sets the value of the element `name` (the first of that name in tag order) while the box
+  // is open, from text as a user would (the kind's set_from_text). False for no such element
+  // or a value the element cannot take.
+  bool SetValue(const std::string& name, const std::string& value);
 
   // --- Window events ---
   void Form_Load() override;
@@ -237,6 +246,7 @@ class frmBox : public host::Form {
   bool m_plain = false;
   std::string m_focus_choice;
   float m_wrap_width = 0;
+  std::vector<FaceSpan> m_faces;
   PictureRef m_image;
   bool m_own_picture = false;
   BoxOwner* m_owner = nullptr;
@@ -248,6 +258,7 @@ class frmBox : public host::Form {
   bool m_composing = false;
   bool m_recompose_posted = false;  // a composition after counter steps waits in the loop
   void recompose_soon();
+  bool redraw_counters();
   int m_tags_made = 0;
   bool m_tag_limit_reported = false;
   float m_screen_client_width = 0;  // the client width a screen-wide window has

@@ -23,6 +23,7 @@ struct Walk {
 struct Stretch {
   std::u32string text;
   std::size_t end = 0;  // position in the message after its last character
+  TextFace face = TextFace::Regular;
 };
 
 bool is_line_end(char32_t c) { return c == U'\r' || c == U'\n'; }
@@ -79,7 +80,7 @@ class Planner {
             character(text[item.start]);
           } else {
             const Stretch s = stretch(text, item);
-            characters(s.text);
+            characters(s.text, s.face);
             pos = s.end;
             continue;
           }
@@ -92,7 +93,9 @@ class Planner {
   // The characters from item on, up to the next tag, line break or lone CR or LF.
   Stretch stretch(const MarkupText& text, MarkupItem item) {
     Stretch s;
-    while (item.length > 0 && item.kind == ItemKind::Character && !is_line_end(text[item.start])) {
+    s.face = face_at(item.start);
+    while (item.length > 0 && item.kind == ItemKind::Character && !is_line_end(text[item.start]) &&
+           face_at(item.start) == s.face) {
       s.text.push_back(text[item.start]);
       s.end = item.start + item.length;
       if (s.end >= text.size()) break;
@@ -106,8 +109,9 @@ class Planner {
   // rest starts a new line. The stretch is measured once: where each later line breaks comes
   // from the same advances, counted from that line's first character, so a long stretch costs
   // its length, not its length times its lines; each piece's own width is measured apart.
-  void characters(std::u32string_view chars) {
-    const std::vector<float> all = m_m.run_advances(chars);
+  void characters(std::u32string_view chars, TextFace face) {
+    const TextMetrics& m = m_m.in_face(face);
+    const std::vector<float> all = m.run_advances(chars);
     std::size_t k = 0;
     bool wrapped = false;  // the character at k starts beyond the limit
     while (k < chars.size()) {
@@ -117,8 +121,8 @@ class Planner {
       std::size_t taken = 1;
       while (taken < rest.size() && m_w.x + (all[k + taken] - all[k]) <= m_plan.wrap_limit) ++taken;
       const std::u32string_view piece = rest.substr(0, taken);
-      const float width = k == 0 && taken == rest.size() ? all[taken] : m_m.run_width(piece);
-      m_plan.runs.push_back(TextRun{std::u32string(piece), m_w.x, m_w.y, width, -1});
+      const float width = k == 0 && taken == rest.size() ? all[taken] : m.run_width(piece);
+      m_plan.runs.push_back(TextRun{std::u32string(piece), m_w.x, m_w.y, width, -1, face});
       advance(width);
       k += taken;
       wrapped = k < chars.size();
@@ -191,13 +195,24 @@ class Planner {
     advance(width);
   }
 
+  // The face of the character at `pos`; the spans are asked in ascending positions.
+  TextFace face_at(std::size_t pos) {
+    const std::vector<FaceSpan>& f = m_r.faces;
+    if (m_face_next > 0 && f[m_face_next - 1].start > pos) m_face_next = 0;
+    while (m_face_next < f.size() && f[m_face_next].start + f[m_face_next].length <= pos)
+      ++m_face_next;
+    if (m_face_next < f.size() && f[m_face_next].start <= pos) return f[m_face_next].face;
+    return TextFace::Regular;
+  }
+
   void place_buttons();
 
   const LayoutRequest& m_r;
   const TextMetrics& m_m;
   BoxPlan m_plan;
   Walk m_w;
-  std::u32string m_letters;  // the message's characters without its tags
+  std::u32string m_letters;     // the message's characters without its tags
+  std::size_t m_face_next = 0;  // the first face span that does not end before the walk
 };
 
 // Whole units, as the window rounds its client size and its controls' places.
@@ -277,6 +292,8 @@ std::vector<float> TextMetrics::run_advances(std::u32string_view run) const {
 }
 
 bool TextMetrics::right_to_left(std::u32string_view) const { return false; }
+
+const TextMetrics& TextMetrics::in_face(TextFace) const { return *this; }
 
 BoxPlan plan_box(const LayoutRequest& request, const TextMetrics& metrics) {
   return Planner(request, metrics).run();

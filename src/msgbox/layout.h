@@ -35,6 +35,17 @@
 
 namespace vl {
 
+// The faces of the box font a stretch of the message may be drawn in.
+enum class TextFace : unsigned char { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
+
+// A stretch of the message (code points start .. start + length - 1 of the text, tags
+// included in the count) drawn in another face; outside every span the face is Regular.
+struct FaceSpan {
+  std::size_t start = 0, length = 0;
+  TextFace face = TextFace::Regular;
+  bool operator==(const FaceSpan&) const = default;
+};
+
 // What the layout needs to know of the text's font.
 //
 // Widths are asked for runs: consecutive characters of one line, never holding a line break
@@ -56,6 +67,8 @@ class TextMetrics {
   // right-to-left script. The plan then aligns every line to the right and lays its runs
   // and elements from the right edge leftwards. By default false.
   virtual bool right_to_left(std::u32string_view text) const;
+  // The metrics of the same font in another face. By default the font has one face: itself.
+  virtual const TextMetrics& in_face(TextFace face) const;
 };
 
 // Distances of the box, in the units of its metrics. The defaults are the box's pixels.
@@ -113,6 +126,8 @@ struct LayoutRequest {
   std::vector<std::u32string> button_captions;
   // Text as it is: every character is drawn, no tag is read; CR LF still breaks the line.
   bool plain = false;
+  // Stretches drawn bold or italic, in ascending order, not overlapping.
+  std::vector<FaceSpan> faces;
   Spacing spacing;
   Limits limits;
 };
@@ -123,6 +138,7 @@ struct TextRun {
   float x = 0, y = 0;  // top left
   float width = 0;
   int counter = -1;  // the counter's index in tag order, or -1 for message characters
+  TextFace face = TextFace::Regular;
 };
 
 struct BoxPlan {

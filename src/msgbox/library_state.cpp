@@ -53,7 +53,39 @@ const ElementValue* find_element_value(const std::vector<ElementValue>& list, bo
   return nullptr;
 }
 
+std::string value_text(const vorlane::Value& value) {
+  struct ToText {
+    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(bool b) const { return b ? "1" : "0"; }
+    std::string operator()(std::int32_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const { return format_number(d); }
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(const std::vector<std::int32_t>& rows) const {
+      std::string out;
+      for (std::size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + std::to_string(rows[i]);
+      return out;
+    }
+  };
+  return std::visit(ToText{}, value);
+}
+
+namespace {
+// A secret's bytes do not stay behind in freed memory.
+void wipe(std::vector<ElementValue>& list) {
+  for (ElementValue& v : list)
+    if (auto* text = std::get_if<std::string>(&v.Value)) {
+      volatile char* p = text->data();
+      for (std::size_t i = 0; i < text->size(); ++i) p[i] = 0;
+    }
+  list.clear();
+}
+}  // namespace
+
 void BoxLibraryState::reset_on_box_load() {
+  wipe(PasswordValues);
+  ProgressValues.clear();
+  SliderValues.clear();
+  PasswordValuesExist = ProgressValuesExist = SliderValuesExist = false;
   CheckValues.clear();
   OptionValues.clear();
   TextValues.clear();

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "vorlane/types.h"
+
 namespace vl {
 
 // One entry of a value list: the element's name (its Tag) and its value at the end of the box.
@@ -47,6 +49,13 @@ struct BoxLibraryState {
   bool CheckValuesExist = false;
   bool OptionValuesExist = false;
   bool TextValuesExist = false;
+  // The kinds read by name. A password's text is wiped before its list is cleared.
+  std::vector<ElementValue> PasswordValues;
+  std::vector<ElementValue> ProgressValues;
+  std::vector<ElementValue> SliderValues;
+  bool PasswordValuesExist = false;
+  bool ProgressValuesExist = false;
+  bool SliderValuesExist = false;
 
   // A box window loads: the value lists are gone and the counts start at 0. BoxResult stays.
   void reset_on_box_load();
@@ -56,6 +65,9 @@ struct BoxLibraryState {
   // exactly count empty entries (indexes 0 .. count - 1); the other lists stay as they are.
   void size_value_lists();
 };
+
+// The value as text: a number in the box's shortest form, rows as "0,2", a Boolean as 1 or 0.
+std::string value_text(const vorlane::Value& v);
 
 // The one state object of the library.
 BoxLibraryState& box_state();

@@ -136,6 +136,36 @@ void read_text_field(BoxElement& e, std::u32string_view body, std::size_t value_
   e.Align = number_in_range(align.text, 0, 2, 0);
 }
 
+// How tall the named kinds stand on their line, from the text height of "A": a password field
+// as a text field of height "0", a progress bar as tall, a drop-down list a little taller for
+// its button, a slider for its thumb. A list is as tall as its Height.
+constexpr int kComboAllowance = 8;
+constexpr int kSliderHeight = 22;
+
+double named_height(const NamedTag& tag, int height_of_A) {
+  switch (tag.kind) {
+    case NamedKind::Password:
+    case NamedKind::Progress: return height_of_A + kMinimumHeightAllowance;
+    case NamedKind::Combo: return height_of_A + kComboAllowance;
+    case NamedKind::Slider: return std::max(kSliderHeight, height_of_A + kMinimumHeightAllowance);
+    case NamedKind::List: return tag.Height;
+  }
+  return 8;
+}
+
+BoxElement read_named_element(NamedTag tag, const std::function<int()>& text_height_of_A) {
+  BoxElement e;
+  if (!tag.valid()) return e;  // shown as text; the scan does not call it an element tag
+  e.Kind = element_kind_of(tag.kind);
+  e.Name = tag.Name;
+  e.Value = tag.Value;
+  e.State = tag.Number;
+  e.Width = tag.Width;
+  e.Height = named_height(tag, text_height_of_A ? text_height_of_A() : 0);
+  e.named = std::move(tag);
+  return e;
+}
+
 BoxElement read_element(std::u32string_view body, const std::function<int()>& text_height_of_A) {
   BoxElement e;
   const ElementKindRule* rule = element_kind(body);
@@ -169,9 +199,23 @@ std::u32string_view tag_at(const MarkupText& text, std::size_t start) {
 
 }  // namespace
 
+ElementKind element_kind_of(NamedKind kind) {
+  switch (kind) {
+    case NamedKind::Password: return ElementKind::Password;
+    case NamedKind::Progress: return ElementKind::Progress;
+    case NamedKind::List: return ElementKind::List;
+    case NamedKind::Combo: return ElementKind::Combo;
+    case NamedKind::Slider: return ElementKind::Slider;
+  }
+  return ElementKind::None;
+}
+
 std::string_view kind_word(ElementKind kind) {
   for (const ElementKindRule& rule : kElementKinds)
     if (rule.kind == kind) return rule.word;
+  for (NamedKind k : {NamedKind::Password, NamedKind::Progress, NamedKind::List, NamedKind::Combo,
+                      NamedKind::Slider})
+    if (element_kind_of(k) == kind) return named_kind_word(k);
   return {};
 }
 
@@ -179,6 +223,32 @@ MarkupText::MarkupText(std::string_view utf8_text) : m_text(utf8::decode(utf8_te
   for (std::size_t i = 0; i < m_text.size(); ++i) {
     if (m_text[i] == kTagClose) m_closers.push_back(i);
   }
+  check_named_tags();
+}
+
+// Every named tag is checked once, when the text is scanned first; the scan then reads the
+// ones with findings as text, for the window, the terminal and the screen reader alike.
+void MarkupText::check_named_tags() {
+  for (std::size_t pos = 0; pos < m_text.size(); ++pos) {
+    if (m_text[pos] != U'<' || !starts_with_keyword(pos, kElementKeyword)) continue;
+    const std::size_t end = tag_end(pos);
+    if (m_text[end - 1] != kTagClose) break;  // no ">" after here: no tags at all
+    const std::u32string_view tag = std::u32string_view(m_text).substr(pos, end - pos);
+    std::optional<NamedTag> named = parse_named_tag(tag);
+    if (!named || named->valid()) {
+      pos = end - 1;
+      continue;
+    }
+    m_as_text.push_back(pos);
+    for (MarkupDiagnostic& d : named->diagnostics) {
+      d.position = pos;
+      m_diagnostics.push_back(std::move(d));
+    }
+  }
+}
+
+bool MarkupText::reads_as_text(std::size_t pos) const {
+  return std::binary_search(m_as_text.begin(), m_as_text.end(), pos);
 }
 
 bool MarkupText::starts_with_keyword(std::size_t pos, std::u32string_view upper_keyword) const {
@@ -196,7 +266,7 @@ MarkupItem MarkupText::next_item(std::size_t pos) const {
     // A tag needs its ">": without one the "<" shows like any other character.
     const std::size_t end = tag_end(pos);
     const bool closed = m_text[end - 1] == kTagClose;
-    if (closed && starts_with_keyword(pos, kElementKeyword))
+    if (closed && starts_with_keyword(pos, kElementKeyword) && !reads_as_text(pos))
       return {ItemKind::ElementTag, pos, end - pos};
     if (closed && starts_with_keyword(pos, kCounterKeyword))
       return {ItemKind::CounterTag, pos, end - pos};
@@ -213,6 +283,8 @@ std::string MarkupText::utf8(std::size_t start, std::size_t length) const {
 
 BoxElement parse_element_tag(std::u32string_view tag,
                              const std::function<int()>& text_height_of_A) {
+  if (auto named = parse_named_tag(tag))
+    return read_named_element(std::move(*named), text_height_of_A);
   return read_element(without_outer_blanks(tag_body(tag, kElementKeyword.size())),
                       text_height_of_A);
 }
@@ -251,6 +323,15 @@ std::string counter_text(const BoxTimer& timer) {
 void BoxMarkup::SplitObj(const MarkupText& text, std::size_t start, bool first_pass,
                          const std::function<int()>& text_height_of_A) {
   Trap t{"frmBox", Kind::Form, "SplitObj"};
+  if (auto named = parse_named_tag(tag_at(text, start))) {
+    // The named kinds have no per-kind count: their values go by name only.
+    if (!first_pass) return;
+    t([&] {
+      Objs.push_back(read_named_element(std::move(*named), text_height_of_A));
+      current_element = Objs.size() - 1;
+    });
+    return;
+  }
   std::u32string body;
   t([&] { body = without_outer_blanks(tag_body(tag_at(text, start), kElementKeyword.size())); });
   t([&] { count_element(element_kind(body)); });

@@ -15,9 +15,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "msgbox/element_tags.h"
 
 namespace vl::host {
 class Widget;
@@ -26,11 +29,15 @@ class Timer;
 
 namespace vl {
 
-// The kind of an element tag.
-enum class ElementKind { None, Check, Option, Text };
+// The kind of an element tag. The kinds after Text read their attributes by name
+// (msgbox/element_tags.h).
+enum class ElementKind { None, Check, Option, Text, Password, Progress, List, Combo, Slider };
 
-// The upper-case word of a kind as the markup names it: "CHECK", "OPTION", "TEXT"; empty for
-// None.
+// The element kind of a named tag's kind.
+ElementKind element_kind_of(NamedKind kind);
+
+// The upper-case word of a kind as the markup names it: "CHECK", "OPTION", "TEXT",
+// "PASSWORD", ...; empty for None.
 std::string_view kind_word(ElementKind kind);
 
 // One element tag, read once: numbers as numbers, after the checks and defaults.
@@ -45,6 +52,8 @@ struct BoxElement {
   double Height = 0;  // text fields only: at least 8; "0" asks for the text height of "A" + 4
   double Align = 0;   // text fields only: 0 left, 1 right, 2 centred (as written, 0 to 2)
   host::Widget* Control = nullptr;  // the element made from the record; owned by the box window
+  // The kinds read by name: the tag as read (Width and Height above are filled from it).
+  std::optional<NamedTag> named;
 };
 
 // One counter tag.
@@ -98,11 +107,20 @@ class MarkupText {
   // The code points start .. start + length - 1 as UTF-8, clipped to the text.
   std::string utf8(std::size_t start, std::size_t length) const;
 
+  // What the markup checker found in the named tags of the text, in text order. A named tag
+  // with a finding is no element tag: the scan reads it as ordinary characters.
+  const std::vector<MarkupDiagnostic>& diagnostics() const { return m_diagnostics; }
+
  private:
+  void check_named_tags();
+  bool reads_as_text(std::size_t pos) const;
+
   bool starts_with_keyword(std::size_t pos, std::u32string_view upper_keyword) const;
 
   std::u32string m_text;
   std::vector<std::size_t> m_closers;  // positions of every ">", ascending
+  std::vector<std::size_t> m_as_text;  // "<" of each named tag with a finding, ascending
+  std::vector<MarkupDiagnostic> m_diagnostics;
 };
 
 // Reads one element tag: `tag` starts at its "<" and is cut after its first ">" (without one it

@@ -223,7 +223,7 @@ class Checker {
       if (item.kind == ItemKind::ElementTag || item.kind == ItemKind::CounterTag) count_tag(item);
       if (item.kind == ItemKind::ElementTag) element_tag(item);
       else if (item.kind == ItemKind::CounterTag) counter_tag(item);
-      else if (item.kind == ItemKind::Character) unclosed_tag(item.start);
+      else if (item.kind == ItemKind::Character && !named_findings(item)) unclosed_tag(item.start);
       pos = item.start + item.length;
     }
     return std::move(m_findings);
@@ -262,7 +262,7 @@ class Checker {
                                " tags: this one and the ones after it are not shown");
   }
 
-  // The tag's head as written: "<Timer", or "<Obj" and the word after it ("<Obj Slider").
+  // The tag's head as written: "<Timer", or "<Obj" and the word after it ("<Obj Knopf").
   static std::u32string_view head(std::u32string_view tag, bool element) {
     if (!element) return tag.substr(0, kCounterKeywordLength);
     std::size_t i = kElementKeywordLength;
@@ -276,6 +276,7 @@ class Checker {
     const std::string head_text = quoted(utf8::encode(head(tag, true)));
     const BoxElement read = parse_element_tag(tag, {});
     if (read.Kind == ElementKind::None) return report(tag, "unknown tag " + head_text);
+    if (read.named) return named_tag(tag, read);
     const std::string_view word = kind_word(read.Kind);
     // The kind's word, then the attributes; "CheckName=" (no blank) reads as well.
     std::size_t i = kElementKeywordLength;
@@ -294,6 +295,30 @@ class Checker {
     }
     const TagRule* rule = element_rule(word);
     check_attributes(tag, tag.substr(i, body_end(tag) - i), head_text, rule, m_element_names);
+  }
+
+  // A tag of a kind read by name that the reading refused (it shows as text): its findings.
+  bool named_findings(const MarkupItem& item) {
+    bool any = false;
+    for (const MarkupDiagnostic& d : m_text.diagnostics()) {
+      if (d.position != item.start) continue;
+      const std::size_t end = m_text.tag_end(item.start);
+      const std::u32string_view tag =
+          std::u32string_view(m_text.code_points()).substr(item.start, end - item.start);
+      report(tag, quoted(utf8::encode(head(tag, true))) + ": " + d.message);
+      any = true;
+    }
+    return any;
+  }
+
+  // The kinds read by name have been checked by their reading; only a name used twice is
+  // left to find.
+  void named_tag(std::u32string_view tag, const BoxElement& read) {
+    if (auto [it, fresh] = m_element_names.try_emplace(read.Name, m_place); !fresh)
+      report(tag, quoted(utf8::encode(head(tag, true))) + " " + quoted(read.Name) +
+                      ": the name is used by an earlier tag, at line " +
+                      std::to_string(it->second.line) + ", column " +
+                      std::to_string(it->second.column));
   }
 
   void counter_tag(const MarkupItem& item) {

@@ -22,12 +22,12 @@ struct MarkupFinding {
   int line = 0;
   int column = 0;
   std::string tag;      // the tag from its "<" through its ">" (or the line's end without one)
-  std::string message;  // e.g. "unknown tag '<Obj Slider'"
+  std::string message;  // e.g. "unknown tag '<Obj Knopf'"
 };
 
 std::vector<MarkupFinding> check_markup(std::string_view utf8_text);
 
-// "line 2, column 14: unknown tag '<Obj Slider'".
+// "line 2, column 14: unknown tag '<Obj Knopf'".
 std::string finding_text(const MarkupFinding& f);
 
 }  // namespace vl

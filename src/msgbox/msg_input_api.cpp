@@ -1,6 +1,7 @@
 // The public vorlane::vlMsgInput: a vlMsgInputControl on an invisible owner form.
 #include "host/system/files.h"
 #include "host/system/property_bag.h"
+#include "msgbox/library_state.h"
 #include "msgbox/markup_check.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
@@ -170,6 +171,31 @@ bool vlMsgInput::GetOptionValue(const std::string& Name) const {
 std::string vlMsgInput::GetTextValue(const std::string& Name) const {
   VL_ON_UI_THREAD("GetTextValue", std::string());
   return m->control->GetTextValue(Name);
+}
+Value vlMsgInput::GetValue(const std::string& Name) const {
+  VL_ON_UI_THREAD("GetValue", Value());
+  return m->control->GetValue(Name);
+}
+double vlMsgInput::GetNumberValue(const std::string& Name) const {
+  VL_ON_UI_THREAD("GetNumberValue", 0.0);
+  const Value v = m->control->GetValue(Name);
+  if (auto* d = std::get_if<double>(&v)) return *d;
+  if (auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+  if (auto* rows = std::get_if<std::vector<std::int32_t>>(&v))
+    return rows->empty() ? 0 : rows->front();
+  return 0;
+}
+std::vector<std::int32_t> vlMsgInput::GetIndexValues(const std::string& Name) const {
+  VL_ON_UI_THREAD("GetIndexValues", std::vector<std::int32_t>());
+  const Value v = m->control->GetValue(Name);
+  if (auto* rows = std::get_if<std::vector<std::int32_t>>(&v)) return *rows;
+  if (auto* i = std::get_if<std::int32_t>(&v); i && *i >= 0) return {*i};
+  return {};
+}
+bool vlMsgInput::SetValue(const std::string& Name, const std::string& Value) {
+  VL_ON_UI_THREAD("SetValue", false);
+  return m->control->SetValue(Name, Value);
 }
 void vlMsgInput::About() {
   VL_ON_UI_THREAD("About");

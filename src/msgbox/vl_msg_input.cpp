@@ -1,6 +1,8 @@
 // vlMsgInput: properties, persistence, Show and the value queries.
 #include "msgbox/vl_msg_input.h"
 
+#include "msgbox/element_kinds.h"
+
 #include "controls/property_write.h"
 #include "host/host.h"
 #include "host/system/utf8.h"
@@ -152,6 +154,7 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetPlain(args.plain);
     box.SetFocusChoice(args.focus);
     box.SetWrapWidth(wrap_width);
+    box.SetFaces(text_faces);
   });
   t([&] {
     box.SetFont(m_font);
@@ -279,6 +282,29 @@ std::string vlMsgInputControl::GetTextValue(const std::string& Name) const {
   const BoxLibraryState& st = box_state();
   const ElementValue* v = find_element_value(st.TextValues, st.TextValuesExist, Name);
   return v ? v->as_text() : std::string();
+}
+
+// The kinds in the order of their rows (check boxes, option buttons, text fields, then the
+// kinds read by name), each list in tag order: names are meant to be unique in a box.
+vorlane::Value vlMsgInputControl::GetValue(const std::string& Name) const {
+  const BoxLibraryState& st = box_state();
+  for (const ElementKindRow& row : element_kind_rows()) {
+    const ElementValue* v = find_element_value(st.*row.values, st.*row.values_exist, Name);
+    if (!v) continue;
+    return std::visit([](const auto& x) -> vorlane::Value { return x; }, v->Value);
+  }
+  return {};
+}
+
+// The box this control shows now, if it is open.
+bool vlMsgInputControl::SetValue(const std::string& Name, const std::string& Value) {
+  Trap t{kObject, Kind::UserControl, "SetValue"};
+  bool done = false;
+  t([&] {
+    frmBox* box = open_box();
+    done = box && box->SetValue(Name, Value);
+  });
+  return done;
 }
 
 void vlMsgInputControl::About() {

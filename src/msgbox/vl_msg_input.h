@@ -52,6 +52,8 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   bool GetCheckValue(const std::string& Name) const;
   bool GetOptionValue(const std::string& Name) const;
   std::string GetTextValue(const std::string& Name) const;
+  vorlane::Value GetValue(const std::string& Name) const;
+  bool SetValue(const std::string& Name, const std::string& Value);
   void About();
 
   void RaiseTimerEvent(const std::string& Name, double Value) override;
@@ -65,6 +67,8 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   frmBox* box() const { return m_shown.empty() ? nullptr : m_shown.back(); }
   // Lines of the next boxes wrap at this client width in pixels (0: at the screen's width).
   float wrap_width = 0;
+  // Stretches of the next boxes' text drawn bold or italic (code points of the text).
+  std::vector<FaceSpan> text_faces;
 
   void InitProperties() override;
   void ReadProperties(host::PropertyBag& bag) override;

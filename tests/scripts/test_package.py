@@ -275,8 +275,14 @@ class Package(unittest.TestCase):
                 self.fail(f"Debian's python3 lacks {module} (scripts/setup.sh installs python3-{module})")
         wheels = os.path.join(self.tmp, "wheels")
         library = os.path.join(self.usr, "lib", "libvorlane.so.2")
+        # pip builds in the folder it is given: a copy, so that the clone stays as it is.
+        copy = os.path.join(self.tmp, "clone")
+        shutil.copytree(os.path.join(SOURCE, "python"), os.path.join(copy, "python"),
+                        ignore=shutil.ignore_patterns("build", "*.egg-info", "__pycache__"))
+        os.makedirs(os.path.join(copy, "include", "vorlane"))
+        shutil.copy(os.path.join(SOURCE, "include", "vorlane", "version.h"), os.path.join(copy, "include", "vorlane"))
         run([DEBIAN_PYTHON, "-m", "pip", "wheel", "--no-build-isolation", "--no-deps", "--no-index",
-             "-w", wheels, os.path.join(SOURCE, "python")], env=dict(self.env, VORLANE_BUNDLE_LIBRARY=library))
+             "-w", wheels, os.path.join(copy, "python")], env=dict(self.env, VORLANE_BUNDLE_LIBRARY=library))
         found = glob.glob(os.path.join(wheels, "*.whl"))
         self.assertEqual([os.path.basename(w) for w in found], [f"vorlane-{self.version}-py3-none-linux_x86_64.whl"])
         listed = run([DEBIAN_PYTHON, "-m", "zipfile", "-l", found[0]])

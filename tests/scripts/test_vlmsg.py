@@ -504,7 +504,7 @@ class Output(ToolCase):
 
     def test_json_fields(self):
         data = self.closed("--input", "key Enter")
-        self.assertEqual(list(data), ["result", "button", "reason", "check", "option", "text", "timers", "events",
+        self.assertEqual(list(data), ["result", "button", "reason", "check", "option", "text", "password", "progress", "slider", "timers", "events",
                                       "events_dropped", "errors", "sounds", "open"])
 
 

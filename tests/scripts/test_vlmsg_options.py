@@ -553,5 +553,35 @@ class Help(Case):
                 self.assertEqual(check.stdout.split(), expected)
 
 
+class PasswordAndProgress(Case):
+    TEXT = "PIN <Obj Password Name='pin'> <Obj Progress Name='p' Value='10'>"
+
+    def test_the_password_goes_to_the_json_only_and_the_bar_reports_its_number(self):
+        rc, out, err = tool("--events", "jsonl", "--no-sound", "--text", self.TEXT, "--input",
+                            "click password:pin; type Geheim7; key Enter")
+        self.assertEqual(rc, 0, err)
+        events, final = split_events(out)
+        self.assertEqual(final["password"], [{"name": "pin", "value": "Geheim7"}])
+        self.assertEqual(final["progress"], [{"name": "p", "value": 10}])
+        event_lines = out[:out.index('{\n')] if '{\n' in out else out
+        self.assertNotIn("Geheim", event_lines + err, "the password reached the event lines or stderr")
+        self.assertIn(("change", "password", "pin"),
+                      [(e["event"], e.get("kind"), e.get("name")) for e in events])
+
+    def test_listen_sets_both_and_text_output_lists_them(self):
+        rc, out, err = tool("--listen", "--no-sound", "--output", "text", "--text", self.TEXT,
+                            stdin=b"set p -1\nset pin abc\nset p 200\nclose ok\n")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(out.splitlines(), ["", "pin=abc", "p=-1"])
+        self.assertIn("200", err, "a value out of range was taken without a word")
+
+    def test_a_tag_with_a_finding_is_told_and_shown_as_text(self):
+        rc, data, err = tool_json("--no-sound", "--text", "<Obj Progress Name='p' Value='x'>",
+                                  "--input", "key Enter")
+        self.assertEqual(rc, 0, err)
+        self.assertIn("Value 'x' is not a number from 0 to 100, or -1", err)
+        self.assertEqual(data["progress"], [])
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

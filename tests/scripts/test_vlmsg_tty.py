@@ -10,6 +10,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -452,7 +453,11 @@ class TerminalInput(unittest.TestCase):
                 p.wait_for("Abbrechen")
                 if way == "TERM":
                     time.sleep(0.2)
-                    subprocess.run(["pkill", "-TERM", "-P", str(p.tool_pid()), "-x", "vlmsg"], check=True)
+                    # The tool is the one child of the shell that runs it.
+                    child = subprocess.run(["pgrep", "-P", str(p.tool_pid())], capture_output=True, text=True,
+                                           check=True).stdout.split()
+                    self.assertEqual(len(child), 1, child)
+                    os.kill(int(child[0]), signal.SIGTERM)
                 else:
                     p.keys(way)
                 rc, _, after = self.bytes_after_the_tool(p)
@@ -478,6 +483,86 @@ class TerminalInput(unittest.TestCase):
                 rc, report, _ = self.bytes_after_the_tool(p)
                 self.assertEqual((rc, report["result"]), (0, 1), p.screen())
                 self.assertEqual(report["text"], [{"name": "t", "value": "XabcZ"}])
+
+
+def attributes_at(screen, text):
+    """The SGR attributes (bold 1, dim 2, underline 4, reverse 7) and the foreground colour in
+    force where `text` starts on a screen captured with its escapes."""
+    for line in screen.split("\n"):
+        plain, attrs, fore, i = "", set(), None, 0
+        while i < len(line):
+            m = COLOUR_SGR.match(line, i)
+            if m:
+                for p in (m.group(1) or "0").split(";"):
+                    n = int(p) if p.isdigit() else 0
+                    if n == 0:
+                        attrs, fore = set(), None
+                    elif n in (1, 2, 4, 7):
+                        attrs.add(n)
+                    elif n == 22:
+                        attrs -= {1, 2}
+                    elif n in (24, 27):
+                        attrs.discard(n - 20)
+                    elif 30 <= n <= 37 or 90 <= n <= 97 or n == 39:
+                        fore = n
+                i = m.end()
+                continue
+            plain += line[i]
+            if plain.endswith(text):
+                return attrs, fore
+            i += 1
+    raise AssertionError("%r is not on the screen" % text)
+
+
+@unittest.skipUnless(os.path.exists(TOOL), "the tool is not built")
+class TerminalLooks(unittest.TestCase):
+    def setUp(self):
+        self.assertIsNotNone(TMUX, "tmux is missing (scripts/setup.sh installs it)")
+        self.tmp = tempfile.mkdtemp(prefix="vl-tty-looks-")
+        self.panes = []
+
+    def tearDown(self):
+        for p in self.panes:
+            p.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def pane(self, *args, **kw):
+        sub = os.path.join(self.tmp, str(len(self.panes)))
+        os.mkdir(sub)
+        p = Pane(sub, args, **kw)
+        self.panes.append(p)
+        return p
+
+    def test_the_default_button_never_looks_disabled_with_eight_colours(self):
+        # Bold black is grey on eight-colour terminals (xterm's own TERM=xterm): the default
+        # button without the focus must stand out by an attribute that is not bold or dim.
+        for term in ("xterm", "xterm-256color"):
+            with self.subTest(term=term):
+                p = self.pane("--buttons", "okcancel", "--text", "Weiter", env={"TERM": term})
+                p.wait_for("Abbrechen")
+                p.keys("Tab")
+                p.wait_for("<  Abbrechen  >")
+                attrs, fore = attributes_at(p.screen(escapes=True), "OK")
+                plain, _ = attributes_at(p.screen(escapes=True), "Weiter")
+                self.assertNotIn(2, attrs)
+                self.assertNotEqual(attrs, plain, "the default button is marked")
+                if term == "xterm":
+                    self.assertFalse(1 in attrs and fore in (30, None), (attrs, fore))
+                p.keys("Escape")
+                p.finish()
+
+    def test_a_locale_without_the_characters_shows_question_marks_and_decodes_typing(self):
+        env = {"LANG": "C", "LC_ALL": "C"}
+        p = self.pane("--buttons", "okcancel", "--text",
+                      "Bitte wählen: <Obj Text Name='t' Value='' Width='280' Height='0' Align='0'>", env=env)
+        p.wait_for("Abbrechen")
+        self.assertIn("Bitte w?hlen:", p.screen())
+        p.keys("Tab", "Tab")
+        p.literal("Äx€")
+        p.wait_for("?x?_")
+        p.keys("Enter")
+        rc, report = p.finish()
+        self.assertEqual((rc, report["text"]), (0, [{"name": "t", "value": "Äx€"}]))
 
 
 class WithoutTerminal(unittest.TestCase):

@@ -72,6 +72,16 @@ CASES = [
      ["TRUE", "a", "1", "FALSE", "b", "2", "TRUE", "c", "3"], [LIST_OK], 0),
     ("radio list column 3", ["--list", "--radiolist", "--print-column=3"] + ROWS3 + ["TRUE", "a", "1"],
      [LIST_OK], 0),
+    ("plain list, no row chosen", ["--list", "--column=Name", "a", "b"], [LIST_OK], 0),
+    ("radio list, rows from standard input", ["--list", "--radiolist", "--column=Pick", "--column=Name"],
+     [LIST_OK], 0, "FALSE\na\nTRUE\nb\n"),
+    ("text info", ["--text-info"], ["key Return"], 0, "Zeile 1\n<b>Zeile</b> 2\n"),
+    ("text info Esc", ["--text-info"], ["key Escape"], 1, "Zeile 1\n"),
+    ("text info timeout", ["--text-info", "--timeout=1"], ["sleep 3"], 5, "Zeile 1\n"),
+    ("progress auto-close", ["--progress", "--auto-close", "--text=Kopiere"], [], 0, "10\n# halb\n50\n100\n"),
+    ("progress Esc", ["--progress"], ["key Escape"], 1, "10\n"),
+    ("progress OK", ["--progress", "--percentage=20"], ["key Return"], 0, "50\n100\n"),
+    ("progress timeout", ["--progress", "--timeout=1"], ["sleep 3"], 5, "10\n"),
     ("list Esc", ["--list", "--radiolist"] + ROWS3 + ["TRUE", "a", "1"], ["key Escape"], 1),
     ("list timeout", ["--list", "--checklist"] + ROWS3 + ["TRUE", "a", "1", "TRUE", "b", "2", "--timeout=1"],
      ["sleep 3"], 5),
@@ -125,10 +135,13 @@ def title_of(args):
     raise AssertionError("no title")
 
 
-def run_on_x(program, args, steps):
+def run_on_x(program, args, steps, stdin=""):
     """Runs one program on the display and plays the user; (stdout, status)."""
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
-    proc = subprocess.Popen(program + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    proc = subprocess.Popen(program + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=env)
+    proc.stdin.write(stdin.encode())
+    proc.stdin.close()
     try:
         wid = find_window(title_of(args), proc)
         if wid:
@@ -145,9 +158,10 @@ def run_on_x(program, args, steps):
                     xdo("key", rest)
                 time.sleep(0.2)
         try:
-            out, _ = proc.communicate(timeout=TIMEOUT)
+            proc.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             return "(still open after the user's steps)", None
+        out = proc.stdout.read()
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -165,7 +179,7 @@ def key_name(name, table, alt):
     return table[name]
 
 
-def run_headless(args, steps):
+def run_headless(args, steps, stdin=""):
     script = []
     for step in steps:
         word, rest = step.split(" ", 1)
@@ -176,18 +190,20 @@ def run_headless(args, steps):
     env = dict(os.environ, LC_ALL="C.UTF-8")
     env.pop("DISPLAY", None)
     p = subprocess.run([TOOL, "--headless", "--input", "\n".join(script), "zenity"] + args,
-                       capture_output=True, env=env, timeout=TIMEOUT * 3)
+                       input=stdin.encode(), capture_output=True, env=env, timeout=TIMEOUT * 3)
     return p.stdout.decode("utf-8", "replace"), p.returncode
 
 
-def run_in_tmux(args, steps, tmp):
-    sock, out, rc = (os.path.join(tmp, n) for n in ("tmux.sock", "out", "rc"))
+def run_in_tmux(args, steps, tmp, stdin=""):
+    sock, out, rc, feed = (os.path.join(tmp, n) for n in ("tmux.sock", "out", "rc", "stdin"))
+    with open(feed, "w") as f:
+        f.write(stdin)
     for f in (out, rc):
         if os.path.exists(f):
             os.remove(f)
     tool = " ".join(shlex.quote(a) for a in [TOOL, "--tty", "zenity"] + args)
-    script = ("env -u DISPLAY LC_ALL=C.UTF-8 TERM=tmux-256color %s > %s; echo $? > %s.tmp; mv %s.tmp %s; sleep 600"
-              % (tool, out, rc, rc, rc))
+    script = ("env -u DISPLAY LC_ALL=C.UTF-8 TERM=tmux-256color %s < %s > %s; echo $? > %s.tmp; mv %s.tmp %s; "
+              "sleep 600" % (tool, feed, out, rc, rc, rc))
     tmux = ["tmux", "-S", sock]
     subprocess.run(["tmux", "-f", "/dev/null", "-S", sock, "new-session", "-d", "-x", "100", "-y", "30",
                     "sh", "-c", script], check=True)
@@ -195,7 +211,7 @@ def run_in_tmux(args, steps, tmp):
         title = title_of(args)
         deadline = time.monotonic() + TIMEOUT
         while title not in subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
-                                          text=True).stdout:
+                                          text=True).stdout and not os.path.exists(rc):
             assert time.monotonic() < deadline, "the box never showed in the terminal"
             time.sleep(0.05)
         for step in steps:
@@ -232,16 +248,17 @@ def main():
     failures = []
     try:
         with tempfile.TemporaryDirectory() as tmp:
-            for n, (name, args, steps, status) in enumerate(CASES):
+            for n, (name, args, steps, status, *feed) in enumerate(CASES):
+                stdin = feed[0] if feed else ""
                 args = with_title(args, "zcase%d" % n)
-                want = run_on_x(["zenity"], args, steps_of(steps, "zenity"))
+                want = run_on_x(["zenity"], args, steps_of(steps, "zenity"), stdin)
                 if want[1] != status:
                     failures.append("%s: zenity itself exits %s, its manual says %d (harness?)" % (name, want[1], status))
                     continue
                 ours = steps_of(steps, "vlmsg")
-                check(failures, name + " (X11)", run_on_x([TOOL, "zenity"], args, ours), want)
-                check(failures, name + " (headless)", run_headless(args, ours), want)
-                check(failures, name + " (tmux)", run_in_tmux(args, ours, tmp), want)
+                check(failures, name + " (X11)", run_on_x([TOOL, "zenity"], args, ours, stdin), want)
+                check(failures, name + " (headless)", run_headless(args, ours, stdin), want)
+                check(failures, name + " (tmux)", run_in_tmux(args, ours, tmp, stdin), want)
                 print("ok  %-28s %r" % (name, want))
             for args in REFUSED:
                 env = dict(os.environ, LC_ALL="C.UTF-8")

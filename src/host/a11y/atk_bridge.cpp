@@ -122,6 +122,7 @@ Kind kind_of(AccessibleRole role) {
     case AccessibleRole::RadioButton: return Kind::Action;
     case AccessibleRole::Label: return Kind::Label;
     case AccessibleRole::Entry:
+    case AccessibleRole::PasswordText:
     case AccessibleRole::Text: return Kind::Entry;
     default: return Kind::Plain;
   }
@@ -137,6 +138,11 @@ AtkRole atk_role_of(AccessibleRole role) {
     case AccessibleRole::Entry: return ATK_ROLE_ENTRY;
     case AccessibleRole::Text: return ATK_ROLE_TEXT;
     case AccessibleRole::List: return ATK_ROLE_LIST;
+    case AccessibleRole::PasswordText: return ATK_ROLE_PASSWORD_TEXT;
+    case AccessibleRole::ProgressBar: return ATK_ROLE_PROGRESS_BAR;
+    case AccessibleRole::Slider: return ATK_ROLE_SLIDER;
+    case AccessibleRole::ComboBox: return ATK_ROLE_COMBO_BOX;
+    case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
     default: return ATK_ROLE_PANEL;
   }
 }

@@ -61,45 +61,29 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/audio/sdl_audio.h"
 #include "host/scale.h"
-#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_native.h"
 #include "host/sdl/sdl_present.h"
+#include "host/window_backend.h"
 #include "host/x11/x11_hints.h"
 
 namespace vl::host {
 
 namespace {
-// Longest sleep of the loop with nothing due: a safety net against a lost wake-up.
-constexpr std::uint64_t kMaxWaitMs = 500;
-// A window nobody invalidated is still composed again after activity at most this often,
-// for controls that draw on their surfaces without saying so.
-constexpr std::uint64_t kRecheckMs = 50;
-// The platform's timers fire on its clock tick of 15.6 ms (64 a second): a shorter interval
-// gives one tick per clock tick.
-constexpr std::uint64_t kTimerResolutionMs = 16;
 // SDL's pump also does work of its own (focus changes it holds back, an input method's
 // answers): with no input on the connection it still runs this often.
 constexpr std::uint64_t kPumpAnywayMs = 50;
 // How often the library moves a window that SDL made anew back where the form is, against a
 // window manager that places it where the old one started.
 constexpr int kReplaceTries = 5;
-// The box takes the keyboard back from its covered parent at most this often.
-constexpr std::uint64_t kRefocusMs = 100;
-// The longest sleep of a modal loop while the program has an idle handler.
-constexpr std::uint64_t kIdleSleepMs = 4;
 // How often the loop looks at the accessibility bus where it cannot sleep on it (Wayland).
 constexpr int kBusPollMs = 20;
 // How often the loop pumps while a key is held on Wayland, where SDL makes the key's repeats
 // when it pumps (the compositor's rate is 25 per second and up).
 constexpr int kKeyRepeatPollMs = 10;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
-// A window that would lie exactly on another one of the program moves by this much (down and
-// right), as often as needed.
-constexpr int kCascadeStep = 24;
-constexpr int kMaxCascade = 16;
-
 bool on_wayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, "wayland") == 0;
@@ -148,7 +132,7 @@ int mouse_button_of(Uint8 sdl_button) {
 }  // namespace
 
 // The SDL back end: one SDL window per shown form.
-class SdlHost final : public Backend {
+class SdlHost final : public WindowBackend {
  public:
   explicit SdlHost(bool shared);
   ~SdlHost() override;
@@ -159,9 +143,7 @@ class SdlHost final : public Backend {
   std::uint64_t now_ms() const override { return SDL_GetTicks64() - m_start; }
   int screen_width() const override { return m_screen_w; }
   int screen_height() const override { return m_screen_h; }
-  WindowFrame frame() const override { return m_frame; }
   Rect centring_area(const Form& f) const override;
-  int display_scale() const override { return m_scale; }
 
   void clipboard_clear() override { SDL_SetClipboardText(""); }
   void clipboard_set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
@@ -170,88 +152,69 @@ class SdlHost final : public Backend {
   std::string clipboard_get_text() override;
 
   SDL_Window* sdl_window_of(Handle form) const;
-  int scale() const { return m_scale; }
 
-  void form_shown(Form& f) override;
-  void form_revealed(Form& f) override;
-  void form_took_over(Form& f) override;
   void form_hidden(Form& f) override;
-  void form_moved(Form& f) override;
-  void invalidated(Form& f) override;
-  bool wait(std::optional<std::uint64_t> next_due) override;
   void pump() override;
-  void present() override;
   void play(SoundRecord& sound) override;
   int native_fd() override;
-  int work_in_ms(std::optional<std::uint64_t> next_due) override;
-  std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
-  bool desktop_windows() const override { return true; }
 
  private:
   // A shown form; its SDL window exists from the reveal on.
-  struct Window {
-    Handle form = 0;
-    Handle owner = 0;  // the form that was active when it was shown modally
+  struct SdlWindow : Window {
     SDL_Window* sdl = nullptr;
     Uint32 id = 0;
-    Picture shown;  // the pixels on screen; empty: nothing presented yet
-    std::string title;
-    bool dirty = true;          // invalidated since the last composition
-    bool recheck = false;       // a composition was skipped for being too soon
-    bool off_desktop = false;   // not composed: nothing of it could be seen
     bool exposed = false;       // the window system has shown it at least once
-    bool icon_due = false;      // the form's icon waits for the first frame on screen
-    Point outer;                // the form's outer position the window was last placed for
-    int width = 0, height = 0;  // the client size it was last given (unscaled)
-    std::uint64_t composed_at = 0;
     std::uint64_t cover = 0;    // laid over the program's parent window while this box is modal
     std::uint64_t covered = 0;  // that parent window
     long listened = 0;          // what the library's connection listened for on it before
     std::uint64_t native = 0;   // the window system's window behind it
     int replacing = 0;          // moves the library still insists on after SDL made it anew
   };
+  static SdlWindow& of(Window& w) { return static_cast<SdlWindow&>(w); }
+  static const SdlWindow& of(const Window& w) { return static_cast<const SdlWindow&>(w); }
 
-  Window* window_for(Handle form);
-  Window* window_by_id(Uint32 id);
-  Form* form_of(const Window& w) const;
-  void destroy(std::size_t index);
+  // The window system's calls of the window policy.
+  std::unique_ptr<Window> new_window() override { return std::make_unique<SdlWindow>(); }
+  bool make(Window& w, Form& f) override;
+  void map(Window& w, Form& f) override;
+  void configure(Window& w, Form& f, bool move, bool resize) override;
+  void set_title(Window& w) override;
+  bool begin_frame(Window& w, Form& f) override;
+  void put_pixels(Window& w, const Picture& pic, const Rect& box) override;
+  void frame_sent(Window& w, Form& f) override;
+  void unmake(Window& w) override;
+  void raise(Window& w) override;
+  std::vector<Point> other_boxes(Window& w) override;
+  void revealed(Window& w, Form& f) override;
+  bool events_waiting() override;
+  bool events_ready() override;
+  void sleep(int ms) override;
+  void before_wait() override { m_audio.close_when_idle(now_ms()); }
+
+  SdlWindow* window_by_id(Uint32 id);
   void update_frame(SDL_Window* sdl);
-  bool create_window(Window& w, Form& f);
-  void set_dialog_hints(Window& w, Form& f);
-  void set_icon(Window& w, Form& f);
-  void cascade(Window& w, Form& f);
-  bool window_at(const Window& w, Point outer) const;
-  Point outer_of(Form& f) const;
+  void set_dialog_hints(SdlWindow& w, Form& f);
+  void set_icon(SdlWindow& w, Form& f);
   void play_held_sound();
-  void sync_geometry(Window& w, Form& f);
-  void present(Window& w, Form& f, std::uint64_t now);
-  bool off_desktop(Form& f) const;
-  int wait_limit(std::optional<std::uint64_t> next_due);
 
   void handle(const SDL_Event& e, const SDL_Event* next);
   void handle_window(const SDL_WindowEvent& e);
   void handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next);
-  void adopt_position(Window& w, Form& f);
+  void adopt_window_position(SdlWindow& w, Form& f);
   Point to_screen(Uint32 window_id, int x, int y);
 
   std::uint64_t m_start = SDL_GetTicks64();
-  int m_scale = 1;
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
-  WindowFrame m_frame{0, 0, 0, 0};
-  Rect m_desktop{0, 0, kFallbackScreenW, kFallbackScreenH};  // all displays together, scaled
-  std::vector<std::unique_ptr<Window>> m_windows;            // stable addresses across handlers
   SDL_Keymod m_key_mods = KMOD_NONE;     // modifiers at the latest key event, for its text
   std::vector<SDL_Keycode> m_keys_down;  // held keys, whose repeats SDL makes as it pumps
   bool m_altgr = false;                  // the latest key typed the right Alt key's third level
   bool m_right_alt_sent = false;         // the form was told that right Alt is down (it is Alt)
-  bool m_adopting = false;               // the form follows its window: no move back
   NativeWait m_native_wait;
-  std::uint64_t m_timer_round_at = 0;  // when the loop last woke for a due timer
-  std::uint64_t m_pumped_at = 0;       // when SDL last read the connection
+  std::uint64_t m_pumped_at = 0;  // when SDL last read the connection
   void drain_events();
   bool repeating_keys() const;
-  void cover_parent(Window& w, std::uint64_t parent);
-  void window_made_anew(Window& w, Form& f, std::uint64_t native);
+  void cover_parent(SdlWindow& w, std::uint64_t parent);
+  void window_made_anew(SdlWindow& w, Form& f, std::uint64_t native);
   SdlAudio m_audio;
   std::vector<std::uint8_t> m_held_sound;  // a WAVE file waiting for a form's first frame
 
@@ -269,14 +232,14 @@ class SdlHost final : public Backend {
   std::vector<std::uint64_t>
       m_covers;  // the input covers over the program's windows, and those windows
   Uint8 m_syswm_before = SDL_DISABLE;  // the program's choice of SDL_SYSWMEVENT
-  std::uint64_t m_refocused_at = 0;
   std::vector<SDL_Event> m_taken;
   std::atomic<bool> m_blocking{false};  // a modal box is open
 };
 
 // ---------------------------------------------------------------- set-up
 
-SdlHost::SdlHost(bool shared) : m_scale(desktop_scale()), m_shared(shared) {
+SdlHost::SdlHost(bool shared) : m_shared(shared) {
+  m_scale = desktop_scale();
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
     m_screen_w = mode.w / m_scale;
@@ -418,7 +381,7 @@ Rect SdlHost::centring_area(const Form& f) const {
   const int s = m_scale;
   void* display = nullptr;  // a window's connection, else a connection of its own for the question
   for (const auto& w : m_windows)
-    if (w->sdl && !display) display = native_display_of(w->sdl);
+    if (of(*w).sdl && !display) display = native_display_of(of(*w).sdl);
   if (f.native_parent)
     if (auto r = x11::window_rect(display, f.native_parent))
       return {r->left / s, r->top / s, r->right / s, r->bottom / s};
@@ -435,31 +398,20 @@ Rect SdlHost::centring_area(const Form& f) const {
 
 // ---------------------------------------------------------------- windows
 
-SdlHost::Window* SdlHost::window_for(Handle form) {
-  for (auto& w : m_windows)
-    if (w->form == form) return w.get();
-  return nullptr;
-}
-
 SDL_Window* SdlHost::sdl_window_of(Handle form) const {
-  for (const auto& w : m_windows)
-    if (w->form == form) return w->sdl;
-  return nullptr;
+  const Window* w = window_for(form);
+  return w ? of(*w).sdl : nullptr;
 }
 
-SdlHost::Window* SdlHost::window_by_id(Uint32 id) {
+SdlHost::SdlWindow* SdlHost::window_by_id(Uint32 id) {
   if (id == 0) return nullptr;
   for (auto& w : m_windows)
-    if (w->id == id) return w.get();
+    if (of(*w).id == id) return &of(*w);
   return nullptr;
 }
 
-Form* SdlHost::form_of(const Window& w) const {
-  return dynamic_cast<Form*>(owner().widget(w.form));
-}
-
-void SdlHost::destroy(std::size_t index) {
-  Window& w = *m_windows[index];
+void SdlHost::unmake(Window& window) {
+  SdlWindow& w = of(window);
   if (w.cover) {
     uncover_window(w.sdl, w.cover, w.covered, w.listened);
     std::lock_guard<std::mutex> g(m_queue_lock);
@@ -471,10 +423,9 @@ void SdlHost::destroy(std::size_t index) {
   }
   {
     std::lock_guard<std::mutex> g(m_queue_lock);
-    m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), m_windows[index]->id), m_ids.end());
+    m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), w.id), m_ids.end());
   }
-  if (m_windows[index]->sdl) SDL_DestroyWindow(m_windows[index]->sdl);
-  m_windows.erase(m_windows.begin() + std::ptrdiff_t(index));
+  if (w.sdl) SDL_DestroyWindow(w.sdl);
 }
 
 void SdlHost::update_frame(SDL_Window* sdl) {
@@ -484,26 +435,9 @@ void SdlHost::update_frame(SDL_Window* sdl) {
     m_frame = {(left + s - 1) / s, (top + s - 1) / s, (right + s - 1) / s, (bottom + s - 1) / s};
 }
 
-Point SdlHost::outer_of(Form& f) const {
+bool SdlHost::make(Window& window, Form& f) {
+  SdlWindow& w = of(window);
   const Point origin = owner().client_origin(f);
-  return {origin.x - m_frame.left, origin.y - m_frame.top};
-}
-
-void SdlHost::form_shown(Form& f) {
-  if (window_for(f.hWnd())) return;
-  auto w = std::make_unique<Window>();
-  w->form = f.hWnd();
-  if (f.modal())
-    if (Form* active = owner().active_form(); active && active != &f) w->owner = active->hWnd();
-  m_windows.push_back(std::move(w));
-}
-
-bool SdlHost::create_window(Window& w, Form& f) {
-  const Point origin = owner().client_origin(f);
-  w.width = std::max(1, f.client_width());
-  w.height = std::max(1, f.client_height());
-  w.outer = outer_of(f);
-  w.title = f.Caption();
   // Every window of the library is a dialog: no minimise or maximise, kept above its owner.
   // SDL reads the hint when it makes a window; a program that shares SDL keeps its own type.
   const char* hint = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
@@ -512,7 +446,7 @@ bool SdlHost::create_window(Window& w, Form& f) {
   w.sdl = SDL_CreateWindow(w.title.c_str(), origin.x * m_scale, origin.y * m_scale,
                            w.width * m_scale, w.height * m_scale, SDL_WINDOW_HIDDEN);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, hint ? program_type.c_str() : nullptr);
-  if (!w.sdl) return false;  // the form stays without a window: it still works, unseen
+  if (!w.sdl) return false;
   w.id = SDL_GetWindowID(w.sdl);
   w.native = native_id_of(w.sdl);
   {
@@ -526,10 +460,16 @@ bool SdlHost::create_window(Window& w, Form& f) {
   return true;
 }
 
+void SdlHost::set_title(Window& window) {
+  const SdlWindow& w = of(window);
+  SDL_SetWindowTitle(w.sdl, w.title.c_str());
+  x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
+}
+
 // The icon follows the first frame that reached the screen (the one after the window system
 // first exposed the window): a window manager that gets it while it takes the window on
 // scales it for its title bar first, and the box appears some milliseconds later.
-void SdlHost::set_icon(Window& w, Form& f) {
+void SdlHost::set_icon(SdlWindow& w, Form& f) {
   if (!f.window_icon) return;
   if (SDL_Surface* icon = icon_surface(*f.window_icon, f.window_icon_mask.get())) {
     SDL_SetWindowIcon(w.sdl, icon);
@@ -537,7 +477,7 @@ void SdlHost::set_icon(Window& w, Form& f) {
   }
 }
 
-void SdlHost::set_dialog_hints(Window& w, Form& f) {
+void SdlHost::set_dialog_hints(SdlWindow& w, Form& f) {
   SDL_Window* owner = w.owner ? sdl_window_of(w.owner) : nullptr;
   if (owner) SDL_SetWindowModalFor(w.sdl, owner);
   x11::DialogHints hints;
@@ -547,56 +487,36 @@ void SdlHost::set_dialog_hints(Window& w, Form& f) {
   if (f.native_parent) set_transient_for(w.sdl, f.native_parent);
 }
 
-// Whether another window of the program (of this process, or on X11 of any process of it)
-// has its outer top left corner at this point.
-bool SdlHost::window_at(const Window& w, Point outer) const {
-  for (const auto& o : m_windows)
-    if (o.get() != &w && o->sdl && o->outer == outer) return true;
-  return x11::same_class_window_at(native_display_of(w.sdl), native_id_of(w.sdl),
-                                   {outer.x * m_scale, outer.y * m_scale});
+// On X11 the boxes of any process of the program (its window class); nothing elsewhere.
+std::vector<Point> SdlHost::other_boxes(Window& w) {
+  std::vector<Point> out;
+  for (Point p : x11::same_class_corners(native_display_of(of(w).sdl), native_id_of(of(w).sdl)))
+    out.push_back({p.x / m_scale, p.y / m_scale});
+  return out;
 }
 
-void SdlHost::cascade(Window& w, Form& f) {
-  int step = 0;
-  while (step < kMaxCascade &&
-         window_at(w, {w.outer.x + step * kCascadeStep, w.outer.y + step * kCascadeStep}))
-    ++step;
-  if (step == 0) return;
-  const int d = step * kCascadeStep;
-  const Point origin = owner().client_origin(f);
-  SDL_SetWindowPosition(w.sdl, (origin.x + d) * m_scale,
-                        (origin.y + d) * m_scale);  // still unmapped: at once
-  m_adopting = true;
-  f.SetFormLeft(float((w.outer.x + d) * TwipsPerPixel));
-  f.SetFormTop(float((w.outer.y + d) * TwipsPerPixel));
-  m_adopting = false;
-  w.outer = outer_of(f);
-}
-
-void SdlHost::form_revealed(Form& f) {
-  Window* w = window_for(f.hWnd());
-  if (!w || w->sdl) return;
-  if (!create_window(*w, f)) return;
-  cascade(*w, f);
+void SdlHost::map(Window& window, Form& f) {
+  SdlWindow& w = of(window);
   // With an OpenGL-backed surface SDL makes the window anew at its first surface: that happens
   // here, while it is still hidden and has its size, so nobody sees the first one. (Pixels sent
   // to a window before it is mapped are lost: the first frame follows the mapping.)
-  if (SDL_GetWindowSurface(w->sdl))
-    if (const std::uint64_t native = native_id_of(w->sdl); native != w->native)
-      window_made_anew(*w, f, native);
-  SDL_ShowWindow(w->sdl);
-  update_frame(w->sdl);
-  w->outer = outer_of(f);  // the window manager put the frame where the form's outer corner is
-  w->icon_due = true;
-  present(*w, f, now_ms());
-  if (f.modal() && f.native_parent && !w->cover) cover_parent(*w, f.native_parent);
+  if (SDL_GetWindowSurface(w.sdl))
+    if (const std::uint64_t native = native_id_of(w.sdl); native != w.native)
+      window_made_anew(w, f, native);
+  SDL_ShowWindow(w.sdl);
+  update_frame(w.sdl);  // the window manager put the frame where the form's outer corner is
+}
+
+void SdlHost::revealed(Window& window, Form& f) {
+  SdlWindow& w = of(window);
+  if (f.modal() && f.native_parent && !w.cover) cover_parent(w, f.native_parent);
   play_held_sound();
 }
 
 // While the box is modal the program's window gets no clicks: its toolkit would deliver them
 // at once from the idle handler's loop, or all together once the box has closed. A press on
 // the cover brings the box to the front instead.
-void SdlHost::cover_parent(Window& w, std::uint64_t parent) {
+void SdlHost::cover_parent(SdlWindow& w, std::uint64_t parent) {
   const Uint8 before = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
   w.cover = cover_window(w.sdl, parent, w.listened);
   if (!w.cover) return;
@@ -608,115 +528,39 @@ void SdlHost::cover_parent(Window& w, std::uint64_t parent) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-void SdlHost::form_took_over(Form& f) {
-  // Without a window manager nobody hands the keyboard back to the owner of a closed dialog.
-  if (Window* w = window_for(f.hWnd()); w && w->sdl) {
-    SDL_RaiseWindow(w->sdl);
-    SDL_SetWindowInputFocus(w->sdl);
-  }
+void SdlHost::raise(Window& w) {
+  SDL_RaiseWindow(of(w).sdl);
+  SDL_SetWindowInputFocus(of(w).sdl);
 }
 
 void SdlHost::form_hidden(Form& f) {
-  for (std::size_t i = 0; i < m_windows.size(); ++i)
-    if (m_windows[i]->form == f.hWnd()) {
-      destroy(i);
-      break;
-    }
+  WindowBackend::form_hidden(f);
   play_held_sound();  // its form went away before it was seen: the sound is still due
 }
 
-void SdlHost::form_moved(Form& f) {
-  if (m_adopting) return;
-  Window* w = window_for(f.hWnd());
-  if (!w || !w->sdl) return;  // not yet revealed: the window is made where the form ends up
-  sync_geometry(*w, f);
-  if (w->off_desktop) w->dirty = true;  // it may have come into sight
-}
-
-void SdlHost::invalidated(Form& f) {
-  if (Window* w = window_for(f.hWnd())) w->dirty = true;
-}
-
-// Moves and sizes the window when the form's outer position or client size changed since the
-// window was last placed; the window manager's frame does not count as a move.
-void SdlHost::sync_geometry(Window& w, Form& f) {
-  const Point outer = outer_of(f);
-  if (outer != w.outer) {
+void SdlHost::configure(Window& w, Form& f, bool move, bool resize) {
+  if (move) {
     const Point origin = owner().client_origin(f);
-    SDL_SetWindowPosition(w.sdl, origin.x * m_scale, origin.y * m_scale);
-    w.outer = outer;
+    SDL_SetWindowPosition(of(w).sdl, origin.x * m_scale, origin.y * m_scale);
   }
-  const int cw = std::max(1, f.client_width()), ch = std::max(1, f.client_height());
-  if (cw != w.width || ch != w.height) {
-    SDL_SetWindowSize(w.sdl, cw * m_scale, ch * m_scale);
-    w.width = cw;
-    w.height = ch;
-    w.shown = Picture();  // a new surface: everything again
-    w.dirty = true;
-  }
+  if (resize) SDL_SetWindowSize(of(w).sdl, w.width * m_scale, w.height * m_scale);
 }
 
 // The form follows a window the user (or the window manager) moved. SDL's current position
 // is the latest one even while older move events are still queued.
-void SdlHost::adopt_position(Window& w, Form& f) {
+void SdlHost::adopt_window_position(SdlWindow& w, Form& f) {
   update_frame(w.sdl);
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.sdl, &x, &y);
-  const Point outer{x / m_scale - m_frame.left, y / m_scale - m_frame.top};
-  w.outer = outer;
-  if (outer == outer_of(f)) return;
-  m_adopting = true;
-  f.SetFormLeft(float(outer.x * TwipsPerPixel));
-  f.SetFormTop(float(outer.y * TwipsPerPixel));
-  m_adopting = false;
-  w.outer = outer_of(f);
+  adopt_position(w, f, {x, y});
 }
 
 // ---------------------------------------------------------------- presenting
 
-void SdlHost::present() {
-  const std::uint64_t now = now_ms();
-  for (std::size_t i = 0; i < m_windows.size();) {
-    Window& w = *m_windows[i];
-    Form* f = form_of(w);
-    if (!f || !f->is_shown()) {  // the form went away without being hidden
-      destroy(i);
-      continue;
-    }
-    if (w.sdl) present(w, *f, now);
-    ++i;
-  }
-}
-
-void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
-  if (f.Caption() != w.title) {
-    w.title = f.Caption();
-    SDL_SetWindowTitle(w.sdl, w.title.c_str());
-    x11::set_window_title(native_display_of(w.sdl), w.native, w.title);
-  }
-  sync_geometry(w, f);
-  // A form moved wholly off the desktop: composing and sending the pixels of a window nobody
-  // can see is wasted.
-  if (off_desktop(f)) {
-    w.off_desktop = true;
-    w.dirty = w.recheck = false;
-    w.shown = Picture();
-    return;
-  }
-  if (w.off_desktop) {
-    w.off_desktop = false;
-    w.dirty = true;
-  }
-  if (!w.dirty && now < w.composed_at + kRecheckMs) {
-    w.recheck = true;
-    return;
-  }
-  w.dirty = false;
-  w.recheck = false;
-  w.composed_at = now;
-  Picture pic = f.render(false);
+bool SdlHost::begin_frame(Window& window, Form& f) {
+  SdlWindow& w = of(window);
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
-  if (!surface) return;
+  if (!surface) return false;
   if (const std::uint64_t native = native_id_of(w.sdl); native != w.native)
     window_made_anew(w, f, native);
   if (surface->w != w.shown.Width() * m_scale || surface->h != w.shown.Height() * m_scale) {
@@ -725,13 +569,19 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
     // only from a resize SDL did not start itself: its viewport would stay at the first size.
     if (SDL_Renderer* r = SDL_GetRenderer(w.sdl)) SDL_RenderSetViewport(r, nullptr);
   }
-  auto box = changed_bounds(w.shown, pic);
-  if (!box || box->width() <= 0 || box->height() <= 0) return;
-  copy_to_surface(pic, *box, *surface, m_scale);
-  SDL_Rect r{box->left * m_scale, box->top * m_scale, box->width() * m_scale,
-             box->height() * m_scale};
-  SDL_UpdateWindowSurfaceRects(w.sdl, &r, 1);
-  w.shown = std::move(pic);
+  return true;
+}
+
+void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
+  SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
+  if (!surface) return;
+  copy_to_surface(pic, box, *surface, m_scale);
+  SDL_Rect r{box.left * m_scale, box.top * m_scale, box.width() * m_scale, box.height() * m_scale};
+  SDL_UpdateWindowSurfaceRects(of(w).sdl, &r, 1);
+}
+
+void SdlHost::frame_sent(Window& window, Form& f) {
+  SdlWindow& w = of(window);
   if (w.exposed && w.icon_due) {
     w.icon_due = false;
     set_icon(w, f);
@@ -741,7 +591,7 @@ void SdlHost::present(Window& w, Form& f, std::uint64_t now) {
 // With an OpenGL-backed window surface (SDL's choice, or a program's, made once per process)
 // SDL makes the window anew at its first surface: the new one starts where SDL last heard the
 // old one was, which may be off the desktop still, and has lost its transient hint.
-void SdlHost::window_made_anew(Window& w, Form& f, std::uint64_t native) {
+void SdlHost::window_made_anew(SdlWindow& w, Form& f, std::uint64_t native) {
   w.native = native;
   const Point origin = owner().client_origin(f);
   SDL_SetWindowPosition(w.sdl, origin.x * m_scale, origin.y * m_scale);
@@ -752,48 +602,23 @@ void SdlHost::window_made_anew(Window& w, Form& f, std::uint64_t native) {
   w.shown = Picture();
 }
 
-bool SdlHost::off_desktop(Form& f) const {
-  const Point origin = owner().client_origin(f);
-  const Rect r{origin.x, origin.y, origin.x + f.client_width(), origin.y + f.client_height()};
-  return r.right <= m_desktop.left || r.left >= m_desktop.right || r.bottom <= m_desktop.top ||
-         r.top >= m_desktop.bottom;
-}
-
 // ---------------------------------------------------------------- loop
 
-int SdlHost::wait_limit(std::optional<std::uint64_t> next_due) {
-  const std::uint64_t now = now_ms();
-  // The program's idle handler runs once per round. Its loop's timers fire late by as much
-  // as the library sleeps, and GLib's timeouts count from when they last ran, so lateness adds
-  // up: a short sleep keeps a program's 50 ms ticker within a few per cent.
-  std::uint64_t limit = owner().has_idle_handler() ? kIdleSleepMs : kMaxWaitMs;
-  {
-    std::lock_guard<std::mutex> g(m_queue_lock);
-    if (!m_taken.empty()) return 0;
-  }
-  if (next_due) {
-    const std::uint64_t due = std::max(*next_due, m_timer_round_at + kTimerResolutionMs);
-    limit = due > now ? std::min(limit, due - now) : 0;
-  }
-  for (const auto& w : m_windows) {
-    if (!w->sdl) continue;
-    if (w->dirty) return 0;
-    const std::uint64_t recheck_at = w->composed_at + kRecheckMs;
-    if (w->recheck) limit = std::min(limit, recheck_at > now ? recheck_at - now : 0);
-  }
-  return int(limit);
+bool SdlHost::events_waiting() {
+  std::lock_guard<std::mutex> g(m_queue_lock);
+  return !m_taken.empty();
 }
 
-bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
-  m_audio.close_when_idle(now_ms());
-  const int limit = wait_limit(next_due);
-  if (limit <= 0) {
-    if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
-    return true;
-  }
+// Input already read off the connection (by SDL or by the program's own loop) waits in
+// Xlib's queue, where the descriptor cannot see it.
+bool SdlHost::events_ready() {
+  return events_waiting() || (m_native_wait.attached() && m_native_wait.wait(0));
+}
+
+void SdlHost::sleep(int limit) {
   if (!m_native_wait.attached())
     for (const auto& w : m_windows)
-      if (w->sdl && m_native_wait.attach(w->sdl)) break;
+      if (of(*w).sdl && m_native_wait.attach(of(*w).sdl)) break;
   if (m_native_wait.attached()) {
     const int sleep = repeating_keys() ? std::min(limit, kKeyRepeatPollMs) : limit;
     // The queue itself holds only the program's events: the filter takes the library's.
@@ -801,7 +626,6 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
     pump();
   } else if (m_shared) {
     SDL_Delay(Uint32(std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
-    pump();
   } else {
     SDL_WaitEventTimeout(nullptr, limit);  // the filter took the library's events off the queue
     pump();
@@ -810,8 +634,6 @@ bool SdlHost::wait(std::optional<std::uint64_t> next_due) {
     if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs)))
       handle(e, nullptr);
   }
-  if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
-  return true;  // a window is open while anyone waits here: never give up the loop
 }
 
 void SdlHost::pump() {
@@ -834,7 +656,7 @@ void SdlHost::pump() {
   // shown before the compositor activated it kept no title bar at all.
   if (m_native_wait.wayland())
     for (const auto& w : m_windows)
-      if (w->sdl && w->shown.Width() > 0) commit_surface(w->sdl);
+      if (of(*w).sdl && w->shown.Width() > 0) commit_surface(of(*w).sdl);
   drain_events();
 }
 
@@ -858,7 +680,7 @@ void SdlHost::drain_events() {
 
 // Screen pixels of the library (the physical ones divided by the scale).
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
-  Window* w = window_by_id(window_id);
+  SdlWindow* w = window_by_id(window_id);
   if (!w) return {x / m_scale, y / m_scale};
   int wx = 0, wy = 0;
   SDL_GetWindowPosition(w->sdl, &wx, &wy);
@@ -888,13 +710,7 @@ void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
       break;
     case SDL_WINDOWEVENT: handle_window(e.window); break;
     case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
-      if (Form* modal = owner().modal_form())
-        if (SDL_Window* m = sdl_window_of(modal->hWnd());
-            m && now_ms() >= m_refocused_at + kRefocusMs) {
-          m_refocused_at = now_ms();  // a manager that insists on the parent is not fought
-          SDL_RaiseWindow(m);
-          SDL_SetWindowInputFocus(m);
-        }
+      bring_modal_forward();
       break;
     default: break;  // SDL_QUIT among them: only the forms decide when the program ends
   }
@@ -927,7 +743,7 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next) {
 }
 
 void SdlHost::handle_window(const SDL_WindowEvent& e) {
-  Window* w = window_by_id(e.windowID);
+  SdlWindow* w = window_by_id(e.windowID);
   Form* f = w ? form_of(*w) : nullptr;
   if (!f) return;
   Form* modal = owner().modal_form();
@@ -951,7 +767,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
         else if (--w->replacing >= 0) SDL_SetWindowPosition(w->sdl, x, y);
         break;
       }
-      adopt_position(*w, *f);
+      adopt_window_position(*w, *f);
       break;
     case SDL_WINDOWEVENT_EXPOSED: w->exposed = true; [[fallthrough]];
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -965,7 +781,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
 int SdlHost::native_fd() {
   if (!m_native_wait.attached()) {
     for (const auto& w : m_windows)
-      if (w->sdl && m_native_wait.attach(w->sdl)) break;
+      if (of(*w).sdl && m_native_wait.attach(of(*w).sdl)) break;
     if (m_native_wait.attached()) {
     } else if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
       m_native_wait.attach(probe);  // the connection outlives the window
@@ -973,13 +789,6 @@ int SdlHost::native_fd() {
     }
   }
   return m_native_wait.fd();
-}
-
-int SdlHost::work_in_ms(std::optional<std::uint64_t> next_due) {
-  // Input already read off the connection (by SDL or by the program's own loop) waits in
-  // Xlib's queue, where the descriptor cannot see it.
-  if (m_native_wait.attached() && m_native_wait.wait(0)) return 0;
-  return wait_limit(next_due);
 }
 
 // ---------------------------------------------------------------- sound
@@ -992,7 +801,7 @@ void SdlHost::play(SoundRecord& sound) {
   if (!readable) sound.played = false;
   m_held_sound = readable ? sound.bytes : std::vector<std::uint8_t>();
   const bool composing =
-      std::any_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w->sdl; });
+      std::any_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w->made; });
   if (!composing) play_held_sound();
 }
 

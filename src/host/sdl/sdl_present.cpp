@@ -7,18 +7,6 @@
 namespace vl::host {
 
 namespace {
-// First and last differing column of a row, or nothing when the row is unchanged.
-std::optional<std::pair<int, int>> row_change(const Color* a, const Color* b, int width) {
-  if (std::memcmp(a, b, std::size_t(width) * sizeof(Color)) == 0)
-    return std::nullopt;  // the usual case
-  int first = 0;
-  while (first < width && a[first] == b[first]) ++first;
-  if (first == width) return std::nullopt;
-  int last = width - 1;
-  while (a[last] == b[last]) --last;
-  return std::pair{first, last};
-}
-
 // A pixel in the surface's format, for formats of 8 bits per colour channel in a 32-bit word
 // (what X11 and Wayland give); other formats go through SDL_MapRGB.
 struct PixelPacker {
@@ -50,25 +38,6 @@ void store_pixel(Uint8* at, int bytes, Uint32 px) {
   }
 }
 }  // namespace
-
-std::optional<Rect> changed_bounds(const Picture& before, const Picture& after) {
-  const int w = after.Width(), h = after.Height();
-  if (before.Width() != w || before.Height() != h || before.pixels().empty())
-    return Rect{0, 0, w, h};
-  std::optional<Rect> box;
-  const Color* a = before.pixels().data();
-  const Color* b = after.pixels().data();
-  for (int y = 0; y < h; ++y) {
-    auto cols =
-        row_change(a + std::size_t(y) * std::size_t(w), b + std::size_t(y) * std::size_t(w), w);
-    if (!cols) continue;
-    if (!box) box = Rect{cols->first, y, cols->second + 1, y + 1};
-    box->left = std::min(box->left, cols->first);
-    box->right = std::max(box->right, cols->second + 1);
-    box->bottom = y + 1;
-  }
-  return box;
-}
 
 void copy_to_surface(const Picture& picture, const Rect& area, SDL_Surface& surface, int scale) {
   scale = std::max(1, scale);

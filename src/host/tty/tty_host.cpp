@@ -4,6 +4,7 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 #include <chrono>
@@ -161,6 +162,7 @@ void TtyBackend::start() {
   const bool mouse = mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr) != 0;
   mouseinterval(0);
   m_unicode = MB_CUR_MAX > 1;
+  m_ascii = !m_unicode && !std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968");
   std::string reset = tty::capability("rmcup") + tty::capability("cnorm") + tty::capability("sgr0");
   if (mouse) reset += kMouseOff;
   reset += tty::kPasteModeOff;
@@ -245,7 +247,7 @@ void TtyBackend::pump() {
   if (m_lines_on) pump_lines();
   if (!m_screen) return;
   wint_t ch = 0;
-  for (int r = wget_wch(stdscr, &ch); r != ERR; r = wget_wch(stdscr, &ch)) {
+  for (int r = read_char(ch); r != ERR; r = read_char(ch)) {
     if (m_pasting) {
       pasted(r, ch);
     } else if (r == KEY_CODE_YES && int(ch) == tty::kKeyPasteBegin) {
@@ -262,10 +264,36 @@ void TtyBackend::pump() {
   }
 }
 
+// One character or key as wget_wch gives it. Under an ASCII locale (LANG=C) curses drops
+// every byte past 127; the terminal's bytes are read one by one there and decoded as UTF-8
+// where they form it (what terminals send today), else as Latin-1.
+int TtyBackend::read_char(wint_t& ch) {
+  if (!m_ascii) return wget_wch(stdscr, &ch);
+  const int b = wgetch(stdscr);
+  if (b == ERR) return ERR;
+  ch = wint_t(b);
+  if (b >= KEY_MIN) return KEY_CODE_YES;
+  const int more = b >= 0xF0 && b <= 0xF4   ? 3
+                   : b >= 0xE0 && b <= 0xEF ? 2
+                   : b >= 0xC2 && b <= 0xDF ? 1
+                                            : 0;
+  std::string bytes(1, char(b));
+  for (int i = 0; i < more; ++i) {
+    const int next = wgetch(stdscr);
+    if (next == ERR || next < 0x80 || next > 0xBF) {
+      if (next != ERR) ungetch(next);
+      return OK;  // the first byte alone: Latin-1
+    }
+    bytes.push_back(char(next));
+  }
+  if (more > 0) ch = wint_t(utf8::decode(bytes)[0]);
+  return OK;
+}
+
 // Esc alone, Alt+key (Esc and the key at once), or a key sequence curses does not know.
 void TtyBackend::escape() {
   wint_t next = 0;
-  const int r = wget_wch(stdscr, &next);
+  const int r = read_char(next);
   if (r == OK && (next == L'[' || next == L'O')) {
     skip_sequence(char32_t(next));
     return;
@@ -282,7 +310,7 @@ void TtyBackend::skip_sequence(char32_t intro) {
   wtimeout(stdscr, tty::escape_delay_ms());
   wint_t c = 0;
   int r = OK;
-  while (tty::sequence_kind(seq) == tty::Sequence::Partial && (r = wget_wch(stdscr, &c)) == OK)
+  while (tty::sequence_kind(seq) == tty::Sequence::Partial && (r = read_char(c)) == OK)
     seq += char32_t(c);
   nodelay(stdscr, TRUE);
   if (r == KEY_CODE_YES) key_code(int(c));

@@ -81,6 +81,7 @@ class TtyBackend final : public Backend {
   void pump_lines();
   Form* shown_form() const;
   void key_code(int code);
+  int read_char(wint_t& ch);
   void escape();
   void skip_sequence(char32_t intro);
   void pasted(int r, wint_t ch);
@@ -102,6 +103,7 @@ class TtyBackend final : public Backend {
   std::unique_ptr<tty::Palette> m_palette;
   tty::PaintedBox m_painted;
   bool m_unicode = false;
+  bool m_ascii = false;  // the locale's character set is ASCII (LANG=C)
   bool m_dirty = true;
   std::string m_clipboard;
   bool m_pasting = false;      // between the brackets of a paste

@@ -3,6 +3,8 @@
 
 #include <curses.h>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cwchar>
 
 #include "host/system/utf8.h"
@@ -60,7 +62,7 @@ class Painter {
   int text(int y, int x, std::u32string_view s, unsigned attrs, int pair) {
     int col = x;
     for (char32_t c : s) {
-      const int w = ::wcwidth(wchar_t(c));
+      const int w = cell_width(c);
       if (w <= 0) continue;
       put(m_top + 1 + y, m_left + 1 + col, wchar_t(c), attrs, pair);
       col += w;
@@ -104,7 +106,7 @@ class Painter {
     std::u32string shown = U" ";
     int cells = 1;
     for (char32_t c : t) {
-      const int cw = std::max(0, ::wcwidth(wchar_t(c)));
+      const int cw = cell_width(c);
       if (cells + cw + 1 > room) break;
       shown.push_back(c);
       cells += cw;
@@ -112,7 +114,7 @@ class Painter {
     shown.push_back(U' ');
     int col = m_left + 2;
     for (char32_t c : shown) {
-      const int cw = ::wcwidth(wchar_t(c));
+      const int cw = cell_width(c);
       if (cw <= 0) continue;
       put(m_top, col, wchar_t(c), look::Bold, m_frame);
       col += cw;
@@ -142,8 +144,24 @@ class Painter {
       case CellItem::Kind::Field: return field(item);
       case CellItem::Kind::Button: button(item); break;
       case CellItem::Kind::ScrollMark: scroll_mark(item); break;
+      case CellItem::Kind::Progress: progress(item); break;
+      case CellItem::Kind::Slider: slider(item, focus | dim); break;
     }
     return 0;
+  }
+
+  // "[*****     ]": as many stars as the value fills of the cells between the brackets; a
+  // busy bar shows three stars where its moving blocks are.
+  void progress(const CellItem& p) {
+    const int inner = std::max(0, p.width - 2);
+    const int row = m_top + 1 + p.y, col = m_left + 1 + p.x;
+    put(row, col, L'[', look::Normal, m_ground);
+    for (int i = 0; i < inner; ++i) {
+      const bool on = p.value < 0 ? (i >= p.sel_start && i < p.sel_start + 3)
+                                  : i < int(std::lround(std::min(p.value, 100.0) * inner / 100));
+      put(row, col + 1 + i, on ? L'*' : L' ', look::Normal, m_ground);
+    }
+    if (p.width >= 2) put(row, col + p.width - 1, L']', look::Normal, m_ground);
   }
 
   int field(const CellItem& f) {
@@ -168,9 +186,28 @@ class Painter {
     return first;
   }
 
+  // "[----|-----] 50": the thumb where the value stands, the value's text after the line.
+  void slider(const CellItem& sl, unsigned attrs) {
+    const int text = int(sl.text.size());
+    const int inner = std::max(1, sl.width - text - 3);
+    const int row = m_top + 1 + sl.y, col = m_left + 1 + sl.x;
+    const int thumb = int(std::lround(std::clamp(sl.value, 0.0, 1.0) * (inner - 1)));
+    put(row, col, L'[', attrs, m_ground);
+    for (int i = 0; i < inner; ++i)
+      put(row, col + 1 + i, i == thumb ? L'|' : L'-', attrs, m_ground);
+    put(row, col + 1 + inner, L']', attrs, m_ground);
+    for (int i = 0; i < text; ++i)
+      put(row, col + 3 + inner + i, wchar_t(sl.text[std::size_t(i)]), look::Normal, m_ground);
+  }
+
   void button(const CellItem& b) {
-    unsigned attrs = (b.is_default ? look::Bold : look::Normal) |
+    // With eight colours, terminals show bold black text as grey, which reads as disabled: the
+    // default button is underlined there instead.
+    const bool bold_greys = m_palette.depth() == ColorDepth::Basic8;
+    const unsigned mark = !b.is_default ? look::Normal : bold_greys ? look::Underline : look::Bold;
+    unsigned attrs = (bold_greys ? look::Normal : mark) |
                      (b.focused ? look::Reverse : look::Normal) | (b.enabled ? 0 : look::Dim);
+    const unsigned caption = attrs | (bold_greys ? mark : look::Normal);
     const int cells = int(b.text.size());
     const int start = std::max(1, (b.width - cells) / 2);
     for (int i = 0; i < b.width; ++i)
@@ -179,7 +216,7 @@ class Painter {
     put(m_top + 1 + b.y, m_left + b.x + b.width, b.focused ? L'>' : L']', attrs, m_ground);
     for (int i = 0; i < cells && start + i < b.width - 1; ++i)
       put(m_top + 1 + b.y, m_left + 1 + b.x + start + i, wchar_t(b.text[std::size_t(i)]),
-          attrs | (i == b.access ? look::Underline : look::Normal), m_ground);
+          caption | (i == b.access ? look::Underline : look::Normal), m_ground);
   }
 
   // Arrows at either end, the track between, the thumb where the view stands; reversed while
@@ -233,6 +270,13 @@ attr_t curses_attrs(unsigned looks) {
 }  // namespace
 
 void CursesCanvas::glyph(int row, int col, wchar_t c, unsigned looks, int pair) {
+  // A character the terminal's character set cannot show is a question mark, as curses would
+  // otherwise leave it out (under LANG=C "wählen" became "whlen").
+  if (c >= 0x80) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    if (std::wcrtomb(bytes, c, &state) == std::size_t(-1)) c = L'?';
+  }
   wchar_t text[2] = {c, L'\0'};
   cchar_t cc;
   setcchar(&cc, text, curses_attrs(looks), 0, &pair);
@@ -272,7 +316,7 @@ void TextCanvas::glyph(int row, int col, wchar_t c, unsigned, int) {
   std::u32string& l = m_lines[std::size_t(row)];
   l[std::size_t(col)] = char32_t(c);
   // A wide character covers the next cell too.
-  if (::wcwidth(c) == 2 && col + 1 < m_columns) l[std::size_t(col) + 1] = 0;
+  if (cell_width(char32_t(c)) == 2 && col + 1 < m_columns) l[std::size_t(col) + 1] = 0;
 }
 
 void TextCanvas::edge(int row, int col, Edge e, int) {

@@ -212,13 +212,14 @@ std::optional<Rect> window_rect(void* display, std::uint64_t window) {
   return r;
 }
 
-bool same_class_window_at(void* display, std::uint64_t window, Point outer) {
+std::vector<Point> same_class_corners(void* display, std::uint64_t window) {
   const Xlib& x = xlib();
-  if (!x.ok || !display || !window) return false;
+  std::vector<Point> out;
+  if (!x.ok || !display || !window) return out;
   auto* d = static_cast<Display*>(display);
   QuietErrors quiet(d);
   XClassHint own{};
-  if (!x.class_hint(d, Window(window), &own)) return false;
+  if (!x.class_hint(d, Window(window), &own)) return out;
   const std::string wm_class = own.res_class ? own.res_class : "";
   if (own.res_name) x.free(own.res_name);
   if (own.res_class) x.free(own.res_class);
@@ -229,9 +230,9 @@ bool same_class_window_at(void* display, std::uint64_t window, Point outer) {
     std::vector<unsigned long> frame =
         long_property(d, w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
     if (frame.size() == 4) *origin = {origin->x - int(frame[0]), origin->y - int(frame[2])};
-    if (*origin == outer) return true;
+    out.push_back(*origin);
   }
-  return false;
+  return out;
 }
 
 int scale_for_dpi(double dpi) {

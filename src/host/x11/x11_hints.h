@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/drawing_surface.h"
 #include "host/variant.h"
@@ -43,10 +44,10 @@ bool set_window_title(void* display, std::uint64_t window, std::string_view utf8
 // connection of its own to the display named by DISPLAY.
 std::optional<Rect> window_rect(void* display, std::uint64_t window);
 
-// Whether another mapped top-level window of the same class as `window` has the top left corner
-// of its frame (of the window itself without a window manager) at `outer` (a second box of the
-// same program, or of another process of it, would lie exactly on top).
-bool same_class_window_at(void* display, std::uint64_t window, Point outer);
+// The top left corners of the frames (of the windows themselves without a window manager) of
+// the other mapped top-level windows of the same class as `window`: the other boxes of the
+// program, and of other processes of it, asked for all together.
+std::vector<Point> same_class_corners(void* display, std::uint64_t window);
 
 // The whole-number scale factor for a resolution in dots per inch: 96 is 1, 144 and up 2,
 // 240 up 3, 336 up 4.

@@ -54,9 +54,9 @@
 #include <cstring>
 #include <deque>
 
+#include "host/audio/lazy_audio.h"
 #include "host/scale.h"
-#include "host/sdl/lazy_audio.h"
-#include "host/sdl/sdl_present.h"
+#include "host/window_backend.h"
 #include "host/x11/x11_hints.h"
 #include "host/xcb/xcb_atoms.h"
 #include "host/xcb/xcb_keys.h"
@@ -64,10 +64,6 @@
 namespace vl::host {
 
 namespace {
-constexpr std::uint64_t kMaxWaitMs = 500;
-constexpr std::uint64_t kRecheckMs = 50;
-constexpr std::uint64_t kTimerResolutionMs = 16;
-constexpr std::uint64_t kIdleSleepMs = 4;
 constexpr int kClipboardWaitMs = 1000;
 
 // Motif window manager hints: which functions and decorations the window wants.
@@ -77,13 +73,8 @@ constexpr std::uint32_t kMwmDecorBorder = 2, kMwmDecorTitle = 8, kMwmDecorMenu =
 // WM_NORMAL_HINTS flags (ICCCM): user position, program size, minimum and maximum, gravity.
 constexpr std::uint32_t kHintUSPosition = 1, kHintPPosition = 4, kHintPSize = 8, kHintPMinSize = 16,
                         kHintPMaxSize = 32;
-// A second box open at the same place moves this far right and down, at most so many times.
-constexpr int kCascadeStep = 24;
-// The box takes the keyboard back from its covered parent at most this often.
-constexpr std::uint64_t kRefocusMs = 100;
 // The class of every box's window (WM_CLASS: the program's name, then this).
 constexpr const char* kWindowClass = "Vorlane";
-constexpr int kMaxCascade = 16;
 
 template <class T>
 struct Reply {
@@ -122,7 +113,7 @@ std::string program_name() {
 }
 }  // namespace
 
-class XcbHost final : public Backend {
+class XcbHost final : public WindowBackend {
  public:
   XcbHost(xcb_connection_t* c, xcb_screen_t* screen);
   ~XcbHost() override;
@@ -132,65 +123,53 @@ class XcbHost final : public Backend {
   std::uint64_t now_ms() const override;
   int screen_width() const override { return m_screen->width_in_pixels / m_scale; }
   int screen_height() const override { return m_screen->height_in_pixels / m_scale; }
-  WindowFrame frame() const override { return m_frame; }
   Rect centring_area(const Form& f) const override;
   Rect work_area() const override;
-  int display_scale() const override { return m_scale; }
   void clipboard_clear() override { clipboard_set_text(""); }
   void clipboard_set_text(const std::string& text) override;
   std::string clipboard_get_text() override;
   void primary_set_text(const std::string& text) override;
   std::string primary_get_text() override;
 
-  void form_shown(Form& f) override;
-  void form_revealed(Form& f) override;
-  void form_took_over(Form& f) override;
-  void form_hidden(Form& f) override;
-  void form_moved(Form& f) override;
-  void invalidated(Form& f) override;
   void text_focus(bool on) override;
-  bool wait(std::optional<std::uint64_t> next_due) override;
   void pump() override;
-  void present() override;
   void play(SoundRecord& sound) override;
-  std::uint64_t timer_tick_ms() const override { return kTimerResolutionMs; }
-  bool desktop_windows() const override { return true; }
   int native_fd() override { return xcb_get_file_descriptor(m_c); }
-  int work_in_ms(std::optional<std::uint64_t> next_due) override;
 
   xcb_window_t window_of(Handle form) const;
   bool usable() const { return m_visual_ok; }
 
  private:
-  struct Window {
-    Handle form = 0;
-    Handle owner = 0;     // the form this modal one blocks, the window's transient owner
+  struct XcbWindow : Window {
     xcb_window_t id = 0;  // made when the form is revealed
-    Picture shown;
-    std::string title;
-    Point at;                   // where the window's client area was put (physical pixels)
-    int width = 0, height = 0;  // the client size it was given (unscaled)
     bool mapped = false;
-    bool icon_due = false;     // the form's icon waits for the first frame on screen
     xcb_window_t cover = 0;    // laid over the program's parent window while this box is modal
     xcb_window_t covered = 0;  // that parent window
-    bool dirty = true;
-    bool recheck = false;
-    std::uint64_t composed_at = 0;
   };
+  static XcbWindow& of(Window& w) { return static_cast<XcbWindow&>(w); }
+  static const XcbWindow& of(const Window& w) { return static_cast<const XcbWindow&>(w); }
 
-  Window* window_for(Handle form);
-  Window* window_by_id(xcb_window_t id);
-  Form* form_of(const Window& w) const;
-  void destroy(std::size_t index);
-  void create_window(Window& w, Form& f);
-  void set_hints(Window& w, Form& f);
-  void set_title(Window& w, const std::string& title);
-  void sync_geometry(Window& w, Form& f);
-  void present(Window& w, Form& f, std::uint64_t now);
-  void put_pixels(Window& w, const Picture& pic, const Rect& box);
-  int wait_limit(std::optional<std::uint64_t> next_due);
+  // The window system's calls of the window policy.
+  std::unique_ptr<Window> new_window() override { return std::make_unique<XcbWindow>(); }
+  bool make(Window& w, Form& f) override;
+  void map(Window& w, Form& f) override;
+  void configure(Window& w, Form& f, bool move, bool resize) override;
+  void set_title(Window& w) override;
+  void put_pixels(Window& w, const Picture& pic, const Rect& box) override;
+  void unmake(Window& w) override;
+  void raise(Window& w) override { activate_window(of(w).id); }
+  std::vector<Point> other_boxes(Window& w) override;
+  void revealed(Window& w, Form& f) override;
+  bool events_waiting() override { return !m_stash.empty(); }
+  bool events_ready() override;
+  void sleep(int ms) override;
+  void after_present() override { xcb_flush(m_c); }
+
+  XcbWindow* window_by_id(xcb_window_t id);
+  void set_hints(XcbWindow& w, Form& f);
   void activate_window(xcb_window_t id);
+  // Where the window's frame goes: the form's outer corner in physical pixels.
+  Point physical_outer(const Window& w) const { return {w.outer.x * m_scale, w.outer.y * m_scale}; }
 
   xcb_generic_event_t* next_event();
   void handle(xcb_generic_event_t* e);
@@ -199,19 +178,14 @@ class XcbHost final : public Backend {
   void remember_core_keysyms(xcb_keycode_t first, std::uint8_t count);
   void handle_client_message(const xcb_client_message_event_t& e);
   void handle_configure(const xcb_configure_notify_event_t& e);
-  void adopt_position(Window& w, Point client);
-  Point outer_of(Form& f) const;
+  void adopt_client_position(xcb_window_t id);
   void handle_property(const xcb_property_notify_event_t& e);
   void handle_focus(xcb_window_t id);
   void handle_expose(const xcb_expose_event_t& e);
-  void cover_parent(Window& w, xcb_window_t parent);
+  void cover_parent(XcbWindow& w, xcb_window_t parent);
   bool covered_input(xcb_window_t id);
-  std::uint64_t m_refocused_at = 0;
-  bool m_adopting = false;  // the form follows its window: no move back
-  void set_icon(Window& w, Form& f);
+  void set_icon(XcbWindow& w, Form& f);
   void play_held_sound();
-  void cascade(Window& w, Form& f);
-  std::vector<Point> other_boxes_outer();
   std::optional<Rect> outer_rect(xcb_window_t id) const;
   void answer_selection(const xcb_selection_request_event_t& e);
   std::string selection_text(xcb_atom_t selection);
@@ -222,15 +196,11 @@ class XcbHost final : public Backend {
   xcb_screen_t* m_screen;
   Atoms m_atoms;
   std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-  int m_scale = 1;
   bool m_visual_ok = false;
   int m_red_shift = 16, m_green_shift = 8, m_blue_shift = 0;
   xcb_gcontext_t m_gc = 0;
-  xcb_window_t m_helper = 0;  // owns the selection, receives pasted text
-  WindowFrame m_frame{0, 0, 0, 0};
-  std::vector<std::unique_ptr<Window>> m_windows;
+  xcb_window_t m_helper = 0;                 // owns the selection, receives pasted text
   std::deque<xcb_generic_event_t*> m_stash;  // events read while waiting for an answer
-  std::uint64_t m_timer_round_at = 0;
   std::string m_class;
 
   // Keyboard.
@@ -271,6 +241,7 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
                      std::size_t(xcb_get_property_value_length(r.p)));
   m_scale = scale_from_environment();
   if (!m_scale) m_scale = x11::scale_for_dpi(x11::xft_dpi(resources).value_or(96));
+  m_desktop = {0, 0, screen_width(), screen_height()};
 
   // The screen's own visual: true colour of 24 or 32 bits a pixel.
   for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
@@ -384,60 +355,35 @@ void XcbHost::text_focus(bool on) {
 
 // ---------------------------------------------------------------- windows
 
-XcbHost::Window* XcbHost::window_for(Handle form) {
-  for (auto& w : m_windows)
-    if (w->form == form) return w.get();
-  return nullptr;
-}
-
 xcb_window_t XcbHost::window_of(Handle form) const {
-  for (const auto& w : m_windows)
-    if (w->form == form) return w->id;
-  return 0;
+  const Window* w = window_for(form);
+  return w ? of(*w).id : 0;
 }
 
-XcbHost::Window* XcbHost::window_by_id(xcb_window_t id) {
+XcbHost::XcbWindow* XcbHost::window_by_id(xcb_window_t id) {
   if (!id) return nullptr;
   for (auto& w : m_windows)
-    if (w->id == id) return w.get();
+    if (of(*w).id == id) return &of(*w);
   return nullptr;
 }
 
-Form* XcbHost::form_of(const Window& w) const {
-  return dynamic_cast<Form*>(owner().widget(w.form));
-}
-
-void XcbHost::destroy(std::size_t index) {
-  if (const Window& w = *m_windows[index];
-      w.cover) {  // the parent may be gone: errors are events here
+void XcbHost::unmake(Window& window) {
+  const XcbWindow& w = of(window);
+  if (w.cover) {  // the parent may be gone: errors are events here
     const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
     xcb_change_window_attributes(m_c, w.covered, XCB_CW_EVENT_MASK, &none);
     xcb_destroy_window(m_c, w.cover);
   }
-  if (m_windows[index]->id) {
-    xcb_destroy_window(m_c, m_windows[index]->id);
+  if (w.id) {
+    xcb_destroy_window(m_c, w.id);
     xcb_flush(m_c);
   }
-  m_windows.erase(m_windows.begin() + std::ptrdiff_t(index));
 }
 
-// The form's window is made when the form is revealed, at its final size and place: the window
-// manager sees no move or resize of it while the form composes itself.
-void XcbHost::form_shown(Form& f) {
-  if (window_for(f.hWnd())) return;
-  auto w = std::make_unique<Window>();
-  w->form = f.hWnd();
-  if (f.modal())
-    if (Form* active = owner().active_form(); active && active != &f) w->owner = active->hWnd();
-  m_windows.push_back(std::move(w));
-}
-
-void XcbHost::create_window(Window& win, Form& f) {
-  Window* w = &win;
-  w->id = xcb_generate_id(m_c);
-  w->at = outer_of(f);
-  w->width = std::max(1, f.client_width());
-  w->height = std::max(1, f.client_height());
+bool XcbHost::make(Window& window, Form& f) {
+  XcbWindow& w = of(window);
+  w.id = xcb_generate_id(m_c);
+  const Point at = physical_outer(w);
   const std::uint32_t values[] = {
       m_screen->black_pixel, 1,  // never cleared by the server: no flash before the first frame
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
@@ -445,17 +391,19 @@ void XcbHost::create_window(Window& win, Form& f) {
           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE |
           XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
-  xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w->id, m_screen->root, std::int16_t(w->at.x),
-                    std::int16_t(w->at.y), std::uint16_t(w->width * m_scale),
-                    std::uint16_t(w->height * m_scale), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+  xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w.id, m_screen->root, std::int16_t(at.x),
+                    std::int16_t(at.y), std::uint16_t(w.width * m_scale),
+                    std::uint16_t(w.height * m_scale), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     m_screen->root_visual,
                     XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
-  set_title(*w, f.Caption());
-  set_hints(*w, f);
+  set_title(w);
+  set_hints(w, f);
+  return true;
 }
 
-void XcbHost::set_title(Window& w, const std::string& title) {
-  w.title = title;
+void XcbHost::set_title(Window& window) {
+  const XcbWindow& w = of(window);
+  const std::string& title = w.title;
   xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_NAME],
                       m_atoms[Atom::UTF8_STRING], 8, std::uint32_t(title.size()), title.data());
   const x11::WmName name = x11::wm_name(title);
@@ -465,7 +413,7 @@ void XcbHost::set_title(Window& w, const std::string& title) {
 }
 
 // What the window manager needs to know before the window is mapped.
-void XcbHost::set_hints(Window& w, Form& f) {
+void XcbHost::set_hints(XcbWindow& w, Form& f) {
   auto prop32 = [&](xcb_atom_t name, xcb_atom_t type, const void* data, std::size_t n) {
     xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, name, type, 32, std::uint32_t(n), data);
   };
@@ -481,8 +429,8 @@ void XcbHost::set_hints(Window& w, Form& f) {
   const auto pw = std::uint32_t(w.width * m_scale), ph = std::uint32_t(w.height * m_scale);
   const std::uint32_t size[18] = {
       kHintUSPosition | kHintPPosition | kHintPSize | kHintPMinSize | kHintPMaxSize,
-      std::uint32_t(w.at.x),
-      std::uint32_t(w.at.y),
+      std::uint32_t(physical_outer(w).x),
+      std::uint32_t(physical_outer(w).y),
       pw,
       ph,
       pw,
@@ -507,18 +455,14 @@ void XcbHost::set_hints(Window& w, Form& f) {
   }
 }
 
-void XcbHost::form_revealed(Form& f) {
-  Window* w = window_for(f.hWnd());
-  if (!w || w->id) return;
-  cascade(*w, f);  // before the window exists: it is made where it stays
-  create_window(*w, f);
-  xcb_map_window(m_c, w->id);
-  w->mapped = true;
-  w->icon_due = true;
-  // Pixels sent before the server maps the window are lost (a window manager maps it some
-  // time later): the first frame goes out now and again when the window is exposed.
-  present(*w, f, now_ms());
-  if (f.modal() && f.native_parent) cover_parent(*w, xcb_window_t(f.native_parent));
+void XcbHost::map(Window& window, Form& /*f*/) {
+  XcbWindow& w = of(window);
+  xcb_map_window(m_c, w.id);
+  w.mapped = true;
+}
+
+void XcbHost::revealed(Window& window, Form& f) {
+  if (f.modal() && f.native_parent) cover_parent(of(window), xcb_window_t(f.native_parent));
   xcb_flush(m_c);
 }
 
@@ -526,7 +470,7 @@ void XcbHost::form_revealed(Form& f) {
 // at once from the idle handler's loop, or all together once the box has closed. An input-only
 // window over the whole of it takes the presses (a press brings the box to the front), and the
 // program's window getting the keyboard hands it back to the box.
-void XcbHost::cover_parent(Window& w, xcb_window_t parent) {
+void XcbHost::cover_parent(XcbWindow& w, xcb_window_t parent) {
   const std::uint32_t values[] = {XCB_EVENT_MASK_BUTTON_PRESS,
                                   XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                       XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_MOTION};
@@ -547,14 +491,11 @@ void XcbHost::cover_parent(Window& w, xcb_window_t parent) {
 // most every kRefocusMs, so a manager that insists on the parent is not fought).
 bool XcbHost::covered_input(xcb_window_t id) {
   const bool ours = std::any_of(m_windows.begin(), m_windows.end(), [id](const auto& w) {
-    return w->cover && (w->cover == id || w->covered == id);
+    const XcbWindow& x = of(*w);
+    return x.cover && (x.cover == id || x.covered == id);
   });
   if (!ours) return false;
-  if (Form* modal = owner().modal_form())
-    if (xcb_window_t m = window_of(modal->hWnd()); m && now_ms() >= m_refocused_at + kRefocusMs) {
-      m_refocused_at = now_ms();
-      activate_window(m);
-    }
+  bring_modal_forward();
   return true;
 }
 
@@ -599,10 +540,9 @@ Rect XcbHost::work_area() const {
           std::min(area.bottom, screen.bottom)};
 }
 
-// The outer top left corners of the other boxes on the screen (physical pixels): the window
-// manager's client list (else the root's children) of the library's window class, asked for
-// all together.
-std::vector<Point> XcbHost::other_boxes_outer() {
+// The outer top left corners of the other boxes on the screen: the window manager's client list
+// (else the root's children) of the library's window class, asked for all together.
+std::vector<Point> XcbHost::other_boxes(Window& /*w*/) {
   std::vector<xcb_window_t> windows;
   auto list = xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_CLIENT_LIST],
                                XCB_ATOM_WINDOW, 0, 4096);
@@ -630,28 +570,8 @@ std::vector<Point> XcbHost::other_boxes_outer() {
   }
   std::vector<Point> out;
   for (xcb_window_t id : boxes)
-    if (auto r = outer_rect(id)) out.push_back({r->left, r->top});
+    if (auto r = outer_rect(id)) out.push_back({r->left / m_scale, r->top / m_scale});
   return out;
-}
-
-// A second box at the same place as another one (of this program or of another) moves right
-// and down until it stands free, before it is mapped.
-void XcbHost::cascade(Window& w, Form& f) {
-  std::vector<Point> taken;
-  for (const auto& o : m_windows)
-    if (o.get() != &w && o->id) taken.push_back(o->at);
-  for (Point p : other_boxes_outer()) taken.push_back(p);
-  const Point outer = outer_of(f);
-  int step = 0;
-  auto occupied = [&](int k) {
-    const Point p{outer.x + k * kCascadeStep * m_scale, outer.y + k * kCascadeStep * m_scale};
-    return std::find(taken.begin(), taken.end(), p) != taken.end();
-  };
-  while (step < kMaxCascade && occupied(step)) ++step;
-  if (step == 0) return;
-  const int d = step * kCascadeStep;
-  f.SetFormLeft(f.FormLeft() + float(d * TwipsPerPixel));
-  f.SetFormTop(f.FormTop() + float(d * TwipsPerPixel));
 }
 
 void XcbHost::activate_window(xcb_window_t id) {
@@ -671,88 +591,33 @@ void XcbHost::activate_window(xcb_window_t id) {
   xcb_flush(m_c);
 }
 
-void XcbHost::form_took_over(Form& f) {
-  if (Window* w = window_for(f.hWnd()); w && w->mapped) activate_window(w->id);
-}
-
-void XcbHost::form_hidden(Form& f) {
-  for (std::size_t i = 0; i < m_windows.size(); ++i)
-    if (m_windows[i]->form == f.hWnd()) return destroy(i);
-}
-
-void XcbHost::form_moved(Form& f) {
-  if (m_adopting) return;
-  if (Window* w = window_for(f.hWnd())) sync_geometry(*w, f);
-}
-
-void XcbHost::invalidated(Form& f) {
-  if (Window* w = window_for(f.hWnd())) w->dirty = true;
-}
-
-void XcbHost::sync_geometry(Window& w, Form& f) {
-  if (!w.id) return;
-  const Point at = outer_of(f);
-  const int cw = std::max(1, f.client_width()), ch = std::max(1, f.client_height());
+void XcbHost::configure(Window& window, Form& f, bool move, bool resize) {
+  XcbWindow& w = of(window);
   std::uint16_t mask = 0;
   std::uint32_t values[4];
   int n = 0;
-  if (at.x != w.at.x || at.y != w.at.y) {
+  if (move) {
+    const Point at = physical_outer(w);
     mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
     values[n++] = std::uint32_t(at.x);
     values[n++] = std::uint32_t(at.y);
-    w.at = at;
   }
-  if (cw != w.width || ch != w.height) {
+  if (resize) {
     mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-    values[n++] = std::uint32_t(cw * m_scale);
-    values[n++] = std::uint32_t(ch * m_scale);
-    w.width = cw;
-    w.height = ch;
-    w.shown = Picture();
-    w.dirty = true;
-    set_hints(w, f);  // the fixed size follows
+    values[n++] = std::uint32_t(w.width * m_scale);
+    values[n++] = std::uint32_t(w.height * m_scale);
   }
-  if (mask) xcb_configure_window(m_c, w.id, mask, values);
+  // The fixed size follows, and before the mapping the place asked for too.
+  if (resize || !w.mapped) set_hints(w, f);
+  xcb_configure_window(m_c, w.id, mask, values);
 }
 
 // ---------------------------------------------------------------- presenting
 
-void XcbHost::present() {
-  const std::uint64_t now = now_ms();
-  for (std::size_t i = 0; i < m_windows.size();) {
-    Window& w = *m_windows[i];
-    Form* f = form_of(w);
-    if (!f || !f->is_shown()) {
-      destroy(i);
-      continue;
-    }
-    present(w, *f, now);
-    ++i;
-  }
-  xcb_flush(m_c);
-}
-
-void XcbHost::present(Window& w, Form& f, std::uint64_t now) {
-  if (!w.id) return;  // still composing: not revealed yet
-  if (f.Caption() != w.title) set_title(w, f.Caption());
-  sync_geometry(w, f);
-  if (!w.dirty && now < w.composed_at + kRecheckMs) {
-    w.recheck = true;
-    return;
-  }
-  w.dirty = false;
-  w.recheck = false;
-  w.composed_at = now;
-  Picture pic = f.render(false);
-  auto box = changed_bounds(w.shown, pic);
-  if (!box || box->width() <= 0 || box->height() <= 0) return;
-  put_pixels(w, pic, *box);
-  w.shown = std::move(pic);
-}
-
 // The rectangle's pixels (&H00BBGGRR) in the screen's format, enlarged by the scale, in as few
 // PutImage requests as the server's request size allows.
-void XcbHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
+void XcbHost::put_pixels(Window& window, const Picture& pic, const Rect& box) {
+  const XcbWindow& w = of(window);
   const int s = m_scale;
   const int left = std::max(0, box.left), top = std::max(0, box.top);
   const int right = std::min(box.right, pic.Width()), bottom = std::min(box.bottom, pic.Height());
@@ -783,38 +648,25 @@ void XcbHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
 
 // ---------------------------------------------------------------- loop
 
-int XcbHost::wait_limit(std::optional<std::uint64_t> next_due) {
-  const std::uint64_t now = now_ms();
-  std::uint64_t limit = owner().has_idle_handler() ? kIdleSleepMs : kMaxWaitMs;
-  if (!m_stash.empty()) return 0;
-  if (next_due) {
-    const std::uint64_t due = std::max(*next_due, m_timer_round_at + kTimerResolutionMs);
-    limit = due > now ? std::min(limit, due - now) : 0;
+bool XcbHost::events_ready() {
+  if (!m_stash.empty()) return true;
+  if (xcb_generic_event_t* e = xcb_poll_for_queued_event(m_c)) {
+    m_stash.push_back(e);
+    return true;
   }
-  for (const auto& w : m_windows) {
-    if (w->dirty) return 0;
-    const std::uint64_t recheck_at = w->composed_at + kRecheckMs;
-    if (w->recheck) limit = std::min(limit, recheck_at > now ? recheck_at - now : 0);
-  }
-  return int(limit);
+  return false;
 }
 
-bool XcbHost::wait(std::optional<std::uint64_t> next_due) {
-  const int limit = wait_limit(next_due);
-  if (limit > 0) {
-    xcb_flush(m_c);
-    if (xcb_generic_event_t* e = xcb_poll_for_queued_event(m_c)) {
-      m_stash.push_back(e);
-    } else {
-      // The connection, and the accessibility bus when a bridge listens on it.
-      std::vector<pollfd> fds{{xcb_get_file_descriptor(m_c), POLLIN, 0}};
-      for (int fd : watched_fds()) fds.push_back({fd, POLLIN, 0});
-      ::poll(fds.data(), nfds_t(fds.size()), limit);
-    }
+void XcbHost::sleep(int limit) {
+  xcb_flush(m_c);
+  if (xcb_generic_event_t* e = xcb_poll_for_queued_event(m_c)) {
+    m_stash.push_back(e);
+    return;
   }
-  pump();
-  if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
-  return true;  // a window is open while anyone waits here: never give up the loop
+  // The connection, and the accessibility bus when a bridge listens on it.
+  std::vector<pollfd> fds{{xcb_get_file_descriptor(m_c), POLLIN, 0}};
+  for (int fd : watched_fds()) fds.push_back({fd, POLLIN, 0});
+  ::poll(fds.data(), nfds_t(fds.size()), limit);
 }
 
 xcb_generic_event_t* XcbHost::next_event() {
@@ -836,15 +688,6 @@ void XcbHost::pump() {
     std::fputs("X connection broken\n", stderr);
     std::exit(1);
   }
-}
-
-int XcbHost::work_in_ms(std::optional<std::uint64_t> next_due) {
-  if (!m_stash.empty()) return 0;
-  if (xcb_generic_event_t* e = xcb_poll_for_queued_event(m_c)) {
-    m_stash.push_back(e);
-    return 0;
-  }
-  return wait_limit(next_due);
 }
 
 void XcbHost::handle(xcb_generic_event_t* e) {
@@ -938,7 +781,7 @@ void XcbHost::handle(xcb_generic_event_t* e) {
 // before the window manager mapped it): the frame on screen is sent again, not composed anew.
 // The first exposure is also when the window's icon follows.
 void XcbHost::handle_expose(const xcb_expose_event_t& e) {
-  Window* w = window_by_id(e.window);
+  XcbWindow* w = window_by_id(e.window);
   if (!w) return;
   const int s = m_scale;
   if (w->shown.Width() > 0) {
@@ -958,7 +801,7 @@ void XcbHost::handle_expose(const xcb_expose_event_t& e) {
 }
 
 // _NET_WM_ICON: width, height, then ARGB pixels, transparent where the mask is not black.
-void XcbHost::set_icon(Window& w, Form& f) {
+void XcbHost::set_icon(XcbWindow& w, Form& f) {
   if (!f.window_icon) return;
   const Picture& icon = *f.window_icon;
   const Picture* mask = f.window_icon_mask.get();
@@ -977,7 +820,7 @@ void XcbHost::set_icon(Window& w, Form& f) {
 }
 
 void XcbHost::handle_focus(xcb_window_t id) {
-  Window* w = window_by_id(id);
+  XcbWindow* w = window_by_id(id);
   Form* f = w ? form_of(*w) : nullptr;
   if (!f) return;
   Form* modal = owner().modal_form();
@@ -1060,15 +903,14 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
       case XKB_COMPOSE_NOTHING: plain_text(); break;
     }
   }
-  // Control characters (Enter, Backspace, Tab, Esc) are keys, not typing.
-  if (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f) return;
+  if (!is_typed_text(text)) return;
   owner().input_text(text);
 }
 
 void XcbHost::handle_client_message(const xcb_client_message_event_t& e) {
   if (e.type != m_atoms[Atom::WM_PROTOCOLS] || e.data.data32[0] != m_atoms[Atom::WM_DELETE_WINDOW])
     return;
-  Window* w = window_by_id(e.window);
+  XcbWindow* w = window_by_id(e.window);
   Form* f = w ? form_of(*w) : nullptr;
   if (!f) return;
   Form* modal = owner().modal_form();
@@ -1084,47 +926,33 @@ void XcbHost::handle_client_message(const xcb_client_message_event_t& e) {
 // manager's frame gives the place in the frame, and managers differ in what their synthetic
 // events say (the reference point of the window's gravity, or the client area).
 void XcbHost::handle_configure(const xcb_configure_notify_event_t& e) {
-  Window* w = window_by_id(e.window);
+  XcbWindow* w = window_by_id(e.window);
   if (!w || !form_of(*w)) return;
+  adopt_client_position(e.window);
+}
+
+// The form follows where the server now has the window's client area (physical pixels).
+void XcbHost::adopt_client_position(xcb_window_t id) {
+  XcbWindow* w = window_by_id(id);
+  Form* f = w ? form_of(*w) : nullptr;
+  if (!f) return;
   Reply<xcb_translate_coordinates_reply_t> t{xcb_translate_coordinates_reply(
-      m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
-  if (t) adopt_position(*w, {t->dst_x, t->dst_y});
-}
-
-void XcbHost::adopt_position(Window& w, Point client) {
-  Form* f = form_of(w);
-  const Point at{client.x - m_frame.left * m_scale, client.y - m_frame.top * m_scale};
-  if (!f || (at.x == w.at.x && at.y == w.at.y)) return;
-  w.at = at;
-  const Point logical = to_logical(at.x, at.y);
-  // The form follows the window: no move back in between (the left edge set, the top not yet).
-  m_adopting = true;
-  f->SetFormLeft(float(logical.x * TwipsPerPixel));
-  f->SetFormTop(float(logical.y * TwipsPerPixel));
-  m_adopting = false;
-}
-
-// Where the window is asked to go: the top left corner of its frame (the window manager keeps
-// that corner where it is asked for, with the client area inside), in physical pixels.
-Point XcbHost::outer_of(Form& f) const {
-  const Point origin = owner().client_origin(f);
-  return {(origin.x - m_frame.left) * m_scale, (origin.y - m_frame.top) * m_scale};
+      m_c, xcb_translate_coordinates(m_c, id, m_screen->root, 0, 0), nullptr)};
+  if (t) adopt_position(*w, *f, {t->dst_x, t->dst_y});
 }
 
 // The window manager's frame: the form's outer rectangle includes it from now on; the window
 // stays where it is and the form's position follows.
 void XcbHost::handle_property(const xcb_property_notify_event_t& e) {
   if (e.atom != m_atoms[Atom::NET_FRAME_EXTENTS]) return;
-  Window* w = window_by_id(e.window);
+  XcbWindow* w = window_by_id(e.window);
   if (!w) return;
   Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(
       m_c, xcb_get_property(m_c, 0, e.window, e.atom, XCB_ATOM_CARDINAL, 0, 4), nullptr)};
   if (!r || xcb_get_property_value_length(r.p) != 16) return;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.p));
   m_frame = {int(v[0]) / m_scale, int(v[2]) / m_scale, int(v[1]) / m_scale, int(v[3]) / m_scale};
-  Reply<xcb_translate_coordinates_reply_t> t{xcb_translate_coordinates_reply(
-      m_c, xcb_translate_coordinates(m_c, e.window, m_screen->root, 0, 0), nullptr)};
-  if (t) adopt_position(*w, {t->dst_x, t->dst_y});
+  adopt_client_position(e.window);
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -1235,7 +1063,7 @@ void XcbHost::play(SoundRecord& sound) {
   }
   m_held_sound = sound.bytes;
   const bool composing = std::any_of(m_windows.begin(), m_windows.end(),
-                                     [](const auto& w) { return !w->id || w->icon_due; });
+                                     [](const auto& w) { return !w->made || w->icon_due; });
   if (!composing) play_held_sound();
 }
 

@@ -96,4 +96,10 @@ bool is_modifier_keysym(std::uint32_t sym) {
   }
 }
 
+bool is_typed_text(std::string_view utf8) {
+  if (utf8.empty()) return false;
+  const auto first = static_cast<unsigned char>(utf8.front());
+  return first >= 0x20 && first != 0x7f;
+}
+
 }  // namespace vl::host

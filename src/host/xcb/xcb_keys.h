@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vl::host {
 
@@ -13,5 +14,9 @@ int virtual_key_of_keysym(std::uint32_t sym);
 
 // Modifier keys: their auto-repeat is dropped, as it means nothing for the key state.
 bool is_modifier_keysym(std::uint32_t sym);
+
+// Whether the UTF-8 text a key gives is typing: not empty and not a control character
+// (Enter, Backspace, Tab, Esc and Delete give one; they are keys, not typing).
+bool is_typed_text(std::string_view utf8);
 
 }  // namespace vl::host

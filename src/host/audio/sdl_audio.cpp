@@ -4,7 +4,7 @@
 // bits, mono) and SDL converts to the hardware's; any other WAVE format is converted to that
 // format with an audio stream first. Without a sound card the default drivers fail to open a
 // device: then the "dummy" driver takes over, which consumes the samples silently.
-#include "host/sdl/sdl_audio.h"
+#include "host/audio/sdl_audio.h"
 
 #include <fcntl.h>
 #include <unistd.h>

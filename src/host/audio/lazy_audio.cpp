@@ -1,12 +1,12 @@
 // SDL's audio on a thread of its own, loaded with the first sound.
-#include "host/sdl/lazy_audio.h"
+#include "host/audio/lazy_audio.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iterator>
 
-#include "host/sdl/sdl_audio.h"
+#include "host/audio/sdl_audio.h"
 
 namespace vl::host {
 

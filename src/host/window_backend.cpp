@@ -1,0 +1,246 @@
+// The policy of a back end with real top-level windows (window_backend.h).
+#include "host/window_backend.h"
+
+#include <algorithm>
+
+#include "host/damage.h"
+#include "host/host.h"
+
+namespace vl::host {
+
+using namespace window_loop;
+
+int cascade_offset(Point outer, const std::vector<Point>& taken) {
+  int step = 0;
+  auto occupied = [&](int k) {
+    const Point p{outer.x + k * kCascadeStep, outer.y + k * kCascadeStep};
+    return std::find(taken.begin(), taken.end(), p) != taken.end();
+  };
+  while (step < kMaxCascade && occupied(step)) ++step;
+  return step * kCascadeStep;
+}
+
+// ---------------------------------------------------------------- records
+
+WindowBackend::Window* WindowBackend::window_for(Handle form) const {
+  for (const auto& w : m_windows)
+    if (w->form == form) return w.get();
+  return nullptr;
+}
+
+Form* WindowBackend::form_of(const Window& w) const {
+  return dynamic_cast<Form*>(owner().widget(w.form));
+}
+
+Point WindowBackend::outer_of(const Form& f) const {
+  const Point origin = owner().client_origin(f);
+  return {origin.x - m_frame.left, origin.y - m_frame.top};
+}
+
+void WindowBackend::destroy(std::size_t index) {
+  unmake(*m_windows[index]);
+  m_windows.erase(m_windows.begin() + std::ptrdiff_t(index));
+}
+
+// ---------------------------------------------------------------- the form's life
+
+// The form's window is made when the form is revealed, at its final size and place: the window
+// manager sees no move or resize of it while the form composes itself.
+void WindowBackend::form_shown(Form& f) {
+  if (window_for(f.hWnd())) return;
+  auto w = new_window();
+  w->form = f.hWnd();
+  if (f.modal())
+    if (Form* active = owner().active_form(); active && active != &f) w->owner = active->hWnd();
+  m_windows.push_back(std::move(w));
+}
+
+void WindowBackend::form_revealed(Form& f) {
+  Window* w = window_for(f.hWnd());
+  if (!w || w->made) return;
+  w->width = std::max(1, f.client_width());
+  w->height = std::max(1, f.client_height());
+  w->outer = outer_of(f);
+  w->title = f.Caption();
+  if (!make(*w, f)) return;
+  w->made = true;
+  cascade(*w, f);  // still unmapped: it is mapped where it stays
+  map(*w, f);
+  w->outer = outer_of(f);  // the window manager's frame may be known now: no move for it
+  w->icon_due = true;
+  // Pixels sent before the window system maps the window may be lost: the first frame goes out
+  // now and again when the window is exposed.
+  present(*w, f, now_ms());
+  revealed(*w, f);
+}
+
+// A second box at the same place as another one (of this program or of another) moves right
+// and down until it stands free. All corners are asked for once: one round of questions to the
+// window system instead of one per step.
+void WindowBackend::cascade(Window& w, Form& f) {
+  std::vector<Point> taken;
+  for (const auto& o : m_windows)
+    if (o.get() != &w && o->made) taken.push_back(o->outer);
+  for (Point p : other_boxes(w)) taken.push_back(p);
+  const Point outer = outer_of(f);
+  const int d = cascade_offset(outer, taken);
+  if (d == 0) return;
+  m_adopting = true;
+  f.SetFormLeft(float((outer.x + d) * TwipsPerPixel));
+  f.SetFormTop(float((outer.y + d) * TwipsPerPixel));
+  m_adopting = false;
+  sync_geometry(w, f);
+}
+
+void WindowBackend::form_took_over(Form& f) {
+  // Without a window manager nobody hands the keyboard back to the owner of a closed dialog.
+  if (Window* w = window_for(f.hWnd()); w && w->made) raise(*w);
+}
+
+void WindowBackend::form_hidden(Form& f) {
+  for (std::size_t i = 0; i < m_windows.size(); ++i)
+    if (m_windows[i]->form == f.hWnd()) return destroy(i);
+}
+
+void WindowBackend::form_moved(Form& f) {
+  if (m_adopting) return;
+  Window* w = window_for(f.hWnd());
+  if (!w || !w->made) return;  // not yet revealed: the window is made where the form ends up
+  sync_geometry(*w, f);
+  if (w->off_desktop) w->dirty = true;  // it may have come into sight
+}
+
+void WindowBackend::invalidated(Form& f) {
+  if (Window* w = window_for(f.hWnd())) w->dirty = true;
+}
+
+// Moves and sizes the window when the form's outer position or client size changed since the
+// window was last placed; the window manager's frame does not count as a move.
+void WindowBackend::sync_geometry(Window& w, Form& f) {
+  if (!w.made) return;
+  const Point outer = outer_of(f);
+  const bool move = outer != w.outer;
+  w.outer = outer;
+  const int cw = std::max(1, f.client_width()), ch = std::max(1, f.client_height());
+  const bool resize = cw != w.width || ch != w.height;
+  if (resize) {
+    w.width = cw;
+    w.height = ch;
+    w.shown = Picture();  // a new surface: everything again
+    w.dirty = true;
+  }
+  if (move || resize) configure(w, f, move, resize);
+}
+
+void WindowBackend::adopt_position(Window& w, Form& f, Point client) {
+  const Point outer{client.x / m_scale - m_frame.left, client.y / m_scale - m_frame.top};
+  w.outer = outer;
+  if (outer == outer_of(f)) return;
+  // The form follows the window: no move back in between (the left edge set, the top not yet).
+  m_adopting = true;
+  f.SetFormLeft(float(outer.x * TwipsPerPixel));
+  f.SetFormTop(float(outer.y * TwipsPerPixel));
+  m_adopting = false;
+  w.outer = outer_of(f);
+}
+
+void WindowBackend::bring_modal_forward() {
+  Form* modal = owner().modal_form();
+  Window* m = modal ? window_for(modal->hWnd()) : nullptr;
+  if (!m || !m->made || now_ms() < m_refocused_at + kRefocusMs) return;
+  m_refocused_at = now_ms();
+  raise(*m);
+}
+
+// ---------------------------------------------------------------- presenting
+
+void WindowBackend::present() {
+  const std::uint64_t now = now_ms();
+  for (std::size_t i = 0; i < m_windows.size();) {
+    Window& w = *m_windows[i];
+    Form* f = form_of(w);
+    if (!f || !f->is_shown()) {  // the form went away without being hidden
+      destroy(i);
+      continue;
+    }
+    present(w, *f, now);
+    ++i;
+  }
+  after_present();
+}
+
+void WindowBackend::present(Window& w, Form& f, std::uint64_t now) {
+  if (!w.made) return;  // still composing: not revealed yet
+  if (f.Caption() != w.title) {
+    w.title = f.Caption();
+    set_title(w);
+  }
+  sync_geometry(w, f);
+  // A form moved wholly off the desktop: composing and sending the pixels of a window nobody
+  // can see is wasted.
+  if (off_desktop(f)) {
+    w.off_desktop = true;
+    w.dirty = w.recheck = false;
+    w.shown = Picture();
+    return;
+  }
+  if (w.off_desktop) {
+    w.off_desktop = false;
+    w.dirty = true;
+  }
+  if (!w.dirty && now < w.composed_at + kRecheckMs) {
+    w.recheck = true;
+    return;
+  }
+  w.dirty = false;
+  w.recheck = false;
+  w.composed_at = now;
+  Picture pic = f.render(false);
+  if (!begin_frame(w, f)) return;
+  auto box = changed_bounds(w.shown, pic);
+  if (!box || box->width() <= 0 || box->height() <= 0) return;
+  put_pixels(w, pic, *box);
+  w.shown = std::move(pic);
+  frame_sent(w, f);
+}
+
+bool WindowBackend::off_desktop(const Form& f) const {
+  const Point origin = owner().client_origin(f);
+  const Rect r{origin.x, origin.y, origin.x + f.client_width(), origin.y + f.client_height()};
+  return r.right <= m_desktop.left || r.left >= m_desktop.right || r.bottom <= m_desktop.top ||
+         r.top >= m_desktop.bottom;
+}
+
+// ---------------------------------------------------------------- loop
+
+int WindowBackend::wait_limit(std::optional<std::uint64_t> next_due) {
+  const std::uint64_t now = now_ms();
+  std::uint64_t limit = owner().has_idle_handler() ? kIdleSleepMs : kMaxWaitMs;
+  if (events_waiting()) return 0;
+  if (next_due) {
+    const std::uint64_t due = std::max(*next_due, m_timer_round_at + kTimerResolutionMs);
+    limit = due > now ? std::min(limit, due - now) : 0;
+  }
+  for (const auto& w : m_windows) {
+    if (!w->made) continue;
+    if (w->dirty) return 0;
+    const std::uint64_t recheck_at = w->composed_at + kRecheckMs;
+    if (w->recheck) limit = std::min(limit, recheck_at > now ? recheck_at - now : 0);
+  }
+  return int(limit);
+}
+
+bool WindowBackend::wait(std::optional<std::uint64_t> next_due) {
+  before_wait();
+  if (const int limit = wait_limit(next_due); limit > 0) sleep(limit);
+  pump();
+  if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
+  return true;  // a window is open while anyone waits here: never give up the loop
+}
+
+int WindowBackend::work_in_ms(std::optional<std::uint64_t> next_due) {
+  if (events_ready()) return 0;
+  return wait_limit(next_due);
+}
+
+}  // namespace vl::host
