@@ -79,10 +79,10 @@ int not_shown(const Request& req, Report& report, const std::string& why) {
   return req.exit_codes_zenity ? kExitZenityError : kExitNotShown;
 }
 
-// A box closed without a button (its title bar, Ctrl+C) gave no answer: nothing is printed,
+// A box closed from its title bar (or by Ctrl+C) gave no answer: nothing is printed,
 // so that a script reading the first line never takes an empty line for a caption.
 void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
-  if (!r.button && !r.open) return;
+  if (r.reason && (*r.reason == "title-bar" || *r.reason == "interrupt")) return;
   std::string out = r.button.value_or("") + "\n";
   std::vector<std::size_t> next(vl::element_kind_rows().size(), 0);
   for (const vl::ElementKind kind : kinds) {

@@ -553,7 +553,7 @@ class TerminalLooks(unittest.TestCase):
 
     def test_a_locale_without_the_characters_shows_question_marks_and_decodes_typing(self):
         env = {"LANG": "C", "LC_ALL": "C"}
-        p = self.pane("--buttons", "okcancel", "--text",
+        p = self.pane("--buttons", "okcancel", "--focus", "default", "--text",
                       "Bitte wählen: <Obj Text Name='t' Value='' Width='280' Height='0' Align='0'>", env=env)
         p.wait_for("Abbrechen")
         self.assertIn("Bitte w?hlen:", p.screen())
