@@ -100,8 +100,9 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   c.timed_out = r.reason && *r.reason == "timeout";
   c.escape = r.escape;
   for (const ZenityOutputField& f : plan.fields)
-    c.values.push_back(
-        value_of(r.values.of(vl::element_kind_index(vl::ElementKind::Text)), f.element));
+    c.values.push_back(value_of(r.values.of(vl::element_kind_index(
+                                    f.secret ? vl::ElementKind::Password : vl::ElementKind::Text)),
+                                f.element));
   for (const ZenityRow& row : plan.rows)
     c.values.push_back(value_of(r.values.of(vl::element_kind_index(
                                     row.check ? vl::ElementKind::Check : vl::ElementKind::Option)),

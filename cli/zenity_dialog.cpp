@@ -38,6 +38,7 @@ constexpr KindDefaults kDefaults[] = {
     {K::List, "Select items from the list", "Select items from the list below.", 0},
     {K::Forms, "zenity", "Forms dialog", 0},
     {K::TextInfo, "Text View", "", 0},
+    {K::Password, "zenity", "Type your password", 0},
     {K::Progress, "Progress", "Running...", 0},
 };
 
@@ -211,26 +212,50 @@ std::string text_field_tag(const std::string& name, int width) {
          "' Height='0' Align='0'>";
 }
 
+// A password field: its text shows as bullets and is never copied out.
+std::string password_field_tag(const std::string& name, int width) {
+  return "<Obj Password Name='" + name + "' Value='' Width='" + std::to_string(width) + "'>";
+}
+
 constexpr int kEntryWidth = 250;
 constexpr int kFormFieldWidth = 180;
 
 void plan_entry(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
-  if (z.hide_text) throw ZenityRefusal("--hide-text needs a password field, which the box lacks");
   if (!z.rest.empty())
     throw ZenityRefusal("an entry with a drop-down list needs a combo box, which the box lacks");
-  m = without_tag_starts(m) + "\n" + text_field_tag("entry", kEntryWidth);
-  plan.fields.push_back({"entry", z.entry_text.value_or("")});
+  m = without_tag_starts(m) + "\n" +
+      (z.hide_text ? password_field_tag("entry", kEntryWidth)
+                   : text_field_tag("entry", kEntryWidth));
+  plan.fields.push_back({"entry", z.entry_text.value_or(""), z.hide_text});
+}
+
+// The password dialog: a password field, with --username a text field above it; zenity
+// prints "user|password".
+void plan_password(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  std::string text = without_tag_starts(m);
+  if (z.username) {
+    text += "\nUsername: " + text_field_tag("username", kFormFieldWidth);
+    plan.fields.push_back({"username", "", false});
+  }
+  text += "\nPassword: " + password_field_tag("password", kFormFieldWidth);
+  plan.fields.push_back({"password", "", true});
+  m = text;
+  plan.timeout_status = kZenityCancel;
+  plan.prints_on_timeout = false;
 }
 
 void plan_forms(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   std::string text = without_tag_starts(m);
   int n = 0;
   for (const ZenityField& f : z.fields) {
-    if (f.kind != ZenityField::Kind::Entry)
-      throw ZenityRefusal("forms: only --add-entry fields can be shown so far");
+    const bool secret = f.kind == ZenityField::Kind::Password;
+    if (f.kind != ZenityField::Kind::Entry && !secret)
+      throw ZenityRefusal("forms: only --add-entry and --add-password fields can be shown so far");
     const std::string name = "field" + std::to_string(++n);
-    text += "\n" + without_tag_starts(f.label) + " " + text_field_tag(name, kFormFieldWidth);
-    plan.fields.push_back({name, ""});
+    text += "\n" + without_tag_starts(f.label) + " " +
+            (secret ? password_field_tag(name, kFormFieldWidth)
+                    : text_field_tag(name, kFormFieldWidth));
+    plan.fields.push_back({name, "", secret});
   }
   m = text;
   if (z.separator) plan.separator = *z.separator;
@@ -331,6 +356,7 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
     case K::Forms: plan_forms(z, m, plan); break;
     case K::List: plan_list(z, m, plan); break;
     case K::Progress: plan_progress(z, m, plan); break;
+    case K::Password: plan_password(z, m, plan); break;
     case K::TextInfo:
       plan_text_info(z, m, plan);
       if (!box.width && !z.no_wrap) box.width = kTextInfoWidth;
@@ -340,7 +366,7 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
   std::string text = lf_to_crlf(m);
   box.text_faces = take_faces(text);
   box.text = std::move(text);
-  plan.prints_on_timeout = !plan.fields.empty() || !plan.rows.empty();
+  if (z.kind != K::Password) plan.prints_on_timeout = !plan.fields.empty() || !plan.rows.empty();
   plan_buttons(z, plan);
   return plan;
 }
@@ -387,7 +413,7 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
     return plan.fields.empty() ? std::string() : out + "\n";
   };
   if (close.timed_out)
-    return {plan.prints_on_timeout ? print_values() : std::string(), kZenityTimeout};
+    return {plan.prints_on_timeout ? print_values() : std::string(), plan.timeout_status};
   if (close.escape) return {"", kZenityCancel};
   for (std::size_t i = 0; i < plan.buttons.size(); ++i) {
     if (zenity_button_result(plan, int(i + 1)) != close.result) continue;

@@ -30,6 +30,7 @@ struct ZenityButton {
 struct ZenityOutputField {
   std::string element;
   std::string initial;  // its text when the box opens
+  bool secret = false;  // a password field (else a text field)
 };
 
 // A row of a list: the element that chooses it and what is printed when it is chosen.
@@ -46,6 +47,7 @@ struct ZenityPlan {
   std::vector<ZenityRow> rows;
   std::string separator = "|";  // between the printed fields
   bool prints_on_timeout = false;
+  int timeout_status = 5;  // zenity's password dialog answers a timeout with 1
   // A text info's "I read and agree" check box: OK counts only with it ticked.
   std::optional<std::string> agreement;
   // A progress dialog: the counter that shows the percentage, read from standard input.

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libstb-dev
-  libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb-imdkit-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-dejavu-core libharfbuzz-dev libfribidi-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
@@ -17,6 +17,7 @@ PACKAGES=(
   lintian python3-pip python3-venv python3-setuptools python3-wheel
   openbox weston libdecor-0-plugin-1-cairo
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus-daemon python3-pyatspi
+  fcitx5 fcitx5-chinese-addons
 )
 
 missing=()

@@ -225,3 +225,35 @@ TEST(SpokenCaption, DropsTheAccessKeyMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccessibleTest, APasswordABarAndASliderAreToldWithTheirRolesAndValues) {
+  std::vector<Node> nodes;
+  then([&] { nodes = read_box(); });
+  ctl->Show({.sText = "PIN <Obj Password Name='pin' Value='geheim'> Stand "
+                      "<Obj Progress Name='p' Value='40'> Tempo <Obj Slider Name='s' Value='7' "
+                      "Min='0' Max='10'>"});
+  const Node* pin = nullptr;
+  const Node* bar = nullptr;
+  const Node* slider = nullptr;
+  for (const Node& n : nodes) {
+    if (n.info.role == AccessibleRole::PasswordText) pin = &n;
+    if (n.info.role == AccessibleRole::ProgressBar) bar = &n;
+    if (n.info.role == AccessibleRole::Slider) slider = &n;
+    EXPECT_EQ(n.info.text.find("geheim"), std::string::npos)
+        << "the tree tells the password in " << n.info.name;
+  }
+  ASSERT_TRUE(pin && bar && slider) << "a new kind is missing from the tree";
+  EXPECT_EQ(pin->info.name, "PIN") << "the password field is not named by the words before it";
+  EXPECT_EQ(pin->info.text, "●●●●●●");
+  EXPECT_EQ(bar->info.name, "Stand");
+  EXPECT_TRUE(bar->info.has_value);
+  EXPECT_EQ(bar->info.value, 40);
+  EXPECT_EQ(bar->info.max_value, 100);
+  EXPECT_EQ(slider->info.name, "Tempo");
+  EXPECT_EQ((std::tuple{slider->info.value, slider->info.min_value, slider->info.max_value}),
+            (std::tuple{7.0, 0.0, 10.0}));
+}
+
+}  // namespace

@@ -152,3 +152,52 @@ TEST(TerminalColors, EachDepthGetsItsNearestColour) {
 
 }  // namespace
 }  // namespace vl
+
+#include "host/tty/tty_screen.h"
+
+namespace vl {
+namespace {
+
+// A canvas that keeps the characters painted, one string per row.
+class TextCanvas final : public host::tty::Canvas {
+ public:
+  int rows() const override { return 24; }
+  int columns() const override { return 80; }
+  void wipe() override { m_rows.assign(24, std::wstring(80, L' ')); }
+  void glyph(int row, int col, wchar_t c, unsigned, int) override {
+    if (row >= 0 && row < 24 && col >= 0 && col < 80)
+      m_rows[std::size_t(row)][std::size_t(col)] = c;
+  }
+  void edge(int, int, host::tty::Edge, int) override {}
+  void show_cursor(int, int) override {}
+  bool shows(std::wstring_view text) const {
+    for (const std::wstring& r : m_rows)
+      if (r.find(text) != std::wstring::npos) return true;
+    return false;
+  }
+
+ private:
+  std::vector<std::wstring> m_rows = std::vector<std::wstring>(24, std::wstring(80, L' '));
+};
+
+TEST_F(BoxCells, APasswordProgressBarAndSliderShowAsStarsABarAndALine) {
+  const CellBox b = cells(
+      "<Obj Password Name='p' Value='abc' Width='60'> <Obj Progress Name='g' Value='50' "
+      "Width='60'> <Obj Slider Name='s' Value='0' Width='100'>",
+      vorlane::cMIOKOnly, 0, 80);
+  TextCanvas canvas;
+  host::tty::paint_box(canvas, b, host::tty::Palette(host::tty::ColorDepth::None), true);
+  EXPECT_TRUE(canvas.shows(L"***")) << "the password does not show a star per character";
+  EXPECT_FALSE(canvas.shows(L"abc")) << "the terminal shows the password";
+  const auto bars = of_kind(b, CellItem::Kind::Progress);
+  ASSERT_EQ(bars.size(), 1u);
+  const int inner = bars[0]->width - 2, stars = (inner + 1) / 2;  // half, rounded up
+  EXPECT_TRUE(canvas.shows(L"[" + std::wstring(std::size_t(stars), L'*') +
+                           std::wstring(std::size_t(inner - stars), L' ') + L"]"))
+      << "half a bar does not fill half its cells";
+  EXPECT_TRUE(canvas.shows(L"[|---")) << "a slider at its Min does not show its thumb first";
+  EXPECT_TRUE(canvas.shows(L"] 0")) << "the slider's value is not written after its line";
+}
+
+}  // namespace
+}  // namespace vl

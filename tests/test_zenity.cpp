@@ -229,6 +229,18 @@ TEST(ZenityBox, EntryTextReachesTheFieldWhateverItHolds) {
   EXPECT_EQ(plan({"--entry", "--timeout=3"}).box.timeout->button, "first");
 }
 
+TEST(ZenityBox, SecretsGoIntoPasswordFields) {
+  const vlcli::ZenityPlan e = plan({"--entry", "--hide-text"});
+  EXPECT_NE(e.box.text->find("<Obj Password Name='entry'"), std::string::npos);
+  ASSERT_EQ(e.fields.size(), 1u);
+  EXPECT_TRUE(e.fields[0].secret);
+  const vlcli::ZenityPlan f = plan({"--forms", "--add-entry=Name", "--add-password=PIN"});
+  ASSERT_EQ(f.fields.size(), 2u);
+  EXPECT_FALSE(f.fields[0].secret);
+  EXPECT_TRUE(f.fields[1].secret);
+  EXPECT_NE(f.box.text->find("PIN <Obj Password Name='field2'"), std::string::npos);
+}
+
 TEST(ZenityBox, TextInfoShowsItsFileAndAsksForTheTick) {
   ZenityRequest z = parse({"--text-info", "--checkbox=I agree"});
   z.text = "Lizenz <obj";  // what the command read from the file
@@ -295,6 +307,9 @@ TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
       {{"--entry"}, {2, false, false, {"Anna"}}, "", 1},
       {{"--entry"}, {1, true, false, {"Anna"}}, "Anna\n", 5},
       {{"--forms", "--add-entry=A", "--add-entry=B"}, {1, false, false, {"x", "y"}}, "x|y\n", 0},
+      {{"--password"}, {1, false, false, {"geheim"}}, "geheim\n", 0},
+      {{"--password", "--username"}, {1, false, false, {"anna", "geheim"}}, "anna|geheim\n", 0},
+      {{"--password"}, {1, true, false, {"geheim"}}, "", 1},  // zenity's own answer to a timeout
       {{"--forms", "--add-entry=A", "--add-entry=B", "--separator=,"},
        {1, false, false, {"x", ""}},
        "x,\n",

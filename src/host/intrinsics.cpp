@@ -541,6 +541,21 @@ void TextBox::on_got_focus() {
 
 void TextBox::on_lost_focus() { invalidate(); }
 
+Point TextBox::caret_point() const {
+  FontRef fb;
+  const vl::Font& f = font_or_default(Font, fb);
+  TextLines tl = split_lines(m_text, MultiLine);
+  const int lh = std::max(1, text_height(f));
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < tl.starts.size(); ++i)
+    if (tl.starts[i] <= m_caret) row = i;
+  const auto& line = tl.lines[row];
+  const int cx = text_width(f, join(line, 0, std::size_t(m_caret - tl.starts[row])));
+  const int x = 2 - m_scroll_x + line_offset(int(row)) + cx;
+  const int y = text_top(MultiLine, rect().height(), lh) + int(row) * lh - m_scroll_y + lh;
+  return {x, y};
+}
+
 void TextBox::on_paint() {
   Surface& s = surface();
   const int w = s.ScaleWidth(), h = s.ScaleHeight();

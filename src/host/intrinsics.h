@@ -106,6 +106,9 @@ class TextBox : public Widget {
   std::int32_t SelLength() const { return m_sel_length; }
   // Where the caret stands: at one end of the selection.
   std::int32_t caret() const { return m_caret; }
+  // The foot of the caret in the box's own pixels, as the last paint placed it: where an input
+  // method puts its composing text and candidates.
+  Point caret_point() const;
   void SetSelStart(std::int32_t s);
   void SetSelLength(std::int32_t n);
   std::string SelText() const;

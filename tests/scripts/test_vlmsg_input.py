@@ -238,6 +238,119 @@ class PrimarySelection(unittest.TestCase):
             box.kill()
 
 
+FCITX_PROFILE = """[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=pinyin
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=pinyin
+Layout=
+
+[GroupOrder]
+0=Default
+"""
+FCITX_ADDONS = "xcb,xim,pinyin,keyboard,punctuation,pinyinhelper,spell,quickphrase,fullwidth,chttrans"
+
+
+def xim_servers():
+    return subprocess.run(["xprop", "-root", "XIM_SERVERS"], capture_output=True, text=True,
+                          timeout=TIMEOUT).stdout
+
+
+def maps_of(pid):
+    with open("/proc/%d/maps" % pid) as f:
+        return f.read()
+
+
+class WithoutInputMethod(unittest.TestCase):
+    def test_a_text_field_loads_no_input_method_library_without_a_server(self):
+        box = Box(20)
+        try:
+            sdl.xdo("type", "--delay", 30, "abc")
+            time.sleep(0.3)
+            self.assertNotIn("libxcb-imdkit", maps_of(box.run.proc.pid))
+            self.assertEqual(box.text(), "abc")
+        finally:
+            box.kill()
+
+
+@unittest.skipUnless(shutil.which("fcitx5"), "fcitx5 is missing (scripts/setup.sh installs it)")
+class InputMethod(unittest.TestCase):
+    """fcitx5 with its pinyin engine, spoken to over XIM as zenity speaks to it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.home = tempfile.mkdtemp(prefix="vl-fcitx-")
+        os.makedirs(os.path.join(cls.home, "config", "fcitx5"))
+        with open(os.path.join(cls.home, "config", "fcitx5", "profile"), "w") as f:
+            f.write(FCITX_PROFILE)
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(cls.home, "config"),
+                   XDG_DATA_HOME=os.path.join(cls.home, "data"), XDG_CACHE_HOME=os.path.join(cls.home, "cache"))
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        cls.log = open(os.path.join(cls.home, "fcitx5.log"), "wb")
+        cls.fcitx = subprocess.Popen(["fcitx5", "--disable=all", "--enable=" + FCITX_ADDONS], env=env,
+                                     stdout=cls.log, stderr=cls.log)
+        deadline = time.monotonic() + 60  # a loaded machine takes its time to load the dictionaries
+        while "@server=fcitx" not in xim_servers():
+            if cls.fcitx.poll() is not None or time.monotonic() > deadline:
+                cls.tearDownClass()
+                raise AssertionError("fcitx5 did not register its XIM server")
+            time.sleep(0.2)
+        time.sleep(1.0)  # its engines are loaded after the server is registered
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.fcitx.poll() is None:
+            cls.fcitx.terminate()
+            try:
+                cls.fcitx.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                cls.fcitx.kill()
+                cls.fcitx.wait()
+        cls.log.close()
+        shutil.rmtree(cls.home, ignore_errors=True)
+
+    def compose(self):
+        """Switches pinyin on and types "nihao" and the space that picks the first candidate."""
+        sdl.xdo("key", "ctrl+space")
+        time.sleep(0.5)
+        sdl.xdo("type", "--delay", 80, "nihao")
+        time.sleep(0.5)
+        sdl.xdo("key", "space")
+        time.sleep(0.5)
+
+    @unittest.skipIf(e2e.BACKEND == "sdl", "SDL speaks to input methods through its own D-Bus modules")
+    def test_pinyin_types_chinese_into_the_field_as_in_zenity(self):
+        box = Box(30, env={"XMODIFIERS": "@im=fcitx"})
+        try:
+            self.compose()
+            self.assertIn("libxcb-imdkit", maps_of(box.run.proc.pid), "the input method library is loaded")
+            self.assertEqual(box.text(), "你好")
+        finally:
+            box.kill()
+        if shutil.which("zenity"):
+            title = "zenity-im-%d" % os.getpid()
+            env = dict(os.environ, GTK_IM_MODULE="xim", XMODIFIERS="@im=fcitx")
+            proc = subprocess.Popen(["zenity", "--entry", "--title", title, "--text", "Name"], stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, env=env)
+            try:
+                e2e.give_focus(e2e.find_window(title, proc))
+                time.sleep(0.5)
+                self.compose()
+                sdl.xdo("key", "Return")
+                out, _ = proc.communicate(timeout=TIMEOUT * 3)
+                self.assertEqual(out.decode("utf-8").rstrip("\n"), "你好", "zenity types the same")
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.communicate()
+
+
 def main():
     for tool in ("xdotool", "setxkbmap", "xwininfo", "import"):
         if not shutil.which(tool):

@@ -20,6 +20,8 @@
 //      dropped); typed text dropped while Ctrl or Alt is held. Dead keys and compose
 //      sequences through xkbcommon's compose table of the user's locale, loaded the first time
 //      a text field takes the focus (most boxes have none)
+//  [x] input methods (XIM, over the spot) through libxcb-imdkit, loaded the first time a text
+//      field takes the focus while an input method server is registered (xcb_im.h)
 //  [x] mouse moves and buttons (left, right, middle) in screen coordinates
 //  [x] the clipboard through the CLIPBOARD selection (UTF8_STRING, STRING, TARGETS); the text
 //      is gone when the program ends (no clipboard manager is asked to keep it). Text selected
@@ -55,10 +57,12 @@
 #include <deque>
 
 #include "host/audio/lazy_audio.h"
+#include "host/intrinsics.h"
 #include "host/scale.h"
 #include "host/window_backend.h"
 #include "host/x11/x11_hints.h"
 #include "host/xcb/xcb_atoms.h"
+#include "host/xcb/xcb_im.h"
 #include "host/xcb/xcb_keys.h"
 
 namespace vl::host {
@@ -163,7 +167,10 @@ class XcbHost final : public WindowBackend {
   bool events_waiting() override { return !m_stash.empty(); }
   bool events_ready() override;
   void sleep(int ms) override;
-  void after_present() override { xcb_flush(m_c); }
+  void after_present() override {
+    if (m_im) follow_caret();  // the caret moves with what changed on the screen
+    xcb_flush(m_c);
+  }
 
   XcbWindow* window_by_id(xcb_window_t id);
   void set_hints(XcbWindow& w, Form& f);
@@ -174,6 +181,9 @@ class XcbHost final : public WindowBackend {
   xcb_generic_event_t* next_event();
   void handle(xcb_generic_event_t* e);
   void handle_key(const xcb_key_press_event_t& e, bool down);
+  void start_input_method();
+  Form* text_form() const;
+  void follow_caret();
   std::pair<xkb_keysym_t, xkb_keysym_t> core_keysyms(xkb_keycode_t code);
   void remember_core_keysyms(xcb_keycode_t first, std::uint8_t count);
   void handle_client_message(const xcb_client_message_event_t& e);
@@ -212,6 +222,9 @@ class XcbHost final : public WindowBackend {
   xkb_compose_table* m_compose_table = nullptr;
   xkb_compose_state* m_compose = nullptr;
   bool m_compose_tried = false;
+  std::unique_ptr<XcbInputMethod> m_im;  // an input method, once a text field took the focus
+  bool m_im_tried = false;
+  bool m_im_replay = false;  // a key the input method passed back
   bool m_keys_down[256] = {};
   std::pair<xkb_keysym_t, xkb_keysym_t> m_core_syms[256] =
       {};  // from the latest core mapping changes
@@ -274,6 +287,7 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
 }
 
 XcbHost::~XcbHost() {
+  m_im.reset();  // it says goodbye to the input method over the connection
   while (!m_windows.empty()) destroy(m_windows.size() - 1);
   for (auto* e : m_stash) std::free(e);
   if (m_compose) xkb_compose_state_unref(m_compose);
@@ -337,6 +351,13 @@ void XcbHost::update_keymap() {
 // Compose sequences need the locale's table (Debian's en_US one is half a megabyte): it is
 // read the first time a text field takes the focus, not for boxes without one.
 void XcbHost::text_focus(bool on) {
+  if (on && !m_im_tried) start_input_method();
+  if (m_im) {
+    Form* f = text_form();
+    Window* w = on && f ? window_for(f->hWnd()) : nullptr;
+    m_im->focus(w ? of(*w).id : 0);
+    follow_caret();
+  }
   if (!on || m_compose_tried) return;
   if (!m_xkb) {
     update_keymap();
@@ -351,6 +372,40 @@ void XcbHost::text_focus(bool on) {
   m_compose_table = xkb_compose_table_new_from_locale(m_xkb, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
   if (m_compose_table)
     m_compose = xkb_compose_state_new(m_compose_table, XKB_COMPOSE_STATE_NO_FLAGS);
+}
+
+// The form whose keys the user types: the modal one, else the active one.
+Form* XcbHost::text_form() const {
+  Form* f = owner().modal_form();
+  return f ? f : owner().active_form();
+}
+
+// The input method library is loaded only when a server is there to speak to.
+void XcbHost::start_input_method() {
+  m_im_tried = true;
+  if (!XcbInputMethod::server_registered(m_c, m_screen->root)) return;
+  int screen_no = 0;
+  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_c)); it.rem; xcb_screen_next(&it))
+    if (it.data->root == m_screen->root) break;
+    else ++screen_no;
+  XcbInputMethod::Events events;
+  events.commit = [this](const std::string& text) { owner().input_text(text); };
+  events.key = [this](const xcb_key_press_event_t& e) {
+    m_im_replay = true;
+    handle_key(e, (e.response_type & 0x7f) == XCB_KEY_PRESS);
+    m_im_replay = false;
+  };
+  m_im = XcbInputMethod::open(m_c, screen_no, std::move(events));
+}
+
+// The input method places its composing text and candidates at the caret of the focused field.
+void XcbHost::follow_caret() {
+  Form* f = text_form();
+  auto* box = f ? dynamic_cast<TextBox*>(f->focused()) : nullptr;
+  if (!box || !window_for(f->hWnd())) return;
+  const Point field = owner().client_origin(*box), client = owner().client_origin(*f);
+  const Point caret = box->caret_point();
+  m_im->spot((field.x - client.x + caret.x) * m_scale, (field.y - client.y + caret.y) * m_scale);
 }
 
 // ---------------------------------------------------------------- windows
@@ -691,6 +746,7 @@ void XcbHost::pump() {
 }
 
 void XcbHost::handle(xcb_generic_event_t* e) {
+  if (m_im && m_im->filter(e)) return;
   const std::uint8_t type = e->response_type & 0x7f;
   switch (type) {
     case XCB_KEY_PRESS:
@@ -859,6 +915,7 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
     update_keymap();
   }
   if (!m_state || !window_by_id(e.event)) return;
+  if (m_im && !m_im_replay && m_im->key(e)) return;  // it comes back as text or as the key
   const xkb_keycode_t code = e.detail;
   // The key's code follows the layout's first level; its text the state's (shift, AltGr).
   const xkb_keysym_t* syms = nullptr;
