@@ -18,6 +18,7 @@
 //   listens, so counters and a timeout run as they would on a desktop.
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "commands.h"
 #include "host/headless/headless_host.h"
 #include "host/host.h"
+#include "host/system/app_info.h"
 #include "host/system/environment.h"
 #include "input_script.h"
 #include "msgbox/box_view.h"
@@ -36,6 +38,7 @@
 #include "report.h"
 #include "request.h"
 #include "show_options.h"
+#include "title_room.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
@@ -162,6 +165,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   vorlane::ShowArgs args;
   args.sText = text;
   args.sTitle = req.title;
+  if (!args.sTitle && box.Title().empty()) args.sTitle = kDefaultTitle;
   args.eButtons = req.buttons;
   args.eButtonDef = req.default_button;
   args.eButtonEsc = req.escape_button.value_or(cancelling_escape(req.buttons));
@@ -180,6 +184,14 @@ int run_request(const Request& req, const RunSettings& settings) {
 
   auto* control = static_cast<vl::vlMsgInputControl*>(box.native_control());
   control->wrap_width = float(req.width.value_or(0));
+  // A box drawn in pixels is as wide as its title in a window manager's title bar, unless
+  // --width asks for a narrower one; the terminal's box has its title in its own frame.
+  if (!vl::host::on_terminal()) {
+    const std::string title = args.sTitle.value_or(box.Title());
+    int least = title_room(title.empty() ? vl::host::App().EXEName : title);
+    if (req.width) least = std::min(least, *req.width);
+    control->least_width = float(least);
+  }
   control->text_faces = req.text_faces;
   std::unique_ptr<BoxDriver> driver =
       make_box_driver(req, settings, std::move(script), box, hs, std::move(plan));

@@ -2,6 +2,7 @@
 // the box font (as a terminal's cells would), so every expected number follows from the
 // box's rules by hand.
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "msgbox/layout.h"
 
@@ -235,6 +236,29 @@ const RowCase kRowCases[] = {
     {3, 600, 80, {64, 204, 344}, 600, "three from a third of the width less 4 less a button"},
     {3, 300, 80, {4, 144, 284}, 420, "too narrow: three buttons + 24"},
 };
+
+// A least client width (the tool's room for a title) widens a narrow box, with its button in
+// the middle; a box wider than it, or a least width of 0, keeps its own width; the screen's
+// width bounds it.
+TEST(LayoutPlan, ALeastClientWidthWidensANarrowBoxOnly) {
+  struct Case {
+    const char* text;
+    float least, screen, width;
+  };
+  const Case cases[] = {{"abc", 0, 1000, kButtonW + 8},
+                        {"abc", 300, 1000, 300},
+                        {"abc", 300, 250, 250},
+                        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmn", 300, 1000, 12 + 400 + 12}};
+  for (const Case& c : cases) {
+    Box box(c.text, c.screen);
+    box.request.limits.least_client_width = c.least;
+    const BoxPlan p = box.plan();
+    EXPECT_EQ(p.client_width, c.width) << c.text << " least " << c.least << " screen " << c.screen;
+    ASSERT_EQ(p.buttons.size(), 1u);
+    EXPECT_EQ(p.buttons[0].left, std::round((c.width - kButtonW) / 2))
+        << "the button in the middle";
+  }
+}
 
 TEST(LayoutPlan, ButtonRowsOfOneTwoAndThree) {
   for (const RowCase& c : kRowCases) {

@@ -474,6 +474,7 @@ LayoutRequest frmBox::layout_request() const {
   r.buttons = shown_buttons();
   r.limits.screen_client_width = m_screen_client_width;
   r.limits.wrap_width = m_wrap_width;
+  r.limits.least_client_width = m_least_width;
   r.limits.client_height = m_client_height_limit;
   r.plain = m_plain;
   r.faces = m_faces;

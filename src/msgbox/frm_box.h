@@ -125,6 +125,11 @@ class frmBox : public host::Form {
     ensure_loaded();
     m_wrap_width = w;
   }
+  // The client area is at least this wide (pixels); 0: as wide as its content.
+  void SetLeastWidth(float w) {
+    ensure_loaded();
+    m_least_width = w;
+  }
   // Stretches of the text drawn in the font's bold or italic face, where it has one.
   void SetFaces(std::vector<FaceSpan> faces) {
     ensure_loaded();
@@ -246,6 +251,7 @@ class frmBox : public host::Form {
   bool m_plain = false;
   std::string m_focus_choice;
   float m_wrap_width = 0;
+  float m_least_width = 0;
   std::vector<FaceSpan> m_faces;
   PictureRef m_image;
   bool m_own_picture = false;

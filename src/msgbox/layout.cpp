@@ -254,7 +254,9 @@ void Planner::place_buttons() {
     sample = std::max(sample, std::trunc(m_m.run_width(caption)));
   row.button_width = sample + s.button_allowance_w;
   row.button_height = std::trunc(m_m.line_height()) + s.button_allowance_h;
-  row.client_width = m_plan.widest + s.margin;
+  float least = m_r.limits.least_client_width;
+  if (m_r.limits.screen_client_width > 0) least = std::min(least, m_r.limits.screen_client_width);
+  row.client_width = std::max(m_plan.widest + s.margin, least);
   // An element of the last line may reach below the line: the row keeps clear of it. Earlier
   // lines already push the lines after them down.
   row.top =

@@ -93,6 +93,9 @@ struct Limits {
   // narrower of the two counts; either way a character that starts beyond it less the right
   // margin wraps.
   float wrap_width = 0;
+  // The least client width (a caller's wish, such as room for the title in the window
+  // manager's title bar); 0 for none. The buttons stay centred in the wider box.
+  float least_client_width = 0;
   // The tallest client area the screen's work area (less the window frame) or the terminal
   // leaves; 0 for no limit. A box that would be taller keeps its buttons at the foot of this
   // height and shows its message through a view that scrolls.

@@ -67,6 +67,8 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   frmBox* box() const { return m_shown.empty() ? nullptr : m_shown.back(); }
   // Lines of the next boxes wrap at this client width in pixels (0: at the screen's width).
   float wrap_width = 0;
+  // The client area of the next boxes is at least this wide in pixels (0: as its content).
+  float least_width = 0;
   // Stretches of the next boxes' text drawn bold or italic (code points of the text).
   std::vector<FaceSpan> text_faces;
 

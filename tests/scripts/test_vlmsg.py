@@ -177,9 +177,10 @@ class RequestOptions(ToolCase):
         self.assertEqual([b["cancel"] for b in data["layout"]["buttons"]], [False, False, False])
 
     def test_a_lone_line_feed_breaks_the_line(self):
-        one = self.layout("--text", "eins zwei drei")
-        three = self.layout("--text", "eins\nzwei\ndrei")
-        crlf = self.layout("--text", "eins\r\nzwei\r\ndrei")
+        # A line wider than the least width that the box's title asks for.
+        one = self.layout("--text", "die erste Zeile des Textes, die zweite Zeile des Textes, die dritte")
+        three = self.layout("--text", "die erste Zeile des Textes,\ndie zweite Zeile des Textes,\ndie dritte")
+        crlf = self.layout("--text", "die erste Zeile des Textes,\r\ndie zweite Zeile des Textes,\r\ndie dritte")
         self.assertGreater(three["client_height"], one["client_height"], "LF did not start new lines")
         self.assertLess(three["client_width"], one["client_width"])
         self.assertEqual(three, crlf, "LF and CR LF lay out differently")
@@ -631,10 +632,11 @@ class OtherCommands(ToolCase):
         self.assertEqual(subprocess.run([TOOL, "completion", "tcsh"], capture_output=True).returncode, 2)
 
 
-# Runs on a private X server: shows "hi", clicks OK by its client pixels, prints the JSON.
+# Runs on a private X server: shows "hi" (no wider than 100 pixels, whatever its title needs),
+# clicks OK by its client pixels, prints the JSON.
 SDL_CLICK = r"""
 set -u
-env -u VL_BACKEND "$TOOL" --text hi --title vlmsg-sdl-test --layout > "$OUT" 2> "$OUT.err" &
+env -u VL_BACKEND "$TOOL" --text hi --title vlmsg-sdl-test --width 100 --layout > "$OUT" 2> "$OUT.err" &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --name vlmsg-sdl-test | head -1)
 [ -n "$wid" ] || { kill $pid; exit 9; }

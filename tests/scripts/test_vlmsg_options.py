@@ -349,10 +349,14 @@ class PlainOutput(Case):
 
 class TextAsItIs(Case):
     def test_no_markup_shows_every_character(self):
-        text = "Die Datei <objects.txt> fehlt."
+        # Lines wider than the least width that the box's title asks for, so that the box's
+        # width is the text's.
+        tail = " im Ordner der Anwendung, bitte legen Sie sie wieder an."
+        text = "Die Datei <objects.txt> fehlt" + tail
         plain = self.closed("--text", text, "--no-markup", "--layout", "--input", "key Enter")["layout"]
         read = self.closed("--text", text, "--layout", "--input", "key Enter")["layout"]
-        shown = self.closed("--text", "Die Datei objects.txt fehlt.", "--layout", "--input", "key Enter")["layout"]
+        shown = self.closed("--text", "Die Datei objects.txt fehlt" + tail, "--layout", "--input",
+                            "key Enter")["layout"]
         self.assertGreater(plain["client_width"], shown["client_width"], "the brackets are not drawn")
         self.assertGreater(shown["client_width"], read["client_width"], "the tag was not read without --no-markup")
 

@@ -131,7 +131,8 @@ class Run:
         self.args = [a.replace("{tmp}", tmp) for a in case.get("args", [])]
         self.scale = int(case.get("env", {}).get("VL_SCALE", "1"))
         self.rendered = os.path.join(tmp, "headless-%d.png" % number)
-        self.layout = headless_layout(self.args, self.rendered)
+        # The same title: a box is as wide as its title needs.
+        self.layout = headless_layout(["--title", self.title] + self.args, self.rendered)
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         env["VL_BACKEND"] = BACKEND
         env.update({k: v.replace("{tmp}", tmp) for k, v in case.get("env", {}).items()})
@@ -558,7 +559,7 @@ def two_boxes_at_once(tools, number):
     first = second = None
     try:
         first = Run(case, tmp, number)
-        second = Run(case, tmp, number + 1000)
+        second = Run(case, tmp, number + 100)  # a title as wide as the first's: a box as wide
         moved = (second.x - first.x, second.y - first.y)
         assert moved == (CASCADE, CASCADE), "the second box stands %r from the first, expected %r" % (
             moved, (CASCADE, CASCADE))
@@ -605,6 +606,48 @@ def titles_for_x_clients(tools, number):
         finally:
             proc.kill()
             proc.communicate()
+
+
+def title_pixels(title, text):
+    """The light pixels (the title's letters) in the title bar that the window manager draws for
+    a box with this title and text, once the bar no longer changes."""
+    utf8 = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    proc = subprocess.Popen([TOOL, "--title", title, "--text", text], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            env=dict(utf8, VL_BACKEND=BACKEND, SDL_AUDIODRIVER="dummy"))
+    try:
+        deadline, found = time.monotonic() + TIMEOUT, []
+        while not found and time.monotonic() < deadline:
+            assert proc.poll() is None, "the tool exited (status %d) before its window appeared" % proc.returncode
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                                   capture_output=True, text=True, env=utf8, timeout=TIMEOUT).stdout.split()
+            time.sleep(0.05)
+        assert found, "the window of the box titled %r did not appear" % title
+        last = None
+        while time.monotonic() < deadline:
+            x, y, w, _ = geometry(int(found[0]))
+            left, right, top, _ = frame_extents(int(found[0]))
+            if top > 0:
+                band = sdl.screen_rgb(x - left, y - top, w + left + right, top)
+                if band == last:
+                    return sum(1 for i in range(0, len(band), 3) if min(band[i:i + 3]) >= 200)
+                last = band
+            time.sleep(0.2)
+        raise AssertionError("the title bar of %r did not settle" % title)
+    finally:
+        proc.kill()
+        proc.communicate()
+
+
+def titles_whole_under_a_window_manager(tools, number):
+    """The window manager shows a box's whole title: its title bar has as many letter pixels as
+    the bar of a box wide enough for any title."""
+    title = "Zähler der übertragenen Dateien"
+    whole = title_pixels(title, "Hallo " * 30)
+    shown = title_pixels(title, "Hallo")
+    assert whole > 50, "the wide box's title bar shows %d letter pixels" % whole
+    assert shown >= whole, "the title bar shows %d letter pixels of the title's %d: the title is cut" % (
+        shown, whole)
 
 
 def display_messages():
@@ -677,7 +720,9 @@ def main():
 
 
 EXTRA = [("two boxes at once", two_boxes_at_once), ("titles for X clients", titles_for_x_clients),
+         ("titles whole under a window manager", titles_whole_under_a_window_manager),
          ("clear messages when no display opens", None)]
+WM_ONLY = ("titles whole under a window manager",)
 
 
 def start_wm():
@@ -689,6 +734,9 @@ def start_wm():
     while time.monotonic() < deadline:
         root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
         if "window id" in root:
+            # openbox announces itself before it is ready: a window mapped in the first moments
+            # afterwards sometimes stayed unseen for more than 10 s.
+            time.sleep(0.5)
             return wm
         time.sleep(0.05)
     wm.kill()
@@ -717,7 +765,7 @@ def run_round(tools, label):
     for number, (name, test) in enumerate(EXTRA):
         if only and only not in name:
             continue
-        if test is None and ROUND["wm"]:
+        if (test is None and ROUND["wm"]) or (name in WM_ONLY and not ROUND["wm"]):
             continue
         total += 1
         try:

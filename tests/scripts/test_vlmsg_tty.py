@@ -306,7 +306,7 @@ class TerminalBox(unittest.TestCase):
                       env={"TERM": "dumb"})
         s = p.wait_for("Abbrechen")
         self.assertIn("| Weiter? [ ]", s)
-        self.assertRegex(s, r"\+- vorlane -+\+")
+        self.assertRegex(s, r"\+- Vorlane -+\+")  # the tool's own title when none is given
         self.assertNotIn("\x1b[", p.screen(escapes=True).replace("\x1b[39m", "").replace("\x1b[49m", ""))
         p.keys("Tab", "Tab", "Space")
         p.wait_for("| Weiter? [x]")

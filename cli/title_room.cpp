@@ -1,0 +1,24 @@
+#include "title_room.h"
+
+#include "host/drawing_surface.h"
+
+namespace vlcli {
+
+namespace {
+constexpr double kTitleFontPt = 10;
+constexpr int kBold = 700;
+// A title bar centres its title or starts it after the window's icon, and has up to three
+// buttons (minimise, maximise, close) of up to 32 pixels each: the title keeps clear of three
+// such on either side, and of a few pixels of padding.
+constexpr int kButtonsRoom = 2 * 3 * 32;
+constexpr int kPadding = 8;
+}  // namespace
+
+int title_room(const std::string& title) {
+  if (title.empty()) return 0;
+  // The face that "sans" gives on most desktops; Debian's own font package has it.
+  const vl::FontRef font = vl::make_font("DejaVu Sans", kTitleFontPt, kBold);
+  return vl::text_width(*font, title) + kButtonsRoom + kPadding;
+}
+
+}  // namespace vlcli
