@@ -152,7 +152,9 @@ class Session final : public BoxDriver {
   // After Show: why the box closed; a box closed without a button and without the tool's
   // CloseBox was closed from its title bar.
   void finish() override {
-    if (!m_report.open && !m_reason) m_reason = "title-bar";
+    // Ctrl+C in the terminal closes the box as its title bar does; the tool tells them apart.
+    if (!m_report.open && !m_reason)
+      m_reason = vl::host::host().take_interrupt() ? "interrupt" : "title-bar";
     if (m_report.open) m_reason.reset();
     m_report.reason = m_reason;
     if (!m_report.open)
@@ -356,6 +358,9 @@ class Session final : public BoxDriver {
     if (std::size_t(k) < m_report.timers.size())
       m_report.timers[std::size_t(k)].value = number_json(v);
     m_box->set_counter(name, v);
+    // A counter set from standard input changed as a step changes it: the same event, the same
+    // --close-on rules.
+    on_timer_event(name, v);
   }
 
   // A number of the tool's own input: with a point whatever the locale (strtod would take

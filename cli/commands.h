@@ -14,7 +14,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitNotShown = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitStillOpen = 3;
-constexpr int kExitZenityError = 255;  // with --exit-codes zenity: the box could not be shown
+constexpr int kExitZenityError = 255;
+constexpr int kExitInterrupted = 130;  // Ctrl+C closed the box (128 + SIGINT, as the shells say) //
+                                       // with --exit-codes zenity: the box could not be shown
 
 int cmd_show(const Args& args);     // show one box and report its outcome as JSON
 int cmd_sample(const Args& args);   // the sample box of the README

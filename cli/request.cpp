@@ -303,6 +303,11 @@ void apply(Request& r, Opt opt, std::string_view name, std::string_view v) {
       break;
     case Opt::Listen: r.listen = true; break;
     case Opt::Strict: r.strict = true; break;
+    case Opt::Focus:
+      r.focus = equals_nocase(v, "default")       ? "default"
+                : equals_nocase(v, "first-field") ? "first-field"
+                                                  : non_empty("element name");
+      break;
   }
 }
 

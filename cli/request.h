@@ -63,6 +63,9 @@ struct Request {
   std::vector<std::string> caption_list;  // with CaptionMode::List
   std::optional<Timeout> timeout;
   bool no_markup = false;
+  // --focus: what has the keyboard focus when the box opens (ShowArgs::focus). The tool's
+  // default is the first text field, so that typing lands where the user reads.
+  std::string focus = "first-field";
   std::vector<vl::FaceSpan> text_faces;  // stretches of the text drawn bold or italic
   bool strict = false;                   // markup mistakes are bad usage: no box, exit 2
   std::optional<int> width;              // wrap width in client pixels

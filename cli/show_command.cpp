@@ -82,7 +82,10 @@ int not_shown(const Request& req, Report& report, const std::string& why) {
   return req.exit_codes_zenity ? kExitZenityError : kExitNotShown;
 }
 
+// A box closed from its title bar (or by Ctrl+C) gave no answer: nothing is printed,
+// so that a script reading the first line never takes an empty line for a caption.
 void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
+  if (r.reason && (*r.reason == "title-bar" || *r.reason == "interrupt")) return;
   std::string out = r.button.value_or("") + "\n";
   std::vector<std::size_t> next(vl::element_kind_rows().size(), 0);
   for (const vl::ElementKind kind : kinds) {
@@ -168,6 +171,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   args.eButtonEsc = req.escape_button.value_or(cancelling_escape(req.buttons));
   args.captions = shown_captions(req, plan);
   args.plain = req.no_markup;
+  args.focus = req.focus;
   args.eIcons = req.icon;
   if (req.icon_file) {
     args.oIcon = vorlane::LoadPicture(*req.icon_file);
@@ -228,6 +232,8 @@ int run_request(const Request& req, const RunSettings& settings) {
     for (const std::string& e : report.errors)
       std::fprintf(stderr, "vlmsg: error %s\n", report_summary(e).c_str());
   if (report.open) return kExitStillOpen;
+  // As the shells report a command ended by SIGINT, so that "set -e" scripts stop.
+  if (report.reason && *report.reason == "interrupt") return kExitInterrupted;
   if (req.exit_codes_zenity) return zenity_status(report);
   // An exit status holds 0 to 255: any other result exits 255.
   if (req.exit_result) return result >= 0 && result <= 255 ? result : 255;

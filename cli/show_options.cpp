@@ -86,6 +86,14 @@ constexpr ShowOption kOptions[] = {
      .help = "a markup mistake (printed on standard error as always) is bad\n"
              "usage: no box is shown, exit 2 ('vlmsg check' lists them alone)",
      .summary = "markup mistakes are bad usage, no box"},
+    {.opt = Opt::Focus,
+     .name = "--focus",
+     .value = "WHAT",
+     .group = G::Box,
+     .help = "default|first-field|NAME: what has the keyboard focus when the\n"
+             "box opens (default: the first text field, else the default button)",
+     .summary = "what has the focus when the box opens",
+     .words = "default first-field"},
     {.opt = Opt::Width,
      .name = "--width",
      .value = "PIXELS",

@@ -47,7 +47,8 @@ enum class Opt {
   Width,
   Events,
   Listen,
-  Strict
+  Strict,
+  Focus
 };
 
 // Where the help lists an option; General ones (--help) it does not list.

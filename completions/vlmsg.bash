@@ -6,13 +6,14 @@ _vlmsg() {
     words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD
   }
   local commands="show sample tag code gallery render design zenity check completion"
-  local show_opts="--help --text --text-file --title --buttons --default --escape --captions --timeout --no-markup --strict --width --icon --scheme --font --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --tty --headless --screen --input --input-file --listen --output --events --render --layout --exit-result --exit-codes"
+  local show_opts="--help --text --text-file --title --buttons --default --escape --captions --timeout --no-markup --strict --focus --width --icon --scheme --font --fore-color --back-color --sound --no-sound --no-close --attach --properties --control --close-on --tty --headless --screen --input --input-file --listen --output --events --render --layout --exit-result --exit-codes"
   case "$prev" in
     --text-file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --buttons) COMPREPLY=($(compgen -W "ok okcancel cancelretryignore yesnocancel yesno retrycancel" -- "$cur")); return ;;
     --default) COMPREPLY=($(compgen -W "first second third" -- "$cur")); return ;;
     --escape) COMPREPLY=($(compgen -W "first second third" -- "$cur")); return ;;
     --captions) COMPREPLY=($(compgen -W "auto de en" -- "$cur")); return ;;
+    --focus) COMPREPLY=($(compgen -W "default first-field" -- "$cur")); return ;;
     --icon) COMPREPLY=($(compgen -W "none critical question exclamation information" -- "$cur") $(compgen -f -- "$cur")); return ;;
     --scheme) COMPREPLY=($(compgen -W "blue silver olive" -- "$cur")); return ;;
     --sound) COMPREPLY=($(compgen -f -- "$cur")); return ;;

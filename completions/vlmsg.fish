@@ -27,6 +27,7 @@ complete -c vlmsg -n $box -l captions -x -a 'auto de en' -d 'the captions of the
 complete -c vlmsg -n $box -l timeout -x -d 'press a button after some seconds'
 complete -c vlmsg -n $box -l no-markup -d 'show the text as it is'
 complete -c vlmsg -n $box -l strict -d 'markup mistakes are bad usage, no box'
+complete -c vlmsg -n $box -l focus -x -a 'default first-field' -d 'what has the focus when the box opens'
 complete -c vlmsg -n $box -l width -x -d 'wrap lines at this client width'
 complete -c vlmsg -n $box -l icon -r -F -a 'none critical question exclamation information' -d 'a built-in icon or a picture file'
 complete -c vlmsg -n $box -l scheme -x -a 'blue silver olive' -d 'the colour scheme'

@@ -22,6 +22,7 @@
 #include "host/system/property_bag.h"
 #include "host/system/settings.h"
 #include "services/error_log.h"
+#include "support/small_disk.h"
 #include "vorlane/msg_input.h"
 
 namespace vl {
@@ -215,22 +216,6 @@ TEST(FilesTest, TheSystemsErrorIsTheMatchingErrorNumber) {
         Case{ENAMETOOLONG, FileAccess::Write, 52}, Case{EMFILE, FileAccess::Read, 67}})
     EXPECT_EQ(host::file_error_number(c.errnum, c.access), c.number) << std::strerror(c.errnum);
 }
-
-// A small file system of its own, for a full disk (needs root; elsewhere the case is skipped).
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::string& folder) : m_folder(folder) {
-    m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-  }
-  ~SmallDisk() {
-    if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return m_mounted; }
-
- private:
-  std::string m_folder;
-  bool m_mounted;
-};
 
 TEST(FilesTest, OnAFullDiskTheOldFileStaysAndTheErrorSaysDiskFull) {
   test::TempFolder dir;

@@ -194,6 +194,23 @@ TEST_F(SpEvTest, SilentErrorsSkipTheItemsThatFail) {
   EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(SpEvTest, SilentErrorsLeaveTheFailingItemsLineOutWhole) {
+  // The second of three items cannot be read.
+  class OneBadItem : public vorlane::List {
+   public:
+    int ListCount() const override { return 3; }
+    std::string Item(int index) const override {
+      if (index == 1) raise(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs");
+      return index == 0 ? "a" : "c";
+    }
+    void AddItem(std::string) override {}
+  } list;
+  const std::string file = dir.file("torn.txt");
+  vorlane::Error::SetSilentError(true);
+  SpEv::ListSave(list, file, "[", "]");
+  EXPECT_EQ(read_bytes(file), "[a]\r\n[c]\r\n") << "the failing item left a torn line behind";
+}
+
 TEST_F(SpEvTest, ListReadOfAMissingFileAddsNothingInBothModes) {
   list.AddItem("kept");
   SpEv::ListRead(items, dir.file("missing.txt"));

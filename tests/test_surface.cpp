@@ -13,8 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "host/drawing_surface.h"
 #include "host/failure.h"
+#include "support/small_disk.h"
 
 using namespace vl;
 
@@ -307,15 +310,30 @@ TEST(Pictures, PngRoundTripKeepsEveryPixel) {
   std::filesystem::remove(path);
 }
 
+// On a small file system of its own, filled up: never on a device of the machine, which a
+// picture written by replacement could take the place of.
 TEST(Pictures, WritingToAFullDiskIsReportedNotTakenForDone) {
-  if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  Surface s = paper(64, 64);
-  try {
-    write_png(s.to_picture(), "/dev/full");
-    FAIL() << "a PNG that did not reach the disk was reported as written";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.number(), 75);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vl_full_disk_" + std::to_string(::getpid()));
+  std::filesystem::create_directory(folder);
+  {
+    SmallDisk disk(folder.string());
+    if (!disk.mounted()) {
+      std::filesystem::remove(folder);
+      GTEST_SKIP() << "mounting a small file system needs root";
+    }
+    disk.fill();
+    Surface s = paper(64, 64);
+    const std::string target = (folder / "box.png").string();
+    try {
+      write_png(s.to_picture(), target);
+      ADD_FAILURE() << "a PNG that did not reach the disk was reported as written";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), 61) << "a full disk is error 61, Datenträger voll";
+    }
+    EXPECT_FALSE(std::filesystem::exists(target)) << "a part of the picture was left";
   }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Pictures, LoadFailuresCarryTheirErrorNumbers) {

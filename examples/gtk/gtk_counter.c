@@ -68,6 +68,7 @@ static void show_modal(App* app) {
   args.text = "Weiter zählen?";
   args.title = "Frage (GTK)";
   args.buttons = VL_YES_NO;
+  args.button_esc = VL_ESC_SECOND; /* Esc answers Nein, as a careful program sets it */
   args.icons = VL_ICON_QUESTION;
   args.parent = parent_of(app);
   report("modal-shown");
@@ -83,6 +84,7 @@ static void show_modeless(App* app) {
   args.text = "Diese Meldung wartet nicht.";
   args.title = "Nachricht (GTK)";
   args.buttons = VL_OK_CANCEL;
+  args.button_esc = VL_ESC_SECOND; /* Esc answers Abbrechen */
   args.parent = parent_of(app);
   vl_msg_input_show(app->modeless, &args); /* returns 0 at once */
 }

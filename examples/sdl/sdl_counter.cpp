@@ -88,6 +88,8 @@ int main() {
       const std::int32_t result = modal.Show({.sText = "Weiter zählen?",
                                               .sTitle = "Frage (SDL)",
                                               .eButtons = vorlane::cMIYesNo,
+                                              // Esc answers Nein, as a careful program sets it.
+                                              .eButtonEsc = vorlane::cMIEscSecond,
                                               .eIcons = vorlane::cMIQuestion,
                                               .parent = vorlane::ParentFromSdl(counter.window)});
       const long expected = long((SDL_GetTicks64() - start) / kTickMs);

@@ -94,6 +94,12 @@ struct ShowArgs {
   // True: the text is shown as it is, every character drawn and no tag read; CR LF still
   // breaks a line.
   bool plain = false;
+  // Which control has the keyboard focus when the box opens: empty or "default" the default
+  // button (as without the member); "first-field" the first text field of the message, so
+  // that typing lands there (the default button when it has none); any other text the first
+  // element of that name (the default button when there is none). Enter in a text field still
+  // presses the default button.
+  std::string focus;
 };
 
 // Loads a picture file (PNG, BMP, GIF, JPEG) for Icon or oIcon; nothing when it cannot be read.

@@ -90,6 +90,9 @@ typedef struct vl_show_args {
      most 1000 characters each: a longer one is error 5 and no box shows. */
   const char* captions[3];
   int32_t plain; /* non-zero: the text is shown as it is, no tag is read */
+  /* The control with the focus when the box opens: NULL or "default" the default button,
+     "first-field" the first text field, or an element's name (see ShowArgs::focus). */
+  const char* focus;
 } vl_show_args;
 
 typedef void (*vl_timer_event_fn)(void* user, const char* name, double value);

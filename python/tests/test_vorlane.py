@@ -639,6 +639,25 @@ def test_check_markup_lists_each_mistake_with_its_place():
         vorlane.check_markup(None)
 
 
+def _show_without_anybody(code):
+    """Runs `code` in a fresh interpreter with no display, no terminal and no chosen back end."""
+    import subprocess
+    import sys
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "VL_BACKEND")}
+    return subprocess.run([sys.executable, "-c", "import vorlane\n" + code], env=env, capture_output=True,
+                          text=True, timeout=60, start_new_session=True, stdin=subprocess.DEVNULL)
+
+
+def test_a_box_nobody_can_answer_raises_instead_of_returning_no_answer():
+    p = _show_without_anybody(
+        "try:\n    vorlane.show('Weiter?', buttons='yesno')\n"
+        "except vorlane.VorlaneError as e:\n    print('raised', e.description)\n"
+        "else:\n    print('returned')\n")
+    assert p.stdout.startswith("raised no display and no terminal"), p.stdout + p.stderr
+    p = _show_without_anybody("vorlane.use_backend('headless')\nprint(vorlane.show('Weiter?').result)\n")
+    assert p.stdout.strip() == "0", p.stdout + p.stderr
+
+
 def test_a_password_and_a_progress_bar_are_read_and_set_by_name():
     box = None
 

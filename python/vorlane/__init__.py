@@ -191,7 +191,8 @@ class _ShowArgs(ctypes.Structure):
                 ("button_def", ctypes.c_int32), ("button_esc", ctypes.c_int32),
                 ("icons", ctypes.c_int32), ("icon_file", ctypes.c_char_p),
                 ("sound", ctypes.c_char_p), ("parent", ctypes.c_uint64),
-                ("captions", ctypes.c_char_p * 3), ("plain", ctypes.c_int32)]
+                ("captions", ctypes.c_char_p * 3), ("plain", ctypes.c_int32),
+                ("focus", ctypes.c_char_p)]
 
 
 _TIMER_FN = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_double)
@@ -730,6 +731,7 @@ class MsgInput:
             raise TypeError(f"on_finished must be callable, not {on_finished!r}")
         if on_finished is not None and modal:
             raise ValueError("on_finished is for boxes shown with modal=False")
+        _require_somebody_to_answer()
         args = self._show_args(text, title, buttons, timeout, default, escape, icon, sound_file)
         set_no = args.buttons
         shown = _captions(captions, set_no)
@@ -955,6 +957,35 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
         return box.show(text, title, buttons, timeout, **options)
 
 
+# The back end the caller chose with use_backend, if any.
+_chosen_backend: Optional[str] = None
+
+
+def _has_terminal() -> bool:
+    try:
+        fd = os.open("/dev/tty", os.O_RDWR | os.O_CLOEXEC)
+    except OSError:
+        return False
+    os.close(fd)
+    return True
+
+
+def _require_somebody_to_answer() -> None:
+    """A box that nobody can see would return at once with no answer (0), which a program
+    takes for the user's: with no display and no terminal it is an error, unless the caller
+    asked for the headless back end (use_backend("headless"), or VL_BACKEND=headless)."""
+    chosen = _chosen_backend or os.environ.get("VL_BACKEND", "")
+    if chosen == "headless" or os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"):
+        return
+    if chosen in ("", "auto") and _has_terminal():
+        return
+    if chosen not in ("", "auto"):
+        return  # a window back end chosen by name reports its own failure
+    raise VorlaneError(0, "no display and no terminal: nobody can answer the box "
+                          "(use_backend(\"headless\") shows it on a virtual screen driven by a script)",
+                       "vorlane", "", "show")
+
+
 def backend_names() -> Tuple[str, ...]:
     """The names :func:`use_backend` takes, as the library knows them, "auto" first."""
     names = _library().vl_backend_names()
@@ -973,7 +1004,9 @@ def use_backend(name: str) -> None:
     names = backend_names()
     if not isinstance(name, str) or name not in names:
         raise ValueError(f"backend must be one of {', '.join(names)}, not {name!r}")
+    global _chosen_backend
     _library().vl_choose_backend(name.encode())
+    _chosen_backend = name
 
 
 def set_silent_errors(on: bool) -> None:

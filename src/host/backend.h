@@ -90,6 +90,9 @@ class Backend {
   // Starts a sound the host has read and found playable; a back end that cannot play it marks
   // the record as not played.
   virtual void play(SoundRecord& sound) = 0;
+  // Whether the user interrupted a box (Ctrl+C in the terminal) since the last call; the box
+  // itself was closed as from its title bar. Asking clears it.
+  virtual bool take_interrupt() { return false; }
   // The platform's clock tick: no timer fires more often than this.
   virtual std::uint64_t timer_tick_ms() const { return 1; }
 

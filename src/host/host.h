@@ -99,6 +99,8 @@ class Host {
   // that holds the pointer; screen pixels.
   Rect centring_area(const Form& f) const { return m_backend->centring_area(f); }
   Rect work_area() const { return m_backend->work_area(); }
+  // Ctrl+C closed a box in the terminal since the last call (the box saw its title bar's close).
+  bool take_interrupt() { return m_backend->take_interrupt(); }
 
   // --- Services ---
   void clipboard_clear() { m_backend->clipboard_clear(); }

@@ -321,6 +321,7 @@ void frmBox::Form_Activate() {
     });
     t([&] { set_up_scrolling(); });
     t([&] { focus_default_button(); });
+    t([&] { focus_chosen_control(); });
     t([&] { place_buttons(); });
     t([&] { centre(); });
     t([&] { box_state().size_value_lists(); });
@@ -792,6 +793,22 @@ void frmBox::focus_moved(host::Widget* now) {
   const int view = int(m_plan.view_height);
   if (r.top < 0) m_scroll_bar->SetValue(m_scroll + r.top - Margin / 2);
   else if (r.bottom > view) m_scroll_bar->SetValue(m_scroll + r.bottom - view + Margin / 2);
+}
+
+// Without a choice the default button keeps the focus it got by the composition's rule.
+void frmBox::focus_chosen_control() {
+  if (m_focus_choice.empty() || m_focus_choice == "default") return;
+  const bool first_field = m_focus_choice == "first-field";
+  for (const BoxElement& e : m_markup.Objs) {
+    if (!e.Control || !e.Control->Visible()) continue;
+    if (first_field ? e.Kind != ElementKind::Text : e.Name != m_focus_choice) continue;
+    // A text field takes the focus in its inner text box.
+    host::Widget* target = e.Control;
+    if (auto* field = dynamic_cast<ctlText*>(target)) target = &field->Text1;
+    if (!target->accepts_focus() || !target->effectively_enabled()) continue;
+    target->SetFocus();
+    return;
+  }
 }
 
 void frmBox::centre() {

@@ -112,6 +112,13 @@ class frmBox : public host::Form {
     ensure_loaded();
     m_plain = p;
   }
+  // The control focused when the box opens: "" or "default" the default button,
+  // "first-field" the first text field, else the first element of that name; the default
+  // button when the choice names nothing in the box.
+  void SetFocusChoice(std::string choice) {
+    ensure_loaded();
+    m_focus_choice = std::move(choice);
+  }
   // Lines wrap at this client width (pixels) when it is narrower than the screen's; 0: the
   // screen's.
   void SetWrapWidth(float w) {
@@ -210,6 +217,7 @@ class frmBox : public host::Form {
   void setup_buttons();
   void place_buttons();
   void focus_default_button();
+  void focus_chosen_control();
   void set_up_scrolling();
   void make_scroll_widgets();
   void scroll_to(int position);
@@ -241,6 +249,7 @@ class frmBox : public host::Form {
   std::int32_t m_icon_id = 0;
   std::vector<std::string> m_captions;
   bool m_plain = false;
+  std::string m_focus_choice;
   float m_wrap_width = 0;
   float m_least_width = 0;
   std::vector<FaceSpan> m_faces;

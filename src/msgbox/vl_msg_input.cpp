@@ -152,6 +152,7 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetEscape(args.eButtonEsc);
     box.SetCaptions(args.captions);
     box.SetPlain(args.plain);
+    box.SetFocusChoice(args.focus);
     box.SetWrapWidth(wrap_width);
     box.SetLeastWidth(least_width);
     box.SetFaces(text_faces);

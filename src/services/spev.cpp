@@ -141,11 +141,10 @@ void SpEv::ListSave(const List& list, const std::string& Filename,
   if (!t([&] { count = list.ListCount(); })) return;
   std::string content;
   for (int i = 0; i < count; ++i) {
+    // Each line is made whole before it joins the content: with silent errors an item that
+    // fails is left out entirely instead of leaving its prefix before the next line.
     t([&] {
-      content += TextBeforeListText;
-      content += list.Item(i);
-      content += TextAfterListText;
-      content += kLineEnd;
+      content += TextBeforeListText + list.Item(i) + TextAfterListText + std::string(kLineEnd);
     });
     if (!t) return;
   }

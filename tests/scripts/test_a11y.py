@@ -150,7 +150,7 @@ def value_of(result, kind, name):
 
 
 def case_tree_and_no_button():
-    box = Box("Baum", ["--buttons", "yesno", "--text", ELEMENTS])
+    box = Box("Baum", ["--buttons", "yesno", "--focus", "default", "--text", ELEMENTS])
     try:
         d = box.dialog()
         assert d.getRoleName() == "dialog", "the box is read as a %s, not a dialog" % d.getRoleName()
@@ -242,7 +242,7 @@ def case_events():
     kinds = ["object:state-changed:focused", "object:state-changed:checked", "object:text-changed"]
     for k in kinds:
         pyatspi.Registry.registerEventListener(listener, k)
-    box = Box("Ereignisse", ["--buttons", "yesno", "--text",
+    box = Box("Ereignisse", ["--buttons", "yesno", "--focus", "default", "--text",
                         "Noch <Timer Name='n' Start='100' Interval='50' Event='-1'> <Obj Check Name='c' Value='0'> "
                         "<Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"])
     try:

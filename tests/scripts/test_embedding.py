@@ -29,7 +29,7 @@ EXAMPLES = os.path.join(sdl.BIN, "examples")
 TIMEOUT = 10.0
 MODAL_SECONDS = 2.5
 BOX_FACE = (236, 233, 216)  # the face colour of the box's client area
-YES, OK, CANCEL = 6, 1, 2
+YES, NO, OK, CANCEL = 6, 7, 1, 2
 
 
 class Program:
@@ -197,6 +197,13 @@ def check_program(name, kind):
         sdl.xdo("windowactivate", "--sync", prog.window)
         click_at(prog.window, 20, 20)
         prog.expect("click")
+
+        # Esc on the question answers Nein, not Ja.
+        type_key(prog.window, "m")
+        prog.expect("modal-shown")
+        type_key(find_box("Frage (%s)" % kind), "Escape")
+        got = int(prog.expect(r"modal result=(-?\d+) .*").group(1))
+        assert got == NO, "%s: Esc on the question answered %d, not Nein (%d)" % (name, got, NO)
 
         # A box that does not wait: the program's keys stay its own; the box's result comes back.
         type_key(prog.window, "n")

@@ -39,6 +39,29 @@ def show(*args, **kw):
     return run("--headless", *args, **kw)
 
 
+# A full disk for one command: a 16 KiB tmpfs in a private mount namespace (unshare -m),
+# filled up before the command runs, so that nothing of the machine (its /dev above all) is
+# written to. $1 is the folder, the rest the command; "$1/out" may take its standard output.
+_FULL_DISK = ('mount -t tmpfs -o size=16k tmpfs "$1" || exit 97; (yes x > "$1/filler") 2>/dev/null; '
+              'd="$1"; shift; if [ "$VL_TO_DISK" = 1 ]; then exec "$@" > "$d/out"; else exec "$@"; fi')
+
+
+def full_disk_available():
+    """Whether this user may make a private mount namespace with a tmpfs (root may)."""
+    shell = shutil.which("unshare") and subprocess.run(
+        ["unshare", "-m", "sh", "-c", 'mount -t tmpfs -o size=4k tmpfs "$1"', "sh", tempfile.gettempdir()],
+        capture_output=True).returncode == 0
+    return bool(shell)
+
+
+def on_full_disk(folder, command, stdout_to_disk=False, env=None):
+    """Runs command with `folder` a full disk; with stdout_to_disk its standard output is a
+    file there. Returns the finished process (standard error captured)."""
+    full_env = dict(env or os.environ, VL_TO_DISK="1" if stdout_to_disk else "0")
+    return subprocess.run(["unshare", "-m", "sh", "-c", _FULL_DISK, "sh", folder] + list(command),
+                          capture_output=True, env=full_env, timeout=120)
+
+
 def read_png(path):
     """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA PNG without interlacing."""
     with open(path, "rb") as f:
@@ -374,7 +397,9 @@ class InputCommands(ToolCase):
                 self.assertEqual(self.closed("--buttons", buttons, "--input", script)["result"], result)
 
     def test_space_and_letters_edit_the_focused_element(self):
-        data = self.closed("--text", "<Obj Check Name='c' Value='0'> <Obj Text Name='t' Value='' Width='60' Height='0' Align='0'>",
+        # Tab walks from the default button (the tool would start in the field).
+        data = self.closed("--focus", "default",
+                           "--text", "<Obj Check Name='c' Value='0'> <Obj Text Name='t' Value='' Width='60' Height='0' Align='0'>",
                            "--input", "key Tab; key Space; key Tab; key h; key i; key Enter")
         self.assertEqual(data["check"], [{"name": "c", "value": True}])
         self.assertEqual(data["text"], [{"name": "t", "value": "hi"}])
@@ -384,7 +409,8 @@ class InputCommands(ToolCase):
         for default, script, result in [("first", "click check:c; key Enter", 6), ("second", "click text:t; key Enter", 7),
                                         ("second", "key Tab; key Tab; key Tab; key Return", 7)]:
             with self.subTest(script=script):
-                data = self.closed("--buttons", "yesnocancel", "--default", default, "--text", text, "--input", script)
+                data = self.closed("--buttons", "yesnocancel", "--default", default, "--focus", "default",
+                                   "--text", text, "--input", script)
                 self.assertEqual(data["result"], result)
 
     def test_editing_keys_act_at_the_caret(self):

@@ -101,8 +101,9 @@ class Box:
     """The tool showing a box with a text field, the field clicked so it has the focus."""
 
     def __init__(self, number, args=(), env=None):
-        self.run = e2e.Run({"args": list(args) or ["--text", FIELD], "env": env or {}}, tempfile.gettempdir(),
-                           number)
+        # The click gives the field the focus (the tool's own first-field focus is not relied on).
+        self.run = e2e.Run({"args": ["--focus", "default"] + (list(args) or ["--text", FIELD]), "env": env or {}},
+                           tempfile.gettempdir(), number)
         e2e.give_focus(self.run.wid)
         sdl.xdo("mousemove", *self.run.center("text:t"), "click", 1)
         time.sleep(0.2)

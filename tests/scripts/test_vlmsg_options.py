@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_vlmsg import TOOL, read_png  # noqa: E402
+from test_vlmsg import TOOL, full_disk_available, on_full_disk, read_png  # noqa: E402
 
 LOCALE_VARS = ("LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE")
 FORM = ("<Obj Check Name='c' Value='0'> merken\n"
@@ -269,8 +269,10 @@ class PlainOutput(Case):
         self.assertEqual(out, "Nein\na=0\nc=1\nt=Anna Berg\nb=1\n")
 
     def test_text_output_of_a_box_closed_without_a_button(self):
-        rc, out, _ = tool("--output", "text", "--input", "close")
-        self.assertEqual((rc, out), (0, "\n"))
+        # No answer, nothing printed: an empty first line would read as an empty caption.
+        rc, out, _ = tool("--output", "text", "--text", "<Obj Check Name='c' Value='1'>",
+                          "--input", "close")
+        self.assertEqual((rc, out), (0, ""))
 
     def test_no_output(self):
         for args in (["--input", "key Enter"], ["--input", "wait 5"]):
@@ -325,15 +327,15 @@ class PlainOutput(Case):
         rc, out, err = tool("--text", "a", "--output", "text", "--input", "key Enter")
         self.assertEqual((rc, out, err), (0, "OK\n", ""))
 
-    @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
+    @unittest.skipUnless(full_disk_available(), "no private mount namespace with a tmpfs (needs root)")
     def test_output_onto_a_full_disk_fails(self):
         cases = [(["--input", "key Enter"], 1), (["--input", "key Enter", "--output", "text"], 1),
                  (["--input", "key Enter", "--events", "jsonl"], 1), (["--input", "key Enter", "--output", "none"], 0)]
         for args, status in cases:
-            with self.subTest(args=args), open("/dev/full", "wb") as full:
-                p = subprocess.run([TOOL, "--headless", "--text", "x"] + args, stdout=full, stderr=subprocess.PIPE,
-                                   env=environment(), timeout=60)
-                self.assertEqual(p.returncode, status)
+            with self.subTest(args=args):
+                p = on_full_disk(self.tmp, [TOOL, "--headless", "--text", "x"] + args, stdout_to_disk=True,
+                                 env=environment())
+                self.assertEqual(p.returncode, status, p.stderr)
                 self.assertEqual("cannot write to standard output" in p.stderr.decode(), status == 1)
 
     def test_bad_output_options(self):
@@ -429,15 +431,17 @@ class LiveBox(Case):
         self.assertEqual(final["text"], [{"name": "t", "value": "Anna Berg"}])
         self.assertGreaterEqual(final["timers"][0]["value"], 42, "the counter was not set")
         steps = [e["value"] for e in events if e["event"] == "counter"]
-        self.assertTrue(all(v > 42 for v in steps if v > 1), steps)
+        self.assertIn(42, steps, "the counter set from standard input gave no counter event")
+        self.assertTrue(all(v >= 42 for v in steps[steps.index(42):]), steps)
 
     def test_counter_steps_and_clicks_are_events(self):
         rc, events, final, err = self.loop("counter n 10", "", "", "", "", "", "", "close ok", text=COUNTER)
         self.assertEqual(rc, 0, err)
         counters = [e for e in events if e["event"] == "counter"]
-        self.assertTrue(counters, "no counter step in 1.6 seconds")
-        self.assertEqual(counters[0]["value"], 11)
-        self.assertEqual(final["events"][0]["value"], 11)
+        self.assertGreaterEqual(len(counters), 2, "no counter step in 1.6 seconds")
+        # The value set from standard input is an event as a step is, then the steps from it.
+        self.assertEqual((counters[0]["value"], counters[1]["value"]), (10, 11))
+        self.assertEqual(final["events"][0]["value"], 10)
         times = [e["t"] for e in events]
         self.assertEqual(times, sorted(times))
         rc, out, _ = tool("--events", "jsonl", "--buttons", "yesno", "--input", "click CB2")
@@ -445,7 +449,9 @@ class LiveBox(Case):
         self.assertEqual([e["event"] for e in events], ["focus", "click", "close"])
         self.assertEqual((events[0]["kind"], events[0]["name"]), ("button", "Nein"), "the click did not focus Nein")
         self.assertEqual((events[1]["button"], events[2]["reason"]), ("Nein", "button"))
-        rc, out, _ = tool("--events", "jsonl", "--text", FORM, "--input", "click text:t; click check:c; key Enter")
+        # From the default button, so that the click on the field moves the focus.
+        rc, out, _ = tool("--events", "jsonl", "--focus", "default", "--text", FORM,
+                          "--input", "click text:t; click check:c; key Enter")
         events, final = split_events(out)
         self.assertEqual([(e["event"], e.get("kind"), e.get("name")) for e in events],
                          [("focus", "text", "t"), ("focus", "check", "c"), ("change", "check", "c"),

@@ -4,12 +4,15 @@ back pixel by pixel and compared with the colours of the controls' looks, and th
 and exit statuses of bad usage and of files that cannot be written."""
 import json
 import os
-import stat
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_vlmsg import full_disk_available, on_full_disk  # noqa: E402
 
 BUILD = os.environ["VL_BINARY_DIR"]
 VLMSG = os.path.join(BUILD, "vlmsg")
@@ -472,14 +475,26 @@ class Usage(VlmsgCase):
     def test_file_that_cannot_be_written(self):
         missing = os.path.join(self.tmp.name, "no", "such", "folder", "x.png")
         for args in (["render", "check"], ["gallery"]):
-            for target in (missing, "/dev/full"):
-                with self.subTest(args=args, target=target):
-                    res = self.vlmsg(*args, "--out", target)
-                    self.assertEqual(res.returncode, 1, res.stderr)
-                    self.assertIn(f"cannot write '{target}'", res.stderr)
-                    self.assertFalse(os.path.exists(missing))
-                    if target == "/dev/full":
-                        self.assertTrue(stat.S_ISCHR(os.stat(target).st_mode), "a failed write removed the device")
+            with self.subTest(args=args, target="missing folder"):
+                res = self.vlmsg(*args, "--out", missing)
+                self.assertEqual(res.returncode, 1, res.stderr)
+                self.assertIn(f"cannot write '{missing}'", res.stderr)
+                self.assertFalse(os.path.exists(missing))
+
+    @unittest.skipUnless(full_disk_available(), "no private mount namespace with a tmpfs (needs root)")
+    def test_a_full_disk_is_reported_and_leaves_no_file(self):
+        disk = self.path("disk")
+        os.mkdir(disk)
+        listing = '; echo "rc=$?"; ls -A ' + disk
+        for args in (["render", "check"], ["gallery"]):
+            with self.subTest(args=args):
+                target = os.path.join(disk, "x.png")
+                res = on_full_disk(disk, ["sh", "-c", '"$@"' + listing, "sh", VLMSG, *args, "--out", target],
+                                   env=self.env)
+                err = res.stderr.decode()
+                self.assertIn(f"cannot write '{target}'", err)
+                self.assertEqual(res.stdout.decode().split(), ["rc=1", "filler"],
+                                 "the failure was not reported, or a part of the picture was left")
 
 
 if __name__ == "__main__":

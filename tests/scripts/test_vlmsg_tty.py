@@ -224,7 +224,8 @@ class TerminalBox(unittest.TestCase):
         self.assertNotIn("Noch", p.screen(), "the box is gone from the terminal")
 
     def test_a_form_filled_by_keys_gives_the_values_a_window_gives(self):
-        args = ["--buttons", "okcancel", "--text", FORM]
+        # The walk starts at the default button (the tool's own default is the field).
+        args = ["--buttons", "okcancel", "--focus", "default", "--text", FORM]
         p = self.pane(*args)
         p.wait_for("Abbrechen")
         # Focus: OK, Abbrechen, the check box, the two option buttons, the field.
@@ -244,14 +245,17 @@ class TerminalBox(unittest.TestCase):
         self.assertEqual((report["result"], report["button"]), (window["result"], window["button"]))
 
     def test_esc_and_ctrl_c_give_their_results_and_restore_the_terminal(self):
-        # (keys, result, button): Esc presses the escape button, Ctrl+C is the title bar's close.
-        for keys, result, button, reason in (("Escape", 2, "Abbrechen", "key"), ("C-c", 0, None, "title-bar")):
+        # (keys, result, button, reason, status): Esc presses the escape button; Ctrl+C closes the
+        # box as its title bar does (result 0), and the tool exits 130 as after SIGINT, so that
+        # a "set -e" script stops.
+        for keys, result, button, reason, status in (("Escape", 2, "Abbrechen", "key", 0),
+                                                     ("C-c", 0, None, "interrupt", 130)):
             with self.subTest(keys=keys):
                 p = self.pane("--buttons", "okcancel", "--escape", "second", "--text", "Weiter?")
                 p.wait_for("Abbrechen")
                 p.keys(keys)
                 rc, report = p.finish()
-                self.assertEqual((rc, report["result"], report["button"]), (0, result, button))
+                self.assertEqual((rc, report["result"], report["button"]), (status, result, button))
                 self.assertEqual(report["reason"], reason)
                 before, after = p.modes()
                 self.assertEqual(before, after)
@@ -415,7 +419,8 @@ class TerminalInput(unittest.TestCase):
             return rc, report, f.read()
 
     def test_a_multi_line_paste_goes_into_the_field_as_text(self):
-        p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD)
+        # The focus walks from the default button (the tool's own default is the field).
+        p = self.pane("--buttons", "okcancel", "--focus", "default", "--text", PASTE_FIELD)
         p.wait_for("Abbrechen")
         p.keys("Tab", "Tab", "End")
         self.paste(p, "eins\nzwei\r\necho BOOM\n")
@@ -429,7 +434,7 @@ class TerminalInput(unittest.TestCase):
         self.assertEqual(after, b"xy", "the shell gets a paste without brackets again")
 
     def test_a_paste_while_a_button_has_the_focus_presses_nothing(self):
-        p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD)
+        p = self.pane("--buttons", "okcancel", "--focus", "default", "--text", PASTE_FIELD)
         p.wait_for("Abbrechen")
         self.paste(p, "q\n\x1b\n")
         time.sleep(0.5)
@@ -441,7 +446,8 @@ class TerminalInput(unittest.TestCase):
 
     def test_every_way_out_turns_the_bracketed_paste_off(self):
         # (how the box ends, the tool's exit status)
-        for way, status in (("Enter", 0), ("Escape", 0), ("C-c", 0), ("TERM", 143)):
+        # Ctrl+C closes the box as its title bar does; the tool exits 130, as after SIGINT.
+        for way, status in (("Enter", 0), ("Escape", 0), ("C-c", 130), ("TERM", 143)):
             with self.subTest(way=way):
                 p = self.pane("--buttons", "okcancel", "--text", "Weiter?")
                 p.wait_for("Abbrechen")
@@ -461,7 +467,8 @@ class TerminalInput(unittest.TestCase):
         # TERM need not match the terminal: tmux sends its own sequences for Home and End.
         for term in ("tmux-256color", "xterm-256color", "xterm", "vt100", "screen", "linux"):
             with self.subTest(term=term):
-                p = self.pane("--buttons", "okcancel", "--text", PASTE_FIELD, env={"TERM": term})
+                p = self.pane("--buttons", "okcancel", "--focus", "default", "--text", PASTE_FIELD,
+                              env={"TERM": term})
                 p.wait_for("Abbrechen")
                 p.keys("Tab", "Tab", "Home")
                 p.literal("X")
@@ -546,7 +553,7 @@ class TerminalLooks(unittest.TestCase):
 
     def test_a_locale_without_the_characters_shows_question_marks_and_decodes_typing(self):
         env = {"LANG": "C", "LC_ALL": "C"}
-        p = self.pane("--buttons", "okcancel", "--text",
+        p = self.pane("--buttons", "okcancel", "--focus", "default", "--text",
                       "Bitte wählen: <Obj Text Name='t' Value='' Width='280' Height='0' Align='0'>", env=env)
         p.wait_for("Abbrechen")
         self.assertIn("Bitte w?hlen:", p.screen())

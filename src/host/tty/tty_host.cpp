@@ -367,7 +367,10 @@ bool TtyBackend::focus_on_button() const {
 void TtyBackend::character(wchar_t c) {
   switch (c) {
     case 3:
-      if (Form* f = shown_form()) f->request_close();
+      if (Form* f = shown_form()) {
+        m_interrupted = true;
+        f->request_close();
+      }
       return;
     case L'\r':
     case L'\n': press(vk::Return); return;

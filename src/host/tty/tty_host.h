@@ -30,6 +30,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/host.h"
 #include "host/tty/tty_screen.h"
@@ -68,6 +69,7 @@ class TtyBackend final : public Backend {
   void play(SoundRecord&) override {}
   // A program's own loop wakes up for the terminal's keys.
   int native_fd() override { return m_fd; }
+  bool take_interrupt() override { return std::exchange(m_interrupted, false); }
 
   // Ends the box's screen and gives the terminal back (also at exit).
   void stop();
@@ -104,8 +106,9 @@ class TtyBackend final : public Backend {
   bool m_ascii = false;  // the locale's character set is ASCII (LANG=C)
   bool m_dirty = true;
   std::string m_clipboard;
-  bool m_pasting = false;  // between the brackets of a paste
-  std::u32string m_paste;  // what was pasted so far
+  bool m_pasting = false;      // between the brackets of a paste
+  std::u32string m_paste;      // what was pasted so far
+  bool m_interrupted = false;  // Ctrl+C closed the box
 };
 
 }  // namespace vl::host
