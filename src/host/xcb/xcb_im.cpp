@@ -36,6 +36,7 @@ struct Imdkit {
   X(xcb_xim_destroy)               \
   X(xcb_compound_text_init)
 // clang-format on
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a function's name, not an expression
 #define VL_IMDKIT_MEMBER(name) decltype(&::name) name = nullptr;
   VL_IMDKIT_FUNCTIONS(VL_IMDKIT_MEMBER)
 #undef VL_IMDKIT_MEMBER
