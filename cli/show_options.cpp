@@ -424,21 +424,21 @@ std::string zsh_escaped(std::string_view s) {
 }
 
 std::string zsh_script(std::span<const CommandSummary> commands) {
-  std::string specs;
+  std::string arguments;
   for (const ShowOption& o : kOptions) {
-    std::string spec = (o.repeatable ? "*" : "") + std::string(o.name);
+    std::string argument = (o.repeatable ? "*" : "") + std::string(o.name);
     if (o.value.empty()) {
-      spec += "[" + std::string(o.summary) + "]";
+      argument += "[" + std::string(o.summary) + "]";
     } else {
-      spec += "=[" + std::string(o.summary) + "]:" + zsh_escaped(o.value) + ":";
+      argument += "=[" + std::string(o.summary) + "]:" + zsh_escaped(o.value) + ":";
       const std::string glob = o.files == "*" ? "" : " -g \"" + std::string(o.files) + "\"";
       if (!o.words.empty() && !o.files.empty())
-        spec += "{_alternative \"values:value:(" + std::string(o.words) +
-                ")\" \"files:file:_files" + glob + "\"}";
-      else if (!o.words.empty()) spec += "(" + std::string(o.words) + ")";
-      else if (!o.files.empty()) spec += "_files" + glob;
+        argument += "{_alternative \"values:value:(" + std::string(o.words) +
+                    ")\" \"files:file:_files" + glob + "\"}";
+      else if (!o.words.empty()) argument += "(" + std::string(o.words) + ")";
+      else if (!o.files.empty()) argument += "_files" + glob;
     }
-    specs += " \\\n    " + single_quoted(spec);
+    arguments += " \\\n    " + single_quoted(argument);
   }
   std::string described;
   for (const CommandSummary& c : commands)
@@ -448,7 +448,7 @@ std::string zsh_script(std::span<const CommandSummary> commands) {
          "\n"
          "_vlmsg_show_options() {\n"
          "  _arguments -S" +
-         specs +
+         arguments +
          "\n"
          "}\n"
          "\n"
