@@ -98,14 +98,16 @@ class Keyboard:
 
 
 class Box:
-    """The tool showing a box with a text field, the field clicked so it has the focus."""
+    """The tool showing a box with a text field, the field clicked so it has the focus (or, with
+    click=False, focused by the tool itself as the box opens)."""
 
-    def __init__(self, number, args=(), env=None):
-        # The click gives the field the focus (the tool's own first-field focus is not relied on).
-        self.run = e2e.Run({"args": ["--focus", "default"] + (list(args) or ["--text", FIELD]), "env": env or {}},
+    def __init__(self, number, args=(), env=None, click=True):
+        focus = ["--focus", "default"] if click else []
+        self.run = e2e.Run({"args": focus + (list(args) or ["--text", FIELD]), "env": env or {}},
                            tempfile.gettempdir(), number)
         e2e.give_focus(self.run.wid)
-        sdl.xdo("mousemove", *self.run.center("text:t"), "click", 1)
+        if click:
+            sdl.xdo("mousemove", *self.run.center("text:t"), "click", 1)
         time.sleep(0.2)
 
     def text(self):
@@ -327,13 +329,15 @@ class InputMethod(unittest.TestCase):
 
     @unittest.skipIf(e2e.BACKEND == "sdl", "SDL speaks to input methods through its own D-Bus modules")
     def test_pinyin_types_chinese_into_the_field_as_in_zenity(self):
-        box = Box(30, env={"XMODIFIERS": "@im=fcitx"})
-        try:
-            self.compose()
-            self.assertIn("libxcb-imdkit", maps_of(box.run.proc.pid), "the input method library is loaded")
-            self.assertEqual(box.text(), "你好")
-        finally:
-            box.kill()
+        # Typed at once into the field the tool focuses as the box opens, and after a click.
+        for number, click in ((30, False), (31, True)):
+            box = Box(number, env={"XMODIFIERS": "@im=fcitx"}, click=click)
+            try:
+                self.compose()
+                self.assertIn("libxcb-imdkit", maps_of(box.run.proc.pid), "the input method library is loaded")
+                self.assertEqual(box.text(), "你好", "clicked" if click else "focused as the box opened")
+            finally:
+                box.kill()
         if shutil.which("zenity"):
             title = "zenity-im-%d" % os.getpid()
             env = dict(os.environ, GTK_IM_MODULE="xim", XMODIFIERS="@im=fcitx")

@@ -518,6 +518,9 @@ void XcbHost::map(Window& window, Form& /*f*/) {
 
 void XcbHost::revealed(Window& window, Form& f) {
   if (f.modal() && f.native_parent) cover_parent(of(window), xcb_window_t(f.native_parent));
+  // A field that took the focus while the form composed (the tool focuses the first field)
+  // had no window to name to the input method yet: it gets it now, before the first key.
+  if (m_im && text_form() == &f && dynamic_cast<TextBox*>(f.focused())) text_focus(true);
   xcb_flush(m_c);
 }
 
