@@ -40,7 +40,7 @@ FORK=${VL_FUZZ_FORK:-1}
 # links the whole library archive.
 declare -A SOURCES=(
   [markup]="src/msgbox/markup.cpp src/msgbox/markup_check.cpp src/msgbox/element_tags.cpp src/msgbox/library_state.cpp src/host/system/numbers.cpp src/host/system/utf8.cpp
-            src/services/error_trap.cpp fuzz/stub_error_handler.cpp"
+            src/host/system/library_context.cpp src/services/error_trap.cpp fuzz/stub_error_handler.cpp"
   [compose]="library"
   [property]="library"
   [settings]="library"
