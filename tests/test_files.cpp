@@ -22,6 +22,7 @@
 #include "host/system/property_bag.h"
 #include "host/system/settings.h"
 #include "services/error_log.h"
+#include "support/file_bytes.h"
 #include "support/small_disk.h"
 #include "vorlane/msg_input.h"
 
@@ -31,14 +32,8 @@ namespace {
 namespace files = host::files;
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::put;
+using test::slurp;
 
 std::vector<std::string> entries(const std::string& folder) {
   std::vector<std::string> out;

@@ -19,6 +19,7 @@
 #include "fixtures/temp_folder.h"
 #include "host/failure.h"
 #include "host/system/files.h"
+#include "support/file_bytes.h"
 
 namespace vl {
 namespace {
@@ -26,14 +27,8 @@ namespace {
 namespace files = host::files;
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::put;
+using test::slurp;
 
 // The names in the folder and in its subfolders (links are names, never followed).
 std::vector<std::string> entries(const std::string& folder, const std::string& prefix = "") {

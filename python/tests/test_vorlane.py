@@ -302,9 +302,9 @@ def header_show_args():
 
 def example_show_args(name):
     import importlib.util
-    spec = importlib.util.spec_from_file_location(name, os.path.join(SOURCE, "examples", "python", name + ".py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(name, os.path.join(SOURCE, "examples", "python", name + ".py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.ShowArgs
 
 

@@ -168,11 +168,13 @@ def box_lines(screen):
     return [l for l in screen.split("\n") if "│" in l or "┌" in l or "└" in l]
 
 
-@unittest.skipUnless(os.path.exists(TOOL), "the tool is not built")
-class TerminalBox(unittest.TestCase):
+class PaneTests(unittest.TestCase):
+    """Boxes in tmux panes of their own, each in a folder of its own, closed after the test."""
+    PREFIX = "vl-tty-"
+
     def setUp(self):
         self.assertIsNotNone(TMUX, "tmux is missing (scripts/setup.sh installs it)")
-        self.tmp = tempfile.mkdtemp(prefix="vl-tty-")
+        self.tmp = tempfile.mkdtemp(prefix=self.PREFIX)
         self.panes = []
 
     def tearDown(self):
@@ -180,13 +182,19 @@ class TerminalBox(unittest.TestCase):
             p.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def pane(self, *args, **kw):
+    def folder(self):
         sub = os.path.join(self.tmp, str(len(self.panes)))
         os.mkdir(sub)
-        p = Pane(sub, args, **kw)
+        return sub
+
+    def pane(self, *args, **kw):
+        p = Pane(self.folder(), args, **kw)
         self.panes.append(p)
         return p
 
+
+@unittest.skipUnless(os.path.exists(TOOL), "the tool is not built")
+class TerminalBox(PaneTests):
     def test_text_elements_and_buttons_are_on_screen(self):
         p = self.pane("--title", "Frage", "--icon", "question", "--buttons", "yesnocancel", "--text",
                       FORM + " Noch <Timer Name='n' Start='50' Interval='1000' Event='-1'> s")
@@ -379,22 +387,12 @@ PASTE_FIELD = "Name: <Obj Text Name='t' Value='abc' Width='280' Height='0' Align
 
 
 @unittest.skipUnless(os.path.exists(TOOL), "the tool is not built")
-class TerminalInput(unittest.TestCase):
+class TerminalInput(PaneTests):
     """Pastes and key sequences as terminals send them, under the terminal types users have."""
-
-    def setUp(self):
-        self.assertIsNotNone(TMUX, "tmux is missing (scripts/setup.sh installs it)")
-        self.tmp = tempfile.mkdtemp(prefix="vl-tty-in-")
-        self.panes = []
-
-    def tearDown(self):
-        for p in self.panes:
-            p.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+    PREFIX = "vl-tty-in-"
 
     def pane(self, *args, env=None):
-        sub = os.path.join(self.tmp, str(len(self.panes)))
-        os.mkdir(sub)
+        sub = self.folder()
         settings = {"VL_ENDED": os.path.join(sub, "ended"), "VL_AFTER": os.path.join(sub, "after")}
         settings.update(env or {})
         p = Pane(sub, [TOOL] + list(args), env=settings, program=["sh", "-c", AFTERWARDS, "sh"])
@@ -515,23 +513,8 @@ def attributes_at(screen, text):
 
 
 @unittest.skipUnless(os.path.exists(TOOL), "the tool is not built")
-class TerminalLooks(unittest.TestCase):
-    def setUp(self):
-        self.assertIsNotNone(TMUX, "tmux is missing (scripts/setup.sh installs it)")
-        self.tmp = tempfile.mkdtemp(prefix="vl-tty-looks-")
-        self.panes = []
-
-    def tearDown(self):
-        for p in self.panes:
-            p.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def pane(self, *args, **kw):
-        sub = os.path.join(self.tmp, str(len(self.panes)))
-        os.mkdir(sub)
-        p = Pane(sub, args, **kw)
-        self.panes.append(p)
-        return p
+class TerminalLooks(PaneTests):
+    PREFIX = "vl-tty-looks-"
 
     def test_the_default_button_never_looks_disabled_with_eight_colours(self):
         # Bold black is grey on eight-colour terminals (xterm's own TERM=xterm): the default
