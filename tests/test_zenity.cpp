@@ -118,8 +118,20 @@ TEST(ZenityText, ReadsPangoMarkupIntoTextAndStyles) {
       // What Pango refuses is shown without its tags, never with them.
       {"<b>open", {"open", {}}},
       {"<blink>x</blink>", {"x", {}}},
-      {"1 < 2 & 3", {"1 ", {}}},
+      // A '<' that begins no tag and a stray '&' stay, with all the text after them.
+      {"1 < 2 & 3", {"1 < 2 & 3", {}}},
+      {"a < b, c > d <i>e</i>", {"a < b, c > d e", {}}},
+      {"x <", {"x <", {}}},
       {"<b>x</i>", {"x", {}}},
+      {"<B>gross</B> &nbsp;", {"gross &nbsp;", {}}},  // tags are lower case; five entities
+      // What the box cannot draw (underline, colour, size, strike-through, raised and lowered
+      // text) shows as plain text; the faces of bold and italic are kept.
+      {"<u>unter</u> <span foreground='#ff0000' size='x-large'>rot</span>", {"unter rot", {}}},
+      {"<span underline='single' weight='bold' "
+       "size='20000'>x</span><s>s</s><sub>1</sub><sup>2</sup>",
+       {"xs12", {{0, 1, true, false}}}},
+      {"<span font='Sans Bold Italic 12'>x</span><span font_weight='800'>y</span>",
+       {"xy", {{0, 1, true, true}, {1, 1, true, false}}}},
   };
   for (const Case& c : cases) {
     const ZenityText got = vlcli::read_pango_markup(c.markup);
