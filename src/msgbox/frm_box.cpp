@@ -300,7 +300,8 @@ void frmBox::Form_Activate() {
     m_client_height_limit =
         float(host::host().work_area().height()) - (FormHeight() / TwipsPerPixel - ScaleHeight());
   });
-  Trap::ignore([&] { draw_icon(); });
+  // A mirrored box's icon stands at its right edge, known once the box is laid out.
+  if (!m_mirrored) Trap::ignore([&] { draw_icon(); });
   t([&] {
     m_height_a = surface().TextHeight("A");
     box_state().reset_counts();
@@ -310,6 +311,7 @@ void frmBox::Form_Activate() {
   t([&] { read_tags(first); });
   if (first) t([&] { name_elements(); });
   t([&] { lay_out(); });
+  if (m_mirrored) Trap::ignore([&] { draw_icon(); });
   t([&] { paint_text(); });
   if (first) t([&] { place_elements(); });
   t([&] { host::host().DoEvents(); });
@@ -330,6 +332,8 @@ void frmBox::Form_Activate() {
     if (!Activated && loaded()) rescue_layout();
   }
   m_layout = {client_width(), client_height(), m_plan.text_left, m_plan.button_top};
+  m_layout.icon_left = m_plan.icon_left;
+  m_layout.mirrored = m_mirrored;
   m_layout.whole_client_height = m_plan.whole_client_height;
   m_layout.view_height = int(m_plan.view_height);
   m_layout.scroll_range = int(m_plan.scroll_range);
@@ -348,8 +352,9 @@ void frmBox::Form_Activate() {
 
 bool frmBox::draw_icon() {
   Surface& s = surface();
-  const auto m = float(Margin), size = float(kBoxIconSize);
-  const float top = m - float(m_scroll);  // the icon scrolls with the message
+  const auto size = float(kBoxIconSize);
+  const float top = float(Margin) - float(m_scroll);  // the icon scrolls with the message
+  const float m = m_mirrored ? m_plan.icon_left : float(Margin);
   if (m_own_picture) {
     if (m_image) s.PaintPicture(*m_image, m, top, size, size);
     window_icon = m_image;
@@ -498,6 +503,7 @@ LayoutRequest frmBox::layout_request() const {
   r.limits.least_client_width = m_least_width;
   r.limits.client_height = m_client_height_limit;
   r.plain = m_plain;
+  r.mirrored = m_mirrored;
   r.faces = m_faces;
   if (!m_captions.empty())
     for (int i = 1; i <= r.buttons; ++i)

@@ -71,6 +71,8 @@ struct BoxLayout {
   int view_height = 0;
   int scroll_range = 0;
   int scroll = 0;
+  float icon_left = 0;    // where the icon stands (when there is one)
+  bool mirrored = false;  // a right-to-left dialog, the first button rightmost
 };
 
 class frmBox : public host::Form {
@@ -111,6 +113,12 @@ class frmBox : public host::Form {
   void SetPlain(bool p) {
     ensure_loaded();
     m_plain = p;
+  }
+  // A dialog of a right-to-left language: the icon and the message's block mirrored, the
+  // first button rightmost (see LayoutRequest::mirrored).
+  void SetMirrored(bool m) {
+    ensure_loaded();
+    m_mirrored = m;
   }
   // The control focused when the box opens: "" or "default" the default button,
   // "first-field" the first text field, else the first element of that name; the default
@@ -256,6 +264,7 @@ class frmBox : public host::Form {
   std::int32_t m_icon_id = 0;
   std::vector<std::string> m_captions;
   bool m_plain = false;
+  bool m_mirrored = false;
   std::string m_focus_choice;
   float m_wrap_width = 0;
   float m_least_width = 0;
