@@ -355,6 +355,16 @@ class InputMethod(unittest.TestCase):
                     proc.kill()
                     proc.communicate()
 
+    @unittest.skipIf(e2e.BACKEND == "sdl", "SDL speaks to input methods through its own D-Bus modules")
+    def test_xmodifiers_im_none_asks_for_no_input_method(self):
+        box = Box(32, env={"XMODIFIERS": "@im=none"}, click=False)
+        try:
+            self.compose()
+            self.assertFalse("libxcb-imdkit" in maps_of(box.run.proc.pid), "no input method library is loaded")
+            self.assertEqual(box.text(), "nihao ", "the keys typed as they are")
+        finally:
+            box.kill()
+
 
 PRIVATE_BUS = """<busconfig>
   <type>session</type>
