@@ -64,7 +64,11 @@ std::vector<BoxView::Element> BoxView::elements() const {
   for (const BoxElement& e : m_box->markup().Objs) {
     const ElementKindRow* row = element_kind_row(e.Kind);
     if (!e.Control || !row) continue;
-    out.push_back({row, e.Name, {e.Control->Tag, row->value(*e.Control)}, e.Control->rect()});
+    out.push_back({row,
+                   e.Name,
+                   {e.Control->Tag, row->value(*e.Control),
+                    row->texts ? row->texts(*e.Control) : std::vector<std::string>{}},
+                   e.Control->rect()});
   }
   return out;
 }
