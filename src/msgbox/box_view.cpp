@@ -153,6 +153,8 @@ void BoxView::add_timer(int interval_ms, std::function<void()> tick) {
 
 Picture BoxView::picture() const { return m_box->render(true); }
 
+Picture BoxView::device_picture() const { return m_box->render_device(true); }
+
 void BoxView::close_from_title_bar() { m_box->request_close(); }
 
 }  // namespace vl
