@@ -231,7 +231,8 @@ void frmBox::FinishBox() {
     t([&] {
       const ElementKindRow& row = *e.row;
       put_value(st.*row.values, st.*row.values_exist, next[element_kind_index(row.kind)]++,
-                {e.control->Tag, row.value(*e.control)});
+                {e.control->Tag, row.value(*e.control),
+                 row.texts ? row.texts(*e.control) : std::vector<std::string>{}});
     });
   }
   forget_open_box(this);
