@@ -410,13 +410,19 @@ void ctlList::on_lost_focus() {
 }
 
 void ctlList::Redraw() {
+  m_dirty = true;
+  invalidate();
+}
+
+void ctlList::on_paint() {
+  if (!m_dirty) return;
   Trap t{kObject, Kind::UserControl, "Redraw"};
   t([&] {
+    m_dirty = false;
     Surface& s = surface();
     if (s.ScaleWidth() <= 0 || s.ScaleHeight() <= 0) return;
     paint_list(s, m_state, geometry(), {m_scheme, has_focus(), effectively_enabled(), m_fore},
                *m_font);
-    invalidate();
   });
 }
 
