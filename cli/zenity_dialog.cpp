@@ -25,7 +25,8 @@ namespace {
 using K = ZenityKind;
 using Role = ZenityButton::Role;
 
-// What zenity shows when the script leaves it out.
+// What zenity shows when the script leaves it out. These texts and the labels below are all of
+// zenity's own English words the dialogs use: the one place to mark them for translation.
 struct KindDefaults {
   ZenityKind kind;
   const char* title;
@@ -45,6 +46,17 @@ constexpr KindDefaults kDefaults[] = {
     {K::Scale, "Adjust the scale value", "Adjust the scale value", 0},
     {K::Progress, "Progress", "Running...", 0},
 };
+
+// zenity's own labels of buttons and fields, when the script gives none.
+struct DefaultLabels {
+  const char* ok = "OK";
+  const char* cancel = "Cancel";
+  const char* yes = "Yes";
+  const char* no = "No";
+  const char* username = "Username:";
+  const char* password = "Password:";
+};
+constexpr DefaultLabels kLabels;
 
 const KindDefaults* defaults_of(ZenityKind kind) {
   for (const KindDefaults& d : kDefaults)
@@ -165,15 +177,15 @@ std::vector<ZenityButton> buttons_of(const ZenityRequest& z) {
   std::vector<ZenityButton> b;
   if (z.kind == K::Question) {
     if (!z.switch_buttons) {
-      b.push_back({Role::Ok, z.ok_label.value_or("Yes")});
-      b.push_back({Role::Cancel, z.cancel_label.value_or("No")});
+      b.push_back({Role::Ok, z.ok_label.value_or(kLabels.yes)});
+      b.push_back({Role::Cancel, z.cancel_label.value_or(kLabels.no)});
     }
   } else if (z.kind == K::Info || z.kind == K::Warning || z.kind == K::Error ||
              (z.kind == K::Progress && z.no_cancel)) {
-    b.push_back({Role::Ok, z.ok_label.value_or("OK")});
+    b.push_back({Role::Ok, z.ok_label.value_or(kLabels.ok)});
   } else {
-    b.push_back({Role::Ok, z.ok_label.value_or("OK")});
-    b.push_back({Role::Cancel, z.cancel_label.value_or("Cancel")});
+    b.push_back({Role::Ok, z.ok_label.value_or(kLabels.ok)});
+    b.push_back({Role::Cancel, z.cancel_label.value_or(kLabels.cancel)});
   }
   for (const std::string& e : z.extra_buttons) b.push_back({Role::Extra, e});
   return b;
@@ -253,10 +265,12 @@ void plan_scale(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
 void plan_password(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   std::string text = without_tag_starts(m);
   if (z.username) {
-    text += "\nUsername: " + text_field_tag("username", kFormFieldWidth);
+    text +=
+        std::string("\n") + kLabels.username + " " + text_field_tag("username", kFormFieldWidth);
     plan.fields.push_back({"username", "", ZenityOutputField::Kind::Text});
   }
-  text += "\nPassword: " + password_field_tag("password", kFormFieldWidth);
+  text +=
+      std::string("\n") + kLabels.password + " " + password_field_tag("password", kFormFieldWidth);
   plan.fields.push_back({"password", "", ZenityOutputField::Kind::Password});
   m = text;
   plan.timeout_status = kZenityCancel;
