@@ -2,6 +2,11 @@
 // bridge hands to the bus (roles, names, states, the message's text) and what its actions do.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <tuple>
+
 #include "host/headless/headless_host.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
@@ -254,6 +259,97 @@ TEST_F(AccessibleTest, APasswordABarAndASliderAreToldWithTheirRolesAndValues) {
   EXPECT_EQ(slider->info.name, "Tempo");
   EXPECT_EQ((std::tuple{slider->info.value, slider->info.min_value, slider->info.max_value}),
             (std::tuple{7.0, 0.0, 10.0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Sets a variable for one test and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_old) setenv(m_name, m_old->c_str(), 1);
+    else unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// The icon is an image before the message, named by its kind in the user's language; a box
+// without an icon has none.
+TEST_F(AccessibleTest, TheIconIsAnImageNamedByItsKind) {
+  struct Row {
+    std::int32_t icon;
+    const char* lang;
+    const char* name;  // null: no image
+  };
+  const Row rows[] = {
+      {cMIQuestion, "C.UTF-8", "Question"},
+      {cMIQuestion, "de_DE.UTF-8", "Frage"},
+      {cMIExclamation, "en_GB.UTF-8", "Warning"},
+      {cMIExclamation, "de_AT.UTF-8", "Warnung"},
+      {cMICritical, "C", "Error"},
+      {cMICritical, "de_DE.UTF-8", "Fehler"},
+      {cMIInformation, "C", "Information"},
+      {cMINone, "de_DE.UTF-8", nullptr},
+  };
+  ScopedEnv no_language("LANGUAGE", nullptr), no_all("LC_ALL", nullptr),
+      no_messages("LC_MESSAGES", nullptr);
+  for (const Row& r : rows) {
+    ScopedEnv lang("LANG", r.lang);
+    std::vector<Node> nodes;
+    then([&] { nodes = read_box(); });
+    ctl->Show({.sText = "Alle Dateien löschen?", .eButtons = cMIYesNo, .eIcons = r.icon});
+    ASSERT_GE(nodes.size(), 3u);
+    const Node& first = nodes[1];
+    if (!r.name) {
+      EXPECT_EQ(first.info.role, AccessibleRole::Label) << "a box without an icon shows an image";
+      continue;
+    }
+    EXPECT_EQ(first.info.role, AccessibleRole::Icon) << "icon " << r.icon << " is no image";
+    EXPECT_EQ(first.info.name, r.name) << "icon " << r.icon << " under " << r.lang;
+    EXPECT_EQ(nodes[2].info.role, AccessibleRole::Label) << "the message follows the icon";
+    EXPECT_EQ(std::tuple(first.info.width, first.info.height), std::tuple(32, 32));
+    EXPECT_LT(first.info.x + first.info.width, nodes[2].info.x + 1)
+        << "the image stands left of the message";
+  }
+}
+
+// In a box the arrow keys walk the option buttons as radio buttons: Down chooses the next one
+// and gives it the focus, Up goes back round past the first.
+TEST_F(AccessibleTest, ArrowKeysMoveTheChoiceInTheBoxsOptionGroup) {
+  std::vector<std::pair<std::string, bool>> seen;  // focused radio button, whether chosen
+  auto look = [&] {
+    for (const Node& n : read_box())
+      if (n.info.role == AccessibleRole::RadioButton && (n.info.states & astate::Focused))
+        seen.emplace_back(n.info.name, (n.info.states & astate::Checked) != 0);
+  };
+  then([&] {
+    for (const Node& n : read_box())
+      if (n.info.role == AccessibleRole::RadioButton && n.info.name == "eins")
+        tree->grab_focus(n.id);
+  });
+  for (int key : {vl::host::vk::Down, vl::host::vk::Up, vl::host::vk::Up, vl::host::vk::Right}) {
+    then([&, key] { h->key(key); });
+    then(look);
+  }
+  then([&] { h->key(vl::host::vk::Return); });
+  ctl->Show({.sText = "<Obj Option Name='o1' Value='1'> eins <Obj Option Name='o2' Value='0'> "
+                      "zwei <Obj Option Name='o3' Value='0'> drei",
+             .eButtons = cMIOKOnly});
+  const std::vector<std::pair<std::string, bool>> want = {
+      {"zwei", true}, {"eins", true}, {"drei", true}, {"eins", true}};
+  EXPECT_EQ(seen, want);
+  EXPECT_TRUE(ctl->GetOptionValue("o1"));
+  EXPECT_FALSE(ctl->GetOptionValue("o3")) << "the group keeps one choice";
 }
 
 }  // namespace

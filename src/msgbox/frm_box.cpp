@@ -15,6 +15,7 @@
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/library_state.h"
+#include "msgbox/spoken_words.h"
 #include "services/error_handler.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
@@ -873,6 +874,20 @@ std::string element_reading(const BoxElement& rec) {
   return ElementValue{{}, row->value(*rec.Control)}.as_text();
 }
 }  // namespace
+
+host::AccessibleImage frmBox::accessible_image() const {
+  host::AccessibleImage m;
+  const int index = m_own_picture ? 0 : builtin_picture_index(m_icon_id);
+  if (!Activated || (!index && !(m_own_picture && m_image))) return m;
+  constexpr Spoken kNames[] = {Spoken::IconCritical, Spoken::IconQuestion, Spoken::IconExclamation,
+                               Spoken::IconInformation};
+  m.present = true;
+  if (index) m.name = spoken(kNames[index - 1]);
+  m.x = Margin;
+  m.y = Margin - m_scroll;
+  m.width = m.height = kBoxIconSize;
+  return m;
+}
 
 host::AccessibleMessage frmBox::accessible_message() const {
   host::AccessibleMessage m;
