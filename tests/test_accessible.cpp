@@ -31,6 +31,30 @@ constexpr const char* kElements =
     "Height='0' "
     "Align='0'> noch <Timer Name='n' Start='5' Interval='1000' Event='-1'>";
 
+// Sets a variable for one test and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_old) setenv(m_name, m_old->c_str(), 1);
+    else unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// The messages of these tests read in English: no locale variable names another language.
+struct EnglishReadings {
+  ScopedEnv language{"LANGUAGE", nullptr}, all{"LC_ALL", nullptr}, messages{"LC_MESSAGES", nullptr},
+      lang{"LANG", "C.UTF-8"};
+};
+
 // One node as a screen reader gets it.
 struct Node {
   AccessibleId id = 0;
@@ -75,6 +99,7 @@ class AccessibleTest : public BoxFixture {
 };
 
 TEST_F(AccessibleTest, TheBoxIsADialogWithItsMessageButtonsAndElements) {
+  EnglishReadings english;
   std::vector<Node> nodes;
   then([&] { nodes = read_box(); });
   ctl->Show(
@@ -120,13 +145,17 @@ TEST_F(AccessibleTest, TheBoxIsADialogWithItsMessageButtonsAndElements) {
   const Node& label = *std::find_if(nodes.begin(), nodes.end(), [](const Node& n) {
     return n.info.role == AccessibleRole::Label;
   });
-  EXPECT_EQ(label.info.text, "Wahl 1 Falsch eins Wahr zwei\nName abc noch 5")
-      << "the message reads each element's value and the counter's number where the tags stand";
+  EXPECT_EQ(label.info.text,
+            "Wahl check box, checked radio button, not selected eins radio button, selected "
+            "zwei\nName text field, abc noch 5")
+      << "the message reads each element as what it is and the counter's number where the "
+         "tags stand";
   EXPECT_TRUE(label.info.live_polite) << "a message with a counter is a polite live text";
   EXPECT_EQ(tree->parent(label.id), nodes[0].id);
 }
 
 TEST_F(AccessibleTest, TheMessageFollowsTheCounterAndTheElements) {
+  EnglishReadings english;
   std::string before, after;
   auto message = [&] {
     for (AccessibleId w : tree->windows())
@@ -152,8 +181,8 @@ TEST_F(AccessibleTest, TheMessageFollowsTheCounterAndTheElements) {
   then([&] { after = message(); });
   ctl->Show({.sText = "<Obj Text Name='t' Value='abc' Width='90' Height='0' Align='0'> bis "
                       "<Timer Name='n' Start='5' Interval='1000' Event='-1'>"});
-  EXPECT_EQ(before, "abc bis 5");
-  EXPECT_EQ(after, "xyz bis 4")
+  EXPECT_EQ(before, "text field, abc bis 5");
+  EXPECT_EQ(after, "text field, xyz bis 4")
       << "the label reads the field's new text and the counter's new number";
 }
 
@@ -265,24 +294,6 @@ TEST_F(AccessibleTest, APasswordABarAndASliderAreToldWithTheirRolesAndValues) {
 
 namespace {
 
-// Sets a variable for one test and puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_old) setenv(m_name, m_old->c_str(), 1);
-    else unsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
-
 // The icon is an image before the message, named by its kind in the user's language; a box
 // without an icon has none.
 TEST_F(AccessibleTest, TheIconIsAnImageNamedByItsKind) {
@@ -320,6 +331,44 @@ TEST_F(AccessibleTest, TheIconIsAnImageNamedByItsKind) {
     EXPECT_EQ(std::tuple(first.info.width, first.info.height), std::tuple(32, 32));
     EXPECT_LT(first.info.x + first.info.width, nodes[2].info.x + 1)
         << "the image stands left of the message";
+  }
+}
+
+// Every element reads as what it is and its state, in the user's language; the element itself
+// carries the same state.
+TEST_F(AccessibleTest, ElementsReadAsWhatTheyAreInTheUsersLanguage) {
+  struct Row {
+    const char* tag;
+    const char* lang;
+    const char* reading;
+  };
+  const Row rows[] = {
+      {"<Obj Check Name='c' Value='0'>", "C.UTF-8", "check box, not checked"},
+      {"<Obj Check Name='c' Value='1'>", "en_US.UTF-8", "check box, checked"},
+      {"<Obj Check Name='c' Value='0'>", "de_DE.UTF-8", "Ankreuzfeld, nicht markiert"},
+      {"<Obj Check Name='c' Value='1'>", "de_CH.UTF-8", "Ankreuzfeld, markiert"},
+      {"<Obj Option Name='o' Value='1'>", "C", "radio button, selected"},
+      {"<Obj Option Name='o' Value='0'>", "C", "radio button, not selected"},
+      {"<Obj Option Name='o' Value='1'>", "de_DE.UTF-8", "Auswahlknopf, ausgewählt"},
+      {"<Obj Option Name='o' Value='0'>", "de_DE.UTF-8", "Auswahlknopf, nicht ausgewählt"},
+      {"<Obj Text Name='t' Value='Anna' Width='90' Height='0' Align='0'>", "C", "text field, Anna"},
+      {"<Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>", "C", "text field, empty"},
+      {"<Obj Text Name='t' Value='Anna' Width='90' Height='0' Align='0'>", "de_DE.UTF-8",
+       "Textfeld, Anna"},
+      {"<Obj Password Name='p' Value='abc'>", "C", "password field, ●●●"},
+      {"<Obj Progress Name='p' Value='40'>", "de_DE.UTF-8", "Fortschrittsbalken, 40 %"},
+  };
+  EnglishReadings english;
+  for (const Row& r : rows) {
+    ScopedEnv lang("LANG", r.lang);
+    std::vector<Node> nodes;
+    then([&] { nodes = read_box(); });
+    ctl->Show({.sText = std::string("[") + r.tag + "]"});
+    const Node* label = nullptr;
+    for (const Node& n : nodes)
+      if (n.info.role == AccessibleRole::Label) label = &n;
+    ASSERT_NE(label, nullptr) << r.tag;
+    EXPECT_EQ(label->info.text, std::string("[") + r.reading + "]") << r.tag << " " << r.lang;
   }
 }
 

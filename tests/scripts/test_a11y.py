@@ -48,8 +48,10 @@ def outside():
     if subprocess.run([SYSTEM_PYTHON, "-c", "import pyatspi"], capture_output=True).returncode != 0:
         skip("python3-pyatspi is not installed for " + SYSTEM_PYTHON)
     env = dict(os.environ)
-    for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE"):
+    for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "LANGUAGE", "LC_ALL",
+              "LC_MESSAGES"):
         env.pop(k, None)
+    env["LANG"] = "C.UTF-8"  # the words the box reads elements with; a case sets another
     cmd = [os.path.join(SOURCE, "scripts", "with-xvfb.sh"), "dbus-run-session", "--",
            SYSTEM_PYTHON, os.path.abspath(__file__), "--inside"]
     sys.exit(subprocess.run(cmd, env=env, timeout=300).returncode)
@@ -158,7 +160,8 @@ def case_tree_and_no_button():
         kids = children_by_role(d)
         labels = kids.get("label", [])
         assert len(labels) == 1, "the box should hold one label (its message), not %d" % len(labels)
-        assert text_of(labels[0]) == "Wahl 0 Wahr eins Falsch zwei\nName abc", \
+        assert text_of(labels[0]) == ("Wahl check box, not checked radio button, selected eins "
+                                      "radio button, not selected zwei\nName text field, abc"), \
             "the message reads %r" % text_of(labels[0])
         buttons = {b.name: b for b in kids.get("push button", [])}
         assert sorted(buttons) == ["Ja", "Nein"], "the buttons read as %s" % sorted(buttons)
@@ -200,7 +203,7 @@ def case_check_and_option_actions():
         do_action(check)
         wait_for("the check box checked after its action", lambda: "checked" in states(check))
         wait_for("the message with the check box's new value",
-                 lambda: text_of(label).startswith("Wahl 1 Wahr eins Falsch"))
+                 lambda: text_of(label).startswith("Wahl check box, checked radio button, selected eins"))
         do_action(radios["zwei"])
         wait_for("o2 chosen after its action", lambda: "checked" in states(radios["zwei"]))
         assert "checked" not in states(radios["eins"]), "choosing o2 should clear o1 of the same group"
@@ -517,9 +520,31 @@ def case_keys_heard_first_and_claimed():
         box.close()
 
 
+def case_values_and_secrets():
+    """A progress bar and a slider tell their number and range as a value; a password is never
+    told, neither in its field nor in the message."""
+    box = Box("Werte", ["--text", "PIN <Obj Password Name='pin' Value='geheim'> Stand "
+                        "<Obj Progress Name='p' Value='40'> Tempo <Obj Slider Name='s' Value='7' Min='0' Max='10'>"])
+    try:
+        d = box.dialog()
+        kids = children_by_role(d)
+        (bar,) = kids["progress bar"]
+        (slider,) = kids["slider"]
+        for acc, want in ((bar, (40, 0, 100)), (slider, (7, 0, 10))):
+            v = acc.queryValue()
+            got = (v.currentValue, v.minimumValue, v.maximumValue)
+            assert got == want, "the %s %r tells the value %s, not %s" % (acc.getRoleName(), acc.name, got, want)
+        (pin,) = kids["password text"]
+        told = [text_of(pin), text_of(kids["label"][0]), pin.name] + [c.name for c in d]
+        assert not any("geheim" in t for t in told), "the password is told: %s" % told
+        assert text_of(pin) == "\u25cf" * 6, "the password field reads %r" % text_of(pin)
+    finally:
+        box.close()
+
+
 CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
          case_designer_and_tag_builder, case_nothing_loaded_without_a_bus, case_opening_order_and_icon,
-         case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog]
+         case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets]
 
 
 def inside():

@@ -143,7 +143,7 @@ class AtkBridge final : public AccessibilityBridge {
 };
 
 // Which ATK type a role gets: the interfaces differ.
-enum class Kind { Plain, Window, Action, Label, Entry };
+enum class Kind { Plain, Window, Action, Label, Entry, Value };
 
 Kind kind_of(AccessibleRole role) {
   switch (role) {
@@ -155,6 +155,8 @@ Kind kind_of(AccessibleRole role) {
     case AccessibleRole::Entry:
     case AccessibleRole::PasswordText:
     case AccessibleRole::Text: return Kind::Entry;
+    case AccessibleRole::ProgressBar:
+    case AccessibleRole::Slider: return Kind::Value;
     default: return Kind::Plain;
   }
 }
@@ -526,10 +528,58 @@ void editable_init(gpointer iface, gpointer) {
 
 void window_init(gpointer, gpointer) {}
 
+// ---- AtkValue: a bar's or slider's number and range, as the toolkits' bars and scales tell
+// theirs (read only: a slider is moved with its keys).
+
+bool value_info(AtkValue* v, AccessibleInfo& info) {
+  return self(v)->bridge->describe(self(v), info) && info.has_value;
+}
+
+void put_double(GValue* out, double d) {
+  g_value_init(out, G_TYPE_DOUBLE);
+  g_value_set_double(out, d);
+}
+
+void vl_current_value(AtkValue* v, GValue* out) {
+  AccessibleInfo info;
+  put_double(out, value_info(v, info) ? info.value : 0);
+}
+
+void vl_minimum_value(AtkValue* v, GValue* out) {
+  AccessibleInfo info;
+  put_double(out, value_info(v, info) ? info.min_value : 0);
+}
+
+void vl_maximum_value(AtkValue* v, GValue* out) {
+  AccessibleInfo info;
+  put_double(out, value_info(v, info) ? info.max_value : 0);
+}
+
+void vl_value_and_text(AtkValue* v, gdouble* value, gchar** text) {
+  AccessibleInfo info;
+  *value = value_info(v, info) ? info.value : 0;
+  if (text) *text = nullptr;
+}
+
+AtkRange* vl_range(AtkValue* v) {
+  AccessibleInfo info;
+  if (!value_info(v, info)) return nullptr;
+  return atk_range_new(info.min_value, info.max_value, nullptr);
+}
+
+void value_init(gpointer iface, gpointer) {
+  auto* i = static_cast<AtkValueIface*>(iface);
+  i->get_current_value = vl_current_value;
+  i->get_minimum_value = vl_minimum_value;
+  i->get_maximum_value = vl_maximum_value;
+  i->get_value_and_text = vl_value_and_text;
+  i->get_range = vl_range;
+}
+
 // ---- the types
 
 GType register_type(const char* name, GType parent, bool component, bool window, bool action,
-                    bool text, bool editable) {
+                    bool text, bool editable, bool value = false) {
   const GTypeInfo info = {
       sizeof(VlAccessibleClass), nullptr, nullptr, vl_class_init, nullptr, nullptr,
       sizeof(VlAccessible),      0,       nullptr, nullptr};
@@ -544,6 +594,7 @@ GType register_type(const char* name, GType parent, bool component, bool window,
   add(action, ATK_TYPE_ACTION, action_init);
   add(text, ATK_TYPE_TEXT, text_init);
   add(editable, ATK_TYPE_EDITABLE_TEXT, editable_init);
+  add(value, ATK_TYPE_VALUE, value_init);
   return t;
 }
 
@@ -554,6 +605,7 @@ GType type_of(Kind kind) {
       register_type("VlAccessibleAction", ATK_TYPE_OBJECT, true, false, true, false, false),
       register_type("VlAccessibleLabel", ATK_TYPE_OBJECT, true, false, false, true, false),
       register_type("VlAccessibleEntry", ATK_TYPE_OBJECT, true, false, false, true, true),
+      register_type("VlAccessibleValue", ATK_TYPE_OBJECT, true, false, false, false, false, true),
   };
   return types[int(kind)];
 }
@@ -783,6 +835,8 @@ void AtkBridge::update(AccessibleId id) {
         r.atk != ATK_STATE_FOCUSED)
       atk_object_notify_state_change(obj, r.atk, (now.states & r.bit) != 0);
   if (now.name != node.told.name) g_object_notify(G_OBJECT(obj), "accessible-name");
+  if (now.has_value && now.value != node.told.value)
+    g_object_notify(G_OBJECT(obj), "accessible-value");
   if (now.has_text) announce_text(obj, node, now.text);
   if (now.has_text && (now.caret != node.told.caret))
     g_signal_emit_by_name(obj, "text-caret-moved", now.caret);
