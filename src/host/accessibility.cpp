@@ -201,6 +201,7 @@ class HostTree final : public AccessibleTree {
     info.has_text = true;
     info.text = m.text;
     info.live_polite = m.live;
+    info.live_every_step = m.final_steps;
     info.states = astate::Enabled | astate::Visible;
     const Point o = m_host.client_origin(*w);
     info.x = o.x + m.x;

@@ -64,8 +64,10 @@ struct AccessibleInfo {
   bool has_text = false;
   std::string text;
   int caret = 0, selection_start = 0, selection_end = 0;
-  // The text changes often and on its own (a counter): announced politely, not at every step.
+  // The text changes often and on its own (a counter): announced politely, not at every step;
+  // but at every step while live_every_step (a countdown's last steps).
   bool live_polite = false;
+  bool live_every_step = false;
   // Names of the actions; action i is done by AccessibleTree::do_action(id, i).
   std::vector<std::string> actions;
   // Screen rectangle in pixels.
@@ -82,6 +84,7 @@ struct AccessibleMessage {
   bool present = false;
   std::string text;
   bool live = false;                        // it changes on its own (counters)
+  bool final_steps = false;                 // a countdown is in its last ten steps
   int x = 0, y = 0, width = 0, height = 0;  // in the window's client pixels
 };
 

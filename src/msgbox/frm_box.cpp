@@ -918,6 +918,10 @@ host::AccessibleMessage frmBox::accessible_message() const {
   if (!Activated) return m;
   m.present = true;
   m.live = !m_markup.Timers.empty();
+  // A countdown's last ten steps are each told: the seconds left matter then.
+  for (const BoxTimer& c : m_markup.Timers)
+    if (c.step_valid && c.Interval > 0 && c.Step < 0 && c.Value >= 0 && c.Value <= -10 * c.Step)
+      m.final_steps = true;
   std::size_t pos = 0, element = 0, counter = 0;
   while (pos < m_scan.size()) {
     const MarkupItem item = m_scan.next_item(pos);

@@ -246,7 +246,7 @@ def case_events():
     for k in kinds:
         pyatspi.Registry.registerEventListener(listener, k)
     box = Box("Ereignisse", ["--buttons", "yesno", "--focus", "default", "--text",
-                        "Noch <Timer Name='n' Start='100' Interval='50' Event='-1'> <Obj Check Name='c' Value='0'> "
+                        "Noch <Timer Name='n' Start='100000' Interval='50' Event='-1'> <Obj Check Name='c' Value='0'> "
                         "<Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"])
     try:
         d = box.dialog()
@@ -264,9 +264,9 @@ def case_events():
         wait_for("the check box's checked event",
                  lambda: any(h[0] == "object:state-changed:checked" and h[1] == "c" and h[2] == 1 for h in heard))
         heard.clear()
-        pump(3.2)  # the counter steps 64 times in this while
+        pump(6.5)  # the counter steps 130 times in this while
         told = [h for h in heard if h[0].startswith("object:text-changed:insert") and h[1] and h[1].startswith("Noch")]
-        assert 2 <= len(told) <= 4, "a counter stepping 20 times a second is told %d times in 3 s (%s)" % (
+        assert 2 <= len(told) <= 3, "a counter stepping 20 times a second is told %d times in 6.5 s (%s)" % (
             len(told), [h[3] for h in told])
         entry = kids["entry"][0]
         subprocess.run(["xdotool", "key", "--window", wid, "Tab"])
@@ -520,6 +520,26 @@ def case_keys_heard_first_and_claimed():
         box.close()
 
 
+def case_countdown_told_at_its_last_steps():
+    """A countdown's last ten steps are each told, however close together they come."""
+    import pyatspi
+    inserted = []
+    def listener(e):
+        if e.source and e.source.getRoleName() == "label":
+            inserted.append(str(e.any_data))
+    pyatspi.Registry.registerEventListener(listener, "object:text-changed:insert")
+    box = Box("Countdown", ["--text", "Noch <Timer Name='n' Start='14' Interval='400' Event='-1'> s"])
+    try:
+        box.dialog()
+        wait_for("the countdown at 1", lambda: "1" in inserted, timeout=TIMEOUT + 6)
+        for n in range(9, 0, -1):
+            assert str(n) in inserted, "the countdown's %d was not told: %s" % (n, inserted)
+        assert not {"13", "12"} <= set(inserted), "steps before the last ten are told each: %s" % inserted
+    finally:
+        box.close()
+        pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")
+
+
 def case_values_and_secrets():
     """A progress bar and a slider tell their number and range as a value; a password is never
     told, neither in its field nor in the message."""
@@ -544,7 +564,8 @@ def case_values_and_secrets():
 
 CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
          case_designer_and_tag_builder, case_nothing_loaded_without_a_bus, case_opening_order_and_icon,
-         case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets]
+         case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets,
+         case_countdown_told_at_its_last_steps]
 
 
 def inside():

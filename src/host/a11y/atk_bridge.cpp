@@ -21,7 +21,7 @@
 //  [x] key events handed to the bus's key listeners before the host handles them; a key a
 //      screen reader claims goes no further
 //  [x] text that changes on its own (counters) marked live "polite" and announced at most once
-//      a second, with the latest value
+//      in three seconds, with the latest value, and at each of a countdown's last ten steps
 //  [ ] per-character extents, text attributes
 //
 // The bus is read through the default GLib main context, which the host's loop iterates
@@ -44,8 +44,10 @@ namespace vl::host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A text that changes on its own is announced at most this often.
-constexpr auto kLiveInterval = std::chrono::milliseconds(1000);
+// A text that changes on its own is announced at most this often (but for a countdown's last
+// ten steps): a screen reader speaks each announcement whole, and one every second leaves the
+// user no moment for anything else.
+constexpr auto kLiveInterval = std::chrono::milliseconds(3000);
 
 class AtkBridge;
 
@@ -865,7 +867,7 @@ void AtkBridge::announce_text(AtkObject* obj, Node& node, const std::string& now
     return;
   }
   const auto t = Clock::now();
-  if (live && t < node.announced_at + kLiveInterval) {
+  if (live && !info.live_every_step && t < node.announced_at + kLiveInterval) {
     node.announce_pending = true;
     return;
   }
