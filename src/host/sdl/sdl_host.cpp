@@ -812,6 +812,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
         f->request_close();  // may destroy the window: w is not used after this
       } else {
         owner().activate(f);
+        owner().input_focus_arrived(*f);
       }
       break;
     case SDL_WINDOWEVENT_MOVED:
