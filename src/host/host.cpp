@@ -84,6 +84,8 @@ void Host::form_shown(Form& f) {
   m_backend->form_revealed(f);
   start_accessibility();
   accessible_changed(f, AccessibleChange::Shown);
+  // The bridge may have started just now, after the focus was set.
+  if (m_active == &f && f.focused()) accessible_changed(*f.focused(), AccessibleChange::Focus);
 }
 
 void Host::form_hidden(Form& f) {

@@ -210,6 +210,8 @@ class frmBox : public host::Form {
   // The message as a screen reader reads it: its characters and line breaks, each element's
   // current value and each counter's number where their tags stand.
   host::AccessibleMessage accessible_message() const override;
+  // The icon, named by its kind in the user's language; an own picture has no name.
+  host::AccessibleImage accessible_image() const override;
 
  private:
   void create_constituents();

@@ -439,10 +439,10 @@ void SdlHost::follow_caret() {
   if (!box || !window_for(f->hWnd())) return;
   const Point field = owner().client_origin(*box), client = owner().client_origin(*f);
   const Rect caret = box->caret_rect();
-  const int left = to_device(field.x - client.x + caret.left);
-  const int top = to_device(field.y - client.y + caret.top);
-  const SDL_Rect r{left, top, std::max(1, to_device(field.x - client.x + caret.right) - left),
-                   std::max(1, to_device(field.y - client.y + caret.bottom) - top)};
+  const int left = field.x - client.x + caret.left, top = field.y - client.y + caret.top;
+  const SDL_Rect r{to_device(left), to_device(top),
+                   to_device(left + caret.width()) - to_device(left),
+                   to_device(top + caret.height()) - to_device(top)};
   if (r.x == m_input_rect.x && r.y == m_input_rect.y && r.w == m_input_rect.w &&
       r.h == m_input_rect.h)
     return;
@@ -812,6 +812,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
         f->request_close();  // may destroy the window: w is not used after this
       } else {
         owner().activate(f);
+        owner().input_focus_arrived(*f);
       }
       break;
     case SDL_WINDOWEVENT_MOVED:
