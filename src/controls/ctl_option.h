@@ -73,6 +73,7 @@ class ctlOption : public GlyphControl {
   void UserControl_Click() override;
 
  private:
+  void paint_image(int index, RasterOp op);
   void clear_group_members();
   bool is_self(host::Widget& other);
 

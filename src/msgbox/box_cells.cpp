@@ -80,7 +80,8 @@ LayoutRequest frmBox::cell_request(int max_columns) {
         row->cells_from_width
             ? std::max(kLeastFieldCells, std::round(float(w->rect().width()) / average))
             : kGlyphCells;
-    r.elements[i] = std::pair{cells, 1.0f};
+    const float lines = row->cell_rows ? float(row->cell_rows(*w)) : 1.0f;
+    r.elements[i] = std::pair{cells, lines};
   }
   r.spacing = kCellSpacing;
   r.limits.screen_client_width = float(max_columns);

@@ -43,12 +43,32 @@ void BoxView::press_button(int position) {
   if (b.Click) b.Click();
 }
 
+void BoxView::set_button_enabled(int position, bool enabled) {
+  ctlButton& b = m_box->button(position);
+  if (!enabled && b.has_focus()) m_box->set_focus_to(nullptr);
+  b.SetEnabled(enabled);
+}
+
+void BoxView::make_default_button(int position) {
+  for (int i = 1; i <= 3; ++i) m_box->button(i).SetDefault(i == position);
+  ctlButton& b = m_box->button(position);
+  if (b.accepts_focus()) b.SetFocus();
+}
+
+bool BoxView::set_text(const std::string& text, std::vector<FaceSpan> faces) {
+  return m_box->ReplaceText(text, std::move(faces));
+}
+
 std::vector<BoxView::Element> BoxView::elements() const {
   std::vector<Element> out;
   for (const BoxElement& e : m_box->markup().Objs) {
     const ElementKindRow* row = element_kind_row(e.Kind);
     if (!e.Control || !row) continue;
-    out.push_back({row, e.Name, {e.Control->Tag, row->value(*e.Control)}, e.Control->rect()});
+    out.push_back({row,
+                   e.Name,
+                   {e.Control->Tag, row->value(*e.Control),
+                    row->texts ? row->texts(*e.Control) : std::vector<std::string>{}},
+                   e.Control->rect()});
   }
   return out;
 }
@@ -132,6 +152,8 @@ void BoxView::add_timer(int interval_ms, std::function<void()> tick) {
 }
 
 Picture BoxView::picture() const { return m_box->render(true); }
+
+Picture BoxView::device_picture() const { return m_box->render_device(true); }
 
 void BoxView::close_from_title_bar() { m_box->request_close(); }
 

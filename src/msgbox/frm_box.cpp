@@ -231,7 +231,8 @@ void frmBox::FinishBox() {
     t([&] {
       const ElementKindRow& row = *e.row;
       put_value(st.*row.values, st.*row.values_exist, next[element_kind_index(row.kind)]++,
-                {e.control->Tag, row.value(*e.control)});
+                {e.control->Tag, row.value(*e.control),
+                 row.texts ? row.texts(*e.control) : std::vector<std::string>{}});
     });
   }
   forget_open_box(this);
@@ -511,7 +512,11 @@ LayoutRequest frmBox::layout_request() const {
   return r;
 }
 
-void frmBox::lay_out() { m_plan = plan_box(layout_request(), SurfaceMetrics(surface())); }
+void frmBox::lay_out() {
+  LayoutRequest r = layout_request();
+  r.limits.least_client_width = std::max(r.limits.least_client_width, m_kept_width);
+  m_plan = plan_box(r, SurfaceMetrics(surface()));
+}
 
 void frmBox::paint_text() {
   Surface& s = surface();
@@ -591,6 +596,43 @@ void frmBox::Timer1_Timer(int index) {
   if (!t) return;
   t([&] { host::host().DoEvents(); });
   t([&] { recompose_soon(); });
+}
+
+namespace {
+// The tags of a message as written, in order.
+std::vector<std::string> tags_of(const MarkupText& text) {
+  std::vector<std::string> out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const MarkupItem item = text.next_item(pos);
+    if (item.length == 0) break;
+    if (item.kind == ItemKind::ElementTag || item.kind == ItemKind::CounterTag)
+      out.push_back(text.utf8(item.start, item.length));
+    pos = item.start + item.length;
+  }
+  return out;
+}
+}  // namespace
+
+bool frmBox::ReplaceText(const std::string& text, std::vector<FaceSpan> faces) {
+  if (!Activated || !loaded() || m_composing) return false;
+  MarkupText scan(text);
+  if (!m_plain && tags_of(scan) != tags_of(m_scan)) return false;
+  m_text = text;
+  m_scan = std::move(scan);
+  m_faces = std::move(faces);
+  m_kept_width = float(client_width());
+  // The window takes its new size first: the text is painted onto a surface that holds it.
+  Trap t{kObject, Kind::Form, "ReplaceText"};
+  t([&] { lay_out(); });
+  t([&] {
+    SetWindowWidth(float(m_plan.client_width));
+    SetWindowHeight(float(m_plan.client_height));
+  });
+  Form_Activate();
+  t([&] { place_elements(); });
+  t([&] { set_up_scrolling(); });
+  t([&] { place_buttons(); });
+  return true;
 }
 
 bool frmBox::SetValue(const std::string& name, const std::string& value) {

@@ -161,6 +161,13 @@ class frmBox : public host::Form {
   // is open, from text as a user would (the kind's set_from_text). False for no such element
   // or a value the element cannot take.
   bool SetValue(const std::string& name, const std::string& value);
+  // Replaces the message while the box is open (a progress dialog's changing line). The new
+  // text holds the same tags in the same order, so every element and counter stays as it is,
+  // its value included; the box is composed anew, elements and buttons move to their new
+  // places and the window takes the new height, never narrower than it was (the buttons do
+  // not jump sideways as the line changes). False, with nothing changed, when the box is not
+  // open or the tags differ.
+  bool ReplaceText(const std::string& text, std::vector<FaceSpan> faces);
 
   // --- Window events ---
   void Form_Load() override;
@@ -261,6 +268,7 @@ class frmBox : public host::Form {
   std::string m_focus_choice;
   float m_wrap_width = 0;
   float m_least_width = 0;
+  float m_kept_width = 0;  // a window whose text was replaced stays this wide (pixels)
   std::vector<FaceSpan> m_faces;
   PictureRef m_image;
   bool m_own_picture = false;

@@ -10,11 +10,12 @@
 //      (Motif hints, honoured by most window managers; the close stays refused elsewhere), and
 //      a window that would lie exactly on another of the program's windows moves down and right
 //  [x] centring over the parent window, else on the display that holds the pointer
-//  [x] a whole-number scale factor 1 to 4 (VL_SCALE, GDK_SCALE, the X resource Xft.dpi): the
-//      form composes at scale 1 and its pixels are presented enlarged, each one a square of
-//      scale × scale; the library sees a screen of the physical size divided by the scale, and
-//      input is mapped back. On Wayland the compositor enlarges the window for the output's
-//      scale itself, so the factor stays 1 there
+//  [x] a scale factor 1 to 4 in quarters (VL_SCALE, GDK_SCALE, the X resource Xft.dpi): the
+//      form lays out in box pixels and draws at the device scale too (drawing_surface.h), and
+//      its device raster is presented; the library sees a screen of the physical size divided
+//      by the scale, and input is mapped back to the box pixel under the pointer. On Wayland
+//      the compositor enlarges the window for the output's scale itself, so the factor stays 1
+//      there unless VL_SCALE says
 //  [x] the window manager's frame: frame() reports SDL's border sizes (0 without a window
 //      manager), the form's outer position is the frame's, the window's the client area's
 //  [x] caption as window title, updated when it changes; size and position follow the form;
@@ -91,12 +92,12 @@ bool on_wayland() {
 
 // The scale factor of the desktop, for the screen the program starts on. On Wayland the
 // compositor enlarges the window for its output's scale itself: only VL_SCALE counts there.
-int desktop_scale() {
+double desktop_scale() {
   if (on_wayland()) {
     const char* v = vl::host::caller_env("VL_SCALE");
-    return v && *v ? std::max(1, scale_from_environment()) : 1;
+    return v && *v ? std::max(1.0, scale_from_environment()) : 1;
   }
-  if (int s = scale_from_environment()) return s;
+  if (double s = scale_from_environment(); s >= 1) return s;
   if (auto dpi = x11::xft_dpi(x11::display_resources())) return x11::scale_for_dpi(*dpi);
   return 1;
 }
@@ -239,19 +240,19 @@ class SdlHost final : public WindowBackend {
 // ---------------------------------------------------------------- set-up
 
 SdlHost::SdlHost(bool shared) : m_shared(shared) {
-  m_scale = desktop_scale();
+  set_scale(desktop_scale());
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    m_screen_w = mode.w / m_scale;
-    m_screen_h = mode.h / m_scale;
+    m_screen_w = to_box(mode.w);
+    m_screen_h = to_box(mode.h);
   }
   m_desktop = {0, 0, m_screen_w, m_screen_h};
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    m_desktop = {std::min(m_desktop.left, b.x / m_scale), std::min(m_desktop.top, b.y / m_scale),
-                 std::max(m_desktop.right, (b.x + b.w) / m_scale),
-                 std::max(m_desktop.bottom, (b.y + b.h) / m_scale)};
+    m_desktop = {std::min(m_desktop.left, to_box(b.x)), std::min(m_desktop.top, to_box(b.y)),
+                 std::max(m_desktop.right, to_box(b.x + b.w)),
+                 std::max(m_desktop.bottom, to_box(b.y + b.h))};
   }
   SDL_StartTextInput();
 }
@@ -261,7 +262,7 @@ void SdlHost::attach(Host& host) {
   // Until the first mouse event: the pointer where the window system has it now.
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
-  owner().input_mouse_move({x / m_scale, y / m_scale});
+  owner().input_mouse_move({to_box(x), to_box(y)});
   if (!m_shared) SDL_StartTextInput();  // a program's own choice stays
   install_filter();
 }
@@ -379,19 +380,18 @@ std::string SdlHost::primary_get_text() {
 }
 
 Rect SdlHost::centring_area(const Form& f) const {
-  const int s = m_scale;
   void* display = nullptr;  // a window's connection, else a connection of its own for the question
   for (const auto& w : m_windows)
     if (of(*w).sdl && !display) display = native_display_of(of(*w).sdl);
   if (f.native_parent)
     if (auto r = x11::window_rect(display, f.native_parent))
-      return {r->left / s, r->top / s, r->right / s, r->bottom / s};
+      return {to_box(r->left), to_box(r->top), to_box(r->right), to_box(r->bottom)};
   // The display that holds the pointer (the pointer as the library last saw it).
   const Point p = owner().GetCursorPos();
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    const Rect r{b.x / s, b.y / s, (b.x + b.w) / s, (b.y + b.h) / s};
+    const Rect r{to_box(b.x), to_box(b.y), to_box(b.x + b.w), to_box(b.y + b.h)};
     if (r.contains(p.x, p.y)) return r;
   }
   return {0, 0, m_screen_w, m_screen_h};
@@ -431,9 +431,8 @@ void SdlHost::unmake(Window& window) {
 
 void SdlHost::update_frame(SDL_Window* sdl) {
   int top = 0, left = 0, bottom = 0, right = 0;
-  const int s = m_scale;
   if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0)
-    m_frame = {(left + s - 1) / s, (top + s - 1) / s, (right + s - 1) / s, (bottom + s - 1) / s};
+    m_frame = {to_box(left), to_box(top), to_box(right), to_box(bottom)};
 }
 
 bool SdlHost::make(Window& window, Form& f) {
@@ -444,8 +443,8 @@ bool SdlHost::make(Window& window, Form& f) {
   const char* hint = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
   const std::string program_type = hint ? hint : "";
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  w.sdl = SDL_CreateWindow(w.title.c_str(), origin.x * m_scale, origin.y * m_scale,
-                           w.width * m_scale, w.height * m_scale, SDL_WINDOW_HIDDEN);
+  w.sdl = SDL_CreateWindow(w.title.c_str(), to_device(origin.x), to_device(origin.y),
+                           to_device(w.width), to_device(w.height), SDL_WINDOW_HIDDEN);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, hint ? program_type.c_str() : nullptr);
   if (!w.sdl) return false;
   w.id = SDL_GetWindowID(w.sdl);
@@ -492,7 +491,7 @@ void SdlHost::set_dialog_hints(SdlWindow& w, Form& f) {
 std::vector<Point> SdlHost::other_boxes(Window& w) {
   std::vector<Point> out;
   for (Point p : x11::same_class_corners(native_display_of(of(w).sdl), native_id_of(of(w).sdl)))
-    out.push_back({p.x / m_scale, p.y / m_scale});
+    out.push_back({to_box(p.x), to_box(p.y)});
   return out;
 }
 
@@ -542,9 +541,9 @@ void SdlHost::form_hidden(Form& f) {
 void SdlHost::configure(Window& w, Form& f, bool move, bool resize) {
   if (move) {
     const Point origin = owner().client_origin(f);
-    SDL_SetWindowPosition(of(w).sdl, origin.x * m_scale, origin.y * m_scale);
+    SDL_SetWindowPosition(of(w).sdl, to_device(origin.x), to_device(origin.y));
   }
-  if (resize) SDL_SetWindowSize(of(w).sdl, w.width * m_scale, w.height * m_scale);
+  if (resize) SDL_SetWindowSize(of(w).sdl, to_device(w.width), to_device(w.height));
 }
 
 // The form follows a window the user (or the window manager) moved. SDL's current position
@@ -564,7 +563,7 @@ bool SdlHost::begin_frame(Window& window, Form& f) {
   if (!surface) return false;
   if (const std::uint64_t native = native_id_of(w.sdl); native != w.native)
     window_made_anew(w, f, native);
-  if (surface->w != w.shown.Width() * m_scale || surface->h != w.shown.Height() * m_scale) {
+  if (surface->w != w.shown.Width() || surface->h != w.shown.Height()) {
     w.shown = Picture();
     // An OpenGL-backed window surface draws through a renderer that learns of a new size
     // only from a resize SDL did not start itself: its viewport would stay at the first size.
@@ -576,8 +575,8 @@ bool SdlHost::begin_frame(Window& window, Form& f) {
 void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
   SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
   if (!surface) return;
-  copy_to_surface(pic, box, *surface, m_scale);
-  SDL_Rect r{box.left * m_scale, box.top * m_scale, box.width() * m_scale, box.height() * m_scale};
+  copy_to_surface(pic, box, *surface, 1);
+  SDL_Rect r{box.left, box.top, box.width(), box.height()};
   SDL_UpdateWindowSurfaceRects(of(w).sdl, &r, 1);
 }
 
@@ -595,7 +594,7 @@ void SdlHost::frame_sent(Window& window, Form& f) {
 void SdlHost::window_made_anew(SdlWindow& w, Form& f, std::uint64_t native) {
   w.native = native;
   const Point origin = owner().client_origin(f);
-  SDL_SetWindowPosition(w.sdl, origin.x * m_scale, origin.y * m_scale);
+  SDL_SetWindowPosition(w.sdl, to_device(origin.x), to_device(origin.y));
   // The window manager may still put the new window where the old one started and tell
   // SDL so: that move is the manager's, not the user's, and the form does not follow it.
   w.replacing = kReplaceTries;
@@ -678,13 +677,11 @@ void SdlHost::drain_events() {
     handle(batch[i], i + 1 < batch.size() ? &batch[i + 1] : nullptr);
 }
 
-// Screen pixels of the library (the physical ones divided by the scale).
+// Screen pixels of the library: the box pixel of the window's form under the pointer.
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
   SdlWindow* w = window_by_id(window_id);
-  if (!w) return {x / m_scale, y / m_scale};
-  int wx = 0, wy = 0;
-  SDL_GetWindowPosition(w->sdl, &wx, &wy);
-  return {(wx + x) / m_scale, (wy + y) / m_scale};
+  if (!w) return {to_box(x), to_box(y)};
+  return pointer_point(*w, x, y);
 }
 
 void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
@@ -762,7 +759,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MOVED:
       if (w->replacing > 0) {
         const Point origin = owner().client_origin(*f);
-        const int x = origin.x * m_scale, y = origin.y * m_scale;
+        const int x = to_device(origin.x), y = to_device(origin.y);
         if (e.data1 == x && e.data2 == y) w->replacing = 0;
         else if (--w->replacing >= 0) SDL_SetWindowPosition(w->sdl, x, y);
         break;

@@ -682,6 +682,34 @@ int render_text(PixelTarget& target, int x, int y, std::u32string_view text, con
   return pen - x;
 }
 
+void render_glyphs_spanning(PixelTarget& target, int x, int baseline, std::u32string_view text,
+                            const Font& font, Color color, int span) {
+  SizedFace& face = engine().sized(font);
+  x = std::clamp(x, -kFarAway, kFarAway);
+  baseline = std::clamp(baseline, -kFarAway, kFarAway);
+  const bool plain = plain_text(face, text);
+  // Pen positions first, the glyphs fetched again as they are drawn: the cache may move them.
+  ShapedLine line;
+  if (plain) {
+    for (char32_t cp : text) {
+      line.glyphs.push_back({&face, 0, line.width, 0});
+      line.width += face.glyph(cp).advance;
+    }
+  } else {
+    line = shape_line(font, text);
+  }
+  const long long width = line.width;
+  for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+    const PlacedGlyph& p = line.glyphs[i];
+    const long long at = width > 0 ? (2LL * p.x * span + width) / (2 * width) : p.x;
+    const Glyph& g = plain ? face.glyph(text[i]) : p.face->glyph_at(p.index);
+    draw_glyph(target, x + int(at), baseline - p.y, g, color);
+  }
+}
+
+int underline_offset_of(const Font& font) { return engine().sized(font).underline_offset(); }
+int strike_offset_of(const Font& font) { return engine().sized(font).strike_offset(); }
+
 void render_underline(PixelTarget& target, int x, int y, int width, const Font& font, Color color) {
   SizedFace& face = engine().sized(font);
   x = std::clamp(x, -kFarAway, kFarAway);

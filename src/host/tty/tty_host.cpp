@@ -392,9 +392,10 @@ void TtyBackend::character(wchar_t c) {
 
 void TtyBackend::key_code(int code) {
   const bool text = focus_in_text();
-  // The scroll mark of a tall box moves its view with the arrows while it has the focus.
+  // Up and Down move the view of a tall box's scroll mark while it has the focus, a list's
+  // row, a slider's thumb; elsewhere they move the focus.
   Form* shown = shown_form();
-  const bool mark = shown && shown->focused() && shown->focused()->kind() == "ScrollBar";
+  const bool mark = shown && shown->focused() && shown->focused()->takes_arrows();
   switch (code) {
     case KEY_BTAB: press(vk::Tab, shift::Shift); break;
     case KEY_UP: mark ? press(vk::Up) : press(vk::Tab, shift::Shift); break;
