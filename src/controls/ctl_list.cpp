@@ -185,9 +185,13 @@ void paint_row(Surface& s, const ListState& st, const ListGeometry& g, int r, in
   if (st.multi) {
     const int top = y + (g.row_height - kCheckGlyphSize) / 2;
     const int value = r < int(st.ticked.size()) && st.ticked[std::size_t(r)] ? 1 : 0;
-    const Picture& glyph =
-        check_glyph(value + (look.enabled ? kCheckLookNormal : kCheckLookDisabled));
-    s.PaintPicture(glyph, float(left + kListCheckGap), float(top));
+    const int index = value + (look.enabled ? kCheckLookNormal : kCheckLookDisabled);
+    const int x = left + kListCheckGap;
+    // At a device scale the box is drawn from its design at the device's size, as a check box.
+    if (s.has_device_raster())
+      s.PaintPicture(check_glyph(index), check_glyph_at(index, s.device_span(0, kCheckGlyphSize)),
+                     x, top);
+    else s.PaintPicture(check_glyph(index), float(x), float(top));
     left += kCheckGlyphSize + 2 * kListCheckGap;
   }
   const Rect band{left, y, g.rows.right, y + g.row_height};
@@ -410,13 +414,19 @@ void ctlList::on_lost_focus() {
 }
 
 void ctlList::Redraw() {
+  m_dirty = true;
+  invalidate();
+}
+
+void ctlList::on_paint() {
+  if (!m_dirty) return;
   Trap t{kObject, Kind::UserControl, "Redraw"};
   t([&] {
+    m_dirty = false;
     Surface& s = surface();
     if (s.ScaleWidth() <= 0 || s.ScaleHeight() <= 0) return;
     paint_list(s, m_state, geometry(), {m_scheme, has_focus(), effectively_enabled(), m_fore},
                *m_font);
-    invalidate();
   });
 }
 

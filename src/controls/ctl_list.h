@@ -115,7 +115,11 @@ class ctlList : public host::UserControl {
   void SetEnabled(bool e) override;
   void describe(host::AccessibleInfo& info) const override;
 
+  // Marks the list for painting: it paints when its window is composed next, once for all
+  // the changes since (setting a list up changes it six times).
   void Redraw();
+  bool paints_on_render() const override { return true; }
+  void on_paint() override;
 
  private:
   void move_to(int row);
@@ -128,6 +132,7 @@ class ctlList : public host::UserControl {
   Color m_fore = 0;
   ScrollPart m_bar_pressed = ScrollPart::None;
   int m_bar_grab = 0;  // where in the thumb the pointer took it
+  bool m_dirty = true;
   std::u32string m_typed;
   std::uint64_t m_typed_at = 0;
 };
