@@ -175,6 +175,14 @@ bool ctlOption::is_self(host::Widget& other) {
   return in_array() && other_index == Index();
 }
 
+// An image of the button; a device raster gets it drawn from its geometry at the device size.
+void ctlOption::paint_image(int index, RasterOp op) {
+  Surface& s = surface();
+  if (!s.has_device_raster()) return s.PaintPicture(option_glyph(index), 0, 0, {}, {}, op);
+  s.PaintPicture(option_glyph(index), option_glyph_at(index, s.device_span(0, kOptionGlyphSize)), 0,
+                 0, op);
+}
+
 // Clears to BackColor, whitens the button's area through its mask and ANDs the glyph over it,
 // so BackColor shows in the corners and inside the disabled ring.
 void ctlOption::Redraw() {
@@ -185,8 +193,8 @@ void ctlOption::Redraw() {
   });
   const OptionImages images =
       option_glyph_index(m_value, option_look(effectively_enabled(), m_input));
-  t([&] { surface().PaintPicture(option_glyph(images.mask), 0, 0, {}, {}, RasterOp::MergePaint); });
-  t([&] { surface().PaintPicture(option_glyph(images.glyph), 0, 0, {}, {}, RasterOp::SrcAnd); });
+  t([&] { paint_image(images.mask, RasterOp::MergePaint); });
+  t([&] { paint_image(images.glyph, RasterOp::SrcAnd); });
   t([&] { invalidate(); });
 }
 

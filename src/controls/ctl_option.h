@@ -79,6 +79,7 @@ class ctlOption : public GlyphControl {
   void UserControl_Click() override;
 
  private:
+  void paint_image(int index, RasterOp op);
   void clear_group_members();
   // The buttons of this one's group that a user can reach, in the form's order.
   std::vector<ctlOption*> reachable_group();

@@ -96,6 +96,9 @@ class Form : public Widget {
 
   // Composes the whole window (frame, client area, controls) into one picture.
   Picture render(bool with_frame = true);
+  // The same at the device scale its surfaces were made at (device_quarters): the picture a
+  // screen of that scale shows, render's own at scale 1.
+  Picture render_device(bool with_frame = true);
   // A dialog named by its caption.
   void describe(AccessibleInfo& info) const override;
   // The owner whose input this modal form blocks (a form shown modally blocks all others).
@@ -109,6 +112,7 @@ class Form : public Widget {
 
  private:
   friend class Host;
+  Surface composed(bool with_frame);
   bool m_loaded = false;
   bool m_loading = false;
   bool m_shown = false;

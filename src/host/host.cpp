@@ -377,6 +377,12 @@ void Host::input_text(std::string_view utf8) {
   }
 }
 
+void Host::input_composition(std::string_view utf8, int cursor) {
+  Form* f = keyboard_form();
+  if (auto* box = f ? dynamic_cast<TextBox*>(f->focused()) : nullptr)
+    box->SetComposition(std::string(utf8), cursor);
+}
+
 void Host::post(std::function<void()> event) {
   m_posted.push_back(std::move(event));
   wake_event_fd();

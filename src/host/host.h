@@ -139,6 +139,9 @@ class Host {
   // The wheel turned by `steps` notches (positive up) with the pointer where it last moved.
   void input_wheel(int steps);
   void input_text(std::string_view utf8);
+  // An input method's composing text for the focused text field, its cursor in characters;
+  // empty when the composition ended (committed as input_text, or given up).
+  void input_composition(std::string_view utf8, int cursor);
   // Queues the same events without dispatching; DoEvents or the loop dispatches them.
   void post(std::function<void()> event);
   // Runs `work` once the timer ticks running now (and those they let run) have all returned;

@@ -126,6 +126,9 @@ class Widget {
   // A text field: typed characters edit it (the back end readies dead keys and compose
   // sequences when one takes the focus).
   virtual bool takes_text() const { return false; }
+  // Up and Down act inside it (a list, a slider, a scroll bar): a back end that moves the
+  // focus with them elsewhere (the terminal) hands them to it instead.
+  virtual bool takes_arrows() const { return false; }
   // Whether Enter goes to this widget instead of the default button.
   virtual bool wants_return() const { return false; }
   // A push button: while it has the focus it is the form's default, and Enter presses it

@@ -14,6 +14,7 @@
 #include "host/system/utf8.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
+#include "msgbox/icon_figures.h"
 #include "msgbox/library_state.h"
 #include "msgbox/spoken_words.h"
 #include "services/error_handler.h"
@@ -232,7 +233,8 @@ void frmBox::FinishBox() {
     t([&] {
       const ElementKindRow& row = *e.row;
       put_value(st.*row.values, st.*row.values_exist, next[element_kind_index(row.kind)]++,
-                {e.control->Tag, row.value(*e.control)});
+                {e.control->Tag, row.value(*e.control),
+                 row.texts ? row.texts(*e.control) : std::vector<std::string>{}});
     });
   }
   forget_open_box(this);
@@ -366,8 +368,16 @@ bool frmBox::draw_icon() {
   window_icon = index ? builtin_icon(index) : nullptr;
   window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
-  s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
-  s.PaintPicture(*builtin_icon(index), m, top, size, size, RasterOp::SrcAnd);
+  if (!s.has_device_raster()) {
+    s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
+    s.PaintPicture(*builtin_icon(index), m, top, size, size, RasterOp::SrcAnd);
+    return true;
+  }
+  // A device raster gets the figure drawn at its own size, not the 32 pixels enlarged.
+  const int x = Margin, y = Margin - m_scroll;
+  const IconImages& big = icon_figure(index, s.device_span(y, y + kBoxIconSize));
+  s.PaintPicture(*builtin_icon_mask(index), big.mask, x, y, RasterOp::MergePaint);
+  s.PaintPicture(*builtin_icon(index), big.picture, x, y, RasterOp::SrcAnd);
   return true;
 }
 
