@@ -96,6 +96,9 @@ class Form : public Widget {
 
   // Composes the whole window (frame, client area, controls) into one picture.
   Picture render(bool with_frame = true);
+  // The client pixels of one rectangle (client coordinates, inside the client area), composed
+  // as render(false) composes them.
+  Picture render_area(const Rect& area);
   // A dialog named by its caption.
   void describe(AccessibleInfo& info) const override;
   // The owner whose input this modal form blocks (a form shown modally blocks all others).
