@@ -140,6 +140,23 @@ TEST_F(WindowPolicyTest, OnlyChangedPixelsAreSentAndNothingWhenNoneChanged) {
   EXPECT_EQ(windows->sent[0], (Rect{10, 20, 30, 21}));
 }
 
+TEST(MergeNeighbours, JoinsOverlapsAndCloseRectanglesOfOneLine) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> in, out;
+  };
+  const Case cases[] = {
+      {"apart", {{0, 0, 10, 10}, {0, 30, 10, 40}}, {{0, 0, 10, 10}, {0, 30, 10, 40}}},
+      {"one line, 8 apart", {{20, 0, 30, 10}, {0, 0, 12, 10}}, {{0, 0, 30, 10}}},
+      {"one line, 9 apart", {{0, 0, 10, 10}, {19, 0, 30, 10}}, {{0, 0, 10, 10}, {19, 0, 30, 10}}},
+      {"overlapping", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {{0, 0, 15, 15}}},
+      {"close but other rows",
+       {{0, 0, 10, 10}, {12, 4, 20, 14}},
+       {{0, 0, 10, 10}, {12, 4, 20, 14}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(merge_neighbours(c.in), c.out) << c.what;
+}
+
 TEST_F(WindowPolicyTest, ChangedAreasAreComposedAndSentEachApart) {
   form->Show();
   windows->clock += 1000;

@@ -224,6 +224,32 @@ void WindowBackend::present(Window& w, Form& f, std::uint64_t now) {
   frame_sent(w, f);
 }
 
+// Rectangles that overlap, or lie side by side on the same rows with a small gap (the counters
+// of one line), become one: a request each costs more than the few pixels between them.
+std::vector<Rect> merge_neighbours(std::vector<Rect> areas) {
+  std::sort(areas.begin(), areas.end(), [](const Rect& a, const Rect& b) {
+    return std::pair{a.top, a.left} < std::pair{b.top, b.left};
+  });
+  std::vector<Rect> out;
+  for (const Rect& r : areas) {
+    auto joins = [&r](const Rect& o) {
+      const bool same_rows = r.top < o.bottom && o.top < r.bottom;
+      const bool near = r.left <= o.right + kMergeGap && o.left <= r.right + kMergeGap;
+      const bool overlap = same_rows && r.left < o.right && o.left < r.right;
+      const bool one_band = r.top == o.top && r.bottom == o.bottom;
+      return overlap || (one_band && near);
+    };
+    auto it = std::find_if(out.begin(), out.end(), joins);
+    if (it == out.end()) {
+      out.push_back(r);
+      continue;
+    }
+    *it = {std::min(it->left, r.left), std::min(it->top, r.top), std::max(it->right, r.right),
+           std::max(it->bottom, r.bottom)};
+  }
+  return out;
+}
+
 // Composes and sends only the changed rectangles, each that differs from the screen apart (two
 // counters far apart cost their own pixels, not the box between them). False when the window
 // must be composed whole instead: nothing on screen yet, or a whole recheck is due.
@@ -237,7 +263,7 @@ bool WindowBackend::present_areas(Window& w, Form& f, std::uint64_t now) {
   }
   if (w.shown.pixels().empty()) return false;  // the window system forgot what is on screen
   std::vector<Rect> changed;
-  for (const Rect& r : w.areas) {
+  for (const Rect& r : merge_neighbours(std::move(w.areas))) {
     const Picture part = f.render_area(r);
     bool differs = false;
     for (int y = 0; y < r.height(); ++y) {

@@ -43,7 +43,9 @@ inline constexpr std::uint64_t kRecheckMs = 50;
 // whole: a box whose counters step ten times a second is not composed whole at every step.
 inline constexpr std::uint64_t kAreaRecheckMs = 1000;
 // More changed rectangles than this in one round: the window is composed whole instead.
-inline constexpr std::size_t kMaxAreas = 64;
+inline constexpr std::size_t kMaxAreas = 256;
+// Changed rectangles of the same rows at most this far apart are composed and sent as one.
+inline constexpr int kMergeGap = 8;
 // The platform's timers fire on its clock tick of 15.6 ms (64 a second): a shorter interval
 // gives one tick per clock tick.
 inline constexpr std::uint64_t kTimerResolutionMs = 16;
@@ -64,6 +66,10 @@ inline constexpr int kMaxCascade = 16;
 // whole cascade steps until no corner in `taken` is there (at most kMaxCascade steps); the
 // distance moved in screen pixels (0: it stands free).
 int cascade_offset(Point outer, const std::vector<Point>& taken);
+
+// The changed rectangles to compose and send: those that overlap, and those of the same rows
+// at most kMergeGap apart, joined into their bounding box.
+std::vector<Rect> merge_neighbours(std::vector<Rect> areas);
 
 class WindowBackend : public Backend {
  public:
