@@ -287,6 +287,7 @@ class Session final : public BoxDriver {
       if (n <= 0) {
         m_stdin_eof = true;
         m_stdin_lines_reader.finish(sink);
+        if (m_settings.stdin_end && box_open()) m_settings.stdin_end(*m_box);
         return;
       }
       taken += std::size_t(n);

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "host/system/environment.h"
+#include "msgbox/button_words.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
@@ -120,13 +121,19 @@ int timeout_position(const Request& req, const std::vector<std::string>& caption
 // The captions the box shows and the button the countdown presses.
 ButtonPlan plan_buttons(const Request& req) {
   ButtonPlan plan;
-  bool english = req.caption_mode == CaptionMode::English;
-  if (req.caption_mode == CaptionMode::Auto)
-    english =
-        locale_wants_english(vl::host::caller_env("LC_ALL"), vl::host::caller_env("LC_MESSAGES"),
-                             vl::host::caller_env("LANG"));
-  if (req.caption_mode == CaptionMode::List) plan.captions = req.caption_list;
-  else plan.captions = english ? english_captions(req.buttons) : german_captions(req.buttons);
+  if (req.caption_mode == CaptionMode::English) plan.captions = english_captions(req.buttons);
+  else if (req.caption_mode == CaptionMode::German) plan.captions = german_captions(req.buttons);
+  else {
+    // The user's language, from the library's catalogues; under the C locale the German ones.
+    // Own captions take the user's direction too.
+    vl::SetWords words = vl::set_words(req.buttons, "auto");
+    if (!words.from_catalogue &&
+        !locale_wants_english(vl::host::caller_env("LC_ALL"), vl::host::caller_env("LC_MESSAGES"),
+                              vl::host::caller_env("LANG")))
+      words.captions = german_captions(req.buttons);
+    plan.captions = req.caption_mode == CaptionMode::List ? req.caption_list : words.captions;
+    plan.right_to_left = words.right_to_left;
+  }
   if (req.timeout) plan.timeout_button = timeout_position(req, plan.captions);
   return plan;
 }

@@ -17,6 +17,7 @@ namespace vlcli {
 // What the request makes of the buttons beyond the library's own request.
 struct ButtonPlan {
   std::vector<std::string> captions;  // the captions shown, in order (without a countdown)
+  bool right_to_left = false;         // the user's language is written from right to left
   int timeout_button = 0;             // 1 to 3 with --timeout
 };
 

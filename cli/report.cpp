@@ -96,6 +96,8 @@ Json layout_of(const vl::BoxView& box) {
   j["client_width"] = l.client_width;
   j["client_height"] = l.client_height;
   j["text_left"] = number_json(l.text_left);
+  j["icon_left"] = number_json(l.icon_left);
+  j["right_to_left"] = l.mirrored;
   j["window_left"] = l.window_left;
   j["window_top"] = l.window_top;
   j["window_width"] = l.window_width;

@@ -132,6 +132,8 @@ struct RunSettings {
   Report* outcome = nullptr;
   // With --listen: each line of standard input goes here instead of the listen commands.
   std::function<void(const std::string& line, vl::BoxView&)> stdin_line;
+  // With --listen: called once when standard input ends while the box is open.
+  std::function<void(vl::BoxView&)> stdin_end;
 };
 // Shows the box of a request and prints its outcome; returns the exit status. Throws
 // UsageError or ScriptError for bad usage found before anything is shown.

@@ -170,6 +170,8 @@ int run_request(const Request& req, const RunSettings& settings) {
   args.eButtonDef = req.default_button;
   args.eButtonEsc = req.escape_button.value_or(cancelling_escape(req.buttons));
   args.captions = shown_captions(req, plan);
+  // A right-to-left language mirrors the box; the captions are the plan's all the same.
+  if (plan.right_to_left) args.language = "auto";
   args.plain = req.no_markup;
   args.focus = req.focus;
   args.eIcons = req.icon;

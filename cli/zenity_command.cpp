@@ -120,13 +120,20 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   return c;
 }
 
-// A line of a progress dialog's standard input: the percentage on its counter; at 100 with
-// --auto-close the dialog closes as OK. The text lines do not change the box's text.
-void follow_progress(const ZenityPlan& plan, const std::string& line, vl::BoxView& box) {
-  const ZenityProgressLine p = read_progress_line(line);
-  if (!p.percentage) return;
-  box.set_counter(*plan.progress, std::floor(*p.percentage));
-  if (*p.percentage >= 100 && plan.auto_close) box.press_button(1);
+// A progress dialog carries out a step: the bar's value, the new text line, OK enabled as the
+// default once the work is done, the dialog closed as OK with --auto-close.
+void follow_progress(const ZenityPlan& plan, const ZenityProgressStep& step, vl::BoxView& box) {
+  if (step.bar) box.set_element(*plan.progress, std::to_string(int(std::floor(*step.bar))));
+  if (step.message) box.set_text(*step.message);
+  if (!step.finished) return;
+  box.set_button_enabled(1, true);
+  box.make_default_button(1);
+  if (step.close) box.press_button(1);
+}
+
+// OK of a progress dialog is disabled until its work is done.
+void start_progress(const ZenityPlan& plan, vl::BoxView& box) {
+  if (plan.progress) box.set_button_enabled(1, false);
 }
 
 // The Cancel button closed the dialog (not Esc, a timeout or the title bar).
@@ -181,12 +188,19 @@ int show_zenity(const Args& tool_args, const ZenityRequest& z) {
     }
     Report outcome;
     RunSettings settings;
-    settings.composed = [&plan](vl::BoxView& box) { fill_fields(plan, box); };
+    settings.composed = [&plan](vl::BoxView& box) {
+      fill_fields(plan, box);
+      start_progress(plan, box);
+    };
     settings.outcome = &outcome;
-    if (plan.progress)
+    if (plan.progress) {
       settings.stdin_line = [&plan](const std::string& line, vl::BoxView& box) {
-        follow_progress(plan, line, box);
+        follow_progress(plan, progress_step(plan, line), box);
       };
+      settings.stdin_end = [&plan](vl::BoxView& box) {
+        follow_progress(plan, progress_end(plan), box);
+      };
+    }
     const int status = run_request(plan.box, settings);
     if (status == kExitStillOpen || !outcome.reason) return status;
     const ZenityClose close = close_of(plan, outcome);

@@ -7,6 +7,9 @@
 //   printed, also in a box with an OK button only.
 // - --timeout presses the box's OK button when it runs out (its seconds show on it), so the
 //   values read then are printed as zenity prints them, with exit 5.
+// - A progress dialog keeps its Cancel button enabled after its input ended (zenity disables
+//   it, yet its Esc still answers 1): a disabled button takes no key in the box, so Esc would
+//   do nothing there.
 #include "zenity_dialog.h"
 
 #include <algorithm>
@@ -332,12 +335,17 @@ void plan_text_info(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
 
 constexpr int kTextInfoWidth = 480;
 
-// The percentage as a counter of the box, set from standard input while the box is open.
+// The percentage on a progress bar of the box, set from standard input while the box is open.
+constexpr int kProgressWidth = 250;
+
 void plan_progress(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   const int start = std::clamp(z.percentage.value_or(0), 0, 100);
-  m = without_tag_starts(m) + "\n<Timer Name='percent' Start='" + std::to_string(start) +
-      "' Interval='60000' Event='0'> %";
   plan.progress = "percent";
+  plan.progress_tag = "<Obj Progress Name='percent' Value='" +
+                      std::to_string(z.pulsate ? -1 : start) + "' Width='" +
+                      std::to_string(kProgressWidth) + "'>";
+  m = without_tag_starts(m) + "\n" + plan.progress_tag;
+  plan.pulsate = z.pulsate;
   plan.auto_close = z.auto_close;
   plan.auto_kill = z.auto_kill;
   plan.box.listen = true;
@@ -386,6 +394,9 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
   box.text = std::move(text);
   if (z.kind != K::Password) plan.prints_on_timeout = !plan.fields.empty() || !plan.rows.empty();
   plan_buttons(z, plan);
+  // OK waits for 100: until then Enter presses Cancel.
+  if (z.kind == K::Progress && !z.no_cancel)
+    box.default_button = position_value(position_of(plan.buttons, Role::Cancel, 1));
   return plan;
 }
 
@@ -397,14 +408,38 @@ ZenityProgressLine read_progress_line(std::string_view line) {
     out.text = std::string(line.substr(start));
     return out;
   }
-  // As g_ascii_strtod reads it: the number at the start of the line, whatever the locale.
-  std::size_t start = 0;
-  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-  if (start < line.size() && line[start] == '+') ++start;
+  if (line.empty() || line[0] < '0' || line[0] > '9') return out;
+  std::string number;
+  for (char c : line)
+    if ((c >= '0' && c <= '9') || c == '.' || c == ',') number += c;
+  // As a C number whatever the locale: from_chars stops at the first character it cannot take.
   double v = 0;
-  const auto [end, ec] = std::from_chars(line.data() + start, line.data() + line.size(), v);
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
   if (ec == std::errc{} && std::isfinite(v)) out.percentage = std::clamp(v, 0.0, 100.0);
   return out;
+}
+
+std::string progress_message(const ZenityPlan& plan, const std::string& line) {
+  return lf_to_crlf(without_tag_starts(expand_tabs(line)) + "\n" + plan.progress_tag);
+}
+
+ZenityProgressStep progress_step(const ZenityPlan& plan, std::string_view line) {
+  ZenityProgressStep step;
+  const ZenityProgressLine p = read_progress_line(line);
+  if (p.text) step.message = progress_message(plan, *p.text);
+  if (!p.percentage) return step;
+  if (!plan.pulsate) step.bar = *p.percentage;
+  step.finished = *p.percentage >= 100;
+  step.close = step.finished && plan.auto_close;
+  return step;
+}
+
+ZenityProgressStep progress_end(const ZenityPlan& plan) {
+  ZenityProgressStep step;
+  step.bar = 100;
+  step.finished = true;
+  step.close = plan.auto_close;
+  return step;
 }
 
 std::int32_t zenity_button_result(const ZenityPlan& plan, int position) {

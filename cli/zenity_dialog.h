@@ -51,8 +51,11 @@ struct ZenityPlan {
   int timeout_status = 5;  // zenity's password dialog answers a timeout with 1
   // A text info's "I read and agree" check box: OK counts only with it ticked.
   std::optional<std::string> agreement;
-  // A progress dialog: the counter that shows the percentage, read from standard input.
+  // A progress dialog: the bar (an element of that name) that shows the percentage read from
+  // standard input, and its tag, which stands on the line after the text.
   std::optional<std::string> progress;
+  std::string progress_tag;
+  bool pulsate = false;     // a busy bar: numbers move nothing, yet 100 still finishes
   bool auto_close = false;  // closes as OK when the percentage reaches 100
   bool auto_kill = false;   // Cancel ends the calling process (SIGHUP to the parent)
 };
@@ -83,13 +86,30 @@ struct ZenityClose {
 };
 ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close);
 
-// One line of a progress dialog's standard input: a number sets the percentage (0 to 100), a
-// line starting with '#' the text, "pulsate" the busy look; nothing for any other line.
+// One line of a progress dialog's standard input, read as zenity reads it: a line starting
+// with '#' sets the text (the blanks after the '#' dropped); a line starting with a digit sets
+// the percentage, its other characters but '.' and ',' left out ("7-3" is 73, "30 %" is 30)
+// and the rest read as a C number up to the first character that is none ("2,5" is 2), held
+// to 0 to 100; any other line (a blank, a sign or a letter first) is nothing.
 struct ZenityProgressLine {
   std::optional<double> percentage;
   std::optional<std::string> text;
 };
 ZenityProgressLine read_progress_line(std::string_view line);
+
+// What a progress dialog does with a line of its standard input or with its end. zenity's OK
+// stays disabled (Enter presses Cancel) until the percentage reaches 100 or the input ends;
+// then OK is enabled and becomes the default. At the end the bar shows 100, a busy bar too.
+struct ZenityProgressStep {
+  std::optional<double> bar;           // the bar's new value
+  std::optional<std::string> message;  // the box's new text (the new line, then the bar)
+  bool finished = false;               // OK takes over
+  bool close = false;                  // --auto-close: the dialog closes as OK
+};
+ZenityProgressStep progress_step(const ZenityPlan& plan, std::string_view line);
+ZenityProgressStep progress_end(const ZenityPlan& plan);
+// The progress dialog's message with `line` (plain text) as its text.
+std::string progress_message(const ZenityPlan& plan, const std::string& line);
 
 // The box result that the button at `position` (1 to 3) gives in the plan's button set.
 std::int32_t zenity_button_result(const ZenityPlan& plan, int position);

@@ -165,14 +165,21 @@ class MarkupReader {
   bool m_bold = false, m_italic = false;
 };
 
-// Broken markup: every "<…>" left out, the entities read, a stray '&' kept.
+// Whether a '<' at `i` begins something that reads as a tag: a name or '/' right after it and
+// a '>' later on ("1 < 2" is no tag).
+bool tag_starts_at(std::string_view markup, std::size_t i) {
+  if (i + 1 >= markup.size() || markup.find('>', i) == std::string_view::npos) return false;
+  const char c = markup[i + 1];
+  return c == '/' || c == '!' || c == '?' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Broken markup: every tag left out, the entities read, a stray '<' or '&' kept as it stands,
+// so that the text shows whole and no tag shows.
 ZenityText without_tags(std::string_view markup) {
   ZenityText out;
   for (std::size_t i = 0; i < markup.size();) {
-    if (markup[i] == '<') {
-      const std::size_t close = markup.find('>', i);
-      if (close == std::string_view::npos) break;
-      i = close + 1;
+    if (markup[i] == '<' && tag_starts_at(markup, i)) {
+      i = markup.find('>', i) + 1;
       continue;
     }
     if (markup[i] == '&') {

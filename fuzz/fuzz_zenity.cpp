@@ -1,7 +1,8 @@
 // Fuzz target for `vlmsg zenity`: any bytes as zenity's command line, one argument per
 // NUL-separated piece. parse_zenity must accept them or throw ZenityUsageError with zenity's
 // message; an accepted request becomes a box plan or a refusal, and nothing else. The text's
-// markup gives styles that lie inside its plain text, in order.
+// markup gives styles that lie inside its plain text, in order; a progress dialog's input lines
+// give steps within their bounds.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(plan.box.text.has_value());
     require(!plan.buttons.empty() && plan.buttons.size() <= 3);
     require(plan.box.caption_list.size() == plan.buttons.size());
+    // Every argument as a line of a progress dialog's input: a bar value within 0 to 100, a
+    // new text with the bar's tag after it.
+    if (plan.progress)
+      for (const std::string& line : args) {
+        const vlcli::ZenityProgressStep step = vlcli::progress_step(plan, line);
+        require(!step.bar || (*step.bar >= 0 && *step.bar <= 100));
+        require(!step.message || step.message->ends_with(plan.progress_tag));
+        require(!step.close || step.finished);
+      }
   } catch (const vlcli::ZenityRefusal&) {
   } catch (const vlcli::ZenityUsageError&) {}
   return 0;

@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-wine fonts-dejavu-core libharfbuzz-dev libfribidi-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xdotool xclip x11-apps x11-xserver-utils x11-xkb-utils procps clang-format clang-tidy imagemagick x11-utils libx11-dev
-  clang libclang-rt-14-dev valgrind python3 locales
+  clang libclang-rt-14-dev valgrind python3 locales gettext
   zenity yad libxdamage-dev libgtk-3-dev openbox libncurses-dev tmux
   pandoc python3-pytest dpkg-dev file man-db zsh fish
   lintian python3-pip python3-venv python3-setuptools python3-wheel
@@ -25,14 +25,25 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-# A German locale, for the tests of numbers with a decimal comma.
+# The locales the tests use: German for the numbers with a decimal comma, and one of each
+# language the library's catalogues (po/) speak, for the captions under that locale.
+TEST_LOCALES=(
+  de_DE en_US fr_FR es_ES it_IT pt_PT pt_BR nl_NL pl_PL cs_CZ sv_SE da_DK fi_FI nb_NO hu_HU
+  tr_TR el_GR ru_RU uk_UA zh_CN zh_TW ja_JP ko_KR ar_EG he_IL
+)
 ensure_locale() {
-  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
-  if [ "$(id -u)" -eq 0 ]; then
-    localedef -i de_DE -f UTF-8 de_DE.UTF-8 && echo "setup: made the locale de_DE.UTF-8"
-  else
-    echo "setup: the locale de_DE.UTF-8 is missing (the decimal-comma tests will be skipped)" >&2
-  fi
+  local have name
+  have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-\?8$/utf8/')
+  for name in "${TEST_LOCALES[@]}"; do
+    local want
+    want=$(echo "$name.utf8" | tr 'A-Z' 'a-z')
+    grep -qx "$want" <<<"$have" && continue
+    if [ "$(id -u)" -eq 0 ]; then
+      localedef -i "$name" -f UTF-8 "$name.UTF-8" && echo "setup: made the locale $name.UTF-8"
+    else
+      echo "setup: the locale $name.UTF-8 is missing (the tests that need it will be skipped)" >&2
+    fi
+  done
 }
 
 if [ ${#missing[@]} -eq 0 ]; then

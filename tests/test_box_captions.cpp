@@ -1,6 +1,11 @@
 // Own captions, plain text and the wrap width of a box: what a caller gets beyond the button
 // sets' German captions and the markup, through the C++ and the C interface.
 #include <gtest/gtest.h>
+#include <locale.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
 
 #include "host/headless/headless_host.h"
 #include "msgbox/frm_box.h"
@@ -158,6 +163,80 @@ TEST_F(BoxCaptionsTest, TheCInterfaceTakesCaptionsAndPlainText) {
       << "Alt+O did not press the button captioned N&ope";
   EXPECT_EQ(vl_msg_input_get_check_value(box, "c"), 0) << "a plain text made a check box";
   vl_msg_input_free(box);
+}
+
+// The installed locale of a name, or false when the machine lacks it (scripts/setup.sh makes
+// the ones the tests use).
+bool have_locale(const char* name) {
+  locale_t l = newlocale(LC_MESSAGES_MASK, name, static_cast<locale_t>(nullptr));
+  if (l) freelocale(l);
+  return l != nullptr;
+}
+
+// A language names the set's captions from the library's catalogues; the caller's own captions
+// still win, and the German ones stay the default.
+TEST_F(BoxCaptionsTest, ALanguageTranslatesTheSetsCaptions) {
+  if (!have_locale("fr_FR.UTF-8") || !have_locale("ja_JP.UTF-8"))
+    GTEST_SKIP() << "fr_FR.UTF-8 or ja_JP.UTF-8 is missing (scripts/setup.sh makes them)";
+  struct Case {
+    std::string language;
+    std::vector<std::string> own;
+    std::int32_t result;
+    std::array<std::string, 3> shown;
+  };
+  const Case cases[] = {
+      {"", {}, cMIYes, {"Ja", "Nein", "Abbrechen"}},
+      {"fr_FR.UTF-8", {}, cMIYes, {"Oui", "Non", "Annuler"}},
+      {"ja_JP.UTF-8",
+       {},
+       cMIYes,
+       {"\u306f\u3044(&Y)", "\u3044\u3044\u3048(&N)", "\u30ad\u30e3\u30f3\u30bb\u30eb(&C)"}},
+      {"fr_FR.UTF-8", {"", "Jamais"}, cMIYes, {"Oui", "Jamais", "Annuler"}},
+      // A locale the machine lacks: the English words, as for a language without a catalogue.
+      {"xx_YY.UTF-8", {}, cMIYes, {"Yes", "No", "Cancel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    Seen seen;
+    EXPECT_EQ(show({.eButtons = cMIYesNoCancel, .captions = c.own, .language = c.language}, seen),
+              c.result);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(seen.captions[i], c.shown[std::size_t(i)]);
+  }
+  // The Japanese access key of "No" is N, as its caption marks it.
+  h->script([this] { h->key('N', vl::host::shift::Alt); });
+  EXPECT_EQ(ctl->Show({.eButtons = cMIYesNo, .language = "ja_JP.UTF-8"}), cMINo);
+}
+
+// "auto" takes the language from the environment as gettext does, whatever locale the program
+// set for itself. (gettext reads LANGUAGE once per locale in a process: the scripts' tests,
+// one process each, try the LANGUAGE list.)
+TEST_F(BoxCaptionsTest, AutoTakesTheUsersLanguage) {
+  if (!have_locale("fr_FR.UTF-8") || !have_locale("ja_JP.UTF-8"))
+    GTEST_SKIP() << "fr_FR.UTF-8 or ja_JP.UTF-8 is missing (scripts/setup.sh makes them)";
+  struct Saved {
+    std::string name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* now = std::getenv(v);
+    saved.push_back({v, now ? std::optional<std::string>(now) : std::nullopt});
+    ::unsetenv(v);
+  }
+  Seen seen;
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  show({.eButtons = cMIOKCancel, .language = "auto"}, seen);
+  EXPECT_EQ(seen.captions[1], "Annuler");
+  ::setenv("LC_MESSAGES", "ja_JP.UTF-8", 1);
+  show({.eButtons = cMIOKCancel, .language = "auto"}, seen);
+  EXPECT_EQ(seen.captions[1], "\u30ad\u30e3\u30f3\u30bb\u30eb(&C)") << "LC_MESSAGES before LANG";
+  ::unsetenv("LC_MESSAGES");
+  ::setenv("LANG", "C.UTF-8", 1);
+  show({.eButtons = cMIOKCancel, .language = "auto"}, seen);
+  EXPECT_EQ(seen.captions[1], "Cancel") << "the C locale gives the English words";
+  for (const Saved& s : saved)
+    if (s.value) ::setenv(s.name.c_str(), s.value->c_str(), 1);
+    else ::unsetenv(s.name.c_str());
 }
 
 }  // namespace

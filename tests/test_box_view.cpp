@@ -125,3 +125,71 @@ TEST_F(BoxViewTest, TheClickHookRunsBeforeTheBoxAnswers) {
   EXPECT_EQ(ctl->Show({.sText = std::string("x")}), vorlane::cMIOK);
   EXPECT_EQ(seen, (std::vector<std::string>{"CB1 open"}));
 }
+
+namespace {
+// Whether any pixel of the rectangle is dark (text ink on the box's light face).
+bool ink_in(const Picture& p, const Rect& r) {
+  for (int y = r.top; y < r.bottom && y < p.Height(); ++y)
+    for (int x = r.left; x < r.right && x < p.Width(); ++x) {
+      const Color c = p.at(x, y);
+      if (((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) < 200) return true;
+    }
+  return false;
+}
+}  // namespace
+
+TEST_F(BoxViewTest, SetTextKeepsTheElementsAndTheirValuesAndGrowsTheBox) {
+  const std::string tags =
+      "\r\n<Obj Text Name='t' Value='ab' Width='80' Height='0' Align='0'> "
+      "<Timer Name='n' Start='3' Interval='0' Event='-1'>";
+  h->script([&] {
+    BoxView v(*open_box());
+    ASSERT_TRUE(v.set_element("t", "neu").taken);
+    const BoxLayout before = v.layout();
+    const Rect field = v.elements()[0].rect;
+    const std::string wide(60, 'W');
+    ASSERT_TRUE(v.set_text(wide + "\r\nzweite Zeile" + tags));
+    const BoxLayout after = v.layout();
+    EXPECT_GT(after.client_width, before.client_width) << "the longer line widens the box";
+    EXPECT_GT(after.client_height, before.client_height) << "and the second line heightens it";
+    ASSERT_EQ(v.elements().size(), 1u);
+    EXPECT_EQ(v.elements()[0].value.Value, ElementValue::Variant(std::string("neu")))
+        << "the field is the same, with what was typed";
+    EXPECT_GT(v.elements()[0].rect.top, field.top) << "it moved down below the new line";
+    EXPECT_EQ(v.counters()[0].value, 3);
+    // The new line is painted to its end, not cut where the window ended before.
+    const Picture p = v.picture();
+    const int side = (p.Width() - after.client_width) / 2;
+    const int top = p.Height() - after.client_height - side;  // below the title bar
+    const Rect beyond{side + before.client_width, top, side + after.client_width, top + 30};
+    EXPECT_TRUE(ink_in(p, beyond));
+    // A shorter text keeps the width, so the buttons stay where they are.
+    const Rect ok = v.button(1).rect;
+    ASSERT_TRUE(v.set_text("kurz" + tags));
+    EXPECT_EQ(v.layout().client_width, after.client_width);
+    EXPECT_EQ(v.button(1).rect.left, ok.left);
+    // Other tags would make other elements: refused, the box left as it is.
+    EXPECT_FALSE(v.set_text("kurz\r\n<Obj Check Name='c' Value='1'>"));
+    EXPECT_FALSE(v.set_text("kurz"));
+    EXPECT_EQ(v.elements().size(), 1u);
+    v.press_button(1);
+  });
+  ctl->Show({.sText = "kurz" + tags});
+}
+
+TEST_F(BoxViewTest, ADisabledButtonIsPassedByAndTheDefaultCanMove) {
+  h->script([&] {
+    BoxView v(*open_box());
+    v.set_button_enabled(1, false);
+    h->key(host::vk::Return);
+    EXPECT_TRUE(v.open()) << "Enter passes a disabled default button by";
+    v.set_button_enabled(1, true);
+    v.make_default_button(2);
+    EXPECT_TRUE(v.button(2).is_default);
+    EXPECT_FALSE(v.button(1).is_default);
+    EXPECT_EQ(v.focus(), (BoxView::Focus{BoxView::Focus::On::Button, 2}));
+    h->key(host::vk::Return);
+  });
+  EXPECT_EQ(ctl->Show({.sText = std::string("x"), .eButtons = vorlane::cMIOKCancel}),
+            vorlane::cMICancel);
+}

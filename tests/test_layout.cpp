@@ -406,6 +406,46 @@ TEST(LayoutPlan, ARightToLeftMessageAlignsItsLinesRightAndLaysThemFromTheRight) 
   EXPECT_EQ(p.buttons[0].left, 4) << "the button row stays as it is";
 }
 
+// A right-to-left dialog (Arabic, Hebrew) is the box in a mirror: the icon at the top right,
+// the message's block on its left, the first button rightmost; the message's own lines keep
+// their order. By hand: the row of three is 3 × 132 + 3 × 8 = 420 wide, the block 56 to 99
+// left to right, so mirrored it stands 420 - 99 = 321 to 364 and the icon 12 from the edge.
+TEST(LayoutPlan, AMirroredBoxPutsTheIconRightAndTheFirstButtonRightmost) {
+  Box box("ab<Obj Check Name='c' Value='0'>c\r\nd");
+  box.request.elements = {std::pair{13.f, 13.f}};
+  box.request.icon = true;
+  box.request.buttons = 3;
+  const BoxPlan ltr = box.plan();
+  box.request.mirrored = true;
+  const BoxPlan rtl = box.plan();
+  EXPECT_FALSE(rtl.right_to_left) << "the message's direction stays its own";
+  EXPECT_EQ(ltr.client_width, 420);
+  EXPECT_EQ(rtl.client_width, 420);
+  EXPECT_EQ(rtl.client_height, ltr.client_height);
+  EXPECT_EQ(ltr.icon_left, 12);
+  EXPECT_EQ(rtl.icon_left, 420 - 12 - 32);
+  EXPECT_EQ(ltr.text_left, 56);
+  EXPECT_EQ(rtl.text_left, 321);
+  ASSERT_EQ(runs_text(rtl), U"ab|c|d|");
+  const float xs[] = {321, 354, 321};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(rtl.runs[i].x, xs[i]) << "run " << i;
+    EXPECT_EQ(rtl.runs[i].y, ltr.runs[i].y);
+  }
+  EXPECT_EQ(rtl.elements[0], (PlanRect{341, 12, 13, 13}));
+  const float lefts[] = {284, 144, 4};
+  ASSERT_EQ(rtl.buttons.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(ltr.buttons[i].left, lefts[2 - i]) << "button " << i + 1 << " left to right";
+    EXPECT_EQ(rtl.buttons[i], (PlanRect{lefts[i], ltr.buttons[i].top, kButtonW, kButtonH}))
+        << "button " << i + 1;
+  }
+  // Without an icon the block mirrors about the margin alone.
+  box.request.icon = false;
+  const BoxPlan plain = box.plan();
+  EXPECT_EQ(plain.text_left, 420 - (12 + 43));
+}
+
 namespace {
 
 // Own captions: a caption wider than "Wiederholen" widens every button of the row alike;

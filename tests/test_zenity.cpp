@@ -118,8 +118,20 @@ TEST(ZenityText, ReadsPangoMarkupIntoTextAndStyles) {
       // What Pango refuses is shown without its tags, never with them.
       {"<b>open", {"open", {}}},
       {"<blink>x</blink>", {"x", {}}},
-      {"1 < 2 & 3", {"1 ", {}}},
+      // A '<' that begins no tag and a stray '&' stay, with all the text after them.
+      {"1 < 2 & 3", {"1 < 2 & 3", {}}},
+      {"a < b, c > d <i>e</i>", {"a < b, c > d e", {}}},
+      {"x <", {"x <", {}}},
       {"<b>x</i>", {"x", {}}},
+      {"<B>gross</B> &nbsp;", {"gross &nbsp;", {}}},  // tags are lower case; five entities
+      // What the box cannot draw (underline, colour, size, strike-through, raised and lowered
+      // text) shows as plain text; the faces of bold and italic are kept.
+      {"<u>unter</u> <span foreground='#ff0000' size='x-large'>rot</span>", {"unter rot", {}}},
+      {"<span underline='single' weight='bold' "
+       "size='20000'>x</span><s>s</s><sub>1</sub><sup>2</sup>",
+       {"xs12", {{0, 1, true, false}}}},
+      {"<span font='Sans Bold Italic 12'>x</span><span font_weight='800'>y</span>",
+       {"xy", {{0, 1, true, true}, {1, 1, true, false}}}},
   };
   for (const Case& c : cases) {
     const ZenityText got = vlcli::read_pango_markup(c.markup);
@@ -282,6 +294,8 @@ TEST(ZenityBox, TextInfoShowsItsFileAndAsksForTheTick) {
 }
 
 TEST(ZenityBox, ProgressReadsZenitysLines) {
+  // As zenity 3.44 reads them (tried on its progress bar): a number only from a line that
+  // starts with a digit, its other characters but '.' and ',' left out.
   struct Case {
     std::string line;
     std::optional<double> percentage;
@@ -289,10 +303,19 @@ TEST(ZenityBox, ProgressReadsZenitysLines) {
   };
   const Case cases[] = {
       {"50", 50, std::nullopt},
-      {"  12.5 done", 12.5, std::nullopt},
+      {"12.5", 12.5, std::nullopt},
+      {"30 %", 30, std::nullopt},
+      {"7-3", 73, std::nullopt},
+      {"1x00", 100, std::nullopt},
+      {"2,5", 2, std::nullopt},
+      {"1.5.9", 1.5, std::nullopt},
       {"150", 100, std::nullopt},
-      {"-3", 0, std::nullopt},
+      {"  12.5 done", std::nullopt, std::nullopt},  // a blank first: no number
+      {"+30", std::nullopt, std::nullopt},
+      {"-3", std::nullopt, std::nullopt},
       {"# Kopiere a.txt", std::nullopt, "Kopiere a.txt"},
+      {"#   eingerückt", std::nullopt, "eingerückt"},
+      {"#", std::nullopt, ""},
       {"pulsate", std::nullopt, std::nullopt},
       {"", std::nullopt, std::nullopt},
   };
@@ -301,13 +324,62 @@ TEST(ZenityBox, ProgressReadsZenitysLines) {
     EXPECT_EQ(got.percentage, c.percentage) << c.line;
     EXPECT_EQ(got.text, c.text) << c.line;
   }
-  const vlcli::ZenityPlan p =
-      plan({"--progress", "--percentage=30", "--auto-close", "--no-cancel"});
+}
+
+TEST(ZenityBox, ProgressIsABarUnderTheTextWithOkWaiting) {
+  const vlcli::ZenityPlan p = plan({"--progress", "--percentage=30", "--text=<b>Los</b>"});
   EXPECT_EQ(p.progress, "percent");
-  EXPECT_TRUE(p.auto_close);
   EXPECT_TRUE(p.box.listen) << "the percentage comes from standard input while the box is open";
-  EXPECT_NE(p.box.text->find("<Timer Name='percent' Start='30'"), std::string::npos);
-  EXPECT_EQ(p.box.caption_list, (std::vector<std::string>{"OK"})) << "--no-cancel";
+  EXPECT_EQ(*p.box.text, "Los\r\n<Obj Progress Name='percent' Value='30' Width='250'>");
+  ASSERT_EQ(p.box.text_faces.size(), 1u) << "the text's markup is drawn";
+  EXPECT_EQ(p.box.caption_list, (std::vector<std::string>{"OK", "Cancel"}));
+  EXPECT_EQ(p.box.default_button, 256) << "until 100, Enter presses Cancel";
+  EXPECT_EQ(p.box.escape_button, 256);
+
+  const vlcli::ZenityPlan busy = plan({"--progress", "--pulsate", "--no-cancel"});
+  EXPECT_NE(busy.box.text->find("Value='-1'"), std::string::npos) << "a busy bar";
+  EXPECT_EQ(busy.box.caption_list, (std::vector<std::string>{"OK"}));
+  EXPECT_EQ(busy.box.default_button, 0);
+}
+
+TEST(ZenityBox, ProgressStepsAsZenityDoes) {
+  const vlcli::ZenityPlan p = plan({"--progress", "--text=x"});
+  const vlcli::ZenityPlan closing = plan({"--progress", "--auto-close"});
+  const vlcli::ZenityPlan busy = plan({"--progress", "--pulsate", "--auto-close"});
+  struct Case {
+    const vlcli::ZenityPlan* plan;
+    std::string line;
+    std::optional<double> bar;
+    bool finished, close;
+  };
+  const Case cases[] = {
+      {&p, "40", 40, false, false},
+      {&p, "100", 100, true, false},
+      {&p, "99.9", 99.9, false, false},
+      {&p, "abc", std::nullopt, false, false},
+      {&closing, "100", 100, true, true},
+      {&closing, "50", 50, false, false},
+      {&busy, "50", std::nullopt, false, false},  // the busy bar keeps moving
+      {&busy, "100", std::nullopt, true, true},
+  };
+  for (const Case& c : cases) {
+    const vlcli::ZenityProgressStep s = vlcli::progress_step(*c.plan, c.line);
+    EXPECT_EQ(s.bar, c.bar) << c.line;
+    EXPECT_EQ(s.finished, c.finished) << c.line;
+    EXPECT_EQ(s.close, c.close) << c.line;
+    EXPECT_FALSE(s.message) << c.line;
+  }
+  // A '#' line is the new text, as it stands (zenity reads no markup in it), over the same bar.
+  const vlcli::ZenityProgressStep t = vlcli::progress_step(p, "# <i>a</i> &amp; <Obj Check>");
+  ASSERT_TRUE(t.message);
+  EXPECT_EQ(*t.message, "<i>a</i> &amp; <\u200BObj Check>\r\n" + p.progress_tag);
+  // The end of the input fills the bar (a busy one too) and lets OK answer.
+  for (const vlcli::ZenityPlan* q : {&p, &busy}) {
+    const vlcli::ZenityProgressStep end = vlcli::progress_end(*q);
+    EXPECT_EQ(end.bar, 100);
+    EXPECT_TRUE(end.finished);
+    EXPECT_EQ(end.close, q->auto_close);
+  }
 }
 
 TEST(ZenityOutcome, PrintsAndExitsAsZenity) {

@@ -23,7 +23,7 @@ class ShowArgs(ctypes.Structure):
                 ("button_def", ctypes.c_int32), ("button_esc", ctypes.c_int32), ("icons", ctypes.c_int32),
                 ("icon_file", ctypes.c_char_p), ("sound", ctypes.c_char_p), ("parent", ctypes.c_uint64),
                 ("captions", ctypes.c_char_p * 3), ("plain", ctypes.c_int32),
-                ("focus", ctypes.c_char_p)]
+                ("focus", ctypes.c_char_p), ("language", ctypes.c_char_p)]
 
 
 FINISHED_FN = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_int32)

@@ -91,6 +91,12 @@ struct ShowArgs {
   // (without one it is the first character). The buttons stay as wide as "Wiederholen" and
   // grow, all alike, for a longer caption. Empty: the set's captions, as without the member.
   std::vector<std::string> captions;
+  // The language of the set's captions (those that captions leaves to the set): empty the
+  // German ones, as without the member; "auto" the user's language, as gettext picks it
+  // (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG); a locale name ("fr_FR.UTF-8") that locale's.
+  // Without a catalogue for the language the captions are German under a German locale and
+  // English otherwise. The catalogues are installed under share/locale (domain "vorlane").
+  std::string language;
   // True: the text is shown as it is, every character drawn and no tag read; CR LF still
   // breaks a line.
   bool plain = false;

@@ -93,6 +93,10 @@ typedef struct vl_show_args {
   /* The control with the focus when the box opens: NULL or "default" the default button,
      "first-field" the first text field, or an element's name (see ShowArgs::focus). */
   const char* focus;
+  /* The language of the set's captions: NULL or "" the German ones, "auto" the user's (as
+     gettext picks it), or a locale name such as "fr_FR.UTF-8" (see ShowArgs::language). A
+     right-to-left language mirrors the box. */
+  const char* language;
 } vl_show_args;
 
 typedef void (*vl_timer_event_fn)(void* user, const char* name, double value);

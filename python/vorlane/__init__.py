@@ -192,7 +192,7 @@ class _ShowArgs(ctypes.Structure):
                 ("icons", ctypes.c_int32), ("icon_file", ctypes.c_char_p),
                 ("sound", ctypes.c_char_p), ("parent", ctypes.c_uint64),
                 ("captions", ctypes.c_char_p * 3), ("plain", ctypes.c_int32),
-                ("focus", ctypes.c_char_p)]
+                ("focus", ctypes.c_char_p), ("language", ctypes.c_char_p)]
 
 
 _TIMER_FN = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_double)

@@ -43,6 +43,22 @@ void BoxView::press_button(int position) {
   if (b.Click) b.Click();
 }
 
+void BoxView::set_button_enabled(int position, bool enabled) {
+  ctlButton& b = m_box->button(position);
+  if (!enabled && b.has_focus()) m_box->set_focus_to(nullptr);
+  b.SetEnabled(enabled);
+}
+
+void BoxView::make_default_button(int position) {
+  for (int i = 1; i <= 3; ++i) m_box->button(i).SetDefault(i == position);
+  ctlButton& b = m_box->button(position);
+  if (b.accepts_focus()) b.SetFocus();
+}
+
+bool BoxView::set_text(const std::string& text, std::vector<FaceSpan> faces) {
+  return m_box->ReplaceText(text, std::move(faces));
+}
+
 std::vector<BoxView::Element> BoxView::elements() const {
   std::vector<Element> out;
   for (const BoxElement& e : m_box->markup().Objs) {

@@ -14,6 +14,7 @@
 
 #include "host/drawing_surface.h"
 #include "msgbox/element_kinds.h"
+#include "msgbox/layout.h"
 #include "msgbox/library_state.h"
 
 namespace vl {
@@ -50,6 +51,10 @@ class BoxView {
   void set_button_caption(int position, const std::string& caption);
   // Clicks the button as a user would.
   void press_button(int position);
+  // A disabled button takes no click, key or focus: Enter and Esc pass it by.
+  void set_button_enabled(int position, bool enabled);
+  // The button becomes the one Enter presses, and takes the keyboard focus.
+  void make_default_button(int position);
 
   // --- Elements: those made from the text's tags, in tag order.
   struct Element {
@@ -67,6 +72,10 @@ class BoxView {
     bool taken = false;
   };
   SetResult set_element(const std::string& name, std::string_view text);
+
+  // --- The message: replaced while the box is open, with the same tags in the same order
+  // (its elements and counters stay as they are); false when the tags differ.
+  bool set_text(const std::string& text, std::vector<FaceSpan> faces = {});
 
   // --- Counters, in tag order.
   struct Counter {

@@ -248,6 +248,7 @@ int32_t vl_msg_input_show(vl_msg_input* box, const vl_show_args* args) {
       for (const char* caption : args->captions) a.captions.push_back(text_or_empty(caption));
       a.plain = args->plain != 0;
       a.focus = text_or_empty(args->focus);
+      a.language = text_or_empty(args->language);
     }
     box->timed_out = false;
     result = run_show(*box, a);

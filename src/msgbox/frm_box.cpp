@@ -302,7 +302,8 @@ void frmBox::Form_Activate() {
     m_client_height_limit =
         float(host::host().work_area().height()) - (FormHeight() / TwipsPerPixel - ScaleHeight());
   });
-  Trap::ignore([&] { draw_icon(); });
+  // A mirrored box's icon stands at its right edge, known once the box is laid out.
+  if (!m_mirrored) Trap::ignore([&] { draw_icon(); });
   t([&] {
     m_height_a = surface().TextHeight("A");
     box_state().reset_counts();
@@ -312,6 +313,7 @@ void frmBox::Form_Activate() {
   t([&] { read_tags(first); });
   if (first) t([&] { name_elements(); });
   t([&] { lay_out(); });
+  if (m_mirrored) Trap::ignore([&] { draw_icon(); });
   t([&] { paint_text(); });
   if (first) t([&] { place_elements(); });
   t([&] { host::host().DoEvents(); });
@@ -332,6 +334,8 @@ void frmBox::Form_Activate() {
     if (!Activated && loaded()) rescue_layout();
   }
   m_layout = {client_width(), client_height(), m_plan.text_left, m_plan.button_top};
+  m_layout.icon_left = m_plan.icon_left;
+  m_layout.mirrored = m_mirrored;
   m_layout.whole_client_height = m_plan.whole_client_height;
   m_layout.view_height = int(m_plan.view_height);
   m_layout.scroll_range = int(m_plan.scroll_range);
@@ -350,8 +354,9 @@ void frmBox::Form_Activate() {
 
 bool frmBox::draw_icon() {
   Surface& s = surface();
-  const auto m = float(Margin), size = float(kBoxIconSize);
-  const float top = m - float(m_scroll);  // the icon scrolls with the message
+  const auto size = float(kBoxIconSize);
+  const float top = float(Margin) - float(m_scroll);  // the icon scrolls with the message
+  const float m = m_mirrored ? m_plan.icon_left : float(Margin);
   if (m_own_picture) {
     if (m_image) s.PaintPicture(*m_image, m, top, size, size);
     window_icon = m_image;
@@ -500,6 +505,7 @@ LayoutRequest frmBox::layout_request() const {
   r.limits.least_client_width = m_least_width;
   r.limits.client_height = m_client_height_limit;
   r.plain = m_plain;
+  r.mirrored = m_mirrored;
   r.faces = m_faces;
   if (!m_captions.empty())
     for (int i = 1; i <= r.buttons; ++i)
@@ -507,7 +513,11 @@ LayoutRequest frmBox::layout_request() const {
   return r;
 }
 
-void frmBox::lay_out() { m_plan = plan_box(layout_request(), SurfaceMetrics(surface())); }
+void frmBox::lay_out() {
+  LayoutRequest r = layout_request();
+  r.limits.least_client_width = std::max(r.limits.least_client_width, m_kept_width);
+  m_plan = plan_box(r, SurfaceMetrics(surface()));
+}
 
 void frmBox::paint_text() {
   Surface& s = surface();
@@ -587,6 +597,43 @@ void frmBox::Timer1_Timer(int index) {
   if (!t) return;
   t([&] { host::host().DoEvents(); });
   t([&] { recompose_soon(); });
+}
+
+namespace {
+// The tags of a message as written, in order.
+std::vector<std::string> tags_of(const MarkupText& text) {
+  std::vector<std::string> out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const MarkupItem item = text.next_item(pos);
+    if (item.length == 0) break;
+    if (item.kind == ItemKind::ElementTag || item.kind == ItemKind::CounterTag)
+      out.push_back(text.utf8(item.start, item.length));
+    pos = item.start + item.length;
+  }
+  return out;
+}
+}  // namespace
+
+bool frmBox::ReplaceText(const std::string& text, std::vector<FaceSpan> faces) {
+  if (!Activated || !loaded() || m_composing) return false;
+  MarkupText scan(text);
+  if (!m_plain && tags_of(scan) != tags_of(m_scan)) return false;
+  m_text = text;
+  m_scan = std::move(scan);
+  m_faces = std::move(faces);
+  m_kept_width = float(client_width());
+  // The window takes its new size first: the text is painted onto a surface that holds it.
+  Trap t{kObject, Kind::Form, "ReplaceText"};
+  t([&] { lay_out(); });
+  t([&] {
+    SetWindowWidth(float(m_plan.client_width));
+    SetWindowHeight(float(m_plan.client_height));
+  });
+  Form_Activate();
+  t([&] { place_elements(); });
+  t([&] { set_up_scrolling(); });
+  t([&] { place_buttons(); });
+  return true;
 }
 
 bool frmBox::SetValue(const std::string& name, const std::string& value) {

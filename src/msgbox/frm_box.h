@@ -71,6 +71,8 @@ struct BoxLayout {
   int view_height = 0;
   int scroll_range = 0;
   int scroll = 0;
+  float icon_left = 0;    // where the icon stands (when there is one)
+  bool mirrored = false;  // a right-to-left dialog, the first button rightmost
 };
 
 class frmBox : public host::Form {
@@ -111,6 +113,12 @@ class frmBox : public host::Form {
   void SetPlain(bool p) {
     ensure_loaded();
     m_plain = p;
+  }
+  // A dialog of a right-to-left language: the icon and the message's block mirrored, the
+  // first button rightmost (see LayoutRequest::mirrored).
+  void SetMirrored(bool m) {
+    ensure_loaded();
+    m_mirrored = m;
   }
   // The control focused when the box opens: "" or "default" the default button,
   // "first-field" the first text field, else the first element of that name; the default
@@ -153,6 +161,13 @@ class frmBox : public host::Form {
   // is open, from text as a user would (the kind's set_from_text). False for no such element
   // or a value the element cannot take.
   bool SetValue(const std::string& name, const std::string& value);
+  // Replaces the message while the box is open (a progress dialog's changing line). The new
+  // text holds the same tags in the same order, so every element and counter stays as it is,
+  // its value included; the box is composed anew, elements and buttons move to their new
+  // places and the window takes the new height, never narrower than it was (the buttons do
+  // not jump sideways as the line changes). False, with nothing changed, when the box is not
+  // open or the tags differ.
+  bool ReplaceText(const std::string& text, std::vector<FaceSpan> faces);
 
   // --- Window events ---
   void Form_Load() override;
@@ -249,9 +264,11 @@ class frmBox : public host::Form {
   std::int32_t m_icon_id = 0;
   std::vector<std::string> m_captions;
   bool m_plain = false;
+  bool m_mirrored = false;
   std::string m_focus_choice;
   float m_wrap_width = 0;
   float m_least_width = 0;
+  float m_kept_width = 0;  // a window whose text was replaced stays this wide (pixels)
   std::vector<FaceSpan> m_faces;
   PictureRef m_image;
   bool m_own_picture = false;

@@ -58,6 +58,8 @@ class Planner {
     m_plan.right_to_left = m_m.right_to_left(m_letters);
     if (m_plan.right_to_left) mirror_lines();
     place_buttons();
+    m_plan.icon_left = m_r.spacing.margin;
+    if (m_r.mirrored) mirror_box();
     return std::move(m_plan);
   }
 
@@ -138,6 +140,22 @@ class Planner {
     for (auto& e : m_plan.elements)
       if (e) e->left = turn(e->left, e->width);
     for (PlanRect& c : m_plan.counters) c.left = turn(c.left, c.width);
+  }
+
+  // The box turned round for a right-to-left dialog: the message's block (its lines as they
+  // are) and the icon mirrored within the area left of a scroll bar, the buttons within the
+  // whole row.
+  void mirror_box() {
+    const float area = m_plan.scroll_bar ? m_plan.scroll_bar->left : float(m_plan.client_width);
+    const float dx = area - std::max(m_plan.widest, m_plan.text_left) - m_plan.text_left;
+    for (TextRun& r : m_plan.runs) r.x += dx;
+    for (auto& e : m_plan.elements)
+      if (e) e->left += dx;
+    for (PlanRect& c : m_plan.counters) c.left += dx;
+    m_plan.text_left += dx;
+    m_plan.widest += dx;
+    m_plan.icon_left = area - m_r.spacing.margin - m_r.spacing.icon_size;
+    for (PlanRect& b : m_plan.buttons) b.left = float(m_plan.client_width) - b.left - b.width;
   }
 
   void new_line() {

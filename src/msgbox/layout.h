@@ -131,6 +131,10 @@ struct LayoutRequest {
   bool plain = false;
   // Stretches drawn bold or italic, in ascending order, not overlapping.
   std::vector<FaceSpan> faces;
+  // A dialog of a language written from right to left: the box is mirrored as such desktops
+  // show dialogs (the icon at the top right, the message beside it on its left, the first
+  // button rightmost); the message's lines keep the direction their own text gives them.
+  bool mirrored = false;
   Spacing spacing;
   Limits limits;
 };
@@ -146,10 +150,11 @@ struct TextRun {
 
 struct BoxPlan {
   bool right_to_left = false;  // lines aligned right, their pieces from the right leftwards
-  float text_left = 0;
-  float wrap_limit = 0;       // a character starting beyond this x starts a new line
-  float widest = 0;           // right end of the widest line
-  std::vector<TextRun> runs;  // in text order
+  float text_left = 0;         // left end of the message's lines
+  float icon_left = 0;         // the icon's left (it stands at the top, at the margin)
+  float wrap_limit = 0;        // a character starting beyond this x starts a new line
+  float widest = 0;            // right end of the widest line
+  std::vector<TextRun> runs;   // in text order
   std::vector<std::optional<PlanRect>> elements;  // per element tag; none when it takes no room
   std::vector<PlanRect> counters;                 // per counter tag: its text's box
   std::vector<PlanRect> buttons;                  // the shown buttons, CB1 first

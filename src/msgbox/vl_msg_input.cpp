@@ -9,6 +9,7 @@
 #include "msgbox/about_box.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
+#include "msgbox/button_words.h"
 #include "msgbox/library_state.h"
 #include "services/error_trap.h"
 
@@ -17,6 +18,24 @@ namespace vl {
 namespace {
 constexpr std::string_view kObject = "vlMsgInput";
 constexpr int kSymbolPixels = 32;
+
+// The captions handed to the box and its direction: the caller's own captions, the others in
+// the chosen language; none when the caller gave none and the language's are the set's German
+// ones, so that the box is exactly the library's.
+struct ShownWords {
+  std::vector<std::string> captions;
+  bool mirrored = false;
+};
+ShownWords language_words(const vorlane::ShowArgs& args) {
+  if (args.language.empty()) return {args.captions};
+  SetWords words = set_words(args.eButtons, args.language);
+  ShownWords out{std::move(words.captions), words.right_to_left};
+  if (args.captions.empty() && out.captions == german_set_captions(args.eButtons))
+    out.captions.clear();
+  for (std::size_t i = 0; i < out.captions.size() && i < args.captions.size(); ++i)
+    if (!args.captions[i].empty()) out.captions[i] = args.captions[i];
+  return out;
+}
 }  // namespace
 
 FontRef default_box_font() { return make_font("Tahoma", 8.25, 400); }
@@ -150,7 +169,9 @@ void vlMsgInputControl::fill_request(frmBox& box, const vorlane::ShowArgs& args)
     box.SetButtons(args.eButtons);
     box.SetDefault(args.eButtonDef);
     box.SetEscape(args.eButtonEsc);
-    box.SetCaptions(args.captions);
+    ShownWords words = language_words(args);
+    box.SetCaptions(std::move(words.captions));
+    box.SetMirrored(words.mirrored);
     box.SetPlain(args.plain);
     box.SetFocusChoice(args.focus);
     box.SetWrapWidth(wrap_width);

@@ -82,6 +82,7 @@ class Case(unittest.TestCase):
 class Captions(Case):
     def test_auto_follows_the_locale(self):
         de, en = ["Ja", "Nein", "Abbrechen"], ["Yes", "No", "Cancel"]
+        fr, sv = ["Oui", "Non", "Annuler"], ["Ja", "Nej", "Avbryt"]
         cases = [  # locale variables, --captions, captions shown
             ({}, [], de),
             ({"LANG": "C"}, [], de),
@@ -90,9 +91,10 @@ class Captions(Case):
             ({"LANG": "de_DE.UTF-8"}, [], de),
             ({"LANG": "de_AT"}, [], de),
             ({"LANG": "en_US.UTF-8"}, [], en),
-            ({"LANG": "fr_FR.UTF-8"}, ["--captions", "auto"], en),
+            ({"LANG": "fr_FR.UTF-8"}, ["--captions", "auto"], fr),
+            ({"LANG": "eo_XX.UTF-8"}, ["--captions", "auto"], en),
             ({"LANG": "en_US.UTF-8", "LC_MESSAGES": "de_DE.UTF-8"}, [], de),
-            ({"LANG": "de_DE.UTF-8", "LC_MESSAGES": "sv_SE.UTF-8"}, [], en),
+            ({"LANG": "de_DE.UTF-8", "LC_MESSAGES": "sv_SE.UTF-8"}, [], sv),
             ({"LC_ALL": "de_CH.UTF-8", "LC_MESSAGES": "en_GB.UTF-8", "LANG": "en_US"}, [], de),
             ({"LANG": "en_US.UTF-8"}, ["--captions", "de"], de),
             ({"LANG": "de_DE.UTF-8"}, ["--captions", "en"], en),

@@ -33,6 +33,11 @@ FORM_OK = {"zenity": ["key Tab", "key Tab", "key space"], "vlmsg": ["key alt+o"]
 LIST_OK = {"zenity": ["key Tab", "key Tab", "key space"], "vlmsg": ["key alt+o"]}
 
 
+class Open(str):
+    """Standard input that stays open while the user's steps run and ends after them, as a
+    script that still works feeds a progress dialog; a plain string ends at once."""
+
+
 def steps_of(steps, program):
     """The user's steps for one program: a list for both, or the two lists' shared start and
     the program's own end ({"zenity": [...], "vlmsg": [...]} as the last item)."""
@@ -89,8 +94,20 @@ CASES = [
     ("scale timeout", ["--scale", "--value=40", "--step=5", "--timeout=1"], ["sleep 3"], 5),
     ("progress auto-close", ["--progress", "--auto-close", "--text=Kopiere"], [], 0, "10\n# halb\n50\n100\n"),
     ("progress Esc", ["--progress"], ["key Escape"], 1, "10\n"),
-    ("progress OK", ["--progress", "--percentage=20"], ["key Return"], 0, "50\n100\n"),
+    ("progress OK", ["--progress", "--percentage=20"], ["sleep 0.5", "key Return"], 0, "50\n100\n"),
     ("progress timeout", ["--progress", "--timeout=1"], ["sleep 3"], 5, "10\n"),
+    # OK waits for 100 (or the end of the input): Enter presses Cancel before.
+    ("progress Enter before 100", ["--progress"], ["sleep 0.5", "key Return"], 1, Open("30\n")),
+    ("progress Enter at 100", ["--progress", "--text=Los"], ["sleep 0.5", "key Return"], 0,
+     Open("# eins\n30\n# zwei\n100\n")),
+    ("progress no cancel", ["--progress", "--no-cancel"], ["sleep 0.5", "key Return"], 0, Open("100\n")),
+    # zenity reads a number only from a line that starts with a digit, and leaves out its
+    # other characters ("1x00" is 100).
+    ("progress lines that are no number", ["--progress", "--auto-close"], ["sleep 0.5", "key Return"], 1,
+     Open("+100\n 100\nabc100\n99.9\n2,100\n-100\n")),
+    ("progress digits among letters", ["--progress"], ["sleep 0.5", "key Return"], 0, Open("10\n1x00\n")),
+    ("progress pulsate ends with the input", ["--progress", "--pulsate", "--auto-close"], [], 0, "50\n"),
+    ("progress pulsate Esc", ["--progress", "--pulsate"], ["sleep 0.5", "key Escape"], 1, Open("# busy\n")),
     ("list Esc", ["--list", "--radiolist"] + ROWS3 + ["TRUE", "a", "1"], ["key Escape"], 1),
     ("list timeout", ["--list", "--checklist"] + ROWS3 + ["TRUE", "a", "1", "TRUE", "b", "2", "--timeout=1"],
      ["sleep 3"], 5),
@@ -155,7 +172,9 @@ def run_on_x(program, args, steps, stdin=""):
     proc = subprocess.Popen(program + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, env=env)
     proc.stdin.write(stdin.encode())
-    proc.stdin.close()
+    proc.stdin.flush()
+    if not isinstance(stdin, Open):
+        proc.stdin.close()
     try:
         wid = find_window(title_of(args), proc)
         if wid:
@@ -171,6 +190,11 @@ def run_on_x(program, args, steps, stdin=""):
                 else:
                     xdo("key", rest)
                 time.sleep(0.2)
+        if not proc.stdin.closed:
+            try:
+                proc.stdin.close()
+            except BrokenPipeError:
+                pass
         try:
             proc.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -201,27 +225,52 @@ def run_headless(args, steps, stdin=""):
             script.append('type "%s"' % rest)
         elif word == "key":
             script.append("key " + key_name(rest, HEADLESS_KEYS, "Alt+%s"))
+        elif word == "sleep":
+            script.append("wait %d" % int(float(rest) * 1000))
     env = dict(os.environ, LC_ALL="C.UTF-8")
     env.pop("DISPLAY", None)
-    p = subprocess.run([TOOL, "--headless", "--input", "\n".join(script), "zenity"] + args,
-                       input=stdin.encode(), capture_output=True, env=env, timeout=TIMEOUT * 3)
-    return p.stdout.decode("utf-8", "replace"), p.returncode
+    proc = subprocess.Popen([TOOL, "--headless", "--input", "\n".join(script), "zenity"] + args,
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            env=env)
+    try:
+        proc.stdin.write(stdin.encode())
+        proc.stdin.flush()
+        if isinstance(stdin, Open):
+            # The played user closes the box while its input is still open; if not, it ends.
+            try:
+                proc.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                pass
+        out, _ = proc.communicate(timeout=TIMEOUT * 3)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return out.decode("utf-8", "replace"), proc.returncode
 
 
 def run_in_tmux(args, steps, tmp, stdin=""):
     sock, out, rc, feed = (os.path.join(tmp, n) for n in ("tmux.sock", "out", "rc", "stdin"))
-    with open(feed, "w") as f:
-        f.write(stdin)
-    for f in (out, rc):
+    for f in (out, rc, feed):
         if os.path.exists(f):
             os.remove(f)
+    if isinstance(stdin, Open):
+        os.mkfifo(feed)  # written below, closed after the user's steps
+    else:
+        with open(feed, "w") as f:
+            f.write(stdin)
     tool = " ".join(shlex.quote(a) for a in [TOOL, "--tty", "zenity"] + args)
     script = ("env -u DISPLAY LC_ALL=C.UTF-8 TERM=tmux-256color %s < %s > %s; echo $? > %s.tmp; mv %s.tmp %s; "
               "sleep 600" % (tool, feed, out, rc, rc, rc))
     tmux = ["tmux", "-S", sock]
     subprocess.run(["tmux", "-f", "/dev/null", "-S", sock, "new-session", "-d", "-x", "100", "-y", "30",
                     "sh", "-c", script], check=True)
+    writer = None
     try:
+        if isinstance(stdin, Open):
+            writer = open(feed, "w")  # waits for the tool's shell to open it
+            writer.write(stdin)
+            writer.flush()
         title = title_of(args)
         deadline = time.monotonic() + TIMEOUT
         while title not in subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
@@ -237,6 +286,9 @@ def run_in_tmux(args, steps, tmp, stdin=""):
             else:
                 subprocess.run(tmux + ["send-keys", key_name(rest, TMUX_KEYS, "M-%s")], check=True)
             time.sleep(0.1)
+        if writer:
+            writer.close()
+            writer = None
         deadline = time.monotonic() + TIMEOUT
         while not os.path.exists(rc):
             assert time.monotonic() < deadline, "the tool did not end in the terminal"
@@ -244,6 +296,11 @@ def run_in_tmux(args, steps, tmp, stdin=""):
         with open(out) as f, open(rc) as g:
             return f.read(), int(g.read())
     finally:
+        if writer:
+            try:
+                writer.close()
+            except BrokenPipeError:
+                pass
         subprocess.run(tmux + ["kill-server"], capture_output=True)
 
 
@@ -262,7 +319,10 @@ def main():
     failures = []
     try:
         with tempfile.TemporaryDirectory() as tmp:
+            only = os.environ.get("VL_ZENITY_ONLY", "")  # runs the cases whose names hold it
             for n, (name, args, steps, status, *feed) in enumerate(CASES):
+                if only not in name:
+                    continue
                 stdin = feed[0] if feed else ""
                 args = with_title(args, "zcase%d" % n)
                 want = run_on_x(["zenity"], args, steps_of(steps, "zenity"), stdin)

@@ -6,11 +6,9 @@
 // device: then the "dummy" driver takes over, which consumes the samples silently.
 #include "host/audio/sdl_audio.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 #include <atomic>
-#include <cstdio>
 #include <vector>
 
 namespace vl::host {
@@ -52,32 +50,38 @@ std::vector<Uint8> decode_to(std::span<const std::uint8_t> wav, const SDL_AudioS
   SDL_FreeAudioStream(stream);
   return out;
 }
-// While a device is looked for, the sound system's own library prints its complaints about a
-// missing sound card to standard error. A failure here is handled (the box stays silent), so
-// in the output of a shell script they are only noise: standard error points to /dev/null for
-// that moment and is restored at once.
-class QuietStderr {
+// While a device is looked for, ALSA prints its complaints about a missing sound card to
+// standard error. A failure here is handled (the box stays silent), so in the output of a shell
+// script they are only noise: for that moment ALSA's error handler is one that says nothing.
+// Standard error itself stays as it is: this runs on the sound's thread, and what the program's
+// other threads write there meanwhile (a display that went away, an error report) must arrive.
+// ALSA is not linked to the library: this loads the one SDL is about to load, and keeps it
+// (the leak checker names ALSA's own allocations only while it stays loaded).
+class QuietAlsa {
  public:
-  QuietStderr() {
-    std::fflush(stderr);
-    m_saved = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-      dup2(null, STDERR_FILENO);
-      close(null);
-    }
+  QuietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    m_set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    auto* current = reinterpret_cast<Handler*>(dlsym(alsa, "snd_lib_error"));
+    if (!m_set) return;
+    m_previous = current ? *current : nullptr;  // the program's own, or ALSA's default
+    m_set(say_nothing);
   }
-  ~QuietStderr() {
-    if (m_saved < 0) return;
-    std::fflush(stderr);
-    dup2(m_saved, STDERR_FILENO);
-    close(m_saved);
+  ~QuietAlsa() {
+    if (m_set) m_set(m_previous);
   }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
 
  private:
-  int m_saved = -1;
+  using Handler = void (*)(const char* file, int line, const char* function, int error,
+                           const char* format, ...);
+  using SetHandler = int (*)(Handler);
+  static void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+  SetHandler m_set = nullptr;
+  Handler m_previous = nullptr;
 };
 
 // Once no real device opened, the process does not look for one again: the search can take
@@ -112,7 +116,7 @@ bool SdlAudio::try_open() {
 // On the sound's thread, without the lock: nobody else touches the device while m_working.
 bool SdlAudio::open_device() {
   if (m_device) return true;
-  QuietStderr quiet;
+  QuietAlsa quiet;
   if (m_driver == Driver::None && !g_no_sound_card) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       m_driver = Driver::Default;

@@ -1,0 +1,57 @@
+// The library's words in the user's language: GNU gettext catalogues of the domain "vorlane"
+// (po/ in the sources, LANG/LC_MESSAGES/vorlane.mo where they are installed).
+//
+// The library lives in other programs, so it never calls textdomain or setlocale: it binds its
+// own domain and looks its words up under a locale of its own for the one thread and the one
+// look-up (uselocale), leaving the program's locale and catalogues as they are.
+#pragma once
+
+#include <locale.h>
+
+#include <string>
+#include <string_view>
+
+namespace vl::host {
+
+// The folder the catalogues are read from: VL_LOCALE_DIR when set (not in a secure-execution
+// context), else locale/ beside the library or program when it holds them (the build tree),
+// else the folder they are installed in.
+std::string catalogue_folder();
+
+// One language's catalogue, opened for a look-up.
+class Catalogue {
+ public:
+  // "auto": the language gettext picks for the user (LANGUAGE, a list with a fallback down it,
+  // ahead of the locale of LC_ALL, LC_MESSAGES or LANG; none under the C locale or in a
+  // secure-execution context). Any other text names a locale as setlocale takes it
+  // ("fr_FR.UTF-8", "ja_JP.utf8"); LANGUAGE comes first there too, as in every program that
+  // uses gettext. A locale the machine does not have opens no catalogue.
+  explicit Catalogue(std::string_view language);
+  ~Catalogue();
+  Catalogue(const Catalogue&) = delete;
+  Catalogue& operator=(const Catalogue&) = delete;
+
+  // True when a catalogue answers (the user's language has one).
+  bool found() const { return m_found; }
+  // The translation of a text, or nullptr when no catalogue has it.
+  const char* find(const char* msgid) const;
+  // The text translated, or the text itself.
+  std::string operator()(const char* msgid) const;
+  // True when the catalogue's language is written from right to left.
+  bool right_to_left() const { return m_right_to_left; }
+  // The locale whose catalogue was asked for ("C" when none), as setlocale names it.
+  const std::string& locale_name() const { return m_locale_name; }
+
+ private:
+  locale_t m_locale = nullptr;
+  bool m_found = false;
+  bool m_right_to_left = false;
+  std::string m_locale_name = "C";
+};
+
+// True when a locale name (as LC_ALL, LC_MESSAGES or LANG hold it) is a German one.
+bool german_locale(std::string_view name);
+// True for the C and POSIX locales (C.UTF-8 included) and an empty name.
+bool c_locale(std::string_view name);
+
+}  // namespace vl::host
