@@ -450,12 +450,10 @@ void Host::fire_due_timers() {
     auto* t = dynamic_cast<Timer*>(widget(h));
     if (!t || !t->m_queued || t->m_due > now || ticking(h)) continue;
     // Like the platform: overdue ticks do not pile up, and none comes before the next clock
-    // tick. A timer on time keeps its beat (the next due counts from this one, not from when
-    // the loop got to it), so timers that were due together stay together.
+    // tick; the next tick counts from this one, so two are never closer than the interval.
     const std::uint64_t step =
         std::max<std::uint64_t>(std::uint64_t(t->m_interval), m_backend->timer_tick_ms());
-    const std::uint64_t on_beat = t->m_due + step;
-    schedule(*t, on_beat > now ? on_beat : now + step);
+    schedule(*t, std::max(now, now_ms()) + step);
     if (!t->Tick) continue;
     m_ticking.push_back(h);
     try {
