@@ -382,8 +382,8 @@ class Session final : public BoxDriver {
 
   void write_box(const std::string& path, const char* what) {
     try {
-      // As the box looks on this display: enlarged by its scale (VL_SCALE on a headless run).
-      vl::write_png(vl::host::scale_picture(m_box->picture(), vl::host::display_scale()), path);
+      // As the box looks on this display: drawn at its scale (VL_SCALE on a headless run).
+      vl::write_png(m_box->device_picture(), path);
     } catch (const std::exception& e) {
       m_write_error = std::string(what) + ": cannot write '" + path + "': " + e.what();
     }

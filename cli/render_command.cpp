@@ -3,6 +3,8 @@
 // pixels.
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -129,13 +131,17 @@ ParsedArgs parse_args(const Args& args, const OptionSpec (&specs)[N]) {
 }
 
 // --scale N, else the display scale the environment asks for (VL_SCALE, GDK_SCALE), else 1.
-int scale_of(const ParsedArgs& p) {
+// A scale is a number from 1 to 4 in steps of a quarter (1.5, 1.75).
+double scale_of(const ParsedArgs& p) {
   auto v = p.get("--scale");
-  if (!v) return std::max(1, vl::host::scale_from_environment());
-  int n = 0;
-  if (!whole_number(*v, n) || n < 1 || n > vl::host::kMaxDisplayScale)
-    throw UsageError("--scale: " + quoted(*v) + " is no scale; give a whole number from 1 to " +
-                     std::to_string(vl::host::kMaxDisplayScale));
+  if (!v) return std::max(1.0, vl::host::scale_from_environment());
+  double n = 0;
+  const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+  const bool number = !v->empty() && ec == std::errc() && end == v->data() + v->size();
+  if (!number || !(n >= 1 && n <= vl::host::kMaxDisplayScale) ||
+      n * vl::kDeviceQuarters != std::floor(n * vl::kDeviceQuarters))
+    throw UsageError("--scale: " + quoted(*v) +
+                     " is no scale; give a number from 1 to 4 in steps of 0.25 (1.5, 2)");
   return n;
 }
 
@@ -264,7 +270,7 @@ int cmd_render(const Args& args) {
   constexpr std::string_view kCommand = "render";
   ControlSample sample;
   std::string out;
-  int scale = 1;
+  double scale = 1;
   try {
     const ParsedArgs p = parse_args(args, kRenderOptions);
     if (p.help) {
@@ -278,7 +284,8 @@ int cmd_render(const Args& args) {
     return usage_error(kCommand, e);
   }
   use_headless_host();
-  const vl::Picture picture = vl::host::scale_picture(render_control(sample), scale);
+  const vl::DeviceScaleScope device(scale);
+  const vl::Picture picture = render_control(sample);
   pass_on_reports(kCommand);
   return write_picture(kCommand, picture, out) ? kExitOk : kExitNotShown;
 }
@@ -286,7 +293,7 @@ int cmd_render(const Args& args) {
 int cmd_gallery(const Args& args) {
   constexpr std::string_view kCommand = "gallery";
   std::string out;
-  int scale = 1;
+  double scale = 1;
   try {
     const ParsedArgs p = parse_args(args, kGalleryOptions);
     if (p.help) {
@@ -300,7 +307,8 @@ int cmd_gallery(const Args& args) {
     return usage_error(kCommand, e);
   }
   use_headless_host();
-  const vl::Picture picture = vl::host::scale_picture(render_gallery(), scale);
+  const vl::DeviceScaleScope device(scale);
+  const vl::Picture picture = render_gallery();
   pass_on_reports(kCommand);
   return write_picture(kCommand, picture, out) ? kExitOk : kExitNotShown;
 }

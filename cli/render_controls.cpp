@@ -80,7 +80,7 @@ vl::Picture render_glyph(GlyphSample<Control>& control, const ControlSample& sam
   if (sample.width && sample.height) control.set_rect({0, 0, *sample.width, *sample.height});
   if (sample.look == vl::ButtonLook::Disabled) control.SetEnabled(false);
   control.show(glyph_input(sample.look));
-  return control.surface().to_picture();
+  return control.surface().device_picture();
 }
 
 vl::Picture render_button(const ControlSample& sample) {
@@ -135,7 +135,7 @@ vl::Picture render_text(const ControlSample& sample) {
   field.Move(0, 0, float(w * vl::TwipsPerPixel), float(h * vl::TwipsPerPixel));
   if (sample.look == vl::ButtonLook::Disabled) field.SetEnabled(false);
   if (sample.focus) form.set_focus_to(&field.Text1);
-  return form.render(false);
+  return form.render_device(false);
 }
 
 }  // namespace

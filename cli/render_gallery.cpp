@@ -128,9 +128,9 @@ class Sheet {
     m_surface.fill_rect({kMargin, y, m_surface.ScaleWidth() - kMargin, y + 1}, kRule);
   }
   void paste(const vl::Picture& picture, int x, int y) {
-    m_surface.PaintPicture(picture, float(x), float(y));
+    m_surface.PaintDevicePicture(picture, x, y);
   }
-  vl::Picture picture() const { return m_surface.to_picture(); }
+  vl::Picture picture() const { return m_surface.device_picture(); }
 
  private:
   vl::Surface m_surface;

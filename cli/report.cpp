@@ -17,7 +17,11 @@ namespace {
 
 Json named_list(const std::vector<NamedValue>& list) {
   Json out = Json::array();
-  for (const auto& nv : list) out.push_back({{"name", nv.name}, {"value", nv.value}});
+  for (const auto& nv : list) {
+    Json entry = {{"name", nv.name}, {"value", nv.value}};
+    if (nv.has_text) entry["text"] = nv.text;
+    out.push_back(std::move(entry));
+  }
   return out;
 }
 
@@ -30,16 +34,36 @@ Json rect_fields(Json j, const vl::Rect& r) {
 }
 
 // A number stays a number (a progress bar's 30); otherwise a text or a switch, by the kind.
-Json value_json(const vl::ElementValue& v, bool as_text) {
+Json value_json(const vl::ElementValue& v, const vl::ElementKindRow& row) {
   if (auto* d = std::get_if<double>(&v.Value)) return number_json(*d);
-  return as_text ? Json(v.as_text()) : Json(v.as_bool());
+  if (row.texts) {
+    // A kind with rows hands back a row number or the ticked rows.
+    if (auto* rows = std::get_if<std::vector<std::int32_t>>(&v.Value)) return Json(*rows);
+    if (auto* i = std::get_if<std::int32_t>(&v.Value)) return Json(*i);
+  }
+  return row.text_value ? Json(v.as_text()) : Json(v.as_bool());
+}
+
+// The chosen rows' texts of a kind with rows: one text for a single row's index, an array
+// for ticked rows; null for the kinds without rows.
+Json texts_json(const vl::ElementValue& v, const vl::ElementKindRow& row) {
+  if (!row.texts) return nullptr;
+  if (std::holds_alternative<std::vector<std::int32_t>>(v.Value)) return Json(v.Texts);
+  return v.Texts.empty() ? Json(nullptr) : Json(v.Texts.front());
+}
+
+NamedValue named_value(const vl::ElementValue& v, const vl::ElementKindRow& row) {
+  NamedValue out{v.Name, value_json(v, row)};
+  out.text = texts_json(v, row);
+  out.has_text = row.texts != nullptr;
+  return out;
 }
 
 std::vector<NamedValue> list_values(const std::vector<vl::ElementValue>& list, bool exists,
-                                    bool as_text) {
+                                    const vl::ElementKindRow& row) {
   std::vector<NamedValue> out;
   if (!exists) return out;
-  for (const auto& v : list) out.push_back({v.Name, value_json(v, as_text)});
+  for (const auto& v : list) out.push_back(named_value(v, row));
   return out;
 }
 
@@ -134,8 +158,7 @@ ElementValues values_of_open_box(const vl::BoxView& box) {
   ElementValues v;
   v.lists.resize(vl::element_kind_rows().size());
   for (const vl::BoxView::Element& e : box.elements())
-    v.lists[vl::element_kind_index(e.kind->kind)].push_back(
-        {e.value.Name, value_json(e.value, e.kind->text_value)});
+    v.lists[vl::element_kind_index(e.kind->kind)].push_back(named_value(e.value, *e.kind));
   return v;
 }
 
@@ -143,7 +166,7 @@ ElementValues values_of_finished_box() {
   const vl::BoxLibraryState& st = vl::box_state();
   ElementValues v;
   for (const vl::ElementKindRow& row : vl::element_kind_rows())
-    v.lists.push_back(list_values(st.*row.values, st.*row.values_exist, row.text_value));
+    v.lists.push_back(list_values(st.*row.values, st.*row.values_exist, row));
   return v;
 }
 

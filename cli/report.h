@@ -19,7 +19,11 @@ using Json = nlohmann::ordered_json;
 
 struct NamedValue {
   std::string name;
-  Json value;  // a Boolean, a text or a number
+  Json value;  // a Boolean, a text or a number; a list's row or rows
+  // A list's chosen rows as they read: a text (a single list; null for none) or an array of
+  // texts (a multi list); absent (null) for the other kinds.
+  Json text = nullptr;
+  bool has_text = false;
 };
 
 struct CounterEvent {

@@ -82,6 +82,32 @@ int not_shown(const Request& req, Report& report, const std::string& why) {
   return req.exit_codes_zenity ? kExitZenityError : kExitNotShown;
 }
 
+// Ticked rows as "0,2".
+std::string rows_text(const Json& rows) {
+  std::string out;
+  for (const Json& r : rows) out += (out.empty() ? "" : ",") + r.dump();
+  return out;
+}
+
+// The chosen rows' texts on one line, separated by "|" as Items writes them: a "|" or "\"
+// of a text keeps its backslash, so that the line splits back into the same texts.
+std::string texts_line(const Json& texts) {
+  std::string out;
+  bool first = true;
+  const auto add = [&](const std::string& t) {
+    if (!first) out += '|';
+    first = false;
+    for (char c : t) {
+      if (c == '|' || c == '\\') out += '\\';
+      out += c == '\n' || c == '\r' ? ' ' : c;
+    }
+  };
+  if (texts.is_string()) add(texts.get<std::string>());
+  if (texts.is_array())
+    for (const Json& t : texts) add(t.get<std::string>());
+  return out;
+}
+
 // A box closed from its title bar (or by Ctrl+C) gave no answer: nothing is printed,
 // so that a script reading the first line never takes an empty line for a caption.
 void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
@@ -92,10 +118,12 @@ void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
     const std::size_t k = vl::element_kind_index(kind);
     if (k >= next.size() || next[k] >= r.values.of(k).size()) continue;
     const NamedValue& v = r.values.of(k)[next[k]++];
-    const std::string value = v.value.is_boolean()  ? (v.value.get<bool>() ? "1" : "0")
-                              : v.value.is_string() ? v.value.get<std::string>()
-                                                    : v.value.dump();
+    std::string value = v.value.is_boolean()  ? (v.value.get<bool>() ? "1" : "0")
+                        : v.value.is_string() ? v.value.get<std::string>()
+                                              : v.value.dump();
+    if (v.value.is_array()) value = rows_text(v.value);
     out += v.name + "=" + value + "\n";
+    if (v.has_text) out += v.name + ".text=" + texts_line(v.text) + "\n";
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);

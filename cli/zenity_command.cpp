@@ -48,11 +48,13 @@ const ToolOption* tool_option(std::string_view arg) {
 
 // The text fields get their first text once the box is open (a text may hold any character,
 // the quote that ends a tag's value included), and the first field has the keyboard focus with
-// its text selected, as zenity's entry has: typing replaces it.
+// its text selected, as zenity's entry has: typing replaces it. A list has the focus, as
+// zenity's has.
 void fill_fields(const ZenityPlan& plan, vl::BoxView& box) {
   for (const ZenityOutputField& f : plan.fields)
     if (!f.initial.empty()) box.set_element(f.element, f.initial);
   if (!plan.fields.empty()) box.focus_element(plan.fields.front().element);
+  if (plan.list) box.focus_element(*plan.list);  // the arrow keys move through its rows
 }
 
 // A list without rows among the arguments reads them from standard input, one cell a line,
@@ -104,6 +106,24 @@ std::string value_of(const std::vector<NamedValue>& list, const std::string& nam
   return {};
 }
 
+// The rows a list of the box has chosen (a single list's row, a multi list's ticked rows).
+std::vector<bool> chosen_rows(const Report& r, const std::string& name, std::size_t rows) {
+  std::vector<bool> out(rows, false);
+  for (const NamedValue& v : r.values.of(vl::element_kind_index(vl::ElementKind::List))) {
+    if (v.name != name) continue;
+    auto mark = [&](const Json& n) {
+      if (n.is_number_integer() && n.get<long long>() >= 0 &&
+          std::size_t(n.get<long long>()) < rows)
+        out[std::size_t(n.get<long long>())] = true;
+    };
+    if (v.value.is_array())
+      for (const Json& n : v.value) mark(n);
+    else mark(v.value);
+    break;
+  }
+  return out;
+}
+
 ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   ZenityClose c;
   c.result = r.result;
@@ -111,10 +131,10 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   c.escape = r.escape;
   for (const ZenityOutputField& f : plan.fields)
     c.values.push_back(value_of(r.values.of(vl::element_kind_index(kind_of(f))), f.element));
-  for (const ZenityRow& row : plan.rows)
-    c.values.push_back(value_of(r.values.of(vl::element_kind_index(
-                                    row.check ? vl::ElementKind::Check : vl::ElementKind::Option)),
-                                row.element));
+  if (plan.list) {
+    const std::vector<bool> chosen = chosen_rows(r, *plan.list, plan.rows.size());
+    for (bool on : chosen) c.values.push_back(on ? "1" : "0");
+  }
   const auto& checks = r.values.of(vl::element_kind_index(vl::ElementKind::Check));
   if (plan.agreement) c.values.push_back(value_of(checks, *plan.agreement));
   return c;

@@ -25,7 +25,8 @@ namespace {
 using K = ZenityKind;
 using Role = ZenityButton::Role;
 
-// What zenity shows when the script leaves it out.
+// What zenity shows when the script leaves it out. These texts and the labels below are all of
+// zenity's own English words the dialogs use: the one place to mark them for translation.
 struct KindDefaults {
   ZenityKind kind;
   const char* title;
@@ -45,6 +46,17 @@ constexpr KindDefaults kDefaults[] = {
     {K::Scale, "Adjust the scale value", "Adjust the scale value", 0},
     {K::Progress, "Progress", "Running...", 0},
 };
+
+// zenity's own labels of buttons and fields, when the script gives none.
+struct DefaultLabels {
+  const char* ok = "OK";
+  const char* cancel = "Cancel";
+  const char* yes = "Yes";
+  const char* no = "No";
+  const char* username = "Username:";
+  const char* password = "Password:";
+};
+constexpr DefaultLabels kLabels;
 
 const KindDefaults* defaults_of(ZenityKind kind) {
   for (const KindDefaults& d : kDefaults)
@@ -165,15 +177,15 @@ std::vector<ZenityButton> buttons_of(const ZenityRequest& z) {
   std::vector<ZenityButton> b;
   if (z.kind == K::Question) {
     if (!z.switch_buttons) {
-      b.push_back({Role::Ok, z.ok_label.value_or("Yes")});
-      b.push_back({Role::Cancel, z.cancel_label.value_or("No")});
+      b.push_back({Role::Ok, z.ok_label.value_or(kLabels.yes)});
+      b.push_back({Role::Cancel, z.cancel_label.value_or(kLabels.no)});
     }
   } else if (z.kind == K::Info || z.kind == K::Warning || z.kind == K::Error ||
              (z.kind == K::Progress && z.no_cancel)) {
-    b.push_back({Role::Ok, z.ok_label.value_or("OK")});
+    b.push_back({Role::Ok, z.ok_label.value_or(kLabels.ok)});
   } else {
-    b.push_back({Role::Ok, z.ok_label.value_or("OK")});
-    b.push_back({Role::Cancel, z.cancel_label.value_or("Cancel")});
+    b.push_back({Role::Ok, z.ok_label.value_or(kLabels.ok)});
+    b.push_back({Role::Cancel, z.cancel_label.value_or(kLabels.cancel)});
   }
   for (const std::string& e : z.extra_buttons) b.push_back({Role::Extra, e});
   return b;
@@ -253,10 +265,12 @@ void plan_scale(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
 void plan_password(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   std::string text = without_tag_starts(m);
   if (z.username) {
-    text += "\nUsername: " + text_field_tag("username", kFormFieldWidth);
+    text +=
+        std::string("\n") + kLabels.username + " " + text_field_tag("username", kFormFieldWidth);
     plan.fields.push_back({"username", "", ZenityOutputField::Kind::Text});
   }
-  text += "\nPassword: " + password_field_tag("password", kFormFieldWidth);
+  text +=
+      std::string("\n") + kLabels.password + " " + password_field_tag("password", kFormFieldWidth);
   plan.fields.push_back({"password", "", ZenityOutputField::Kind::Password});
   m = text;
   plan.timeout_status = kZenityCancel;
@@ -281,12 +295,65 @@ void plan_forms(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   if (z.separator) plan.separator = *z.separator;
 }
 
-// A list shown as option buttons (a radio list, or a plain list: one row is chosen) or check
-// boxes (a check list, or --multiple), one row a line, its columns side by side.
+// The box's own limit of its message (the library refuses a longer one).
+constexpr std::size_t kMostMessageChars = 100000;
+
+std::size_t code_points(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// A cell in the list tag's Items or Columns: '|', ';' and '\\' escaped as the tag reads them;
+// the quote and the '>' that would end the tag are shown as their look-alikes, a line break as
+// a blank (what is printed is the script's own text).
+std::string list_cell(const std::string& cell) {
+  std::string out;
+  for (char c : cell) {
+    if (c == '|' || c == ';' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\'') {
+      out += "\u2019";
+    } else if (c == '>') {
+      out += "\u203A";
+    } else if (c == '\r' || c == '\n') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// --hide-column: column numbers from 1 (the mark column of a check or radio list counts),
+// separated by commas.
+std::vector<std::size_t> hidden_columns(const ZenityRequest& z) {
+  std::vector<std::size_t> out;
+  if (!z.hide_column) return out;
+  std::size_t start = 0;
+  const std::string& s = *z.hide_column;
+  while (start <= s.size()) {
+    const std::size_t comma = std::min(s.find(',', start), s.size());
+    std::size_t n = 0;
+    if (whole_number(s.substr(start, comma - start), n) && n > 0) out.push_back(n);
+    start = comma + 1;
+  }
+  return out;
+}
+
+constexpr int kListColumnWidth = 120;
+constexpr int kListLeastWidth = 240, kListMostWidth = 600;
+constexpr int kListRowHeight = 17, kListFrameHeight = 28;  // a row; the header and frame
+constexpr std::size_t kListRowsShown = 10;                 // more rows scroll
+
+// A list in the box's List element: a radio list or a plain one chooses one row, a check list
+// (or --multiple) ticks rows with check boxes; the columns but the check or radio list's mark
+// column and the hidden ones, side by side under their header.
 void plan_list(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   if (z.columns.empty()) throw ZenityUsageError("No column titles specified for List dialog.");
   const bool marked = z.checklist || z.radiolist;
-  const bool checks = z.checklist || (z.multiple && !z.radiolist);
+  const bool multi = z.checklist || (z.multiple && !z.radiolist);
   const std::size_t width = z.columns.size();
   std::size_t print = marked ? 2 : 1;  // zenity prints the first column after the marks
   bool print_all = false;
@@ -295,18 +362,21 @@ void plan_list(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
     else if (!whole_number(*z.print_column, print) || print == 0) print = marked ? 2 : 1;
   }
   if (z.separator) plan.separator = *z.separator;
-  std::string text = without_tag_starts(m);
-  int n = 0;
+  const std::vector<std::size_t> hidden = hidden_columns(z);
+  std::vector<std::size_t> shown;  // 0-based
+  for (std::size_t c = marked ? 1 : 0; c < width; ++c)
+    if (std::find(hidden.begin(), hidden.end(), c + 1) == hidden.end()) shown.push_back(c);
+  std::string items, chosen;
   for (std::size_t row = 0; row * width < z.rest.size(); ++row) {
     std::vector<std::string> cells(
         z.rest.begin() + std::ptrdiff_t(row * width),
         z.rest.begin() + std::ptrdiff_t(std::min(z.rest.size(), (row + 1) * width)));
     cells.resize(width);
-    const std::string name = "row" + std::to_string(++n);
-    const bool on = marked && lower(cells[0]) == "true";
-    text += std::string("\n<Obj ") + (checks ? "Check" : "Option") + " Name='" + name +
-            "' Value='" + (on ? "1" : "0") + "'>";
-    for (std::size_t c = marked ? 1 : 0; c < width; ++c) text += " " + without_tag_starts(cells[c]);
+    if (marked && lower(cells[0]) == "true" && (multi || chosen.empty()))
+      chosen += (chosen.empty() ? "" : ",") + std::to_string(row);
+    if (row > 0) items += '|';
+    for (std::size_t k = 0; k < shown.size(); ++k)
+      items += (k == 0 ? "" : z.hide_header ? "  " : ";") + list_cell(cells[shown[k]]);
     std::string printed;
     if (print_all) {
       for (std::size_t c = marked ? 1 : 0; c < width; ++c)
@@ -314,9 +384,20 @@ void plan_list(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
     } else if (print <= width) {
       printed = cells[print - 1];
     }
-    plan.rows.push_back({name, printed, checks});
+    plan.rows.push_back({printed});
   }
-  m = text;
+  std::string header;
+  for (std::size_t k = 0; k < shown.size(); ++k)
+    header += (k ? "|" : "") + list_cell(z.columns[shown[k]]);
+  const int list_width = std::clamp(int(std::max<std::size_t>(shown.size(), 1)) * kListColumnWidth,
+                                    kListLeastWidth, kListMostWidth);
+  const std::size_t in_view = std::clamp<std::size_t>(plan.rows.size(), 3, kListRowsShown);
+  plan.list = "list";
+  m = without_tag_starts(m) + "\n<Obj List Name='list' Items='" + items + "'" +
+      (z.hide_header || header.empty() ? "" : " Columns='" + header + "'") + " Multi='" +
+      (multi ? "1" : "0") + "' Value='" + (chosen.empty() && !multi ? "-1" : chosen) + "' Width='" +
+      std::to_string(list_width) + "' Height='" +
+      std::to_string(kListFrameHeight + int(in_view) * kListRowHeight) + "'>";
 }
 
 // The text of a file (read by the command into --text, as it is) in the box; with --checkbox a
@@ -391,6 +472,10 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
   }
   std::string text = lf_to_crlf(m);
   box.text_faces = take_faces(text);
+  if (code_points(text) > kMostMessageChars)
+    throw ZenityRefusal("the dialog's text and rows take " + std::to_string(code_points(text)) +
+                        " characters; a box's message holds at most " +
+                        std::to_string(kMostMessageChars));
   box.text = std::move(text);
   if (z.kind != K::Password) plan.prints_on_timeout = !plan.fields.empty() || !plan.rows.empty();
   plan_buttons(z, plan);

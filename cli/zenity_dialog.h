@@ -34,11 +34,9 @@ struct ZenityOutputField {
   Kind kind = Kind::Text;
 };
 
-// A row of a list: the element that chooses it and what is printed when it is chosen.
+// A row of a list: what is printed when it is chosen.
 struct ZenityRow {
-  std::string element;
   std::string printed;
-  bool check = false;  // a check box (else an option button)
 };
 
 struct ZenityPlan {
@@ -46,6 +44,8 @@ struct ZenityPlan {
   std::vector<ZenityButton> buttons;  // by position, CB1 first
   std::vector<ZenityOutputField> fields;
   std::vector<ZenityRow> rows;
+  // A list dialog: the box's list (an element of that name) whose chosen rows are printed.
+  std::optional<std::string> list;
   std::string separator = "|";  // between the printed fields
   bool prints_on_timeout = false;
   int timeout_status = 5;  // zenity's password dialog answers a timeout with 1
@@ -80,8 +80,8 @@ struct ZenityClose {
   std::int32_t result = 0;
   bool timed_out = false;
   bool escape = false;
-  // One per plan field (its text), or one per row ("1" chosen, "0" not), in order; then the
-  // agreement's check box ("1" ticked).
+  // One per plan field (its text), or one per list row ("1" chosen, "0" not), in order; then
+  // the agreement's check box ("1" ticked).
   std::vector<std::string> values;
 };
 ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close);

@@ -22,14 +22,29 @@ Picture numbered(int w, int h) {
   return p;
 }
 
-TEST(DisplayScale, DotsPerInchGiveWholeFactors) {
+// Fractional desktops: 120, 144 and 168 dpi are 1.25, 1.5 and 1.75 (they were 1, 2 and 2 while
+// the scale was a whole number).
+TEST(DisplayScale, DotsPerInchGiveQuarterSteps) {
   struct Row {
     double dpi;
-    int scale;
+    double scale;
   };
-  for (Row r : {Row{96, 1}, Row{120, 1}, Row{143.9, 1}, Row{144, 2}, Row{192, 2}, Row{239, 2},
-                Row{240, 3}, Row{288, 3}, Row{336, 4}, Row{480, 4}})
+  for (Row r :
+       {Row{96, 1}, Row{72, 1}, Row{120, 1.25}, Row{143.9, 1.5}, Row{144, 1.5}, Row{168, 1.75},
+        Row{192, 2}, Row{239, 2.5}, Row{288, 3}, Row{336, 3.5}, Row{384, 4}, Row{480, 4}})
     EXPECT_EQ(vl::host::x11::scale_for_dpi(r.dpi), r.scale) << r.dpi << " dpi";
+}
+
+// A box pixel covers the device pixels from device_coord(v) up to device_coord(v + 1), at
+// least one, and every one of them maps back to it.
+TEST(DisplayScale, DevicePixelsMapBackToTheirBoxPixel) {
+  for (int q = vl::kDeviceQuarters; q <= vl::kMaxDeviceQuarters; ++q)
+    for (long long v = -40; v < 200; ++v) {
+      const long long from = vl::device_coord(v, q), to = vl::device_coord(v + 1, q);
+      ASSERT_GE(to - from, 1) << q << " " << v;
+      ASSERT_LE(to - from, (q + 3) / 4) << q << " " << v;
+      for (long long d = from; d < to; ++d) ASSERT_EQ(vl::box_coord(d, q), v) << q << " " << d;
+    }
 }
 
 TEST(DisplayScale, XftDpiIsReadFromTheResourceString) {
@@ -42,15 +57,18 @@ TEST(DisplayScale, XftDpiIsReadFromTheResourceString) {
   EXPECT_EQ(xft_dpi(""), std::nullopt);
 }
 
-TEST(DisplayScale, VlScaleBeforeGdkScaleAndOnlyWholeNumbers) {
+// VL_SCALE takes quarter steps (1.5 was refused while scales were whole); GDK_SCALE stays a
+// whole number, as GTK reads it.
+TEST(DisplayScale, VlScaleBeforeGdkScaleInQuarterSteps) {
   struct Row {
     const char* vl;
     const char* gdk;
-    int scale;
+    double scale;
   };
-  for (Row r :
-       {Row{"2", "3", 2}, Row{nullptr, "3", 3}, Row{"", "2", 2}, Row{"1.5", nullptr, 0},
-        Row{"0", nullptr, 0}, Row{"9", nullptr, 4}, Row{"x", "2", 2}, Row{nullptr, nullptr, 0}}) {
+  for (Row r : {Row{"2", "3", 2}, Row{nullptr, "3", 3}, Row{"", "2", 2}, Row{"1.5", nullptr, 1.5},
+                Row{"1.75", "3", 1.75}, Row{"1.3", nullptr, 1.25}, Row{"1,5", "2", 2},
+                Row{nullptr, "1.5", 0}, Row{"0", nullptr, 0}, Row{"0.5", nullptr, 0},
+                Row{"9", nullptr, 4}, Row{"x", "2", 2}, Row{nullptr, nullptr, 0}}) {
     if (r.vl) setenv("VL_SCALE", r.vl, 1);
     else unsetenv("VL_SCALE");
     if (r.gdk) setenv("GDK_SCALE", r.gdk, 1);

@@ -44,6 +44,8 @@ const KindCase kCases[] = {
      host::CellItem::Kind::Progress},
     {ElementKind::Slider, "<Obj Slider Name='s' Value='40'>", 40.0, "55", 55.0,
      host::CellItem::Kind::Slider},
+    {ElementKind::List, "<Obj List Name='l' Value='1' Items='a|b|c'>", std::int32_t(1), "2",
+     std::int32_t(2), host::CellItem::Kind::List},
 };
 
 class ElementKinds : public BoxFixture {};
@@ -51,8 +53,9 @@ class ElementKinds : public BoxFixture {};
 }  // namespace
 
 TEST(ElementKindRows, EveryKindOfTheMarkupHasOneRowNamedByItsWord) {
-  for (ElementKind kind : {ElementKind::Check, ElementKind::Option, ElementKind::Text,
-                           ElementKind::Password, ElementKind::Progress, ElementKind::Slider}) {
+  for (ElementKind kind :
+       {ElementKind::Check, ElementKind::Option, ElementKind::Text, ElementKind::Password,
+        ElementKind::Progress, ElementKind::Slider, ElementKind::List}) {
     const ElementKindRow* row = element_kind_row(kind);
     ASSERT_NE(row, nullptr) << kind_word(kind);
     EXPECT_EQ(row->key, lower(kind_word(kind))) << "the tool names a kind by its markup word";

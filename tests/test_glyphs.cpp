@@ -2,6 +2,7 @@
 // rings, dots and masks, pixel by pixel, and what shows when a glyph is drawn through its mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -407,3 +408,71 @@ TEST(OptionGlyphs, DrawnThroughTheMaskTheBackgroundShowsAroundAndInsideDisabledR
       }
   }
 }
+
+// ---- The glyphs drawn from their designs at a device scale's size ----
+
+namespace {
+
+// Sampled at 13 pixels, the check box's design gives back its table, pixel for pixel.
+TEST(ScalableGlyphs, TheCheckDesignAtThirteenIsTheTable) {
+  for (int i = 0; i < kCheckGlyphCount; ++i)
+    EXPECT_EQ(check_glyph_at(i, kCheckGlyphSize).pixels(), check_glyph(i).pixels()) << i;
+}
+
+// At 26 pixels: a frame two pixels wide, and the check mark under the centre of each of its
+// pixels of the table, yet no copy of the table enlarged.
+TEST(ScalableGlyphs, TheCheckGlyphAtTwiceTheSizeIsDrawnNotEnlarged) {
+  for (int i = 0; i < kCheckGlyphCount; ++i) {
+    const Picture small = check_glyph(i), big = check_glyph_at(i, 2 * kCheckGlyphSize);
+    ASSERT_EQ(big.Width(), 26);
+    EXPECT_EQ(big.at(1, 13), small.at(0, 6)) << i << ": the frame is narrower than two pixels";
+    EXPECT_NE(big.at(2, 13), small.at(0, 6)) << i << ": the frame is wider than two pixels";
+    int differ = 0;
+    for (int y = 0; y < 26; ++y)
+      for (int x = 0; x < 26; ++x) differ += big.at(x, y) != small.at(x / 2, y / 2);
+    if (i < kCheckLookDisabled) {  // the disabled ones are flat: an enlargement is near them
+      EXPECT_GT(differ, 20) << i << ": the table enlarged";
+    }
+  }
+  // The mark's strokes: on every pixel of the table's mark, and nowhere beyond its neighbours.
+  const Picture small = check_glyph(1), big = check_glyph_at(1, 26);
+  auto marked = [](Color c) { return c == 0x21A521; };
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 13; ++x) {
+      bool any = false, near = false;
+      for (int d = 0; d < 4; ++d) any = any || marked(big.at(2 * x + d % 2, 2 * y + d / 2));
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          near = near || marked(small.at(std::clamp(x + dx, 0, 12), std::clamp(y + dy, 0, 12)));
+      EXPECT_TRUE(any || !marked(small.at(x, y))) << "no mark on (" << x << ", " << y << ")";
+      EXPECT_TRUE(near || !any) << "a mark far from the table's at (" << x << ", " << y << ")";
+    }
+}
+
+// At any size each option glyph is white wherever its mask leaves the background, and the
+// mask is round: its corners are white, its middle black.
+TEST(ScalableGlyphs, OptionGlyphsKeepToTheirMasksAtEverySize) {
+  const int masks[8] = {kOptionMaskRing, kOptionMaskDisc, kOptionMaskDisc, kOptionMaskDisc,
+                        kOptionMaskDisc, kOptionMaskDisc, kOptionMaskDisc, kOptionMaskRingDot};
+  for (int size : {16, 19, 26, 52}) {
+    SCOPED_TRACE(size);
+    for (int i = 0; i < 8; ++i) {
+      const Picture glyph = option_glyph_at(i, size), mask = option_glyph_at(masks[i], size);
+      ASSERT_EQ(glyph.Width(), size);
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          if (mask.at(x, y) == kWhite) {
+            ASSERT_EQ(glyph.at(x, y), kWhite) << i << " " << x << "," << y;
+          }
+    }
+    const Picture disc = option_glyph_at(kOptionMaskDisc, size);
+    EXPECT_EQ(disc.at(0, 0), kWhite);
+    EXPECT_EQ(disc.at(size / 2, size / 2), kBlack);
+    EXPECT_EQ(option_glyph_at(kOptionMaskRing, size).at(size / 2, size / 2), kWhite);
+    EXPECT_EQ(option_glyph_at(kOptionMaskRingDot, size).at(size / 2, size / 2), kBlack);
+  }
+  EXPECT_THROW(option_glyph_at(11, 26), Failure);
+  EXPECT_THROW(check_glyph_at(12, 26), Failure);
+}
+
+}  // namespace

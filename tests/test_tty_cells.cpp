@@ -167,7 +167,10 @@ class TextCanvas final : public host::tty::Canvas {
     if (row >= 0 && row < 24 && col >= 0 && col < 80)
       m_rows[std::size_t(row)][std::size_t(col)] = c;
   }
-  void edge(int, int, host::tty::Edge, int) override {}
+  void edge(int row, int col, host::tty::Edge e, int) override {
+    using host::tty::Edge;
+    glyph(row, col, e == Edge::Horizontal ? L'-' : e == Edge::Vertical ? L'|' : L'+', 0, 0);
+  }
   void show_cursor(int, int) override {}
   bool shows(std::wstring_view text) const {
     for (const std::wstring& r : m_rows)
@@ -196,6 +199,29 @@ TEST_F(BoxCells, APasswordProgressBarAndSliderShowAsStarsABarAndALine) {
       << "half a bar does not fill half its cells";
   EXPECT_TRUE(canvas.shows(L"[|---")) << "a slider at its Min does not show its thumb first";
   EXPECT_TRUE(canvas.shows(L"] 0")) << "the slider's value is not written after its line";
+}
+
+// A list: a frame as many lines high as its rows take in the window, the rows in view inside
+// it with a multi list's check boxes, a scroll column when they do not all fit, and the
+// buttons below the frame.
+TEST_F(BoxCells, AListIsAFramedScrollingListOfItsRowsInView) {
+  const CellBox b = cells(
+      "<Obj List Name='l' Width='120' Height='64' Multi='1' Value='4' "
+      "Items='Rot|Grün|Blau|Gelb|Lila|Weiß'>",
+      vorlane::cMIOKOnly, 0, 80);
+  const auto lists = of_kind(b, CellItem::Kind::List);
+  ASSERT_EQ(lists.size(), 1u);
+  const CellItem& l = *lists[0];
+  EXPECT_EQ(l.rows, 4) << "64 pixels of 16-pixel rows are not four lines";
+  const auto buttons = of_kind(b, CellItem::Kind::Button);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_GT(buttons[0]->y, l.y + l.rows - 1) << "the button stands inside the list's frame";
+  TextCanvas canvas;
+  host::tty::paint_box(canvas, b, host::tty::Palette(host::tty::ColorDepth::None), false);
+  EXPECT_TRUE(canvas.shows(L"|[ ] Gelb")) << "the rows before the ticked one are not in view";
+  EXPECT_TRUE(canvas.shows(L"|[x] Lila")) << "the ticked row does not show its tick";
+  EXPECT_FALSE(canvas.shows(L"Rot")) << "a row out of view is drawn";
+  EXPECT_TRUE(canvas.shows(L"#|")) << "no scroll column beside rows that do not fit";
 }
 
 }  // namespace

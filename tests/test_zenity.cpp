@@ -382,6 +382,53 @@ TEST(ZenityBox, ProgressStepsAsZenityDoes) {
   }
 }
 
+TEST(ZenityBox, ListIsTheBoxsListWithZenitysColumns) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string tag;  // the list's tag, after the text's line
+  };
+  const std::vector<std::string> cols = {"--column=P", "--column=Name", "--column=Size"};
+  auto with = [&](std::vector<std::string> a, std::vector<std::string> rows) {
+    a.insert(a.end(), cols.begin(), cols.end());
+    a.insert(a.end(), rows.begin(), rows.end());
+    return a;
+  };
+  const Case cases[] = {
+      // The mark column is the check boxes of a check list, the chosen row of a radio list.
+      {with({"--list", "--checklist"}, {"TRUE", "a", "1", "FALSE", "b", "2", "true", "c", "3"}),
+       "<Obj List Name='list' Items='a;1|b;2|c;3' Columns='Name|Size' Multi='1' Value='0,2' "
+       "Width='240' Height='79'>"},
+      {with({"--list", "--radiolist"}, {"FALSE", "a", "1", "TRUE", "b", "2"}),
+       "<Obj List Name='list' Items='a;1|b;2' Columns='Name|Size' Multi='0' Value='1' "
+       "Width='240' Height='79'>"},
+      // A plain list starts with no row chosen; its first column is a column.
+      {with({"--list"}, {"x", "a", "1"}),
+       "<Obj List Name='list' Items='x;a;1' Columns='P|Name|Size' Multi='0' Value='-1' "
+       "Width='360' Height='79'>"},
+      {with({"--list", "--multiple", "--hide-column=1,3"}, {"x", "a", "1"}),
+       "<Obj List Name='list' Items='a' Columns='Name' Multi='1' Value='' Width='240' "
+       "Height='79'>"},
+      // What the tag would read otherwise: its separators escaped, its quote and end shown alike.
+      {with({"--list", "--hide-header"}, {"it's", "a|b;c\\", "x>y"}),
+       "<Obj List Name='list' Items='it\u2019s  a\\|b\\;c\\\\  x\u203Ay' Multi='0' Value='-1' "
+       "Width='360' Height='79'>"},
+  };
+  for (const Case& c : cases) {
+    const vlcli::ZenityPlan p = plan(c.args);
+    const std::string& text = *p.box.text;
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), c.tag) << c.args[1];
+    EXPECT_EQ(p.list, "list");
+  }
+  // Twelve rows: ten in view, the rest scroll.
+  std::vector<std::string> many = {"--list", "--column=A"};
+  for (int i = 0; i < 12; ++i) many.push_back(std::to_string(i));
+  EXPECT_NE(plan(many).box.text->find("Height='198'"), std::string::npos);
+  // More than the box's message holds: refused, not cut.
+  std::vector<std::string> huge = {"--list", "--column=A"};
+  for (int i = 0; i < 10000; ++i) huge.push_back("row " + std::to_string(i) + " of ten thousand");
+  EXPECT_THROW(plan(huge), vlcli::ZenityRefusal);
+}
+
 TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
   struct Case {
     std::vector<std::string> args;

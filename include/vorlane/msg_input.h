@@ -177,6 +177,8 @@ class vlMsgInput {
   Value GetValue(const std::string& Name) const;
   double GetNumberValue(const std::string& Name) const;
   std::vector<std::int32_t> GetIndexValues(const std::string& Name) const;
+  // The chosen rows of a list as they read, a row's cells joined by ";" (empty for none).
+  std::vector<std::string> GetTextValues(const std::string& Name) const;
   // Sets an element of the open box by name while it is open (from a TimerEvent handler or
   // the idle handler), as a user would: a check box or option button from "1", "0", "true",
   // "false", "on" or "off", a field's text, a progress bar's number ("-1" busy). False with no

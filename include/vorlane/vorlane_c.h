@@ -176,6 +176,11 @@ size_t vl_msg_input_get_text_value(const vl_msg_input* box, const char* name, ch
  * number (0 when it is none). */
 size_t vl_msg_input_get_value(const vl_msg_input* box, const char* name, char* buffer, size_t size);
 double vl_msg_input_get_number_value(const vl_msg_input* box, const char* name);
+/* The chosen rows of a list as they read (a row's cells joined by ";"), one per line ("\n"
+ * after each; a line break inside a row reads as a blank), copied as
+ * vl_msg_input_get_text_value copies. */
+size_t vl_msg_input_get_text_values(const vl_msg_input* box, const char* name, char* buffer,
+                                    size_t size);
 /* Sets an element of the open box by name from text while it is open; 1 when it took the
  * value, 0 with no box open, no such element or a value it cannot take. */
 int vl_msg_input_set_value(vl_msg_input* box, const char* name, const char* value);

@@ -677,3 +677,25 @@ def test_a_password_and_a_progress_bar_are_read_and_set_by_name():
         assert box.value("pin") == "1234"
         assert box.number_value("p") == 30.0
         assert not box.set_value("p", 5), "set_value worked with no box open"
+
+
+def test_lists_and_sliders_are_read_and_set_by_name():
+    box = None
+
+    def step(name, value):
+        assert box.set_value("m", "0,2")
+        assert box.set_value("l", "1")
+        assert not box.set_value("l", "7"), "a list took a row it does not have"
+        assert box.set_value("s", "40")
+        return "ok"
+
+    with vorlane.MsgInput(sound=False, timer_event=step) as box:
+        vorlane.headless_wait(10_000)
+        r = box.show("<Obj List Name='l' Items='Rot|Grün|Blau'> "
+                     "<Obj List Name='m' Multi='1' Columns='Name|Größe' Items='a;1|b\\;c;2|d;3'> "
+                     "<Obj Slider Name='s'> <Timer Name='t' Start='0' Interval='1000' Event='1'>")
+        assert r.values == {"l": [1], "m": [0, 2], "s": 40.0}
+        assert box.text_values("l") == ["Grün"]
+        assert box.text_values("m") == ["a;1", "d;3"]
+        assert box.index_values("m") == [0, 2]
+        assert box.text_values("s") == []

@@ -129,13 +129,14 @@ class Result:
     "Abbrechen", "Ja", ..., or the caller's own captions without their "&" and without the
     seconds a timeout showed), also when a timeout pressed it (then ``timed_out`` is True);
     None when the box was closed otherwise. ``values`` holds each element of the text by name: check boxes and option
-    buttons as bool, text fields as str (an element whose name an earlier one already used is
+    buttons as bool, text fields as str, progress bars and sliders as float, lists as the list
+    of their chosen row numbers (an element whose name an earlier one already used is
     left out, as the library reads values by their first name). ``events`` lists the counter
     steps in order.
     """
     result: int
     button: Optional[str]
-    values: Dict[str, Union[bool, str]] = field(default_factory=dict)
+    values: Dict[str, Union[bool, str, float, List[int]]] = field(default_factory=dict)
     events: List[Event] = field(default_factory=list)
     timed_out: bool = False
 
@@ -282,6 +283,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_msg_input_timed_out": ([p], i),
         "vl_msg_input_get_value": ([p, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
         "vl_msg_input_get_number_value": ([p, s], d),
+        "vl_msg_input_get_text_values": ([p, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
         "vl_msg_input_set_value": ([p, s, s], i),
         "vl_set_error_handler": ([_ERROR_FN, p], None),
         "vl_last_error": ([], ctypes.POINTER(_ErrorInfo)),
@@ -543,7 +545,7 @@ def _element_names(text: str) -> List[Tuple[str, str]]:
                 if ch != " " or quoted:
                     kept.append(ch)
             body = "".join(kept)
-            named = re.match(r"\s*(PASSWORD|PROGRESS)\b", text[i + 4:end], re.I)
+            named = re.match(r"\s*(PASSWORD|PROGRESS|SLIDER|LIST)\b", text[i + 4:end], re.I)
             if named:
                 # Attributes by name, in any order.
                 name = re.search(r"\bName\s*=\s*'([^']*)'", text[i:end], re.I)
@@ -829,8 +831,8 @@ class MsgInput:
         # remembers what it set.
         return getattr(self, "_text_property", None)
 
-    def _values(self, text: str) -> Dict[str, Union[bool, str]]:
-        values: Dict[str, Union[bool, str]] = {}
+    def _values(self, text: str) -> Dict[str, Union[bool, str, float, List[int]]]:
+        values: Dict[str, Union[bool, str, float, List[int]]] = {}
         for kind, name in _element_names(text):
             if name in values:
                 continue
@@ -840,6 +842,8 @@ class MsgInput:
                 values[name] = self.value(name)
             elif kind in ("PROGRESS", "SLIDER"):
                 values[name] = self.number_value(name)
+            elif kind == "LIST":
+                values[name] = self.index_values(name)
             elif kind == "CHECK":
                 values[name] = self.check_value(name)
             else:
@@ -882,6 +886,21 @@ class MsgInput:
         """The number of the element of that name in the last finished box: a progress bar's
         value (-1 busy), 0 if none."""
         return float(self._lib.vl_msg_input_get_number_value(self._handle(), _text(name, "name")))
+
+    def index_values(self, name: str) -> List[int]:
+        """The chosen rows of the list of that name in the last finished box, from 0: a single
+        list's one row, a multi list's ticked rows ([] if none)."""
+        text = self.value(name)
+        return [int(row) for row in text.split(",") if row and int(row) >= 0]
+
+    def text_values(self, name: str) -> List[str]:
+        """The chosen rows of the list of that name as they read, a row's cells joined by ';'
+        ([] if none)."""
+        box, name_b = self._handle(), _text(name, "name")
+        size = self._lib.vl_msg_input_get_text_values(box, name_b, None, 0)
+        buffer = ctypes.create_string_buffer(size + 1)
+        self._lib.vl_msg_input_get_text_values(box, name_b, buffer, size + 1)
+        return buffer.raw[:size].decode("utf-8", "replace").split("\n")[:-1]
 
     def set_value(self, name: str, value: Union[str, int, float]) -> bool:
         """Sets the element of that name while its box is open (from a ``timer_event`` or idle

@@ -76,7 +76,7 @@ Picture render_button_sample(const ButtonSample& sample) {
   if (sample.look == ButtonLook::Disabled) button.SetEnabled(false);
   button.set_flags(flags_for(sample));
   button.Redraw();
-  return button.surface().to_picture();
+  return button.surface().device_picture();
 }
 
 }  // namespace vl

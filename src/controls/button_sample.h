@@ -43,7 +43,8 @@ struct ButtonSample {
 
 // Renders the button as a picture of width × height pixels. The flags of the look are set
 // directly on a button with no container, exactly as the event handlers leave them (the
-// tests drive the real events and compare), and the button then repaints once.
+// tests drive the real events and compare), and the button then repaints once. Made while a
+// device scale above 1 holds, the picture is the button's device raster, that much larger.
 Picture render_button_sample(const ButtonSample& sample);
 
 }  // namespace vl

@@ -3,7 +3,9 @@
 // a mark in the 7 × 7 area at rows and columns 3 to 9 (the check mark or a full square).
 #include "controls/check_glyphs.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -130,6 +132,46 @@ Picture draw_glyph(const CheckGlyphDesign& design) {
   return picture;
 }
 
+// ---- The design at any size. Coordinates are box pixels, continuous: box pixel k spans
+// [k, k + 1), so sampling at pixel centres gives back the table above.
+
+Color mix_at(Color a, Color b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  auto ch = [t](int p, int q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
+  return RGB(ch(red_of(a), red_of(b)), ch(green_of(a), green_of(b)), ch(blue_of(a), blue_of(b)));
+}
+
+// The diagonal gradient over the pixel centres of [first, last]², at the point (u, v).
+Color diagonal_at(Color from, Color to, double u, double v, int first, int last) {
+  return mix_at(from, to, ((u - 0.5 - first) + (v - 0.5 - first)) / (2.0 * (last - first)));
+}
+
+bool in_mark_area_at(double u, double v) {
+  return u >= kMarkFirst && u < kMarkLast + 1 && v >= kMarkFirst && v < kMarkLast + 1;
+}
+
+// The check mark as two strokes three pixels high: down from column 3 to column 5, whose top
+// is at row 7, and up from there to column 9.
+constexpr double kCheckStroke = 3;
+constexpr double kCheckValley = 5.5;  // the centre of the lowest column
+constexpr double kCheckValleyTop = 7;
+
+bool in_check_at(double u, double v) {
+  if (!in_mark_area_at(u, v)) return false;
+  const double top = kCheckValleyTop - std::abs(u - kCheckValley);
+  return v >= top && v < top + kCheckStroke;
+}
+
+Color glyph_pixel_at(const CheckGlyphDesign& d, double u, double v) {
+  const bool marked =
+      (d.mark == Check && in_check_at(u, v)) || (d.mark == Square && in_mark_area_at(u, v));
+  if (marked) return diagonal_at(d.mark_from, d.mark_to, u, v, kMarkFirst, kMarkLast);
+  const bool inside_ring = u >= kRingInnerFirst && u < kRingInnerLast + 1 && v >= kRingInnerFirst &&
+                           v < kRingInnerLast + 1;
+  if (d.interior == HotRing && inside_ring) return d.ring_centre;
+  return diagonal_at(d.interior_from, d.interior_to, u, v, 1, kLast - 1);
+}
+
 // All twelve glyphs, drawn when the first one is asked for.
 class CheckGlyphSet {
  public:
@@ -152,6 +194,22 @@ const CheckGlyphSet& glyph_set() {
 const Picture& check_glyph(int index) {
   if (index < 0 || index >= kCheckGlyphCount) raise(err::SubscriptOutOfRange);
   return glyph_set().at(index);
+}
+
+Picture check_glyph_at(int index, int size) {
+  if (index < 0 || index >= kCheckGlyphCount) raise(err::SubscriptOutOfRange);
+  const CheckGlyphDesign& d = kDesigns[static_cast<std::size_t>(index)];
+  size = std::max(size, kCheckGlyphSize);
+  const double per_pixel = double(kCheckGlyphSize) / size;  // box pixels per pixel
+  const int frame = std::max(1, static_cast<int>(std::lround(1 / per_pixel)));
+  Picture picture(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const bool edge = x < frame || y < frame || x >= size - frame || y >= size - frame;
+      picture.set(x, y,
+                  edge ? d.frame : glyph_pixel_at(d, (x + 0.5) * per_pixel, (y + 0.5) * per_pixel));
+    }
+  return picture;
 }
 
 }  // namespace vl

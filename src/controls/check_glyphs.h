@@ -19,5 +19,9 @@ inline constexpr int kCheckLookDisabled = 9;
 // rest of the run. An index outside 0 to 11 has no image: it throws vl::Failure 9
 // ("Index außerhalb des gültigen Bereichs"), which the check box's repaint reports.
 const Picture& check_glyph(int index);
+// The same glyph drawn from its design at size × size pixels (a device scale's 13 box pixels):
+// the frame as wide as a box pixel is there, the gradients and the check mark's strokes at that
+// resolution. Made anew on each call; the same index rules.
+Picture check_glyph_at(int index, int size);
 
 }  // namespace vl

@@ -84,7 +84,10 @@ void ctlCheck::Redraw() {
   });
   t([&] {
     const int index = check_glyph_index(m_value, check_look(effectively_enabled(), m_input));
-    surface().PaintPicture(check_glyph(index), 0, 0);
+    Surface& s = surface();
+    if (!s.has_device_raster()) return s.PaintPicture(check_glyph(index), 0, 0);
+    s.PaintPicture(check_glyph(index), check_glyph_at(index, s.device_span(0, kCheckGlyphSize)), 0,
+                   0);
   });
   t([&] { invalidate(); });
 }

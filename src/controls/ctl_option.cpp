@@ -2,6 +2,8 @@
 // glyph painter. Hover, mouse, keyboard, focus and size are the glyph controls'.
 #include "controls/ctl_option.h"
 
+#include <algorithm>
+
 #include "controls/option_glyphs.h"
 #include "host/host.h"
 #include "services/error_trap.h"
@@ -122,6 +124,40 @@ void ctlOption::clear_group_members() {
   }
 }
 
+std::vector<ctlOption*> ctlOption::reachable_group() {
+  std::vector<ctlOption*> out;
+  host::Form* f = form();
+  if (!f) return out;
+  for (host::Widget* w : f->Controls())
+    if (auto* o = dynamic_cast<ctlOption*>(w);
+        o && o->m_option_group == m_option_group &&
+        (o == this || (o->effectively_visible() && o->effectively_enabled())))
+      out.push_back(o);
+  return out;
+}
+
+// The arrow keys walk the group as radio buttons do; every other key is the glyph control's
+// (the space bar).
+void ctlOption::on_key_down(int key, int shift) {
+  const int step = key == host::vk::Down || key == host::vk::Right ? 1
+                   : key == host::vk::Up || key == host::vk::Left  ? -1
+                                                                   : 0;
+  if (!ArrowKeys || step == 0) {
+    GlyphControl::on_key_down(key, shift);
+    return;
+  }
+  Trap t{kObject, Kind::UserControl, "UserControl_KeyDown"};
+  t([&] {
+    const std::vector<ctlOption*> group = reachable_group();
+    const auto n = std::ptrdiff_t(group.size());
+    const auto at = std::find(group.begin(), group.end(), this) - group.begin();
+    if (n < 2 || at == n) return;
+    ctlOption* next = group[std::size_t(((at + step) % n + n) % n)];
+    if (host::Form* f = form()) f->set_focus_to(next);
+    next->SetGroupValue(true);
+  });
+}
+
 // An option button of the same name is this one unless both are members of one control array
 // with different indexes: a control outside an array answers Index with error 343.
 bool ctlOption::is_self(host::Widget& other) {
@@ -139,6 +175,14 @@ bool ctlOption::is_self(host::Widget& other) {
   return in_array() && other_index == Index();
 }
 
+// An image of the button; a device raster gets it drawn from its geometry at the device size.
+void ctlOption::paint_image(int index, RasterOp op) {
+  Surface& s = surface();
+  if (!s.has_device_raster()) return s.PaintPicture(option_glyph(index), 0, 0, {}, {}, op);
+  s.PaintPicture(option_glyph(index), option_glyph_at(index, s.device_span(0, kOptionGlyphSize)), 0,
+                 0, op);
+}
+
 // Clears to BackColor, whitens the button's area through its mask and ANDs the glyph over it,
 // so BackColor shows in the corners and inside the disabled ring.
 void ctlOption::Redraw() {
@@ -149,8 +193,8 @@ void ctlOption::Redraw() {
   });
   const OptionImages images =
       option_glyph_index(m_value, option_look(effectively_enabled(), m_input));
-  t([&] { surface().PaintPicture(option_glyph(images.mask), 0, 0, {}, {}, RasterOp::MergePaint); });
-  t([&] { surface().PaintPicture(option_glyph(images.glyph), 0, 0, {}, {}, RasterOp::SrcAnd); });
+  t([&] { paint_image(images.mask, RasterOp::MergePaint); });
+  t([&] { paint_image(images.glyph, RasterOp::SrcAnd); });
   t([&] { invalidate(); });
 }
 

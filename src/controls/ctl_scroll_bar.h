@@ -47,6 +47,7 @@ class ctlScrollBar : public host::Widget {
   std::function<void(int value)> Change;
 
   bool accepts_focus() const override { return true; }
+  bool takes_arrows() const override { return true; }
   void on_mouse_down(int button, int shift, float x, float y) override;
   void on_mouse_move(int button, int shift, float x, float y) override;
   void on_mouse_up(int button, int shift, float x, float y) override;

@@ -71,6 +71,7 @@ class ctlSlider : public host::UserControl {
   void on_mouse_move(int button, int shift, float x, float y) override;
   void on_mouse_up(int button, int shift, float x, float y) override;
   void on_key_down(int key, int shift) override;
+  bool takes_arrows() const override { return true; }
   void on_got_focus() override { Redraw(); }
   void on_lost_focus() override;
   void on_resize() override { Redraw(); }

@@ -59,35 +59,49 @@ void require_extent(int extent) {
   if (extent < 0) raise(err::InvalidCall);
 }
 
-// One row, `width` pixels wide, repeated down the rectangle.
-void fill_horizontal(Surface& hdc, const Rect& r, Color colour1, Color colour2) {
-  const int width = r.width(), height = r.height();
-  require_extent(width);
-  const std::size_t stride = (std::size_t(width) * kBytesPerPixel + 3) / 4 * 4;
+// One row of `steps` pixels (the rectangle's width), stretched down the rectangle.
+void fill_horizontal(Surface& hdc, const Rect& r, Color colour1, Color colour2, int steps) {
+  const std::size_t stride = (std::size_t(steps) * kBytesPerPixel + 3) / 4 * 4;
   std::vector<std::uint8_t> bits(stride, 0);
   Channels acc = channels_of(colour1);
-  write_run(bits.data(), width, acc, step_of(colour1, colour2, width));
+  write_run(bits.data(), steps, acc, step_of(colour1, colour2, steps));
   BitmapInfoHeader header;
-  header.biWidth = width;
+  header.biWidth = steps;
   header.biHeight = 1;
-  hdc.StretchDIBits(r.left, r.top, width, height, 0, 0, width, 1, bits.data(), header);
+  hdc.StretchDIBits(r.left, r.top, r.width(), r.height(), 0, 0, steps, 1, bits.data(), header);
 }
 
-// Four pixels per row, rows bottom-up; the pixels are stepped in memory order, so the colour
-// also climbs across each row.
-void fill_vertical(Surface& hdc, const Rect& r, Color colour1, Color colour2) {
-  const int width = r.width(), height = r.height();
-  require_extent(height);
-  const std::size_t pixels = std::size_t(kVerticalBitmapWidth) * std::size_t(height);
+// Four pixels per row of `steps` rows (the rectangle's height), rows bottom-up; the pixels are
+// stepped in memory order, so the colour also climbs across each row.
+void fill_vertical(Surface& hdc, const Rect& r, Color colour1, Color colour2, int steps) {
+  const std::size_t pixels = std::size_t(kVerticalBitmapWidth) * std::size_t(steps);
   std::vector<std::uint8_t> bits(pixels * kBytesPerPixel);
   Channels acc = channels_of(colour1);
   write_run(bits.data(), static_cast<int>(pixels), acc,
-            step_of(colour1, colour2, height, kVerticalBitmapWidth));
+            step_of(colour1, colour2, steps, kVerticalBitmapWidth));
   BitmapInfoHeader header;
   header.biWidth = kVerticalBitmapWidth;
-  header.biHeight = height;
-  hdc.StretchDIBits(r.left, r.top, width, height, 0, 0, kVerticalBitmapWidth, height, bits.data(),
-                    header);
+  header.biHeight = steps;
+  hdc.StretchDIBits(r.left, r.top, r.width(), r.height(), 0, 0, kVerticalBitmapWidth, steps,
+                    bits.data(), header);
+}
+
+// The box pixels step once per box pixel; a device raster gets a step per device pixel.
+void fill(Surface& hdc, const Rect& r, Color colour1, Color colour2, bool vertical) {
+  require_extent(vertical ? r.height() : r.width());
+  auto draw = vertical ? fill_vertical : fill_horizontal;
+  const int box_steps = vertical ? r.height() : r.width();
+  const DrawLayers wanted = hdc.layers();
+  if (!hdc.has_device_raster() || wanted == DrawLayers::Box)
+    return draw(hdc, r, colour1, colour2, box_steps);
+  if (wanted == DrawLayers::Both) {
+    OnlyLayers box(hdc, DrawLayers::Box);
+    draw(hdc, r, colour1, colour2, box_steps);
+  }
+  const int steps = vertical ? hdc.device_span(r.top, r.bottom) : hdc.device_span(r.left, r.right);
+  if (steps <= 0) return;
+  OnlyLayers device(hdc, DrawLayers::Device);
+  draw(hdc, r, colour1, colour2, steps);
 }
 
 }  // namespace
@@ -97,8 +111,8 @@ void DrawGradient(Surface& hdc, const Rect& rectangle, Color colour1, Color colo
   Trap t{"basMsgInput", Kind::Module, "DrawGradient"};
   const Rect r = rectangle;
   t([&] {
-    if (direction == kGradientHorizontal) fill_horizontal(hdc, r, colour1, colour2);
-    else if (direction == kGradientVertical) fill_vertical(hdc, r, colour1, colour2);
+    if (direction == kGradientHorizontal || direction == kGradientVertical)
+      fill(hdc, r, colour1, colour2, direction == kGradientVertical);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "host/failure.h"
@@ -209,6 +210,55 @@ Picture draw_glyph(const OptionGlyphDesign& design) {
   return picture;
 }
 
+// ---- The geometry at any size. (u, v) are box pixels, continuous; box pixel k spans
+// [k, k + 1), `scale` pixels to a box pixel.
+
+constexpr double kRingHoleRadius = 4.75;  // the disabled ring's mask leaves this much inside
+constexpr double kDotCentre = kDotFirst + kDotSize / 2.0;
+constexpr double kDotRadius = 2.6;       // the green dot: its 5 × 5 square with the corners off
+constexpr double kDotRimDiagonal = 2.5;  // highlight and shade along the dot's rim
+
+bool mask_at(int mask, double u, double v) {
+  const double r = std::hypot(u - kCentre, v - kCentre);
+  if (r > kOuterRadius) return false;
+  if (mask == kOptionMaskDisc) return true;
+  const bool in_dot =
+      u >= kDotFirst && u < kDotFirst + kDotSize && v >= kDotFirst && v < kDotFirst + kDotSize;
+  return r > kRingHoleRadius || (mask == kOptionMaskRingDot && in_dot);
+}
+
+Color sampled_at(const OptionGlyphDesign& d, double u, double v, double scale) {
+  constexpr int n = kSamplesPerAxis / 2;  // a pixel is smaller at a larger size
+  Rgb sum;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const Rgb s =
+          sample(d, u + (i + 0.5 - n / 2.0) / n / scale, v + (j + 0.5 - n / 2.0) / n / scale);
+      sum.r += s.r;
+      sum.g += s.g;
+      sum.b += s.b;
+    }
+  return RGB(to_channel(sum.r / (n * n)), to_channel(sum.g / (n * n)), to_channel(sum.b / (n * n)));
+}
+
+// The dot's colour at (u, v), or nothing where it leaves the glyph's own colour.
+std::optional<Color> dot_at(Dot dot, double u, double v, double scale) {
+  const double du = u - kDotCentre, dv = v - kDotCentre;
+  const bool in_square = std::abs(du) < kDotSize / 2.0 && std::abs(dv) < kDotSize / 2.0;
+  if (dot == None || !in_square) return std::nullopt;
+  if (dot == Grey) {
+    const double edge = kDotSize / 2.0 - std::max(1.0, 1.0 * std::lround(scale)) / scale;
+    const bool across = std::abs(du) >= edge, down = std::abs(dv) >= edge;
+    return across && down ? kGreyCorner : across || down ? kGreyEdge : kGreyInner;
+  }
+  if (std::hypot(du, dv) > kDotRadius) return std::nullopt;
+  if (du + dv <= -kDotRimDiagonal) return kGreenHighlight;
+  if (du + dv >= kDotRimDiagonal) return kGreenShade;
+  const Rgb c =
+      mix(kGreenCoreFrom, kGreenCoreTo, (du + dv + kDotSize - 1) / (2.0 * (kDotSize - 1)));
+  return RGB(to_channel(c.r), to_channel(c.g), to_channel(c.b));
+}
+
 // The eleven images, each made when it is first asked for: sampling a glyph costs more than a
 // box's whole composition, and a box shows only few of them.
 class OptionImageSet {
@@ -240,6 +290,28 @@ OptionImageSet& image_set() {
 const Picture& option_glyph(int index) {
   if (index < 0 || index >= kOptionImageCount) raise(err::SubscriptOutOfRange);
   return image_set().at(index);
+}
+
+Picture option_glyph_at(int index, int size) {
+  if (index < 0 || index >= kOptionImageCount) raise(err::SubscriptOutOfRange);
+  size = std::max(size, kOptionGlyphSize);
+  const double scale = double(size) / kOptionGlyphSize;
+  const bool is_mask = index >= kOptionMaskDisc;
+  const OptionGlyphDesign* d = is_mask ? nullptr : &kDesigns[static_cast<std::size_t>(index)];
+  const int mask = is_mask ? index : d->mask;
+  Picture picture(size, size, kWhite);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double u = (x + 0.5) / scale, v = (y + 0.5) / scale;
+      if (!mask_at(mask, u, v)) continue;
+      if (is_mask) {
+        picture.set(x, y, kBlack);
+        continue;
+      }
+      const std::optional<Color> dot = dot_at(d->dot, u, v, scale);
+      picture.set(x, y, dot ? *dot : sampled_at(*d, u, v, scale));
+    }
+  return picture;
 }
 
 }  // namespace vl

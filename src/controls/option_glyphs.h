@@ -21,5 +21,9 @@ inline constexpr int kOptionMaskRingDot = 10;  // the disabled ring and its dot
 // made once and live for the rest of the run. An index outside 0 to 10 throws vl::Failure 9
 // ("Index außerhalb des gültigen Bereichs").
 const Picture& option_glyph(int index);
+// The same image drawn from its geometry at size × size pixels (a device scale's 13 box
+// pixels): the circles sampled at that resolution, the dots as round and square shapes. Made
+// anew on each call; the same index rules.
+Picture option_glyph_at(int index, int size);
 
 }  // namespace vl

@@ -48,8 +48,8 @@ class Backend {
   virtual Rect centring_area(const Form&) const { return {0, 0, screen_width(), screen_height()}; }
   // The part of the screen that windows may cover (without the desktop's panels); screen pixels.
   virtual Rect work_area() const { return {0, 0, screen_width(), screen_height()}; }
-  // The whole-number scale its windows are shown at (scale.h); 0: the back end has none.
-  virtual int display_scale() const { return 0; }
+  // The scale its windows are shown at (1 to 4 in quarters, scale.h); 0: the back end has none.
+  virtual double display_scale() const { return 0; }
   virtual void clipboard_clear() = 0;
   virtual void clipboard_set_text(const std::string& text) = 0;
   virtual std::string clipboard_get_text() = 0;

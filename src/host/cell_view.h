@@ -29,7 +29,20 @@ inline int cell_width(char32_t c) {
 struct CellItem {
   // ScrollMark: the column beside a message taller than the terminal, `rows` high, with its
   // thumb from thumb_top for thumb_rows (rows of the mark).
-  enum class Kind { Text, Counter, Check, Option, Field, Button, ScrollMark, Progress, Slider };
+  // List: a frame `rows` high around `lines` (the header first when `header`), the line
+  // `caret` of the rows marked, a scroll column with its thumb when thumb_rows > 0.
+  enum class Kind {
+    Text,
+    Counter,
+    Check,
+    Option,
+    Field,
+    Button,
+    ScrollMark,
+    Progress,
+    Slider,
+    List
+  };
   Kind kind = Kind::Text;
   int x = 0, y = 0;     // in cells of the client area
   int width = 0;        // cells taken on the line
@@ -43,8 +56,10 @@ struct CellItem {
   int caret = 0, sel_start = 0, sel_length = 0;
   int alignment = 0;                            // field: 0 left, 1 right, 2 centred
   int rows = 1, thumb_top = 0, thumb_rows = 0;  // scroll mark
-  double value = 0;          // progress: 0 to 100, below 0 busy; slider: where the thumb is, 0 to 1
-  Widget* widget = nullptr;  // what a click on the item reaches
+  double value = 0;  // progress: 0 to 100, below 0 busy; slider: where the thumb is, 0 to 1
+  std::vector<std::u32string> lines;  // list
+  bool header = false;                // list: its first line is the header
+  Widget* widget = nullptr;           // what a click on the item reaches
 };
 
 struct CellBox {

@@ -3,7 +3,9 @@
 // FreeType text metrics, and picture objects. It knows pixels only: no windows, no controls.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -133,6 +135,48 @@ inline constexpr unsigned DT_CENTER = 0x1;
 inline constexpr unsigned DT_WORDBREAK = 0x10;
 inline constexpr unsigned DT_CALCRECT = 0x400;
 
+// The device scale: how many pixels of the screen one box pixel covers (1 to 4 in steps of a
+// quarter). A box lays out and draws in box pixels as ever; at a scale above 1 every surface
+// made while that scale holds also keeps a device raster that many times larger, into which
+// each operation draws again at the device's own resolution: text from the face at the scaled
+// size, lines and frames as whole device pixels, gradients per device row. At scale 1 there is
+// no device raster and nothing else changes.
+inline constexpr int kDeviceQuarters = 4;  // quarters of a device pixel per box pixel at scale 1
+inline constexpr int kMaxDeviceQuarters = 16;
+// A scale in quarters: rounded to the nearest quarter, kept within 1 to 4.
+int quarters_of(double scale);
+// The scale new surfaces take, in quarters (4: scale 1).
+int device_quarters();
+// Sets it, rounded to the nearest quarter and kept within 1 to 4; returns the one before.
+int set_device_scale(double scale);
+// The device scale for a stretch of code (a render at a given scale); the one before after it.
+class DeviceScaleScope {
+ public:
+  explicit DeviceScaleScope(double scale) : m_before(set_device_scale(scale)) {}
+  ~DeviceScaleScope() { set_device_scale(m_before / double(kDeviceQuarters)); }
+  DeviceScaleScope(const DeviceScaleScope&) = delete;
+  DeviceScaleScope& operator=(const DeviceScaleScope&) = delete;
+
+ private:
+  int m_before;
+};
+// Where box coordinate v falls in device pixels at `quarters`: floor(v · quarters / 4).
+constexpr long long device_coord(long long v, int quarters) {
+  const long long p = v * quarters;
+  return p >= 0 ? p / kDeviceQuarters : -((-p + kDeviceQuarters - 1) / kDeviceQuarters);
+}
+
+// The box coordinate whose device pixels hold device coordinate d: the inverse of device_coord
+// (a click on any device pixel of a box pixel lands on that box pixel).
+constexpr long long box_coord(long long d, int quarters) {
+  const long long a = (d + 1) * kDeviceQuarters - 1;
+  return a >= 0 ? a / quarters : -((-a + quarters - 1) / quarters);
+}
+
+// Which rasters an operation draws on: a painter that draws the device raster its own way
+// (a gradient per device row) draws the box pixels alone first.
+enum class DrawLayers { Both, Box, Device };
+
 // Scale units of ScaleX/ScaleY.
 enum class ScaleUnit { Twips = 1, Pixels = 3 };
 inline constexpr int TwipsPerPixel = 15;
@@ -208,6 +252,30 @@ class Surface {
   const std::vector<Color>& pixels() const;
   Picture to_picture() const;
 
+  // --- The device raster (see device_quarters) ---
+  // The scale this surface was made at, in quarters; 4 (scale 1): no device raster.
+  int quarters() const { return m_quarters; }
+  bool has_device_raster() const { return m_quarters != kDeviceQuarters; }
+  int device_width() const { return int(device_coord(m_width, m_quarters)); }
+  int device_height() const { return int(device_coord(m_height, m_quarters)); }
+  // Device pixels between box coordinates from and to.
+  int device_span(int from, int to) const {
+    return int(device_coord(to, m_quarters) - device_coord(from, m_quarters));
+  }
+  // The device raster as a picture; the box pixels (to_picture) at scale 1.
+  Picture device_picture() const;
+  Color device_pixel(int x, int y) const;  // (x, y) on the device raster
+  // Draws a picture made at this surface's device scale (a control's device_picture) with its
+  // top-left at box (x, y): pixel for pixel on the device raster, and reduced to its box size
+  // on the box pixels. At scale 1 the same as PaintPicture(pic, x, y).
+  void PaintDevicePicture(const Picture& pic, int x, int y);
+  // Draws `pic` at (x, y) on the box pixels and `device`, the same image drawn at the device
+  // scale (a glyph from its scalable design), pixel for pixel on the device raster.
+  void PaintPicture(const Picture& pic, const Picture& device, int x, int y,
+                    RasterOp op = RasterOp::SrcCopy);
+  DrawLayers layers() const { return m_layers; }
+  void set_layers(DrawLayers l) { m_layers = l; }
+
  private:
   // Stores the rows above `rows` (clamped to the height), the new ones BackColor. Memory that
   // cannot be had raises error 7 (vl::Failure) and leaves the surface as it was.
@@ -221,6 +289,44 @@ class Surface {
   // text_height of the font, remembered for the font last asked about: printing word by word
   // asks for it at every word while rows are still to be stored.
   int line_height_of(const vl::Font& font) const;
+
+  // --- device raster (device_raster.cpp) ---
+  bool box_layer() const { return m_layers != DrawLayers::Device; }
+  bool device_layer() const { return m_quarters != kDeviceQuarters && m_layers != DrawLayers::Box; }
+  long long dv(long long v) const { return device_coord(v, m_quarters); }
+  // The device rectangle of a box one, clipped to the device raster; empty when nothing is left.
+  Rect device_rect(long long l, long long t, long long r, long long b) const;
+  void dev_resize();
+  void dev_clear();
+  void dev_ensure_rows(int rows);
+  void dev_fill(const Rect& device_area, Color rgb);
+  void dev_line(int x1, int y1, int x2, int y2, Color rgb);
+  void dev_round_rect(int left, int top, int right, int bottom, int rx, int ry, Color rgb);
+  // Draws a source of sw × sh pixels onto the device pixels of the box rectangle at (x0, y0) of
+  // w × h, each device pixel taking the source pixel under its centre; `source` gives it, or
+  // false for none there.
+  void dev_stretch(long long x0, long long y0, long long w, long long h, bool flip_x, bool flip_y,
+                   long long sw, long long sh, RasterOp op,
+                   const std::function<bool(long long, long long, Color&)>& source);
+  void dev_blit(const Surface& src, int x, int y, const Rect* clip);
+  // A picture of device pixels with its top-left at box (x, y).
+  void dev_paint(const Picture& pic, int x, int y, RasterOp op);
+  // Text of `font` whose line top is at box (x, y), its glyphs at the device size spread over
+  // the box width the text has; the device clip is that of the box rectangle `clip`.
+  void dev_text(int x, int y, std::u32string_view text, const vl::Font& font, Color rgb,
+                const Rect& clip);
+  void dev_underline(int x, int y, int width, const vl::Font& font, Color rgb, const Rect& clip);
+  // Thickness in device pixels of a line one box pixel wide: rounded, at least one.
+  int dev_thickness() const {
+    return std::max(1, (m_quarters + kDeviceQuarters / 2) / kDeviceQuarters);
+  }
+
+  int m_quarters = device_quarters();
+  DrawLayers m_layers = DrawLayers::Both;
+  // Device rows stored as far as m_dev_rows (of m_dev_stride pixels, the widest the raster
+  // ever was), BackColor below, as the box pixels are.
+  std::vector<Color> m_dev;
+  int m_dev_stride = 0, m_dev_rows = 0;
 
   int m_width = 0, m_height = 0;
   // The stored rows: m_pixels holds m_rows × m_width colours, m_rows <= m_height, and each
@@ -238,6 +344,19 @@ class Surface {
   FontRef m_font;
   mutable vl::Font m_line_font;
   mutable int m_line_height = -1;  // of m_line_font; -1 before the first text
+};
+
+// Draws on the given layers of a surface only, while it lives.
+class OnlyLayers {
+ public:
+  OnlyLayers(Surface& s, DrawLayers l) : m_surface(s), m_before(s.layers()) { s.set_layers(l); }
+  ~OnlyLayers() { m_surface.set_layers(m_before); }
+  OnlyLayers(const OnlyLayers&) = delete;
+  OnlyLayers& operator=(const OnlyLayers&) = delete;
+
+ private:
+  Surface& m_surface;
+  DrawLayers m_before;
 };
 
 }  // namespace vl

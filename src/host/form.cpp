@@ -256,19 +256,25 @@ void compose(Widget& w, Surface& target, int ox, int oy, const Rect& clip) {
 }
 }  // namespace
 
-Picture Form::render(bool with_frame) {
+// The client area composes on a surface of its own, then goes into the frame: at a device scale
+// its controls land on the same device pixels whether a frame is drawn around it or not.
+Surface Form::composed(bool with_frame) {
   ensure_loaded();
-  Host::Frame f = with_frame ? host().frame() : Host::Frame{0, 0, 0, 0};
+  Surface client(client_width(), client_height());
+  client.blit(surface(), 0, 0);
+  compose(*this, client, 0, 0, Rect{0, 0, client_width(), client_height()});
+  if (!with_frame) return client;
+  Host::Frame f = host().frame();
   Surface out(client_width() + f.left + f.right, client_height() + f.top + f.bottom);
-  if (with_frame) {
-    bool active = host().modal_form() == nullptr || host().modal_form() == this;
-    paint_frame(out, f, m_caption, active, has_close_command());
-  }
-  out.blit(surface(), f.left, f.top);
-  Rect clip{f.left, f.top, f.left + client_width(), f.top + client_height()};
-  compose(*this, out, f.left, f.top, clip);
-  return out.to_picture();
+  bool active = host().modal_form() == nullptr || host().modal_form() == this;
+  paint_frame(out, f, m_caption, active, has_close_command());
+  out.blit(client, f.left, f.top);
+  return out;
 }
+
+Picture Form::render(bool with_frame) { return composed(with_frame).to_picture(); }
+
+Picture Form::render_device(bool with_frame) { return composed(with_frame).device_picture(); }
 
 Picture Form::render_area(const Rect& area) {
   ensure_loaded();

@@ -99,6 +99,9 @@ class Form : public Widget {
   // The client pixels of one rectangle (client coordinates, inside the client area), composed
   // as render(false) composes them.
   Picture render_area(const Rect& area);
+  // The same at the device scale its surfaces were made at (device_quarters): the picture a
+  // screen of that scale shows, render's own at scale 1.
+  Picture render_device(bool with_frame = true);
   // A dialog named by its caption.
   void describe(AccessibleInfo& info) const override;
   // The owner whose input this modal form blocks (a form shown modally blocks all others).
@@ -112,6 +115,7 @@ class Form : public Widget {
 
  private:
   friend class Host;
+  Surface composed(bool with_frame);
   bool m_loaded = false;
   bool m_loading = false;
   bool m_shown = false;

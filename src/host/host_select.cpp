@@ -6,6 +6,7 @@
 // is named but cannot be opened, or a back end asked for that cannot run, is an error
 // (std::runtime_error, one line naming the display), not a silent fall back to a host whose
 // windows nobody sees.
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -68,15 +69,19 @@ std::unique_ptr<Host> make_host() {
 
 Host& host() {
   HostSlot& s = slot();
-  if (!s.host) s.host = make_host();
+  if (!s.host) {
+    s.host = make_host();
+    // Surfaces made from now on draw for the display's scale too; a terminal shows no pixels.
+    if (!on_terminal()) set_device_scale(display_scale());
+  }
   return *s.host;
 }
 
 void set_host(std::unique_ptr<Host> h) { slot().host = std::move(h); }
 
-int display_scale() {
-  if (int s = host().backend().display_scale()) return s;
-  return std::max(1, scale_from_environment());
+double display_scale() {
+  if (double s = host().backend().display_scale(); s >= 1) return s;
+  return std::max(1.0, scale_from_environment());
 }
 
 bool display_present() {

@@ -1,24 +1,34 @@
 // Display scale from the environment, and enlarged pictures.
 #include "host/scale.h"
-#include "host/system/environment.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
+
+#include "host/system/environment.h"
 
 namespace vl::host {
 
+std::optional<double> parse_scale(std::string_view text) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
+      v < 1)
+    return std::nullopt;
+  return std::min(kMaxDisplayScale, std::round(v * kDeviceQuarters) / kDeviceQuarters);
+}
+
 namespace {
-int whole_scale(const char* text) {
-  if (!text || !*text) return 0;
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  if (*end != '\0' || n < 1) return 0;
-  return int(std::min<long>(n, kMaxDisplayScale));
+double whole_scale(const char* text) {
+  if (!text) return 0;
+  const auto s = parse_scale(text);
+  return s && *s == std::floor(*s) ? *s : 0;
 }
 }  // namespace
 
-int scale_from_environment() {
-  if (int s = whole_scale(vl::host::caller_env("VL_SCALE"))) return s;
+double scale_from_environment() {
+  if (const char* v = vl::host::caller_env("VL_SCALE"))
+    if (auto s = parse_scale(v)) return *s;
   return whole_scale(vl::host::caller_env("GDK_SCALE"));
 }
 

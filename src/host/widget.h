@@ -129,6 +129,9 @@ class Widget {
   // A text field: typed characters edit it (the back end readies dead keys and compose
   // sequences when one takes the focus).
   virtual bool takes_text() const { return false; }
+  // Up and Down act inside it (a list, a slider, a scroll bar): a back end that moves the
+  // focus with them elsewhere (the terminal) hands them to it instead.
+  virtual bool takes_arrows() const { return false; }
   // Whether Enter goes to this widget instead of the default button.
   virtual bool wants_return() const { return false; }
   // A push button: while it has the focus it is the form's default, and Enter presses it
@@ -147,6 +150,8 @@ class Widget {
   virtual void describe(AccessibleInfo& /*info*/) const {}
   // Text drawn on the widget's own surface that is read as a label of its own (a box's message).
   virtual AccessibleMessage accessible_message() const { return {}; }
+  // A picture drawn on the widget's own surface that is read as an image (a box's icon).
+  virtual AccessibleImage accessible_image() const { return {}; }
   // Does action `index` of those describe() names; false when there is no such action.
   virtual bool accessible_action(int /*index*/) { return false; }
   // The name read instead of the one describe() gives, when the container knows a better one

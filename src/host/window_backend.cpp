@@ -22,6 +22,14 @@ int cascade_offset(Point outer, const std::vector<Point>& taken) {
   return step * kCascadeStep;
 }
 
+void WindowBackend::set_scale(double scale) { m_quarters = quarters_of(scale); }
+
+Point WindowBackend::pointer_point(const Window& w, int x, int y) const {
+  const Form* f = form_of(w);
+  const Point origin = f ? owner().client_origin(*f) : Point{0, 0};
+  return {origin.x + to_box(x), origin.y + to_box(y)};
+}
+
 // ---------------------------------------------------------------- records
 
 WindowBackend::Window* WindowBackend::window_for(Handle form) const {
@@ -150,7 +158,7 @@ void WindowBackend::sync_geometry(Window& w, Form& f) {
 }
 
 void WindowBackend::adopt_position(Window& w, Form& f, Point client) {
-  const Point outer{client.x / m_scale - m_frame.left, client.y / m_scale - m_frame.top};
+  const Point outer{to_box(client.x) - m_frame.left, to_box(client.y) - m_frame.top};
   w.outer = outer;
   if (outer == outer_of(f)) return;
   // The form follows the window: no move back in between (the left edge set, the top not yet).
@@ -215,7 +223,7 @@ void WindowBackend::present(Window& w, Form& f, std::uint64_t now) {
   w.areas.clear();
   w.area_frames = false;
   w.composed_at = w.whole_at = now;
-  Picture pic = f.render(false);
+  Picture pic = f.render_device(false);
   if (!begin_frame(w, f)) return;
   auto box = changed_bounds(w.shown, pic);
   if (!box || box->width() <= 0 || box->height() <= 0) return;
@@ -252,10 +260,13 @@ std::vector<Rect> merge_neighbours(std::vector<Rect> areas) {
 
 // Composes and sends only the changed rectangles, each that differs from the screen apart (two
 // counters far apart cost their own pixels, not the box between them). False when the window
-// must be composed whole instead: nothing on screen yet, or a whole recheck is due.
+// must be composed whole instead: nothing on screen yet, a whole recheck is due, or the display
+// scale is not 1.
 bool WindowBackend::present_areas(Window& w, Form& f, std::uint64_t now) {
-  if (w.shown.Width() != f.client_width() || w.shown.Height() != f.client_height() ||
-      now >= recheck_at(w))
+  // At another display scale the screen holds device pixels of other coordinates: the whole
+  // window is composed then.
+  if (m_quarters != kDeviceQuarters || w.shown.Width() != f.client_width() ||
+      w.shown.Height() != f.client_height() || now >= recheck_at(w))
     return false;
   if (!begin_frame(w, f)) {
     w.areas.clear();

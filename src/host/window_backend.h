@@ -74,7 +74,7 @@ std::vector<Rect> merge_neighbours(std::vector<Rect> areas);
 class WindowBackend : public Backend {
  public:
   WindowFrame frame() const override { return m_frame; }
-  int display_scale() const override { return m_scale; }
+  double display_scale() const override { return m_quarters / double(kDeviceQuarters); }
 
   void form_shown(Form& f) override;
   void form_revealed(Form& f) override;
@@ -97,7 +97,7 @@ class WindowBackend : public Backend {
     Handle form = 0;
     Handle owner = 0;  // the form that was active when it was shown modally
     bool made = false;
-    Picture shown;  // the pixels on screen; empty: nothing presented yet
+    Picture shown;  // the device pixels on screen; empty: nothing presented yet
     std::string title;
     Point outer;                // the form's outer position the window was last placed for
     int width = 0, height = 0;  // the client size it was last given (unscaled)
@@ -122,7 +122,8 @@ class WindowBackend : public Backend {
   virtual void set_title(Window& w) = 0;
   // Before a frame is sent: false skips it; may forget what is on screen (w.shown).
   virtual bool begin_frame(Window& /*w*/, Form& /*f*/) { return true; }
-  // Sends the rectangle of the picture (the form's client pixels) to the window.
+  // Sends the rectangle of the picture (the form's client area at the display scale: device
+  // pixels, as the rectangle) to the window.
   virtual void put_pixels(Window& w, const Picture& pic, const Rect& box) = 0;
   // The same for several rectangles of the picture, in one go where the window system can.
   virtual void put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) {
@@ -169,8 +170,17 @@ class WindowBackend : public Backend {
   // Unmakes the window and drops its record.
   void destroy(std::size_t index);
 
+  // Box pixels (the library's screen pixels) to the window system's and back.
+  int to_device(long long v) const { return int(device_coord(v, m_quarters)); }
+  int to_box(long long d) const { return int(box_coord(d, m_quarters)); }
+  // The screen point (box pixels) of the pointer at device pixel (x, y) of the window's client
+  // area: the box pixel of the form's surface that shows there, exact at every scale.
+  Point pointer_point(const Window& w, int x, int y) const;
+  // Sets the display scale (rounded to quarters, 1 to 4) for the windows and surfaces to come.
+  void set_scale(double scale);
+
   std::vector<std::unique_ptr<Window>> m_windows;  // stable addresses across handlers
-  int m_scale = 1;
+  int m_quarters = kDeviceQuarters;                // the display scale in quarters
   WindowFrame m_frame{0, 0, 0, 0};
   Rect m_desktop{0, 0, 0, 0};  // all displays together, screen pixels (scaled)
   bool m_adopting = false;     // the form follows its window: no move back

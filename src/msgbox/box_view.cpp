@@ -64,7 +64,11 @@ std::vector<BoxView::Element> BoxView::elements() const {
   for (const BoxElement& e : m_box->markup().Objs) {
     const ElementKindRow* row = element_kind_row(e.Kind);
     if (!e.Control || !row) continue;
-    out.push_back({row, e.Name, {e.Control->Tag, row->value(*e.Control)}, e.Control->rect()});
+    out.push_back({row,
+                   e.Name,
+                   {e.Control->Tag, row->value(*e.Control),
+                    row->texts ? row->texts(*e.Control) : std::vector<std::string>{}},
+                   e.Control->rect()});
   }
   return out;
 }
@@ -154,6 +158,8 @@ void BoxView::add_timer(int interval_ms, std::function<void()> tick) {
 }
 
 Picture BoxView::picture() const { return m_box->render(true); }
+
+Picture BoxView::device_picture() const { return m_box->render_device(true); }
 
 void BoxView::close_from_title_bar() { m_box->request_close(); }
 

@@ -111,6 +111,8 @@ class BoxView {
   void add_timer(int interval_ms, std::function<void()> tick);
   // The box as it looks now, frame included.
   Picture picture() const;
+  // The same at the device scale the box was made at (a HiDPI screen's picture).
+  Picture device_picture() const;
   // The title bar's close command.
   void close_from_title_bar();
 

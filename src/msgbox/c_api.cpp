@@ -1,6 +1,7 @@
 // The C interface over the public vlMsgInput.
 #include "vorlane/vorlane_c.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -316,6 +317,18 @@ size_t vl_msg_input_get_value(const vl_msg_input* box, const char* name, char* b
                               size_t size) {
   if (!box || !name) return 0;
   return copy_out(vl::value_text(box->box.GetValue(name)), buffer, size);
+}
+
+size_t vl_msg_input_get_text_values(const vl_msg_input* box, const char* name, char* buffer,
+                                    size_t size) {
+  if (!box || !name) return 0;
+  std::string lines;
+  for (std::string text : box->box.GetTextValues(name)) {
+    std::ranges::replace(text, '\n', ' ');
+    std::ranges::replace(text, '\r', ' ');
+    lines += text + '\n';
+  }
+  return copy_out(lines, buffer, size);
 }
 
 double vl_msg_input_get_number_value(const vl_msg_input* box, const char* name) {

@@ -3,10 +3,12 @@
 #include "msgbox/element_kinds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "controls/ctl_check.h"
+#include "controls/ctl_list.h"
 #include "controls/ctl_option.h"
 #include "controls/ctl_password.h"
 #include "controls/ctl_progress.h"
@@ -75,6 +77,7 @@ void set_up_option(host::UserControl& control, const BoxElement& rec, frmBox& bo
   o.Tag = rec.Name;
   o.SetValue(rec.State != 0);
   o.SetBackColor(box.BackColor());
+  o.ArrowKeys = true;  // a box's option group is walked with the arrow keys, as radio buttons are
 }
 
 ElementValue::Variant option_value(const host::Widget& w) { return as<ctlOption>(w).Value(); }
@@ -223,6 +226,101 @@ void slider_cell(const host::Widget& w, host::CellItem& item) {
   item.text = utf8::decode(format_number(sl.Value()));
 }
 
+// --- Lists
+
+void set_up_list(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& l = as<ctlList>(control);
+  l.Tag = rec.Name;
+  l.Move(l.Left(), l.Top(), float(rec.Width), float(rec.Height));
+  l.SetFont(box.Font());
+  l.SetForeColor(box.ForeColor());
+  l.SetColorStyle(box.ColorStyle);
+  if (!rec.named) return;
+  l.SetRows(rec.named->Rows, rec.named->Columns, rec.named->Multi);
+  l.Choose(rec.named->Chosen);
+}
+
+// A single list hands back its row (-1 for none), a multi list its ticked rows.
+ElementValue::Variant list_value(const host::Widget& w) {
+  const auto& l = as<ctlList>(w);
+  const std::vector<std::int32_t> rows = l.Chosen();
+  if (l.state().multi) return rows;
+  return rows.empty() ? std::int32_t(-1) : rows.front();
+}
+
+std::vector<std::string> list_texts(const host::Widget& w) { return as<ctlList>(w).ChosenTexts(); }
+
+// "2" chooses the third row of a single list, "0,2" ticks two of a multi list ("" none).
+bool set_list(host::Widget& w, std::string_view text) {
+  auto& l = as<ctlList>(w);
+  std::vector<int> rows;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    const auto n = parse_number(text.substr(at, comma - at));
+    if (!n || *n != std::floor(*n) || *n < (l.state().multi ? 0 : -1) || *n >= l.state().count())
+      return false;
+    rows.push_back(int(*n));
+    at = comma + 1;
+  }
+  if (!l.state().multi && rows.size() != 1) return false;
+  l.Choose(rows);
+  return true;
+}
+
+// A framed list in the terminal: as many lines as its rows take in the window, the frame and
+// the header included, at least a frame around one row.
+int list_cell_rows(const host::Widget& w) {
+  const auto& l = as<ctlList>(w);
+  const int least = 3 + (l.state().columns.empty() ? 0 : 1);
+  const int row_height = std::max(1, l.geometry().row_height);
+  return std::max(least, int(std::lround(double(w.rect().height()) / row_height)));
+}
+
+// The rows in view as lines of the framed list: a multi list's check boxes first; the chosen
+// row of a single list, the current row of a multi list marked.
+void list_cell(const host::Widget& w, host::CellItem& item) {
+  const auto& l = as<ctlList>(w);
+  const ListState& st = l.state();
+  item.kind = host::CellItem::Kind::List;
+  item.rows = list_cell_rows(w);
+  const int page = std::max(1, item.rows - 2 - (st.columns.empty() ? 0 : 1));
+  const int top = list_top_for(st.current, st.top, page, st.count());
+  const bool bar = st.count() > page;
+  // Cells stand in columns of equal width, as in the window; a cell too long is cut.
+  const int inner = std::max(1, item.width - 2 - (bar ? 1 : 0) - (st.multi ? 4 : 0));
+  const int columns = std::max<int>(1, int(st.columns.size()));
+  const int cw = std::max(1, inner / columns);
+  const auto line_of = [&](const std::vector<std::string>& cells) {
+    std::u32string line;
+    for (int c = 0; c < columns && c < int(cells.size()); ++c) {
+      const std::u32string cell = utf8::decode(cells[std::size_t(c)]);
+      int used = 0;
+      for (char32_t ch : cell) {
+        const int w = host::cell_width(ch);
+        if (used + w > cw - (c + 1 < columns ? 1 : 0)) break;
+        line.push_back(ch);
+        used += w;
+      }
+      if (c + 1 < columns) line.append(std::size_t(cw - used), U' ');
+    }
+    return line;
+  };
+  if (!st.columns.empty()) item.lines.push_back((st.multi ? U"    " : U"") + line_of(st.columns));
+  item.header = !st.columns.empty();
+  for (int r = top; r < st.count() && r < top + page; ++r) {
+    const std::u32string box = !st.multi ? U"" : st.ticked[std::size_t(r)] ? U"[x] " : U"[ ] ";
+    item.lines.push_back(box + line_of(st.rows[std::size_t(r)]));
+  }
+  item.caret = st.current - top;
+  // The scroll column beside the rows, when they do not all fit.
+  item.thumb_rows = 0;
+  if (st.count() > page) {
+    item.thumb_rows = std::max(1, page * page / st.count());
+    item.thumb_top = top * (page - item.thumb_rows) / std::max(1, st.count() - page);
+  }
+}
+
 constexpr ElementKindRow kRows[] = {
     {
         .kind = ElementKind::Check,
@@ -346,6 +444,28 @@ constexpr ElementKindRow kRows[] = {
         .set_from_text = set_slider,
         .cell = slider_cell,
         .part = whole_control,
+    },
+    {
+        .kind = ElementKind::List,
+        .key = "list",
+        .array_name = "CL",
+        .template_width = 220,
+        .template_height = 96,
+        .make = make<ctlList>,
+        .role = host::AccessibleRole::List,
+        .caption = ElementCaption::Before,
+        .text_value = false,
+        .cells_from_width = true,
+        .accepted_texts = "a row number from 0, or row numbers as 0,2 for a multi list",
+        .values = &BoxLibraryState::ListValues,
+        .values_exist = &BoxLibraryState::ListValuesExist,
+        .set_up = set_up_list,
+        .value = list_value,
+        .set_from_text = set_list,
+        .cell = list_cell,
+        .part = whole_control,
+        .texts = list_texts,
+        .cell_rows = list_cell_rows,
     },
 };
 

@@ -64,6 +64,10 @@ struct ElementKindRow {
   bool secret = false;
   // How the message reads it to a screen reader; null: its value as text.
   std::string (*reading)(const host::Widget& control) = nullptr;
+  // The chosen rows' texts of a kind that has rows (a list); null for the others.
+  std::vector<std::string> (*texts)(const host::Widget& control) = nullptr;
+  // How many lines of the terminal it takes; null: one.
+  int (*cell_rows)(const host::Widget& control) = nullptr;
 };
 
 // Every kind, in the order of the value lists and of the tool's report.

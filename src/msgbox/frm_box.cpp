@@ -14,7 +14,9 @@
 #include "host/system/utf8.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
+#include "msgbox/icon_figures.h"
 #include "msgbox/library_state.h"
+#include "msgbox/spoken_words.h"
 #include "services/error_handler.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
@@ -233,7 +235,8 @@ void frmBox::FinishBox() {
     t([&] {
       const ElementKindRow& row = *e.row;
       put_value(st.*row.values, st.*row.values_exist, next[element_kind_index(row.kind)]++,
-                {e.control->Tag, row.value(*e.control)});
+                {e.control->Tag, row.value(*e.control),
+                 row.texts ? row.texts(*e.control) : std::vector<std::string>{}});
     });
   }
   forget_open_box(this);
@@ -367,8 +370,16 @@ bool frmBox::draw_icon() {
   window_icon = index ? builtin_icon(index) : nullptr;
   window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
-  s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
-  s.PaintPicture(*builtin_icon(index), m, top, size, size, RasterOp::SrcAnd);
+  if (!s.has_device_raster()) {
+    s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
+    s.PaintPicture(*builtin_icon(index), m, top, size, size, RasterOp::SrcAnd);
+    return true;
+  }
+  // A device raster gets the figure drawn at its own size, not the 32 pixels enlarged.
+  const int x = Margin, y = Margin - m_scroll;
+  const IconImages& big = icon_figure(index, s.device_span(y, y + kBoxIconSize));
+  s.PaintPicture(*builtin_icon_mask(index), big.mask, x, y, RasterOp::MergePaint);
+  s.PaintPicture(*builtin_icon(index), big.picture, x, y, RasterOp::SrcAnd);
   return true;
 }
 
@@ -918,21 +929,63 @@ void frmBox::rescue_layout() {
 namespace vl {
 
 namespace {
-// An element as the message reads it: the value its box hands back, a check box as its number
-// (0, 1 or 2), an option button as "Wahr" or "Falsch", a text field as its text.
+// An element as the message reads it: what it is and its state, in the user's language, as a
+// screen reader speaks a control ("check box, not checked", "radio button, selected", "text
+// field, Anna"); a password as its bullets, a bar as its percentage. A kind without words of
+// its own reads as its value.
 std::string element_reading(const BoxElement& rec) {
   const ElementKindRow* row = element_kind_row(rec.Kind);
   if (!row || !rec.Control) return {};
-  if (row->reading) return row->reading(*rec.Control);
-  return ElementValue{{}, row->value(*rec.Control)}.as_text();
+  const std::string value = row->reading ? row->reading(*rec.Control)
+                                         : ElementValue{{}, row->value(*rec.Control)}.as_text();
+  const ElementValue::Variant v = row->value(*rec.Control);
+  switch (rec.Kind) {
+    case ElementKind::Check: {
+      const auto* n = std::get_if<std::int32_t>(&v);
+      const Spoken state = !n || *n == 0 ? Spoken::NotChecked
+                           : *n == 1     ? Spoken::Checked
+                                         : Spoken::PartlyChecked;
+      return spoken_element(Spoken::CheckBox, spoken(state));
+    }
+    case ElementKind::Option: {
+      const auto* on = std::get_if<bool>(&v);
+      return spoken_element(Spoken::RadioButton,
+                            spoken(on && *on ? Spoken::Selected : Spoken::NotSelected));
+    }
+    case ElementKind::Text:
+      return spoken_element(Spoken::TextField, value.empty() ? spoken(Spoken::Empty) : value);
+    case ElementKind::Password:
+      return spoken_element(Spoken::PasswordField, value.empty() ? spoken(Spoken::Empty) : value);
+    case ElementKind::Progress: return spoken_element(Spoken::ProgressBar, value);
+    case ElementKind::Slider: return spoken_element(Spoken::Slider, value);
+    default: return value;
+  }
 }
 }  // namespace
+
+host::AccessibleImage frmBox::accessible_image() const {
+  host::AccessibleImage m;
+  const int index = m_own_picture ? 0 : builtin_picture_index(m_icon_id);
+  if (!Activated || (!index && !(m_own_picture && m_image))) return m;
+  constexpr Spoken kNames[] = {Spoken::IconCritical, Spoken::IconQuestion, Spoken::IconExclamation,
+                               Spoken::IconInformation};
+  m.present = true;
+  if (index) m.name = spoken(kNames[index - 1]);
+  m.x = Margin;
+  m.y = Margin - m_scroll;
+  m.width = m.height = kBoxIconSize;
+  return m;
+}
 
 host::AccessibleMessage frmBox::accessible_message() const {
   host::AccessibleMessage m;
   if (!Activated) return m;
   m.present = true;
   m.live = !m_markup.Timers.empty();
+  // A countdown's last ten steps are each told: the seconds left matter then.
+  for (const BoxTimer& c : m_markup.Timers)
+    if (c.step_valid && c.Interval > 0 && c.Step < 0 && c.Value >= 0 && c.Value <= -10 * c.Step)
+      m.final_steps = true;
   std::size_t pos = 0, element = 0, counter = 0;
   while (pos < m_scan.size()) {
     const MarkupItem item = m_scan.next_item(pos);

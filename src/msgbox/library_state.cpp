@@ -28,6 +28,7 @@ bool ElementValue::as_bool() const {
       const auto n = parse_number(s);
       return n && *n != 0.0;
     }
+    bool operator()(const std::vector<std::int32_t>& rows) const { return !rows.empty(); }
   };
   return std::visit(ToBool{}, Value);
 }
@@ -39,6 +40,9 @@ std::string ElementValue::as_text() const {
     std::string operator()(std::int32_t i) const { return std::to_string(i); }
     std::string operator()(double d) const { return format_number(d); }
     std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(const std::vector<std::int32_t>& rows) const {
+      return value_text(vorlane::Value(rows));
+    }
   };
   return std::visit(ToText{}, Value);
 }
@@ -84,7 +88,8 @@ void BoxLibraryState::reset_on_box_load() {
   wipe(PasswordValues);
   ProgressValues.clear();
   SliderValues.clear();
-  PasswordValuesExist = ProgressValuesExist = SliderValuesExist = false;
+  ListValues.clear();
+  PasswordValuesExist = ProgressValuesExist = SliderValuesExist = ListValuesExist = false;
   CheckValues.clear();
   OptionValues.clear();
   TextValues.clear();

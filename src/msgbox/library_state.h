@@ -17,10 +17,14 @@ namespace vl {
 struct ElementValue {
   // Check box and option button values are stored as the control gives them (a whole number
   // or a Boolean), text-field values as text; an entry that no element filled is empty.
-  using Variant = std::variant<std::monostate, bool, std::int32_t, double, std::string>;
+  // A list's chosen rows are an index (a single list, -1 for none) or the ticked rows.
+  using Variant = std::variant<std::monostate, bool, std::int32_t, double, std::string,
+                               std::vector<std::int32_t>>;
 
   std::string Name;
   Variant Value;
+  // A list's or drop-down list's chosen rows as they read (a row's cells joined by ";").
+  std::vector<std::string> Texts;
 
   // Conversions as the value queries make them: True and non-zero numbers are true, a text is
   // true when it reads as a non-zero number, empty is false.
@@ -53,9 +57,11 @@ struct BoxLibraryState {
   std::vector<ElementValue> PasswordValues;
   std::vector<ElementValue> ProgressValues;
   std::vector<ElementValue> SliderValues;
+  std::vector<ElementValue> ListValues;
   bool PasswordValuesExist = false;
   bool ProgressValuesExist = false;
   bool SliderValuesExist = false;
+  bool ListValuesExist = false;
 
   // A box window loads: the value lists are gone and the counts start at 0. BoxResult stays.
   void reset_on_box_load();

@@ -193,6 +193,10 @@ std::vector<std::int32_t> vlMsgInput::GetIndexValues(const std::string& Name) co
   if (auto* i = std::get_if<std::int32_t>(&v); i && *i >= 0) return {*i};
   return {};
 }
+std::vector<std::string> vlMsgInput::GetTextValues(const std::string& Name) const {
+  VL_ON_UI_THREAD("GetTextValues", std::vector<std::string>());
+  return m->control->GetTextValues(Name);
+}
 bool vlMsgInput::SetValue(const std::string& Name, const std::string& Value) {
   VL_ON_UI_THREAD("SetValue", false);
   return m->control->SetValue(Name, Value);

@@ -318,6 +318,15 @@ vorlane::Value vlMsgInputControl::GetValue(const std::string& Name) const {
   return {};
 }
 
+std::vector<std::string> vlMsgInputControl::GetTextValues(const std::string& Name) const {
+  const BoxLibraryState& st = box_state();
+  for (const ElementKindRow& row : element_kind_rows()) {
+    const ElementValue* v = find_element_value(st.*row.values, st.*row.values_exist, Name);
+    if (v) return v->Texts;
+  }
+  return {};
+}
+
 // The box this control shows now, if it is open.
 bool vlMsgInputControl::SetValue(const std::string& Name, const std::string& Value) {
   Trap t{kObject, Kind::UserControl, "SetValue"};

@@ -53,6 +53,7 @@ class vlMsgInputControl : public host::UserControl, public BoxOwner {
   bool GetOptionValue(const std::string& Name) const;
   std::string GetTextValue(const std::string& Name) const;
   vorlane::Value GetValue(const std::string& Name) const;
+  std::vector<std::string> GetTextValues(const std::string& Name) const;
   bool SetValue(const std::string& Name, const std::string& Value);
   void About();
 

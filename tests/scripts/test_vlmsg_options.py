@@ -589,5 +589,29 @@ class PasswordAndProgress(Case):
         self.assertEqual(data["progress"], [])
 
 
+class Lists(Case):
+    TEXT = ("<Obj List Name='l' Value='0' Items='Rot|Grün|Blau'>\n"
+            "<Obj List Name='m' Multi='1' Columns='Datei|Größe' Items='a\\|b;1|c;2|d;3'>")
+
+    def test_keys_choose_rows_and_the_json_carries_rows_and_texts(self):
+        rc, out, err = tool("--events", "jsonl", "--no-sound", "--text", self.TEXT, "--input",
+                            "click list:l; key Down; key Down; click list:m; key Home; key Space; key End; "
+                            "key Space; key Enter")
+        self.assertEqual(rc, 0, err)
+        events, final = split_events(out)
+        self.assertEqual(final["list"], [{"name": "l", "value": 2, "text": "Blau"},
+                                         {"name": "m", "value": [0, 2], "text": ["a|b;1", "d;3"]}])
+        self.assertIn(("change", "list", "m", [0]),
+                      [(e["event"], e.get("kind"), e.get("name"), e.get("value")) for e in events])
+
+    def test_listen_sets_rows_and_text_output_lists_rows_and_texts(self):
+        rc, out, err = tool("--listen", "--no-sound", "--output", "text", "--text", self.TEXT,
+                            stdin=b"set l 1\nset m 0,1\nset l 9\nclose ok\n")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(out.splitlines(),
+                         ["", "l=1", "l.text=Grün", "m=0,1", "m.text=a\\|b;1|c;2"])
+        self.assertIn("9", err, "a row beyond the list was taken without a word")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

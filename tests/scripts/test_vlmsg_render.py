@@ -379,38 +379,72 @@ class Gallery(VlmsgCase):
             self.assertIn(colour, colours, f"the gallery lacks the {what}")
 
 
+def ink_blocks(png, left=0, top=0, right=None, bottom=None):
+    """The 2 x 2 blocks (at even coordinates) of the area that hold a dark pixel (text), and how
+    many of them are not of one colour: none in a picture enlarged pixel for pixel."""
+    right = png.width if right is None else right
+    bottom = png.height if bottom is None else bottom
+    inked = mixed = 0
+    for y in range(top - top % 2, bottom - 1, 2):
+        for x in range(left - left % 2, right - 1, 2):
+            block = {png.at(x + dx, y + dy) for dy in (0, 1) for dx in (0, 1)}
+            if any(sum(c) < 150 for c in block):  # black text, not the blue outline
+                inked += 1
+                mixed += len(block) > 1
+    return inked, mixed
+
+
 class Scale(VlmsgCase):
-    """A picture for a HiDPI screen: each pixel of the scale-1 rendering as a square."""
+    """A picture for a HiDPI screen: the control drawn at the screen's resolution, as large as the
+    scale says. (While scales were whole numbers each pixel was enlarged to a square; these
+    tests asserted that and now assert the sharp drawing instead.)"""
 
-    def assertEnlarged(self, small, big, k, what):
-        self.assertEqual((big.width, big.height), (small.width * k, small.height * k), what)
-        for y in range(big.height):
-            for x in range(big.width):
-                self.assertEqual(big.at(x, y), small.at(x // k, y // k), f"{what}: pixel ({x}, {y})")
+    def assertScaled(self, small, big, k, what):
+        for got, box in ((big.width, small.width), (big.height, small.height)):
+            self.assertLessEqual(abs(got - box * k), 1, f"{what}: {big.width}x{big.height} for "
+                                 f"{small.width}x{small.height} at {k}")
 
-    def test_render_scale_enlarges_every_control(self):
+    def assertSharp(self, png, what, **area):
+        inked, mixed = ink_blocks(png, **area)
+        self.assertGreater(inked, 20, f"{what}: no text")
+        self.assertGreater(mixed, inked / 2, f"{what}: {inked - mixed} of {inked} text blocks are "
+                           "uniform, as in a picture enlarged pixel for pixel")
+
+    def test_render_scale_draws_every_control_at_its_size(self):
         for control in ("button", "check", "option", "text"):
             small = self.render(control, "--focus")
-            for k in (2, 3):
-                self.assertEnlarged(small, self.render(control, "--focus", "--scale", str(k)), k, f"{control} x{k}")
+            for k in ("1.25", "1.5", "2", "3"):
+                self.assertScaled(small, self.render(control, "--focus", "--scale", k), float(k),
+                                  f"{control} x{k}")
+        for control in ("button", "text"):
+            self.assertSharp(self.render(control, "--scale", "2"), f"{control} x2")
 
     def test_vl_scale_is_the_default_and_scale_overrides_it(self):
         small = self.render("button")
+        given = self.render("button", "--scale", "2")
         self.env["VL_SCALE"] = "2"
-        self.assertEnlarged(small, self.render("button"), 2, "VL_SCALE=2")
-        self.assertEnlarged(small, self.render("button", "--scale", "1"), 1, "--scale 1 under VL_SCALE=2")
+        by_env = self.render("button")
+        self.assertEqual((by_env.width, by_env.height), (given.width, given.height), "VL_SCALE=2")
+        self.assertEqual(by_env.rows, given.rows, "VL_SCALE=2 draws as --scale 2 does")
+        one = self.render("button", "--scale", "1")
+        self.assertEqual(one.rows, small.rows, "--scale 1 under VL_SCALE=2")
 
     def test_a_box_rendered_with_vl_scale(self):
         env = dict(self.env, VL_BACKEND="headless")
         env.pop("DISPLAY", None)
-        pictures = []
-        for scale in ("1", "2"):
+        pictures = {}
+        for scale in ("1", "1.5", "2"):
             out = self.path(f"box{scale}.png")
-            res = subprocess.run([VLMSG, "--headless", "--input", "", "--text", "Hallo", "--render", out],
-                                 env=dict(env, VL_SCALE=scale), capture_output=True, text=True, timeout=120)
+            res = subprocess.run([VLMSG, "--headless", "--input", "", "--text", "Hallo Welt, wie geht es?",
+                                  "--render", out], env=dict(env, VL_SCALE=scale), capture_output=True,
+                                 text=True, timeout=120)
             self.assertEqual(res.returncode, 3, res.stderr)  # the empty input leaves the box open
-            pictures.append(Png(out))
-        self.assertEnlarged(pictures[0], pictures[1], 2, "the box with VL_SCALE=2")
+            pictures[scale] = Png(out)
+        for scale in ("1.5", "2"):
+            self.assertScaled(pictures["1"], pictures[scale], float(scale), f"the box with VL_SCALE={scale}")
+        # The title bar's text is left out: the message and the button's caption.
+        two = pictures["2"]
+        self.assertSharp(two, "the box with VL_SCALE=2", top=two.height // 3)
 
 
 class Usage(VlmsgCase):
@@ -452,7 +486,8 @@ class Usage(VlmsgCase):
             (["render", "button", "--frobnicate"], "--frobnicate"),
             (["render", "button", "--scale", "5"], "--scale"),
             (["render", "button", "--scale", "0"], "--scale"),
-            (["render", "check", "--scale", "1.5"], "--scale"),
+            (["render", "check", "--scale", "1.3"], "--scale"),
+            (["render", "check", "--scale", "4.25"], "--scale"),
             (["gallery", "--scale", "zwei"], "--scale"),
             (["gallery"], "--out", False),
             (["gallery", "sheet"], "'sheet'"),

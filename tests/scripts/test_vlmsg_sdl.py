@@ -16,6 +16,7 @@ Runs on a private Xvfb when Xvfb is installed, else on $DISPLAY;
 prints SKIP and passes when neither is there or a tool it needs is missing.
 """
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -56,11 +57,14 @@ def client_layout(layout):
     return {k: v for k, v in layout.items() if k not in WINDOW_FIELDS}
 
 
-def headless_layout(args, render=None):
-    """The layout of the box in client pixels, from the tool run headless with no input."""
+def headless_layout(args, render=None, scale=None):
+    """The layout of the box in client pixels, from the tool run headless with no input (the
+    picture rendered at the display scale given)."""
     env = dict(os.environ, VL_BACKEND="headless")
     env.pop("DISPLAY", None)
     env.pop("VL_SCALE", None)
+    if scale:
+        env["VL_SCALE"] = scale
     extra = ["--render", render] if render else []
     p = subprocess.run([TOOL, "--headless", "--layout", "--input", ""] + extra + args, capture_output=True, env=env,
                        timeout=TIMEOUT)
@@ -129,10 +133,14 @@ class Run:
         self.tmp = tmp
         self.title = "vlmsg-e2e-%d-%d" % (os.getpid(), number)
         self.args = [a.replace("{tmp}", tmp) for a in case.get("args", [])]
-        self.scale = int(case.get("env", {}).get("VL_SCALE", "1"))
+        scale = case.get("env", {}).get("VL_SCALE", "1")
+        self.scale = float(scale)
         self.rendered = os.path.join(tmp, "headless-%d.png" % number)
         # The same title: a box is as wide as its title needs.
         self.layout = headless_layout(["--title", self.title] + self.args, self.rendered)
+        self.rendered_scaled = os.path.join(tmp, "headless-%d-scaled.png" % number)
+        if self.scale != 1:
+            headless_layout(["--title", self.title] + self.args, self.rendered_scaled, scale)
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         env["VL_BACKEND"] = BACKEND
         env.update({k: v.replace("{tmp}", tmp) for k, v in case.get("env", {}).items()})
@@ -148,7 +156,7 @@ class Run:
     def place(self):
         """Reads where the window stands once it has the size of the box's client area (while
         the box composes itself the window has other sizes for a moment); on the screen."""
-        want = (self.layout["client_width"] * self.scale, self.layout["client_height"] * self.scale)
+        want = (self.dev(self.layout["client_width"]), self.dev(self.layout["client_height"]))
         deadline = time.monotonic() + TIMEOUT
         while True:
             self.x, self.y, w, h = geometry(self.wid)
@@ -167,16 +175,21 @@ class Run:
             hits = [b for b in self.layout["buttons"] if target in (b["caption"], b["name"])]
         assert hits, "the box has no %s (layout: %s)" % (target, self.layout)
         r = hits[0]
-        k = self.scale
-        return self.x + r["left"] * k, self.y + r["top"] * k, r["width"] * k, r["height"] * k
+        left, top = self.dev(r["left"]), self.dev(r["top"])
+        return (self.x + left, self.y + top, self.dev(r["left"] + r["width"]) - left,
+                self.dev(r["top"] + r["height"]) - top)
+
+    def dev(self, v):
+        """Where box pixel v starts on the screen: box pixels times the scale, rounded down."""
+        return math.floor(v * self.scale)
 
     def center(self, target):
         x, y, w, h = self.rect(target)
         return x + w // 2, y + h // 2
 
     def client_rgb(self):
-        return sdl.screen_rgb(self.x, self.y, self.layout["client_width"] * self.scale,
-                              self.layout["client_height"] * self.scale)
+        return sdl.screen_rgb(self.x, self.y, self.dev(self.layout["client_width"]),
+                              self.dev(self.layout["client_height"]))
 
     def wait_drawn(self):
         """Waits until the client area shows a picture that no longer changes."""
@@ -244,7 +257,7 @@ def title_bar_close(run):
     """A click on the close button at the right end of the window manager's title bar."""
     left, right, top, bottom = frame_extents(run.wid)
     assert top > 0, "the window has no title bar"
-    width = run.layout["client_width"] * run.scale
+    width = run.dev(run.layout["client_width"])
     sdl.xdo("mousemove", run.x + width + right - 12, run.y - top + 10, "click", 1)
 
 
@@ -265,7 +278,7 @@ def centred(run):
     program learns the size of the window manager's frame only when its window is there, so
     the middle may be off by the frame's width."""
     left, right, top, bottom = frame_extents(run.wid)
-    w, h = run.layout["client_width"] * run.scale, run.layout["client_height"] * run.scale
+    w, h = run.dev(run.layout["client_width"]), run.dev(run.layout["client_height"])
     cx = run.x - left + (w + left + right) / 2.0
     cy = run.y - top + (h + top + bottom) / 2.0
     slack = max(left, right, top, bottom) + 1
@@ -316,27 +329,32 @@ def icon_is_the_box_icon(run):
         "the icon's opaque pixels are nowhere near the box's top left corner"
 
 
-def scaled_pixels(run):
-    """Every pixel of the headless rendering's client area is a square of scale × scale
-    pixels on the screen."""
-    k = run.scale
-    cw, ch = run.layout["client_width"], run.layout["client_height"]
-    size = subprocess.run(["identify", "-format", "%w %h", run.rendered], capture_output=True, text=True,
+def png_size(path):
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
                           check=True).stdout.split()
-    fw, fh = int(size[0]), int(size[1])
-    left = (fw - cw) // 2
-    top = fh - ch - left
-    rendered = sdl.png_rgb(run.rendered)
+    return int(size[0]), int(size[1])
+
+
+def device_pixels(run):
+    """The screen shows the client area of the headless rendering at the same scale pixel for
+    pixel: the box drawn at the screen's resolution, not enlarged."""
+    cw, ch = run.layout["client_width"], run.layout["client_height"]
+    fw, fh = png_size(run.rendered)  # the frame's size in box pixels, from the picture at 1
+    left, top = (fw - cw) // 2, fh - ch - (fw - cw) // 2
+    dw, dh = png_size(run.rendered_scaled)
+    assert (dw, dh) == (run.dev(fw), run.dev(fh)), "the rendering at %s is %dx%d for a box of %dx%d" % (
+        run.scale, dw, dh, fw, fh)
+    rendered = sdl.png_rgb(run.rendered_scaled)
     shot = run.client_rgb()
+    w, h, x0, y0 = run.dev(cw), run.dev(ch), run.dev(left), run.dev(top)
     wrong = 0
-    for y in range(ch * k):
-        for x in range(cw * k):
-            at = ((top + y // k) * fw + left + x // k) * 3
-            got = (y * cw * k + x) * 3
+    for y in range(h):
+        for x in range(w):
+            at = ((y0 + y) * dw + x0 + x) * 3
+            got = (y * w + x) * 3
             if shot[got:got + 3] != rendered[at:at + 3]:
                 wrong += 1
-    assert wrong == 0, "%d of %d screen pixels differ from the rendering enlarged %d times" % (
-        wrong, cw * ch * k * k, k)
+    assert wrong == 0, "%d of %d screen pixels differ from the rendering at scale %s" % (wrong, w * h, run.scale)
 
 
 def stays_open(run):
@@ -496,9 +514,18 @@ CASES = [
     dict(name="with --no-close the title bar's close button is refused; Esc closes it", wm=True,
          args=["--text", "Hallo", "--buttons", "okcancel", "--escape", "second", "--no-close"],
          steps=[title_bar_close, stays_open, key("Escape")], expect=dict(result=CANCEL, button="Abbrechen")),
-    dict(name="at scale 2 every pixel is a 2 x 2 square and clicks land on the right button",
+    dict(name="at scale 2 the screen shows the box drawn at 2 and clicks land on the right button",
          args=["--text", "Hallo", "--buttons", "okcancel"], env={"VL_SCALE": "2"},
-         steps=[scaled_pixels, centred, click("Abbrechen")], expect=dict(result=CANCEL, button="Abbrechen")),
+         steps=[device_pixels, centred, click("Abbrechen")], expect=dict(result=CANCEL, button="Abbrechen")),
+    dict(name="at scale 1.5 the window is 1.5 times the box and a click on the first button presses it",
+         args=["--text", "Hallo", "--buttons", "yesnocancel"], env={"VL_SCALE": "1.5"},
+         steps=[device_pixels, centred, click("Ja")], expect=dict(result=YES, button="Ja")),
+    dict(name="at scale 1.5 a click on the second button presses it",
+         args=["--text", "Hallo", "--buttons", "yesnocancel"], env={"VL_SCALE": "1.5"},
+         steps=[click("Nein")], expect=dict(result=NO, button="Nein")),
+    dict(name="at scale 1.5 a click on the third button presses it",
+         args=["--text", "Hallo", "--buttons", "yesnocancel"], env={"VL_SCALE": "1.5"},
+         steps=[click("Abbrechen")], expect=dict(result=CANCEL, button="Abbrechen")),
 ]
 
 

@@ -109,6 +109,17 @@ CASES = [
     ("progress pulsate ends with the input", ["--progress", "--pulsate", "--auto-close"], [], 0, "50\n"),
     ("progress pulsate Esc", ["--progress", "--pulsate"], ["sleep 0.5", "key Escape"], 1, Open("# busy\n")),
     ("list Esc", ["--list", "--radiolist"] + ROWS3 + ["TRUE", "a", "1"], ["key Escape"], 1),
+    # zenity's cursor starts on the first row unchosen, so its first Down chooses the second
+    # row; the box's list starts with none and its first Down chooses the first.
+    ("list row by keys", ["--list", "--column=Name", "--column=Size", "a", "1", "b", "2", "c", "3"],
+     [{"zenity": ["key Down", "key Return"], "vlmsg": ["key Down", "key Down", "key Return"]}], 0),
+    ("list hidden column printed", ["--list", "--hide-column=2", "--print-column=2", "--column=A",
+                                    "--column=B", "--column=C", "a", "1", "x", "b", "2", "y"],
+     [{"zenity": ["key Down", "key Return"], "vlmsg": ["key Down", "key Down", "key Return"]}], 0),
+    ("check list of cells the tag would read", ["--list", "--checklist", "--separator=+", "--print-column=ALL"] +
+     ROWS3 + ["FALSE", "it's", "1", "TRUE", "a|b;c\\", "2", "TRUE", "x>y'", "3"], [LIST_OK], 0),
+    ("multiple, one row", ["--list", "--multiple", "--column=A", "a", "b"],
+     [{"zenity": ["key Down", "key Return"], "vlmsg": ["key Down", "key space", "key Return"]}], 0),
     ("list timeout", ["--list", "--checklist"] + ROWS3 + ["TRUE", "a", "1", "TRUE", "b", "2", "--timeout=1"],
      ["sleep 3"], 5),
 ]
@@ -207,8 +218,10 @@ def run_on_x(program, args, steps, stdin=""):
     return out.decode("utf-8", "replace"), proc.returncode
 
 
-HEADLESS_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space", "Right": "Right"}
-TMUX_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space", "Right": "Right"}
+HEADLESS_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space", "Right": "Right",
+                 "Down": "Down"}
+TMUX_KEYS = {"Return": "Enter", "Escape": "Escape", "Tab": "Tab", "space": "Space", "Right": "Right",
+             "Down": "Down"}
 
 
 def key_name(name, table, alt):

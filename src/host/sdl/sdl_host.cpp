@@ -10,11 +10,12 @@
 //      (Motif hints, honoured by most window managers; the close stays refused elsewhere), and
 //      a window that would lie exactly on another of the program's windows moves down and right
 //  [x] centring over the parent window, else on the display that holds the pointer
-//  [x] a whole-number scale factor 1 to 4 (VL_SCALE, GDK_SCALE, the X resource Xft.dpi): the
-//      form composes at scale 1 and its pixels are presented enlarged, each one a square of
-//      scale × scale; the library sees a screen of the physical size divided by the scale, and
-//      input is mapped back. On Wayland the compositor enlarges the window for the output's
-//      scale itself, so the factor stays 1 there
+//  [x] a scale factor 1 to 4 in quarters (VL_SCALE, GDK_SCALE, the X resource Xft.dpi): the
+//      form lays out in box pixels and draws at the device scale too (drawing_surface.h), and
+//      its device raster is presented; the library sees a screen of the physical size divided
+//      by the scale, and input is mapped back to the box pixel under the pointer. On Wayland
+//      the compositor enlarges the window for the output's scale itself, so the factor stays 1
+//      there unless VL_SCALE says
 //  [x] the window manager's frame: frame() reports SDL's border sizes (0 without a window
 //      manager), the form's outer position is the frame's, the window's the client area's
 //  [x] caption as window title, updated when it changes; size and position follow the form;
@@ -28,7 +29,10 @@
 //  [x] keys as the platform's virtual key codes (letters, digits, editing keys, arrows, F1 to
 //      F12, the modifiers left and right), auto-repeat of modifiers dropped
 //  [x] typed text through SDL's text input (dead keys, umlauts, input methods); dropped while
-//      Ctrl or Alt is held, since then keys are commands
+//      Ctrl or Alt is held, since then keys are commands. Text input is on only while a text
+//      field has the focus (an input method composes nothing on a button row); its rectangle,
+//      where the method puts its candidates, is the focused field's caret; the text the method
+//      composes shows in the field at the caret, underlined, until it is committed
 //  [x] the title bar's close button: the form's close command (refused when it was removed);
 //      Alt+F4 reaches the host as keys
 //  [x] modal forms: marked modal for their owner; focus on a blocked window raises the modal one
@@ -101,12 +105,12 @@ bool on_wayland() {
 
 // The scale factor of the desktop, for the screen the program starts on. On Wayland the
 // compositor enlarges the window for its output's scale itself: only VL_SCALE counts there.
-int desktop_scale() {
+double desktop_scale() {
   if (on_wayland()) {
     const char* v = vl::host::caller_env("VL_SCALE");
-    return v && *v ? std::max(1, scale_from_environment()) : 1;
+    return v && *v ? std::max(1.0, scale_from_environment()) : 1;
   }
-  if (int s = scale_from_environment()) return s;
+  if (double s = scale_from_environment(); s >= 1) return s;
   if (auto dpi = x11::xft_dpi(x11::display_resources())) return x11::scale_for_dpi(*dpi);
   return 1;
 }
@@ -202,6 +206,9 @@ class SdlHost final : public WindowBackend {
   void sleep(int ms) override;
   void before_wait() override { m_audio.close_when_idle(now_ms()); }
   int longest_sleep() override;
+  void after_present() override { follow_caret(); }
+  void text_focus(bool on) override;
+  void follow_caret();
 
   SdlWindow* window_by_id(Uint32 id);
   void update_frame(SDL_Window* sdl);
@@ -221,6 +228,9 @@ class SdlHost final : public WindowBackend {
   std::vector<SDL_Keycode> m_keys_down;  // held keys, whose repeats SDL makes as it pumps
   bool m_altgr = false;                  // the latest key typed the right Alt key's third level
   bool m_right_alt_sent = false;         // the form was told that right Alt is down (it is Alt)
+  bool m_text_input_on = false;          // turned on for a focused text field
+  bool m_program_text_input = false;     // a program sharing SDL had it on before
+  SDL_Rect m_input_rect{0, 0, 0, 0};     // the text input rectangle last given to SDL
   NativeWait m_native_wait;
   std::uint64_t m_pumped_at = 0;  // when SDL last read the connection
   std::uint64_t m_event_at = 0;   // when SDL last handed over an event
@@ -252,21 +262,20 @@ class SdlHost final : public WindowBackend {
 // ---------------------------------------------------------------- set-up
 
 SdlHost::SdlHost(bool shared) : m_shared(shared) {
-  m_scale = desktop_scale();
+  set_scale(desktop_scale());
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    m_screen_w = mode.w / m_scale;
-    m_screen_h = mode.h / m_scale;
+    m_screen_w = to_box(mode.w);
+    m_screen_h = to_box(mode.h);
   }
   m_desktop = {0, 0, m_screen_w, m_screen_h};
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    m_desktop = {std::min(m_desktop.left, b.x / m_scale), std::min(m_desktop.top, b.y / m_scale),
-                 std::max(m_desktop.right, (b.x + b.w) / m_scale),
-                 std::max(m_desktop.bottom, (b.y + b.h) / m_scale)};
+    m_desktop = {std::min(m_desktop.left, to_box(b.x)), std::min(m_desktop.top, to_box(b.y)),
+                 std::max(m_desktop.right, to_box(b.x + b.w)),
+                 std::max(m_desktop.bottom, to_box(b.y + b.h))};
   }
-  SDL_StartTextInput();
 }
 
 void SdlHost::attach(Host& host) {
@@ -274,8 +283,10 @@ void SdlHost::attach(Host& host) {
   // Until the first mouse event: the pointer where the window system has it now.
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
-  owner().input_mouse_move({x / m_scale, y / m_scale});
-  if (!m_shared) SDL_StartTextInput();  // a program's own choice stays
+  owner().input_mouse_move({to_box(x), to_box(y)});
+  // SDL starts text input with its video on a desktop: off until a text field has the focus.
+  // A program's own choice stays.
+  if (!m_shared) SDL_StopTextInput();
   install_filter();
 }
 
@@ -286,7 +297,10 @@ SdlHost::~SdlHost() {
   void* data = nullptr;
   if (SDL_GetEventFilter(&current, &data) && current == &SdlHost::filter && data == this)
     SDL_SetEventFilter(m_prev_filter, m_prev_filter_data);
-  if (m_shared) return;  // the program's video: it stops it
+  if (m_shared) {  // the program's video: it stops it
+    if (m_text_input_on && !m_program_text_input) SDL_StopTextInput();
+    return;
+  }
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -300,6 +314,7 @@ Uint32 window_id_of(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return e.key.windowID;
     case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_TEXTEDITING_EXT: return e.editExt.windowID;
     case SDL_TEXTINPUT: return e.text.windowID;
     case SDL_MOUSEMOTION: return e.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
@@ -318,6 +333,7 @@ bool is_input(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT:
     case SDL_TEXTINPUT:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -364,9 +380,11 @@ int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
     // reaches the program, which might take it for its own.
     return e->type == SDL_WINDOWEVENT && e->window.event != SDL_WINDOWEVENT_CLOSE ? 1 : 0;
   }
-  // Nobody else reads the queue, or the program's windows are blocked by a modal box.
-  if (!h->m_shared) return 0;
-  if (h->m_blocking.load() && is_input(*e)) return 0;
+  // Nobody else reads the queue, or the program's windows are blocked by a modal box. A long
+  // composition's text is the receiver's to free.
+  const bool dropped = !h->m_shared || (h->m_blocking.load() && is_input(*e));
+  if (dropped && e->type == SDL_TEXTEDITING_EXT) SDL_free(e->editExt.text);
+  if (dropped) return 0;
   if (e->type == SDL_SYSWMEVENT && h->m_syswm_before != SDL_ENABLE)
     return 0;  // turned on for the covers
   return h->m_prev_filter ? h->m_prev_filter(h->m_prev_filter_data, e) : 1;
@@ -392,22 +410,57 @@ std::string SdlHost::primary_get_text() {
 }
 
 Rect SdlHost::centring_area(const Form& f) const {
-  const int s = m_scale;
   void* display = nullptr;  // a window's connection, else a connection of its own for the question
   for (const auto& w : m_windows)
     if (of(*w).sdl && !display) display = native_display_of(of(*w).sdl);
   if (f.native_parent)
     if (auto r = x11::window_rect(display, f.native_parent))
-      return {r->left / s, r->top / s, r->right / s, r->bottom / s};
+      return {to_box(r->left), to_box(r->top), to_box(r->right), to_box(r->bottom)};
   // The display that holds the pointer (the pointer as the library last saw it).
   const Point p = owner().GetCursorPos();
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    const Rect r{b.x / s, b.y / s, (b.x + b.w) / s, (b.y + b.h) / s};
+    const Rect r{to_box(b.x), to_box(b.y), to_box(b.x + b.w), to_box(b.y + b.h)};
     if (r.contains(p.x, p.y)) return r;
   }
   return {0, 0, m_screen_w, m_screen_h};
+}
+
+// ---------------------------------------------------------------- text input
+
+// Text input, and with it the input method, is on while a text field has the focus.
+void SdlHost::text_focus(bool on) {
+  if (on && !m_text_input_on) {
+    m_program_text_input = m_shared && SDL_IsTextInputActive();
+    SDL_StartTextInput();
+    m_text_input_on = true;
+    m_input_rect = {0, 0, 0, 0};
+    follow_caret();
+  } else if (!on && m_text_input_on) {
+    if (!m_program_text_input) SDL_StopTextInput();
+    m_text_input_on = false;
+  }
+}
+
+// The input method places its candidates at the caret of the focused field (window pixels).
+void SdlHost::follow_caret() {
+  if (!m_text_input_on) return;
+  Form* f = owner().modal_form();
+  if (!f) f = owner().active_form();
+  auto* box = f ? dynamic_cast<TextBox*>(f->focused()) : nullptr;
+  if (!box || !window_for(f->hWnd())) return;
+  const Point field = owner().client_origin(*box), client = owner().client_origin(*f);
+  const Rect caret = box->caret_rect();
+  const int left = field.x - client.x + caret.left, top = field.y - client.y + caret.top;
+  const SDL_Rect r{to_device(left), to_device(top),
+                   to_device(left + caret.width()) - to_device(left),
+                   to_device(top + caret.height()) - to_device(top)};
+  if (r.x == m_input_rect.x && r.y == m_input_rect.y && r.w == m_input_rect.w &&
+      r.h == m_input_rect.h)
+    return;
+  m_input_rect = r;
+  SDL_SetTextInputRect(&m_input_rect);
 }
 
 // ---------------------------------------------------------------- windows
@@ -444,9 +497,8 @@ void SdlHost::unmake(Window& window) {
 
 void SdlHost::update_frame(SDL_Window* sdl) {
   int top = 0, left = 0, bottom = 0, right = 0;
-  const int s = m_scale;
   if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0)
-    m_frame = {(left + s - 1) / s, (top + s - 1) / s, (right + s - 1) / s, (bottom + s - 1) / s};
+    m_frame = {to_box(left), to_box(top), to_box(right), to_box(bottom)};
 }
 
 bool SdlHost::make(Window& window, Form& f) {
@@ -457,8 +509,8 @@ bool SdlHost::make(Window& window, Form& f) {
   const char* hint = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
   const std::string program_type = hint ? hint : "";
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  w.sdl = SDL_CreateWindow(w.title.c_str(), origin.x * m_scale, origin.y * m_scale,
-                           w.width * m_scale, w.height * m_scale, SDL_WINDOW_HIDDEN);
+  w.sdl = SDL_CreateWindow(w.title.c_str(), to_device(origin.x), to_device(origin.y),
+                           to_device(w.width), to_device(w.height), SDL_WINDOW_HIDDEN);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, hint ? program_type.c_str() : nullptr);
   if (!w.sdl) return false;
   w.id = SDL_GetWindowID(w.sdl);
@@ -505,7 +557,7 @@ void SdlHost::set_dialog_hints(SdlWindow& w, Form& f) {
 std::vector<Point> SdlHost::other_boxes(Window& w) {
   std::vector<Point> out;
   for (Point p : x11::same_class_corners(native_display_of(of(w).sdl), native_id_of(of(w).sdl)))
-    out.push_back({p.x / m_scale, p.y / m_scale});
+    out.push_back({to_box(p.x), to_box(p.y)});
   return out;
 }
 
@@ -555,9 +607,9 @@ void SdlHost::form_hidden(Form& f) {
 void SdlHost::configure(Window& w, Form& f, bool move, bool resize) {
   if (move) {
     const Point origin = owner().client_origin(f);
-    SDL_SetWindowPosition(of(w).sdl, origin.x * m_scale, origin.y * m_scale);
+    SDL_SetWindowPosition(of(w).sdl, to_device(origin.x), to_device(origin.y));
   }
-  if (resize) SDL_SetWindowSize(of(w).sdl, w.width * m_scale, w.height * m_scale);
+  if (resize) SDL_SetWindowSize(of(w).sdl, to_device(w.width), to_device(w.height));
 }
 
 // The form follows a window the user (or the window manager) moved. SDL's current position
@@ -577,7 +629,7 @@ bool SdlHost::begin_frame(Window& window, Form& f) {
   if (!surface) return false;
   if (const std::uint64_t native = native_id_of(w.sdl); native != w.native)
     window_made_anew(w, f, native);
-  if (surface->w != w.shown.Width() * m_scale || surface->h != w.shown.Height() * m_scale) {
+  if (surface->w != w.shown.Width() || surface->h != w.shown.Height()) {
     w.shown = Picture();
     // An OpenGL-backed window surface draws through a renderer that learns of a new size
     // only from a resize SDL did not start itself: its viewport would stay at the first size.
@@ -589,8 +641,8 @@ bool SdlHost::begin_frame(Window& window, Form& f) {
 void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
   SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
   if (!surface) return;
-  copy_to_surface(pic, box, *surface, m_scale);
-  SDL_Rect r{box.left * m_scale, box.top * m_scale, box.width() * m_scale, box.height() * m_scale};
+  copy_to_surface(pic, box, *surface, 1);
+  SDL_Rect r{box.left, box.top, box.width(), box.height()};
   SDL_UpdateWindowSurfaceRects(of(w).sdl, &r, 1);
 }
 
@@ -600,9 +652,8 @@ void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& 
   if (!surface) return;
   std::vector<SDL_Rect> rects;
   for (const Rect& box : boxes) {
-    copy_to_surface(pic, box, *surface, m_scale);
-    rects.push_back(
-        {box.left * m_scale, box.top * m_scale, box.width() * m_scale, box.height() * m_scale});
+    copy_to_surface(pic, box, *surface, 1);
+    rects.push_back({box.left, box.top, box.width(), box.height()});
   }
   SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
 }
@@ -621,7 +672,7 @@ void SdlHost::frame_sent(Window& window, Form& f) {
 void SdlHost::window_made_anew(SdlWindow& w, Form& f, std::uint64_t native) {
   w.native = native;
   const Point origin = owner().client_origin(f);
-  SDL_SetWindowPosition(w.sdl, origin.x * m_scale, origin.y * m_scale);
+  SDL_SetWindowPosition(w.sdl, to_device(origin.x), to_device(origin.y));
   // The window manager may still put the new window where the old one started and tell
   // SDL so: that move is the manager's, not the user's, and the form does not follow it.
   w.replacing = kReplaceTries;
@@ -716,13 +767,11 @@ void SdlHost::drain_events() {
     handle(batch[i], i + 1 < batch.size() ? &batch[i + 1] : nullptr);
 }
 
-// Screen pixels of the library (the physical ones divided by the scale).
+// Screen pixels of the library: the box pixel of the window's form under the pointer.
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
   SdlWindow* w = window_by_id(window_id);
-  if (!w) return {x / m_scale, y / m_scale};
-  int wx = 0, wy = 0;
-  SDL_GetWindowPosition(w->sdl, &wx, &wy);
-  return {(wx + x) / m_scale, (wy + y) / m_scale};
+  if (!w) return {to_box(x), to_box(y)};
+  return pointer_point(*w, x, y);
 }
 
 void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
@@ -746,6 +795,11 @@ void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
     case SDL_KEYUP: handle_key(e.key, next); break;
     case SDL_TEXTINPUT:
       if (!text_suppressed_by(m_key_mods, m_altgr)) owner().input_text(e.text.text);
+      break;
+    case SDL_TEXTEDITING: owner().input_composition(e.edit.text, e.edit.start); break;
+    case SDL_TEXTEDITING_EXT:
+      owner().input_composition(e.editExt.text ? e.editExt.text : "", e.editExt.start);
+      SDL_free(e.editExt.text);
       break;
     case SDL_WINDOWEVENT: handle_window(e.window); break;
     case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
@@ -796,12 +850,13 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
         f->request_close();  // may destroy the window: w is not used after this
       } else {
         owner().activate(f);
+        owner().input_focus_arrived(*f);
       }
       break;
     case SDL_WINDOWEVENT_MOVED:
       if (w->replacing > 0) {
         const Point origin = owner().client_origin(*f);
-        const int x = origin.x * m_scale, y = origin.y * m_scale;
+        const int x = to_device(origin.x), y = to_device(origin.y);
         if (e.data1 == x && e.data2 == y) w->replacing = 0;
         else if (--w->replacing >= 0) SDL_SetWindowPosition(w->sdl, x, y);
         break;
@@ -906,6 +961,9 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
   // keep the screen saver away.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A composition longer than a short event's 32 bytes arrives whole (pinyin is 3 bytes a
+  // character).
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   choose_video_driver(has_x11, has_wayland);
   if (has_x11) filter_stale_wakeup_errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();

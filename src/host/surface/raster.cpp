@@ -109,6 +109,7 @@ void Surface::resize(int width, int height) {
     m_rows = m_kept_width = m_kept_height = m_kept_rows = 0;
     out_of_memory(width, height);
   }
+  dev_resize();
 }
 
 void Surface::resize_storage(int width, int height) {
@@ -178,18 +179,23 @@ void Surface::Cls() {
       m_kept);  // its memory too: a box sized to the screen once keeps megabytes
   m_kept_width = m_kept_height = m_kept_rows = 0;
   std::fill(m_pixels.begin(), m_pixels.end(), m_back_rgb);
+  dev_clear();
   CurrentX = 0;
   CurrentY = 0;
 }
 
 void Surface::set_pixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  if (device_layer()) dev_fill(device_rect(x, y, x + 1LL, y + 1LL), resolve_color(c));
+  if (!box_layer()) return;
   ensure_rows(y + 1);
   m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = resolve_color(c);
 }
 
 void Surface::fill_rect(const Rect& r, Color c) {
   Color rgb = resolve_color(c);
+  if (device_layer()) dev_fill(device_rect(r.left, r.top, r.right, r.bottom), rgb);
+  if (!box_layer()) return;
   int l = std::max(r.left, 0), t = std::max(r.top, 0);
   int rt = std::min(r.right, m_width), b = std::min(r.bottom, m_height);
   if (l >= rt || t >= b) return;
@@ -206,6 +212,8 @@ void Surface::Line(int x1, int y1, int x2, int y2) { Line(x1, y1, x2, y2, m_fore
 // the steps inside the surface only, so a line of any length costs at most a row or column.
 void Surface::Line(int x1, int y1, int x2, int y2, Color c) {
   Color rgb = resolve_color(c);
+  if (device_layer()) dev_line(x1, y1, x2, y2, rgb);
+  if (!box_layer()) return;
   Wide dx = Wide(x2) - x1, dy = Wide(y2) - y1;
   Wide adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
@@ -253,6 +261,9 @@ float Surface::ScaleX(float value, ScaleUnit from, ScaleUnit to) {
 // ellipses drawn as short lines through points of the ellipse. With 5 × 5 the corner is the
 // single diagonal pixel the look relies on: (l + 1, t + 1) at the top left.
 void Surface::RoundRect(int left, int top, int right, int bottom, int ew, int eh) {
+  if (device_layer()) dev_round_rect(left, top, right, bottom, ew, eh, resolve_color(m_fore));
+  if (!box_layer()) return;
+  OnlyLayers box_only(*this, DrawLayers::Box);  // its lines are the box's shape only
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   Wide w = Wide(right) - left, h = Wide(bottom) - top;
@@ -304,6 +315,13 @@ void Surface::PaintPicture(const Picture& pic, float x, float y, std::optional<f
     h = -h;
   }
   if (w == 0 || h == 0) return;
+  if (device_layer())
+    dev_stretch(x0, y0, w, h, flip_x, flip_y, pic.Width(), pic.Height(), op,
+                [&](long long sx, long long sy, Color& c) {
+                  c = pic.at(int(sx), int(sy));
+                  return true;
+                });
+  if (!box_layer()) return;
   int from_x = std::max(0, -x0), to_x = std::min(w, m_width - x0);
   int from_y = std::max(0, -y0), to_y = std::min(h, m_height - y0);
   if (from_x >= to_x || from_y >= to_y) return;
@@ -334,6 +352,17 @@ void Surface::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, 
   bool flip_x = w < 0, flip_y = h < 0;
   Wide x0 = flip_x ? Wide(x) + w : x, y0 = flip_y ? Wide(y) + h : y;
   Wide aw = flip_x ? -Wide(w) : w, ah = flip_y ? -Wide(h) : h;
+  if (device_layer())
+    dev_stretch(x0, y0, aw, ah, flip_x, flip_y, sw, sh, RasterOp::SrcCopy,
+                [&](long long col, long long srow, Color& c) {
+                  const Wide row = bottom_up ? Wide(sy) + sh - 1 - srow : Wide(sy) + srow;
+                  col += sx;
+                  if (row < 0 || row >= bh || col < 0 || col >= bw) return false;
+                  const std::uint8_t* p = bits + row * stride + col * 3;
+                  c = RGB(p[2], p[1], p[0]);
+                  return true;
+                });
+  if (!box_layer()) return;
   Wide from_x = std::max<Wide>(0, -x0), to_x = std::min<Wide>(aw, m_width - x0);
   Wide from_y = std::max<Wide>(0, -y0), to_y = std::min<Wide>(ah, m_height - y0);
   if (from_x >= to_x || from_y >= to_y) return;
@@ -354,6 +383,8 @@ void Surface::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, 
 }
 
 void Surface::blit(const Surface& src, int x, int y, const Rect* clip) {
+  if (device_layer()) dev_blit(src, x, y, clip);
+  if (!box_layer()) return;
   Wide l = 0, t = 0, r = m_width, b = m_height;
   if (clip) {
     l = std::max<Wide>(l, clip->left);

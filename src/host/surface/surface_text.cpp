@@ -146,9 +146,12 @@ int Surface::line_height_of(const vl::Font& font) const {
 }
 
 void Surface::draw_text(int x, int y, std::string_view utf8, const vl::Font& font, Color c) {
+  const std::u32string text = host::decode_utf8(utf8);
+  if (device_layer()) dev_text(x, y, text, font, resolve_color(c), Rect{0, 0, m_width, m_height});
+  if (!box_layer()) return;
   if (m_rows < m_height) ensure_rows(text_rows(y, 1, line_height_of(font)));
   host::PixelTarget target{m_pixels.data(), m_width, m_rows, Rect{0, 0, m_width, m_rows}};
-  host::render_text(target, x, y, host::decode_utf8(utf8), font, resolve_color(c));
+  host::render_text(target, x, y, text, font, resolve_color(c));
 }
 
 // Prints at the current position; a line break inside the text starts a new line at the
@@ -162,10 +165,16 @@ void Surface::Print(std::string_view utf8) {
       CurrentX = 0;
       CurrentY += static_cast<float>(text_height(font));
     }
-    const int y = to_pixel(CurrentY);
+    const int x = to_pixel(CurrentX), y = to_pixel(CurrentY);
+    if (device_layer())
+      dev_text(x, y, lines[i], font, resolve_color(m_fore), Rect{0, 0, m_width, m_height});
+    if (!box_layer()) {
+      CurrentX += static_cast<float>(host::width_of(font, lines[i]));
+      continue;
+    }
     if (m_rows < m_height) ensure_rows(text_rows(y, 1, line_height_of(font)));
     host::PixelTarget target{m_pixels.data(), m_width, m_rows, Rect{0, 0, m_width, m_rows}};
-    int w = host::render_text(target, to_pixel(CurrentX), y, lines[i], font, resolve_color(m_fore));
+    int w = host::render_text(target, x, y, lines[i], font, resolve_color(m_fore));
     CurrentX += static_cast<float>(w);
   }
 }
@@ -209,24 +218,42 @@ int Surface::DrawTextA(std::string_view utf8, Rect& rc, unsigned flags) {
   Rect clip{std::max(rc.left, 0), std::max(rc.top, 0), std::min(rc.right, m_width),
             std::min(rc.bottom, m_height)};
   if (clip.left >= clip.right || clip.top >= clip.bottom) return height;
+  // Integer halving as the platform centres: a line wider than the rectangle sticks out on
+  // both sides.
+  auto line_x = [&](const LaidLine& l) {
+    return clamp_int((flags & DT_CENTER)       ? rc.left + (rc_width - l.width) / 2
+                     : (flags & DT_RIGHT_FLAG) ? Wide(rc.right) - l.width
+                                               : rc.left);
+  };
+  Color color = resolve_color(m_fore);
+  if (device_layer()) {
+    std::u32string_view all(text.chars);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const LaidLine& l = lines[i];
+      const Wide y = Wide(rc.top) + Wide(i) * line_height;
+      if (y >= clip.bottom) break;
+      if (y + line_height <= clip.top) continue;
+      const int x = line_x(l);
+      dev_text(x, int(y), all.substr(l.begin, l.end - l.begin), font, color, clip);
+      for (size_t k = l.begin; k < l.end; ++k)
+        if (text.underlined[k])
+          dev_underline(x + host::width_of(font, all.substr(l.begin, k - l.begin)), int(y),
+                        host::advance_of(font, all[k]), font, color, clip);
+    }
+  }
+  if (!box_layer()) return height;
   ensure_rows(std::min(
       clip.bottom,
       text_rows(rc.top, static_cast<int>(std::min<size_t>(lines.size(), INT_MAX)), line_height)));
   clip.bottom = std::min(clip.bottom, m_rows);
   if (clip.top >= clip.bottom) return height;
   host::PixelTarget target{m_pixels.data(), m_width, m_rows, clip};
-  Color color = resolve_color(m_fore);
   for (size_t i = 0; i < lines.size(); ++i) {
     const LaidLine& l = lines[i];
     Wide y = Wide(rc.top) + Wide(i) * line_height;
     if (y >= clip.bottom) break;
     if (y + line_height <= clip.top) continue;
-    // Integer halving as the platform centres: a line wider than the rectangle sticks out
-    // on both sides.
-    Wide x = (flags & DT_CENTER)       ? rc.left + (rc_width - l.width) / 2
-             : (flags & DT_RIGHT_FLAG) ? Wide(rc.right) - l.width
-                                       : rc.left;
-    draw_line(target, clamp_int(x), static_cast<int>(y), text, l, font, color);
+    draw_line(target, line_x(l), static_cast<int>(y), text, l, font, color);
   }
   return height;
 }

@@ -146,6 +146,7 @@ class Painter {
       case CellItem::Kind::ScrollMark: scroll_mark(item); break;
       case CellItem::Kind::Progress: progress(item); break;
       case CellItem::Kind::Slider: slider(item, focus | dim); break;
+      case CellItem::Kind::List: list(item, dim); break;
     }
     return 0;
   }
@@ -198,6 +199,55 @@ class Painter {
     put(row, col + 1 + inner, L']', attrs, m_ground);
     for (int i = 0; i < text; ++i)
       put(row, col + 3 + inner + i, wchar_t(sl.text[std::size_t(i)]), look::Normal, m_ground);
+  }
+
+  // A frame `rows` high around the rows in view, the header under its top edge; the marked
+  // row reversed while the list has the focus (underlined without it), a scroll column at the
+  // right edge when the rows do not all fit.
+  void list(const CellItem& l, unsigned dim) {
+    const int top = m_top + 1 + l.y, left = m_left + 1 + l.x;
+    const int w = std::max(2, l.width), h = std::max(2, l.rows);
+    const int pair = m_palette.pair(m_box.fore, kFieldGround);
+    const auto edge = [&](int row, int col, Edge e) {
+      if (on_canvas(row, col)) m_canvas.edge(row, col, e, m_frame);
+    };
+    for (int c = 1; c < w - 1; ++c) {
+      edge(top, left + c, Edge::Horizontal);
+      edge(top + h - 1, left + c, Edge::Horizontal);
+    }
+    for (int r = 1; r < h - 1; ++r) {
+      edge(top + r, left, Edge::Vertical);
+      edge(top + r, left + w - 1, Edge::Vertical);
+    }
+    edge(top, left, Edge::TopLeft);
+    edge(top, left + w - 1, Edge::TopRight);
+    edge(top + h - 1, left, Edge::BottomLeft);
+    edge(top + h - 1, left + w - 1, Edge::BottomRight);
+    const int inner = w - 2 - (l.thumb_rows > 0 ? 1 : 0);
+    const int first_row = l.header ? 1 : 0;
+    for (int i = 0; i + 1 < h - 1; ++i) {
+      const std::size_t at = std::size_t(i);
+      const bool marked = !(l.header && i == 0) && i - first_row == l.caret;
+      const unsigned attrs = (l.header && i == 0 ? look::Bold : look::Normal) |
+                             (marked ? (l.focused ? look::Reverse : look::Underline) : 0) | dim;
+      int col = 0;
+      if (at < l.lines.size())
+        for (char32_t c : l.lines[at]) {
+          const int cw = cell_width(c);
+          if (cw <= 0) continue;
+          if (col + cw > inner) break;
+          put(top + 1 + i, left + 1 + col, wchar_t(c), attrs, pair);
+          col += cw;
+        }
+      for (; col < inner; ++col) put(top + 1 + i, left + 1 + col, L' ', attrs, pair);
+    }
+    if (l.thumb_rows <= 0) return;
+    const int rows = h - 2 - first_row;
+    for (int r = 0; r < rows; ++r) {
+      const bool thumb = r >= l.thumb_top && r < l.thumb_top + l.thumb_rows;
+      const wchar_t c = thumb ? (m_unicode ? L'\u2588' : L'#') : (m_unicode ? L'\u2591' : L'|');
+      put(top + 1 + first_row + r, left + w - 2, c, look::Normal, m_frame);
+    }
   }
 
   void button(const CellItem& b) {

@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -243,11 +245,10 @@ bool wm_class_is(std::string_view property, std::string_view class_name) {
   return cls == class_name;
 }
 
-int scale_for_dpi(double dpi) {
-  if (dpi >= 336) return 4;
-  if (dpi >= 240) return 3;
-  if (dpi >= 144) return 2;
-  return 1;
+double scale_for_dpi(double dpi) {
+  constexpr double kBaseDpi = 96, kQuarters = 4, kLargest = 4;
+  if (!std::isfinite(dpi) || dpi <= kBaseDpi) return 1;
+  return std::min(kLargest, std::round(dpi / kBaseDpi * kQuarters) / kQuarters);
 }
 
 std::optional<double> xft_dpi(std::string_view resources) {

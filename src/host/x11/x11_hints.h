@@ -53,9 +53,9 @@ std::vector<Point> same_class_corners(void* display, std::uint64_t window);
 // `class_name`; the instance name does not count.
 bool wm_class_is(std::string_view property, std::string_view class_name);
 
-// The whole-number scale factor for a resolution in dots per inch: 96 is 1, 144 and up 2,
-// 240 up 3, 336 up 4.
-int scale_for_dpi(double dpi);
+// The scale factor for a resolution in dots per inch: dpi / 96 to the nearest quarter, from 1
+// to 4 (120 is 1.25, 144 is 1.5, 168 is 1.75, 192 is 2).
+double scale_for_dpi(double dpi);
 
 // The value of `Xft.dpi` in a resource string (the root window's RESOURCE_MANAGER); nothing
 // when it is not there.

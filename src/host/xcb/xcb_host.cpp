@@ -29,7 +29,9 @@
 //      text with other characters is refused in that form
 //  [x] real clock; the loop sleeps in poll on the connection until input or the next due
 //      timer (timers on the platform's 16 ms tick); the connection is the event descriptor's
-//  [x] a whole-number display scale: pixels presented enlarged, input mapped back
+//  [x] a display scale of 1 to 4 in quarters (VL_SCALE, GDK_SCALE, Xft.dpi): the form draws at
+//      the device scale (drawing_surface.h), its device raster goes to the window, the pointer
+//      maps back to the box pixel under it
 //  [x] sound through SDL's audio, loaded on a thread of its own with the first sound
 //  [x] mouse wheel (buttons 4 and 5)
 //  [ ] double clicks as such, cursor shapes, minimising, INCR transfers of
@@ -126,8 +128,8 @@ class XcbHost final : public WindowBackend {
   const char* name() const override { return "xcb"; }
   void attach(Host& host) override;
   std::uint64_t now_ms() const override;
-  int screen_width() const override { return m_screen->width_in_pixels / m_scale; }
-  int screen_height() const override { return m_screen->height_in_pixels / m_scale; }
+  int screen_width() const override { return to_box(m_screen->width_in_pixels); }
+  int screen_height() const override { return to_box(m_screen->height_in_pixels); }
   Rect centring_area(const Form& f) const override;
   Rect work_area() const override;
   void clipboard_clear() override { clipboard_set_text(""); }
@@ -180,7 +182,9 @@ class XcbHost final : public WindowBackend {
   void set_hints(XcbWindow& w, Form& f);
   void activate_window(xcb_window_t id);
   // Where the window's frame goes: the form's outer corner in physical pixels.
-  Point physical_outer(const Window& w) const { return {w.outer.x * m_scale, w.outer.y * m_scale}; }
+  Point physical_outer(const Window& w) const {
+    return {to_device(w.outer.x), to_device(w.outer.y)};
+  }
 
   xcb_generic_event_t* next_event();
   void handle(xcb_generic_event_t* e);
@@ -195,6 +199,7 @@ class XcbHost final : public WindowBackend {
   void adopt_client_position(xcb_window_t id);
   void handle_property(const xcb_property_notify_event_t& e);
   void handle_focus(xcb_window_t id);
+  bool screen_reader_claims(const xcb_key_press_event_t& e, xkb_keysym_t sym, bool down);
   void handle_expose(const xcb_expose_event_t& e);
   void cover_parent(XcbWindow& w, xcb_window_t parent);
   bool covered_input(xcb_window_t id);
@@ -204,7 +209,7 @@ class XcbHost final : public WindowBackend {
   void answer_selection(const xcb_selection_request_event_t& e);
   std::string selection_text(xcb_atom_t selection);
   void update_keymap();
-  Point to_logical(int x, int y) const { return {x / m_scale, y / m_scale}; }
+  Point to_logical(int x, int y) const { return {to_box(x), to_box(y)}; }
 
   xcb_connection_t* m_c;
   xcb_screen_t* m_screen;
@@ -236,6 +241,7 @@ class XcbHost final : public WindowBackend {
   bool m_im_tried = false;
   bool m_im_replay = false;  // a key the input method passed back
   bool m_keys_down[256] = {};
+  bool m_claimed[256] = {};  // keys whose press a screen reader claimed
   std::pair<xkb_keysym_t, xkb_keysym_t> m_core_syms[256] =
       {};  // from the latest core mapping changes
   bool m_keymap_stale = false;
@@ -262,8 +268,8 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
   if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(c, res_cookie, nullptr)})
     resources.assign(static_cast<const char*>(xcb_get_property_value(r.p)),
                      std::size_t(xcb_get_property_value_length(r.p)));
-  m_scale = scale_from_environment();
-  if (!m_scale) m_scale = x11::scale_for_dpi(x11::xft_dpi(resources).value_or(96));
+  const double scale = scale_from_environment();
+  set_scale(scale >= 1 ? scale : x11::scale_for_dpi(x11::xft_dpi(resources).value_or(96)));
   m_desktop = {0, 0, screen_width(), screen_height()};
 
   // The screen's own visual: true colour of 24 or 32 bits a pixel.
@@ -427,7 +433,7 @@ void XcbHost::follow_caret() {
   if (!box || !window_for(f->hWnd())) return;
   const Point field = owner().client_origin(*box), client = owner().client_origin(*f);
   const Point caret = box->caret_point();
-  m_im->spot((field.x - client.x + caret.x) * m_scale, (field.y - client.y + caret.y) * m_scale);
+  m_im->spot(to_device(field.x - client.x + caret.x), to_device(field.y - client.y + caret.y));
 }
 
 // ---------------------------------------------------------------- windows
@@ -469,8 +475,8 @@ bool XcbHost::make(Window& window, Form& f) {
           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE |
           XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w.id, m_screen->root, std::int16_t(at.x),
-                    std::int16_t(at.y), std::uint16_t(w.width * m_scale),
-                    std::uint16_t(w.height * m_scale), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    std::int16_t(at.y), std::uint16_t(to_device(w.width)),
+                    std::uint16_t(to_device(w.height)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     m_screen->root_visual,
                     XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
   set_title(w);
@@ -503,7 +509,7 @@ void XcbHost::set_hints(XcbWindow& w, Form& f) {
   xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                       std::uint32_t(m_class.size()), m_class.data());
   // WM_NORMAL_HINTS: flags, 4 obsolete fields, min, max, increments, aspects, base, gravity.
-  const auto pw = std::uint32_t(w.width * m_scale), ph = std::uint32_t(w.height * m_scale);
+  const auto pw = std::uint32_t(to_device(w.width)), ph = std::uint32_t(to_device(w.height));
   const std::uint32_t size[18] = {
       kHintUSPosition | kHintPPosition | kHintPSize | kHintPMinSize | kHintPMaxSize,
       std::uint32_t(physical_outer(w).x),
@@ -598,10 +604,9 @@ std::optional<Rect> XcbHost::outer_rect(xcb_window_t id) const {
 }
 
 Rect XcbHost::centring_area(const Form& f) const {
-  const int s = m_scale;
   if (f.native_parent)
     if (auto r = outer_rect(xcb_window_t(f.native_parent)))
-      return {r->left / s, r->top / s, r->right / s, r->bottom / s};
+      return {to_box(r->left), to_box(r->top), to_box(r->right), to_box(r->bottom)};
   return {0, 0, screen_width(), screen_height()};
 }
 
@@ -616,8 +621,7 @@ Rect XcbHost::work_area() const {
   Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(m_c, cookie, nullptr)};
   if (!r || r->format != 32 || xcb_get_property_value_length(r.p) < 16) return screen;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.p));
-  const int s = m_scale;
-  const Rect area{int(v[0]) / s, int(v[1]) / s, int(v[0] + v[2]) / s, int(v[1] + v[3]) / s};
+  const Rect area{to_box(v[0]), to_box(v[1]), to_box(v[0] + v[2]), to_box(v[1] + v[3])};
   if (area.width() <= 0 || area.height() <= 0) return screen;
   return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, screen.right),
           std::min(area.bottom, screen.bottom)};
@@ -658,7 +662,7 @@ std::vector<Point> XcbHost::other_boxes(Window& /*w*/) {
   }
   std::vector<Point> out;
   for (xcb_window_t id : boxes)
-    if (auto r = outer_rect(id)) out.push_back({r->left / m_scale, r->top / m_scale});
+    if (auto r = outer_rect(id)) out.push_back({to_box(r->left), to_box(r->top)});
   return out;
 }
 
@@ -692,8 +696,8 @@ void XcbHost::configure(Window& window, Form& f, bool move, bool resize) {
   }
   if (resize) {
     mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-    values[n++] = std::uint32_t(w.width * m_scale);
-    values[n++] = std::uint32_t(w.height * m_scale);
+    values[n++] = std::uint32_t(to_device(w.width));
+    values[n++] = std::uint32_t(to_device(w.height));
   }
   // The fixed size follows, and before the mapping the place asked for too.
   if (resize || !w.mapped) set_hints(w, f);
@@ -702,18 +706,17 @@ void XcbHost::configure(Window& window, Form& f, bool move, bool resize) {
 
 // ---------------------------------------------------------------- presenting
 
-// The rectangle's pixels (&H00BBGGRR) in the screen's format, enlarged by the scale, in as few
+// The rectangle's pixels (&H00BBGGRR, device pixels) in the screen's format, in as few
 // PutImage requests as the server's request size allows.
 void XcbHost::put_pixels(Window& window, const Picture& pic, const Rect& box) {
   XcbWindow& w = of(window);
-  const int s = m_scale;
   const int left = std::max(0, box.left), top = std::max(0, box.top);
   const int right = std::min(box.right, pic.Width()), bottom = std::min(box.bottom, pic.Height());
   if (right <= left || bottom <= top) return;
-  const int width = (right - left) * s;
+  const int width = right - left;
   // A frame that fits into a plain request does without the big-requests extension, whose
   // setting up costs two round trips.
-  const std::size_t bytes = std::size_t(width) * std::size_t((bottom - top) * s) * 4;
+  const std::size_t bytes = std::size_t(width) * std::size_t(bottom - top) * 4;
   const std::size_t plain = std::size_t(xcb_get_setup(m_c)->maximum_request_length) * 4 - 64;
   const std::size_t max_bytes =
       bytes <= plain ? plain : std::size_t(xcb_get_maximum_request_length(m_c)) * 4 - 64;
@@ -721,14 +724,13 @@ void XcbHost::put_pixels(Window& window, const Picture& pic, const Rect& box) {
                                  right == pic.Width() && bottom == pic.Height();
   const int rows_per_request = std::max(1, int(max_bytes / (std::size_t(width) * 4)));
   std::vector<std::uint32_t> row_buf;
-  for (int y0 = top * s; y0 < bottom * s; y0 += rows_per_request) {
-    const int rows = std::min(rows_per_request, bottom * s - y0);
+  for (int y0 = top; y0 < bottom; y0 += rows_per_request) {
+    const int rows = std::min(rows_per_request, bottom - y0);
     row_buf.resize(std::size_t(width) * std::size_t(rows));
     for (int r = 0; r < rows; ++r) {
-      const int py = (y0 + r) / s;
       std::uint32_t* out = row_buf.data() + std::size_t(r) * std::size_t(width);
       for (int x = 0; x < width; ++x) {
-        const Color c = pic.at(left + x / s, py);
+        const Color c = pic.at(left + x, y0 + r);
         out[x] = (std::uint32_t(red_of(c)) << m_red_shift) |
                  (std::uint32_t(green_of(c)) << m_green_shift) |
                  (std::uint32_t(blue_of(c)) << m_blue_shift);
@@ -736,9 +738,9 @@ void XcbHost::put_pixels(Window& window, const Picture& pic, const Rect& box) {
     }
     const xcb_void_cookie_t put = xcb_put_image(
         m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, w.id, m_gc, std::uint16_t(width), std::uint16_t(rows),
-        std::int16_t(left * s), std::int16_t(y0), 0, m_screen->root_depth,
+        std::int16_t(left), std::int16_t(y0), 0, m_screen->root_depth,
         std::uint32_t(row_buf.size() * 4), reinterpret_cast<const std::uint8_t*>(row_buf.data()));
-    if (whole_first_frame && y0 == top * s && !w.first_frame_request)
+    if (whole_first_frame && y0 == top && !w.first_frame_request)
       w.first_frame_request = put.sequence;
   }
 }
@@ -799,25 +801,27 @@ void XcbHost::handle(xcb_generic_event_t* e) {
       // The wheel comes as presses of buttons 4 (up) and 5 (down), one a notch.
       if ((b->detail == 4 || b->detail == 5) && window_by_id(b->event)) {
         if (type == XCB_BUTTON_PRESS) {
-          owner().input_mouse_move(to_logical(b->root_x, b->root_y));
+          owner().input_mouse_move(pointer_point(*window_by_id(b->event), b->event_x, b->event_y));
           owner().input_wheel(b->detail == 4 ? 1 : -1);
         }
         break;
       }
       if (int button = mouse_button_of(b->detail); button && window_by_id(b->event))
         owner().input_mouse_button(button, type == XCB_BUTTON_PRESS,
-                                   to_logical(b->root_x, b->root_y));
+                                   pointer_point(*window_by_id(b->event), b->event_x, b->event_y));
       break;
     }
     case XCB_MOTION_NOTIFY: {
       auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
-      if (window_by_id(m->event)) owner().input_mouse_move(to_logical(m->root_x, m->root_y));
+      if (XcbWindow* w = window_by_id(m->event))
+        owner().input_mouse_move(pointer_point(*w, m->event_x, m->event_y));
       break;
     }
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY: {  // the pointer's last place in the window, or its first outside
       auto* c = reinterpret_cast<xcb_enter_notify_event_t*>(e);
-      if (window_by_id(c->event)) owner().input_mouse_move(to_logical(c->root_x, c->root_y));
+      if (XcbWindow* w = window_by_id(c->event))
+        owner().input_mouse_move(pointer_point(*w, c->event_x, c->event_y));
       break;
     }
     case XCB_EXPOSE: handle_expose(*reinterpret_cast<xcb_expose_event_t*>(e)); break;
@@ -878,7 +882,6 @@ void XcbHost::handle(xcb_generic_event_t* e) {
 void XcbHost::handle_expose(const xcb_expose_event_t& e) {
   XcbWindow* w = window_by_id(e.window);
   if (!w) return;
-  const int s = m_scale;
   // Without a window manager the window is mapped before the first frame's requests are read,
   // so the frame lies on the screen already: the first expose sends it no second time. Under
   // one the frame went to a window not yet shown, was lost, and the expose brings it.
@@ -892,8 +895,7 @@ void XcbHost::handle_expose(const xcb_expose_event_t& e) {
   if (painted) {
     // the frame is there; the icon and a held sound follow as after any first exposure
   } else if (w->shown.Width() > 0) {
-    put_pixels(*w, w->shown,
-               {e.x / s, e.y / s, (e.x + e.width + s - 1) / s, (e.y + e.height + s - 1) / s});
+    put_pixels(*w, w->shown, {e.x, e.y, e.x + e.width, e.y + e.height});
   } else {
     w->dirty = true;
   }
@@ -936,6 +938,7 @@ void XcbHost::handle_focus(xcb_window_t id) {
     return;
   }
   owner().activate(f);
+  owner().input_focus_arrived(*f);
 }
 
 // Programs that type characters the layout lacks (xdotool, on-screen keyboards) map them to a
@@ -986,6 +989,7 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
   const bool repeat = down && m_keys_down[code & 0xff];
   m_keys_down[code & 0xff] = down;
   if (repeat && is_modifier_keysym(base)) return;
+  if (screen_reader_claims(e, sym, down)) return;
   if (int vkey = virtual_key_of_keysym(base)) owner().input_key(vkey, down);
   if (!down) return;
   const bool command =
@@ -1013,6 +1017,34 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
   }
   if (!is_typed_text(text)) return;
   owner().input_text(text);
+}
+
+// A screen reader hears every key first; the release of a key it claimed is its own too.
+bool XcbHost::screen_reader_claims(const xcb_key_press_event_t& e, xkb_keysym_t sym, bool down) {
+  if (!owner().accessibility()) return false;
+  AccessibleKey key;
+  key.press = down;
+  key.keysym = sym;
+  key.keycode = e.detail;
+  key.modifiers = e.state;
+  key.time_ms = e.time;
+  // What the key types when that is a visible character (or a control character, with Ctrl
+  // held); else its name ("Tab", "BackSpace", "space"), as the desktop's toolkit tells keys.
+  char text[64] = {};
+  xkb_state_key_get_utf8(m_state, e.detail, text, sizeof text);
+  const auto first = static_cast<unsigned char>(text[0]);
+  if ((first > ' ' && first != 0x7f) || (first && (e.state & XCB_MOD_MASK_CONTROL))) {
+    key.text = text;
+  } else {
+    char name[64] = {};
+    xkb_keysym_get_name(sym, name, sizeof name);
+    key.text = name;
+  }
+  bool& claimed = m_claimed[e.detail & 0xff];
+  const bool was_claimed = claimed;
+  const bool now = owner().screen_reader_key(key);
+  claimed = down && now;
+  return now || (!down && was_claimed);
 }
 
 void XcbHost::handle_client_message(const xcb_client_message_event_t& e) {
@@ -1059,7 +1091,7 @@ void XcbHost::handle_property(const xcb_property_notify_event_t& e) {
       m_c, xcb_get_property(m_c, 0, e.window, e.atom, XCB_ATOM_CARDINAL, 0, 4), nullptr)};
   if (!r || xcb_get_property_value_length(r.p) != 16) return;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.p));
-  m_frame = {int(v[0]) / m_scale, int(v[2]) / m_scale, int(v[1]) / m_scale, int(v[3]) / m_scale};
+  m_frame = {to_box(v[0]), to_box(v[2]), to_box(v[1]), to_box(v[3])};
   adopt_client_position(e.window);
 }
 
