@@ -89,6 +89,9 @@ class Widget {
   const Surface& surface() const { return m_surface; }
   // Marks the widget as changed so the back end presents it again.
   void invalidate();
+  // The same for some rectangles of the widget only (its own pixels): what lies outside them
+  // is as it was presented.
+  void invalidate_areas(const std::vector<Rect>& areas);
 
   // --- Calls and properties by name; each raises error 438 when the name is unknown. ---
   virtual Variant call(std::string_view method, const std::vector<Variant>& args);
