@@ -24,5 +24,12 @@ for scheme in blue silver olive; do
     --render "docs/elements-$scheme.png" --input "key Enter" >/dev/null
 done
 
+# One box with every element, drawn for screens of scale 1, 1.5 and 2.
+for scale in 1 1.5 2; do
+  VL_SCALE=$scale "$V" --headless --title "Einstellungen" --buttons okcancel --icon information --no-sound \
+    --text $'Name: <Obj Text Name=\'name\' Value=\'Jürgen\' Width=\'120\' Height=\'0\' Align=\'0\'>\nPIN: <Obj Password Name=\'pin\' Value=\'4711\' Width=\'120\'>\n<Obj Check Name=\'auto\' Value=\'1\'> automatisch  <Obj Option Name=\'lan\' Value=\'1\'> LAN  <Obj Option Name=\'wlan\' Value=\'0\'> WLAN\nKopiert: <Obj Progress Name=\'p\' Value=\'45\' Width=\'140\'>\nTempo: <Obj Slider Name=\'s\' Value=\'70\' Width=\'150\'>' \
+    --render "docs/hidpi-$scale.png" --input "key Enter" >/dev/null
+done
+
 "$V" gallery --out docs/gallery.png
-echo "doc-pictures: docs/example-save.png, example-countdown.png, example-login.png, elements-*.png, gallery.png"
+echo "doc-pictures: docs/example-save.png, example-countdown.png, example-login.png, elements-*.png, hidpi-*.png, gallery.png"

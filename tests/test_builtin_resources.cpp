@@ -2,6 +2,7 @@
 // icons with their masks, the design-time symbol and the markup page's button symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "host/failure.h"
 #include "msgbox/builtin_icons.h"
 #include "msgbox/builtin_sounds.h"
+#include "msgbox/icon_figures.h"
 
 using namespace vl;
 
@@ -273,3 +275,30 @@ TEST(ChooseSymbols, SizesOfTheFourButtonPictures) {
   EXPECT_THROW(choose_symbol(4), Failure);
   EXPECT_THROW(choose_symbol(-1), Failure);
 }
+
+namespace {
+
+// The icons drawn from their shapes: at 32 pixels the table, at a device scale's size the
+// same figure with as much area and white wherever its mask is.
+TEST(IconFigures, AtThirtyTwoTheyAreTheTableAndLargerTheyKeepToTheirMasks) {
+  for (int i = kIconCritical; i <= kIconInformation; ++i) {
+    SCOPED_TRACE(i);
+    const IconImages small = draw_icon_figure(i, kIconSize);
+    EXPECT_EQ(small.picture.pixels(), builtin_icon(i)->pixels());
+    EXPECT_EQ(small.mask.pixels(), builtin_icon_mask(i)->pixels());
+    auto area = [](const Picture& mask) {
+      return std::count(mask.pixels().begin(), mask.pixels().end(), Color(0));
+    };
+    for (int size : {40, 48, 64}) {
+      const IconImages& big = icon_figure(i, size);
+      ASSERT_EQ(big.picture.Width(), size);
+      const double want = double(area(small.mask)) * size * size / (kIconSize * kIconSize);
+      EXPECT_NEAR(double(area(big.mask)), want, want * 0.05) << size;
+      for (std::size_t k = 0; k < big.mask.pixels().size(); ++k)
+        ASSERT_TRUE(big.mask.pixels()[k] == 0 || big.picture.pixels()[k] == 0xFFFFFF) << k;
+    }
+  }
+  EXPECT_THROW(draw_icon_figure(5, 32), Failure);
+}
+
+}  // namespace

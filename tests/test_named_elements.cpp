@@ -59,7 +59,9 @@ TEST_F(NamedElements, APasswordTypedIsReadBackByNameButShowsOnlyBullets) {
   EXPECT_EQ(result, cMIOK);
   EXPECT_EQ(ctl->GetValue("pin"), Value(std::string("geheim")));
   EXPECT_EQ(shown_to_reader, "●●●●●●") << "a screen reader is told the secret";
-  EXPECT_EQ(message_read, "PIN: ●●●●●●");
+  EXPECT_EQ(message_read.find("geheim"), std::string::npos) << "the message tells the secret";
+  EXPECT_TRUE(message_read.starts_with("PIN: ") && message_read.ends_with(", ●●●●●●"))
+      << "the message reads the password field as its bullets: " << message_read;
   EXPECT_EQ(h->clipboard_get_text(), "vorher") << "Ctrl+C copied the secret to the clipboard";
   EXPECT_EQ(ctl->GetTextValue("pin"), "") << "a password is no text field's value";
 }
@@ -297,6 +299,22 @@ TEST_F(SliderBox, KeysAndADragSetTheValueThatTheBoxHandsBack) {
   EXPECT_EQ(info.role, host::AccessibleRole::Slider);
   EXPECT_TRUE(info.has_value);
   EXPECT_EQ(info.max_value, 50);
+}
+
+TEST_F(SliderBox, TheWheelOverTheSliderMovesItAStepANotch) {
+  double after_up = -1;
+  then([&](frmBox& b) {
+    auto* sl = dynamic_cast<ctlSlider*>(control(b, "s"));
+    ASSERT_NE(sl, nullptr);
+    h->move_to(*sl, {20, 11});
+    h->wheel(3);
+    after_up = sl->Value();
+    h->wheel(-1);
+    h->key(host::vk::Return);
+  });
+  ctl->Show({.sText = "<Obj Slider Name='s' Value='20' Min='0' Max='50' Step='2'>"});
+  EXPECT_EQ(after_up, 26) << "three notches up did not move three steps";
+  EXPECT_EQ(ctl->GetValue("s"), Value(24.0));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "host/system/utf8.h"
 #include "msgbox/bas_msg_input.h"
 #include "msgbox/builtin_icons.h"
+#include "msgbox/icon_figures.h"
 #include "msgbox/library_state.h"
+#include "msgbox/spoken_words.h"
 #include "services/error_handler.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
@@ -23,6 +25,8 @@ namespace vl {
 
 namespace {
 constexpr std::string_view kObject = "frmBox";
+// How far a counter's glyphs may reach past its cleared rectangle (overhangs, smoothing).
+constexpr int kRunSlack = 2;
 
 using namespace vorlane;
 
@@ -366,8 +370,16 @@ bool frmBox::draw_icon() {
   window_icon = index ? builtin_icon(index) : nullptr;
   window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
   if (index == 0) return false;
-  s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
-  s.PaintPicture(*builtin_icon(index), m, top, size, size, RasterOp::SrcAnd);
+  if (!s.has_device_raster()) {
+    s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
+    s.PaintPicture(*builtin_icon(index), m, top, size, size, RasterOp::SrcAnd);
+    return true;
+  }
+  // A device raster gets the figure drawn at its own size, not the 32 pixels enlarged.
+  const int x = Margin, y = Margin - m_scroll;
+  const IconImages& big = icon_figure(index, s.device_span(y, y + kBoxIconSize));
+  s.PaintPicture(*builtin_icon_mask(index), big.mask, x, y, RasterOp::MergePaint);
+  s.PaintPicture(*builtin_icon(index), big.picture, x, y, RasterOp::SrcAnd);
   return true;
 }
 
@@ -662,8 +674,9 @@ void frmBox::recompose_soon() {
 }
 
 // A counter whose new value is as wide as the old one is redrawn alone: nothing else of the box
-// moves, so a step costs the counter's few characters, not the whole text composed again.
-// False when a counter changed its width: the box is then composed anew.
+// moves, so a step costs the counter's few characters, not the whole text composed again, and
+// only their rectangles go to the screen. False when a counter changed its width: the box is
+// then composed anew.
 bool frmBox::redraw_counters() {
   if (m_composing) return false;
   Surface& s = surface();
@@ -675,16 +688,20 @@ bool frmBox::redraw_counters() {
     if (s.TextWidth(utf8::encode(shown)) != run.width) return false;
     changed.emplace_back(&run, std::move(shown));
   }
+  std::vector<Rect> areas;
   for (auto& [run, shown] : changed) {
     const int left = int(std::floor(run->x)), top = int(std::floor(run->y));
-    s.fill_rect({left, top, int(std::ceil(run->x + run->width)), top + int(m_height_a)},
-                s.BackColor());
+    const Rect cleared{left, top, int(std::ceil(run->x + run->width)), top + int(m_height_a)};
+    s.fill_rect(cleared, s.BackColor());
     s.CurrentX = run->x;
     s.CurrentY = run->y;
     s.Print(utf8::encode(shown));
     run->text = std::move(shown);
+    // Glyphs may reach a little past their advance and the line: those pixels go along.
+    areas.push_back({cleared.left - kRunSlack, cleared.top - kRunSlack, cleared.right + kRunSlack,
+                     cleared.bottom + kRunSlack});
   }
-  if (!changed.empty()) invalidate();
+  if (!areas.empty()) invalidate_areas(areas);
   return true;
 }
 
@@ -912,21 +929,63 @@ void frmBox::rescue_layout() {
 namespace vl {
 
 namespace {
-// An element as the message reads it: the value its box hands back, a check box as its number
-// (0, 1 or 2), an option button as "Wahr" or "Falsch", a text field as its text.
+// An element as the message reads it: what it is and its state, in the user's language, as a
+// screen reader speaks a control ("check box, not checked", "radio button, selected", "text
+// field, Anna"); a password as its bullets, a bar as its percentage. A kind without words of
+// its own reads as its value.
 std::string element_reading(const BoxElement& rec) {
   const ElementKindRow* row = element_kind_row(rec.Kind);
   if (!row || !rec.Control) return {};
-  if (row->reading) return row->reading(*rec.Control);
-  return ElementValue{{}, row->value(*rec.Control)}.as_text();
+  const std::string value = row->reading ? row->reading(*rec.Control)
+                                         : ElementValue{{}, row->value(*rec.Control)}.as_text();
+  const ElementValue::Variant v = row->value(*rec.Control);
+  switch (rec.Kind) {
+    case ElementKind::Check: {
+      const auto* n = std::get_if<std::int32_t>(&v);
+      const Spoken state = !n || *n == 0 ? Spoken::NotChecked
+                           : *n == 1     ? Spoken::Checked
+                                         : Spoken::PartlyChecked;
+      return spoken_element(Spoken::CheckBox, spoken(state));
+    }
+    case ElementKind::Option: {
+      const auto* on = std::get_if<bool>(&v);
+      return spoken_element(Spoken::RadioButton,
+                            spoken(on && *on ? Spoken::Selected : Spoken::NotSelected));
+    }
+    case ElementKind::Text:
+      return spoken_element(Spoken::TextField, value.empty() ? spoken(Spoken::Empty) : value);
+    case ElementKind::Password:
+      return spoken_element(Spoken::PasswordField, value.empty() ? spoken(Spoken::Empty) : value);
+    case ElementKind::Progress: return spoken_element(Spoken::ProgressBar, value);
+    case ElementKind::Slider: return spoken_element(Spoken::Slider, value);
+    default: return value;
+  }
 }
 }  // namespace
+
+host::AccessibleImage frmBox::accessible_image() const {
+  host::AccessibleImage m;
+  const int index = m_own_picture ? 0 : builtin_picture_index(m_icon_id);
+  if (!Activated || (!index && !(m_own_picture && m_image))) return m;
+  constexpr Spoken kNames[] = {Spoken::IconCritical, Spoken::IconQuestion, Spoken::IconExclamation,
+                               Spoken::IconInformation};
+  m.present = true;
+  if (index) m.name = spoken(kNames[index - 1]);
+  m.x = Margin;
+  m.y = Margin - m_scroll;
+  m.width = m.height = kBoxIconSize;
+  return m;
+}
 
 host::AccessibleMessage frmBox::accessible_message() const {
   host::AccessibleMessage m;
   if (!Activated) return m;
   m.present = true;
   m.live = !m_markup.Timers.empty();
+  // A countdown's last ten steps are each told: the seconds left matter then.
+  for (const BoxTimer& c : m_markup.Timers)
+    if (c.step_valid && c.Interval > 0 && c.Step < 0 && c.Value >= 0 && c.Value <= -10 * c.Step)
+      m.final_steps = true;
   std::size_t pos = 0, element = 0, counter = 0;
   while (pos < m_scan.size()) {
     const MarkupItem item = m_scan.next_item(pos);

@@ -132,7 +132,7 @@ void HeadlessHost::sound_requested(const SoundRecord& sound) {
 }
 
 void HeadlessHost::write_png(Form& f, const std::string& path, bool with_frame) {
-  vl::write_png(f.render(with_frame), path);
+  vl::write_png(f.render_device(with_frame), path);
 }
 
 }  // namespace vl::host

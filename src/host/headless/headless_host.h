@@ -77,6 +77,7 @@ class HeadlessHost : public Host {
   // window, modal and driven by the script like any form (tests that look at it).
   bool show_msgboxes = false;
 
+  // The form as a PNG file, at the device scale its surfaces were made at (VL_SCALE).
   void write_png(Form& f, const std::string& path, bool with_frame = true);
 
  private:

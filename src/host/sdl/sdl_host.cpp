@@ -20,7 +20,7 @@
 //      manager), the form's outer position is the frame's, the window's the client area's
 //  [x] caption as window title, updated when it changes; size and position follow the form;
 //      a window moved by the user moves the form
-//  [x] software presenting of form.render(false) into the window surface; only the bounding
+//  [x] software presenting of form.render_device(false) into the window surface; only the bounding
 //      box of changed pixels is sent, nothing when no pixel changed
 //  [x] a window moved wholly off the desktop is neither composed nor sent until it moves back
 //      into sight
@@ -29,12 +29,16 @@
 //  [x] keys as the platform's virtual key codes (letters, digits, editing keys, arrows, F1 to
 //      F12, the modifiers left and right), auto-repeat of modifiers dropped
 //  [x] typed text through SDL's text input (dead keys, umlauts, input methods); dropped while
-//      Ctrl or Alt is held, since then keys are commands
+//      Ctrl or Alt is held, since then keys are commands. Text input is on only while a text
+//      field has the focus (an input method composes nothing on a button row); its rectangle,
+//      where the method puts its candidates, is the focused field's caret; the text the method
+//      composes shows in the field at the caret, underlined, until it is committed
 //  [x] the title bar's close button: the form's close command (refused when it was removed);
 //      Alt+F4 reaches the host as keys
 //  [x] modal forms: marked modal for their owner; focus on a blocked window raises the modal one
 //  [x] real clock; the loop sleeps on the window system's connection until the next event or
-//      due timer (at most kMaxWaitMs), so an idle window costs next to no CPU; timers fire at
+//      due timer (no time limit when nothing is due, so an untouched idle window never wakes;
+//      for a second after an event every kHeldBackPollMs, for what SDL holds back); timers fire at
 //      most every kTimerResolutionMs, as the platform's timers do, so a 1 ms polling timer
 //      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
 //  [x] screen size of the desktop, clipboard text and the primary selection (from SDL 2.26),
@@ -84,6 +88,15 @@ constexpr int kBusPollMs = 20;
 // How often the loop pumps while a key is held on Wayland, where SDL makes the key's repeats
 // when it pumps (the compositor's rate is 25 per second and up).
 constexpr int kKeyRepeatPollMs = 10;
+// SDL holds some of its events back to deliver them in a later pump (a focus change comes
+// 200 ms after the server's, when no other took it back): for a while after any event the
+// loop wakes this often to let SDL hand them over, then sleeps until input.
+constexpr int kHeldBackPollMs = 250;
+constexpr std::uint64_t kHeldBackWhileMs = 1000;
+// Where the loop cannot sleep on the connection (SDL's own wait, or the program's queue) it
+// looks at least this often; while the audio device is open, so that it closes when quiet.
+constexpr int kUnwatchedPollMs = 500;
+constexpr int kAudioPollMs = 1000;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
 bool on_wayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -182,6 +195,7 @@ class SdlHost final : public WindowBackend {
   void set_title(Window& w) override;
   bool begin_frame(Window& w, Form& f) override;
   void put_pixels(Window& w, const Picture& pic, const Rect& box) override;
+  void put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) override;
   void frame_sent(Window& w, Form& f) override;
   void unmake(Window& w) override;
   void raise(Window& w) override;
@@ -191,6 +205,10 @@ class SdlHost final : public WindowBackend {
   bool events_ready() override;
   void sleep(int ms) override;
   void before_wait() override { m_audio.close_when_idle(now_ms()); }
+  int longest_sleep() override;
+  void after_present() override { follow_caret(); }
+  void text_focus(bool on) override;
+  void follow_caret();
 
   SdlWindow* window_by_id(Uint32 id);
   void update_frame(SDL_Window* sdl);
@@ -210,8 +228,12 @@ class SdlHost final : public WindowBackend {
   std::vector<SDL_Keycode> m_keys_down;  // held keys, whose repeats SDL makes as it pumps
   bool m_altgr = false;                  // the latest key typed the right Alt key's third level
   bool m_right_alt_sent = false;         // the form was told that right Alt is down (it is Alt)
+  bool m_text_input_on = false;          // turned on for a focused text field
+  bool m_program_text_input = false;     // a program sharing SDL had it on before
+  SDL_Rect m_input_rect{0, 0, 0, 0};     // the text input rectangle last given to SDL
   NativeWait m_native_wait;
   std::uint64_t m_pumped_at = 0;  // when SDL last read the connection
+  std::uint64_t m_event_at = 0;   // when SDL last handed over an event
   void drain_events();
   bool repeating_keys() const;
   void cover_parent(SdlWindow& w, std::uint64_t parent);
@@ -254,7 +276,6 @@ SdlHost::SdlHost(bool shared) : m_shared(shared) {
                  std::max(m_desktop.right, to_box(b.x + b.w)),
                  std::max(m_desktop.bottom, to_box(b.y + b.h))};
   }
-  SDL_StartTextInput();
 }
 
 void SdlHost::attach(Host& host) {
@@ -263,7 +284,9 @@ void SdlHost::attach(Host& host) {
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   owner().input_mouse_move({to_box(x), to_box(y)});
-  if (!m_shared) SDL_StartTextInput();  // a program's own choice stays
+  // SDL starts text input with its video on a desktop: off until a text field has the focus.
+  // A program's own choice stays.
+  if (!m_shared) SDL_StopTextInput();
   install_filter();
 }
 
@@ -274,7 +297,10 @@ SdlHost::~SdlHost() {
   void* data = nullptr;
   if (SDL_GetEventFilter(&current, &data) && current == &SdlHost::filter && data == this)
     SDL_SetEventFilter(m_prev_filter, m_prev_filter_data);
-  if (m_shared) return;  // the program's video: it stops it
+  if (m_shared) {  // the program's video: it stops it
+    if (m_text_input_on && !m_program_text_input) SDL_StopTextInput();
+    return;
+  }
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -288,6 +314,7 @@ Uint32 window_id_of(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return e.key.windowID;
     case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_TEXTEDITING_EXT: return e.editExt.windowID;
     case SDL_TEXTINPUT: return e.text.windowID;
     case SDL_MOUSEMOTION: return e.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
@@ -306,6 +333,7 @@ bool is_input(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT:
     case SDL_TEXTINPUT:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -352,9 +380,11 @@ int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
     // reaches the program, which might take it for its own.
     return e->type == SDL_WINDOWEVENT && e->window.event != SDL_WINDOWEVENT_CLOSE ? 1 : 0;
   }
-  // Nobody else reads the queue, or the program's windows are blocked by a modal box.
-  if (!h->m_shared) return 0;
-  if (h->m_blocking.load() && is_input(*e)) return 0;
+  // Nobody else reads the queue, or the program's windows are blocked by a modal box. A long
+  // composition's text is the receiver's to free.
+  const bool dropped = !h->m_shared || (h->m_blocking.load() && is_input(*e));
+  if (dropped && e->type == SDL_TEXTEDITING_EXT) SDL_free(e->editExt.text);
+  if (dropped) return 0;
   if (e->type == SDL_SYSWMEVENT && h->m_syswm_before != SDL_ENABLE)
     return 0;  // turned on for the covers
   return h->m_prev_filter ? h->m_prev_filter(h->m_prev_filter_data, e) : 1;
@@ -395,6 +425,42 @@ Rect SdlHost::centring_area(const Form& f) const {
     if (r.contains(p.x, p.y)) return r;
   }
   return {0, 0, m_screen_w, m_screen_h};
+}
+
+// ---------------------------------------------------------------- text input
+
+// Text input, and with it the input method, is on while a text field has the focus.
+void SdlHost::text_focus(bool on) {
+  if (on && !m_text_input_on) {
+    m_program_text_input = m_shared && SDL_IsTextInputActive();
+    SDL_StartTextInput();
+    m_text_input_on = true;
+    m_input_rect = {0, 0, 0, 0};
+    follow_caret();
+  } else if (!on && m_text_input_on) {
+    if (!m_program_text_input) SDL_StopTextInput();
+    m_text_input_on = false;
+  }
+}
+
+// The input method places its candidates at the caret of the focused field (window pixels).
+void SdlHost::follow_caret() {
+  if (!m_text_input_on) return;
+  Form* f = owner().modal_form();
+  if (!f) f = owner().active_form();
+  auto* box = f ? dynamic_cast<TextBox*>(f->focused()) : nullptr;
+  if (!box || !window_for(f->hWnd())) return;
+  const Point field = owner().client_origin(*box), client = owner().client_origin(*f);
+  const Rect caret = box->caret_rect();
+  const int left = field.x - client.x + caret.left, top = field.y - client.y + caret.top;
+  const SDL_Rect r{to_device(left), to_device(top),
+                   to_device(left + caret.width()) - to_device(left),
+                   to_device(top + caret.height()) - to_device(top)};
+  if (r.x == m_input_rect.x && r.y == m_input_rect.y && r.w == m_input_rect.w &&
+      r.h == m_input_rect.h)
+    return;
+  m_input_rect = r;
+  SDL_SetTextInputRect(&m_input_rect);
 }
 
 // ---------------------------------------------------------------- windows
@@ -580,6 +646,18 @@ void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
   SDL_UpdateWindowSurfaceRects(of(w).sdl, &r, 1);
 }
 
+// One update of the window for all rectangles: SDL waits for the server after each.
+void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) {
+  SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
+  if (!surface) return;
+  std::vector<SDL_Rect> rects;
+  for (const Rect& box : boxes) {
+    copy_to_surface(pic, box, *surface, 1);
+    rects.push_back({box.left, box.top, box.width(), box.height()});
+  }
+  SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
+}
+
 void SdlHost::frame_sent(Window& window, Form& f) {
   SdlWindow& w = of(window);
   if (w.exposed && w.icon_due) {
@@ -620,19 +698,31 @@ void SdlHost::sleep(int limit) {
     for (const auto& w : m_windows)
       if (of(*w).sdl && m_native_wait.attach(of(*w).sdl)) break;
   if (m_native_wait.attached()) {
-    const int ms = repeating_keys() ? std::min(limit, kKeyRepeatPollMs) : limit;
+    const int ms =
+        repeating_keys() && (limit < 0 || limit > kKeyRepeatPollMs) ? kKeyRepeatPollMs : limit;
     // The queue itself holds only the program's events: the filter takes the library's.
     if (m_native_wait.wait(ms, watched_fds())) m_pumped_at = 0;  // input: pump now
   } else if (m_shared) {
-    SDL_Delay(Uint32(std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
+    SDL_Delay(Uint32(
+        limit < 0 ? kIdleIntervalMs
+                  : std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
   } else {
     SDL_WaitEventTimeout(nullptr, limit);  // the filter took the library's events off the queue
     pump();
     // SDL's own wait cannot watch the accessibility bus: with one, it sleeps in short steps.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs)))
-      handle(e, nullptr);
+    const int bus_limit = limit < 0 ? kBusPollMs : std::min(limit, kBusPollMs);
+    if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : bus_limit)) handle(e, nullptr);
   }
+}
+
+int SdlHost::longest_sleep() {
+  int ms = -1;
+  auto at_most = [&ms](int limit) { ms = ms < 0 ? limit : std::min(ms, limit); };
+  if (!m_native_wait.attached()) at_most(kUnwatchedPollMs);
+  if (m_event_at && now_ms() < m_event_at + kHeldBackWhileMs) at_most(kHeldBackPollMs);
+  if (!m_audio.closed()) at_most(kAudioPollMs);
+  return ms;
 }
 
 void SdlHost::pump() {
@@ -685,6 +775,7 @@ Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
 }
 
 void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
+  m_event_at = now_ms();
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (window_by_id(e.motion.windowID))
@@ -704,6 +795,11 @@ void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
     case SDL_KEYUP: handle_key(e.key, next); break;
     case SDL_TEXTINPUT:
       if (!text_suppressed_by(m_key_mods, m_altgr)) owner().input_text(e.text.text);
+      break;
+    case SDL_TEXTEDITING: owner().input_composition(e.edit.text, e.edit.start); break;
+    case SDL_TEXTEDITING_EXT:
+      owner().input_composition(e.editExt.text ? e.editExt.text : "", e.editExt.start);
+      SDL_free(e.editExt.text);
       break;
     case SDL_WINDOWEVENT: handle_window(e.window); break;
     case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
@@ -754,6 +850,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
         f->request_close();  // may destroy the window: w is not used after this
       } else {
         owner().activate(f);
+        owner().input_focus_arrived(*f);
       }
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -864,6 +961,9 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
   // keep the screen saver away.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A composition longer than a short event's 32 bytes arrives whole (pinyin is 3 bytes a
+  // character).
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   choose_video_driver(has_x11, has_wayland);
   if (has_x11) filter_stale_wakeup_errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();

@@ -6,7 +6,8 @@
 //  - a slanted line is a device line as thick as a box pixel is wide (rounded, at least one)
 //  - a rounded outline is traced at the device size, its corners quarter ellipses
 //  - pictures and bitmaps are stretched onto their device rectangle
-//  - text comes from the face at the scaled size, each glyph where the box text places it
+//  - text comes from the face at the box's pixel size times the scale (rounded down), each
+//    run where the box text places it
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -294,8 +295,6 @@ void Surface::dev_text(int x, int y, std::u32string_view text, const vl::Font& f
                        const Rect& clip) {
   const Rect area = device_rect(clip.left, clip.top, clip.right, clip.bottom);
   if (empty(area) || text.empty()) return;
-  vl::Font big = font;
-  big.Size = font.Size * m_quarters / kDeviceQuarters;
   const long long width = host::width_of(font, text);
   const long long baseline = y + static_cast<long long>(font_metrics(font).ascent);
   // Glyphs reach above and below their line: the device rows of the line and two more below.
@@ -304,8 +303,8 @@ void Surface::dev_text(int x, int y, std::u32string_view text, const vl::Font& f
   stored.bottom = std::min(stored.bottom, m_dev_rows);
   if (!empty(stored)) {
     host::PixelTarget target{m_dev.data(), m_dev_stride, m_dev_rows, stored};
-    host::render_glyphs_spanning(target, int(dv(x)), int(dv(baseline)), text, big, rgb,
-                                 int(dv(x + width) - dv(x)));
+    host::render_glyphs_scaled(target, int(dv(x)), int(dv(baseline)), text, font, m_quarters, rgb,
+                               int(dv(x + width) - dv(x)));
   }
   if (font.Underline) {
     const long long row = baseline + host::underline_offset_of(font);

@@ -36,11 +36,11 @@ int render_text(PixelTarget& target, int x, int y, std::u32string_view text, con
 // font's underline lies.
 void render_underline(PixelTarget& target, int x, int y, int width, const Font& font, Color color);
 
-// Draws the glyphs of a run (no lines) with the baseline at `baseline`, the pen positions
-// spread so that the run spans `span` pixels from x: text at the device size laid where the
-// box placed it at its own size.
-void render_glyphs_spanning(PixelTarget& target, int x, int baseline, std::u32string_view text,
-                            const Font& font, Color color, int span);
+// Draws the glyphs of a run (no lines) of the font at `quarters` / 4 times its size with the
+// baseline at `baseline`, within the `span` pixels from x that the run takes at the box's size
+// times the scale: text at the device's resolution where the box placed it.
+void render_glyphs_scaled(PixelTarget& target, int x, int baseline, std::u32string_view text,
+                          const Font& font, int quarters, Color color, int span);
 // Where the font's underline lies below its baseline and its strike-through above, in pixels.
 int underline_offset_of(const Font& font);
 int strike_offset_of(const Font& font);

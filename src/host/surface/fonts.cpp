@@ -682,9 +682,14 @@ int render_text(PixelTarget& target, int x, int y, std::u32string_view text, con
   return pen - x;
 }
 
-void render_glyphs_spanning(PixelTarget& target, int x, int baseline, std::u32string_view text,
-                            const Font& font, Color color, int span) {
-  SizedFace& face = engine().sized(font);
+void render_glyphs_scaled(PixelTarget& target, int x, int baseline, std::u32string_view text,
+                          const Font& font, int quarters, Color color, int span) {
+  // The face at the box's pixel size times the scale, rounded down: a fractional scale's text
+  // then is no wider than the box made room for, and keeps the face's own spacing.
+  Font big = font;
+  const int px = std::max(1, pixel_size_of(font.Size) * quarters / 4);
+  big.Size = px * kPointsPerInch / kScreenDpi;
+  SizedFace& face = engine().sized(big);
   x = std::clamp(x, -kFarAway, kFarAway);
   baseline = std::clamp(baseline, -kFarAway, kFarAway);
   const bool plain = plain_text(face, text);
@@ -696,12 +701,15 @@ void render_glyphs_spanning(PixelTarget& target, int x, int baseline, std::u32st
       line.width += face.glyph(cp).advance;
     }
   } else {
-    line = shape_line(font, text);
+    line = shape_line(big, text);
   }
+  // A run narrower than its room stands in its middle; a wider one (hinting) is drawn closer.
   const long long width = line.width;
+  const bool closer = width > span;
+  x += closer ? 0 : int((span - width) / 2);
   for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
     const PlacedGlyph& p = line.glyphs[i];
-    const long long at = width > 0 ? (2LL * p.x * span + width) / (2 * width) : p.x;
+    const long long at = closer ? (2LL * p.x * span + width) / (2 * width) : p.x;
     const Glyph& g = plain ? face.glyph(text[i]) : p.face->glyph_at(p.index);
     draw_glyph(target, x + int(at), baseline - p.y, g, color);
   }
