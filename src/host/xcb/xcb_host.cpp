@@ -408,9 +408,12 @@ Form* XcbHost::text_form() const {
   return f ? f : owner().active_form();
 }
 
-// The input method library is loaded only when a server is there to speak to.
+// The input method library is loaded only when a server is there to speak to. XMODIFIERS
+// "@im=none" asks for none, as Xlib reads it: the server list is not even looked at then.
 void XcbHost::start_input_method() {
   m_im_tried = true;
+  const char* modifiers = vl::host::caller_env("XMODIFIERS");
+  if (modifiers && std::strstr(modifiers, "@im=none")) return;
   if (!XcbInputMethod::server_registered(m_c, m_screen->root)) return;
   int screen_no = 0;
   for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_c)); it.rem; xcb_screen_next(&it))
