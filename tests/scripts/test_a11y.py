@@ -402,7 +402,7 @@ class Recorder:
         n = -1
         while n != len(self.events):
             n = len(self.events)
-            pump(0.4)
+            pump(0.7)
 
     def close(self):
         import pyatspi
@@ -600,6 +600,48 @@ def case_inside_a_gtk_program():
             pyatspi.Registry.deregisterEventListener(listener, k)
 
 
+def case_deactivated_and_back():
+    """When another program's window takes the keyboard the box is told deactivated; when the
+    keyboard comes back it is activated again and its focused control told anew."""
+    import pyatspi
+    heard = []
+    def listener(e):
+        try:
+            heard.append((e.type, e.source.getRoleName(), e.source.name, e.detail1))
+        except Exception:
+            pass
+    kinds = ["window:activate", "window:deactivate", "object:state-changed:focused"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
+    wm = with_window_manager()
+    first = Box("Erste", ["--buttons", "yesno", "--text", "Eins"])
+    second = None
+    try:
+        first.dialog()
+        wait_for("the first box activated", lambda: ("window:activate", "dialog", "Erste", 0) in heard)
+        second = Box("Zweite", ["--text", "Zwei"])
+        second.dialog()
+        wait_for("the first box deactivated", lambda: ("window:deactivate", "dialog", "Erste", 0) in heard)
+        heard.clear()
+        second.close()
+        subprocess.run(["xdotool", "search", "--name", "^Erste$", "windowactivate", "--sync"],
+                       capture_output=True, timeout=TIMEOUT)
+        wait_for("the first box activated again", lambda: ("window:activate", "dialog", "Erste", 0) in heard)
+        wait_for("its 'Ja' focused again", lambda: ("object:state-changed:focused", "push button", "Ja", 1) in heard)
+        told = [h[:3] for h in heard]
+        assert told.index(("window:activate", "dialog", "Erste")) < \
+            told.index(("object:state-changed:focused", "push button", "Ja")), told
+    finally:
+        first.close()
+        if second:
+            second.close()
+        if wm:
+            wm.kill()
+            wm.wait()
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
+
+
 def case_values_and_secrets():
     """A progress bar and a slider tell their number and range as a value; a password is never
     told, neither in its field nor in the message."""
@@ -625,7 +667,8 @@ def case_values_and_secrets():
 CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
          case_designer_and_tag_builder, case_nothing_loaded_without_a_bus, case_opening_order_and_icon,
          case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets,
-         case_countdown_told_at_its_last_steps, case_inside_a_gtk_program]
+         case_countdown_told_at_its_last_steps, case_inside_a_gtk_program,
+         case_deactivated_and_back]
 
 
 def inside():
