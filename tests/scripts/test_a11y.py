@@ -94,7 +94,8 @@ class Box:
 
     def __init__(self, title, args, env=None, proc=None):
         self.title = title
-        self.proc = proc or subprocess.Popen([TOOL, "--title", title, "--no-sound"] + args,
+        # The box's own German captions, which the cases name, whatever the session's language.
+        self.proc = proc or subprocess.Popen([TOOL, "--title", title, "--no-sound", "--captions", "de"] + args,
                                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
 
     def dialog(self):
