@@ -468,9 +468,13 @@ def case_opening_order_and_icon():
     import pyatspi
     heard = []
     def listener(e):
-        heard.append((e.type, e.source.getRoleName() if e.source else None, e.detail1))
-        if e.type == "window:create" and e.source and e.source.name != "Eröffnung":
-            heard.clear()  # a window of an earlier case
+        try:
+            role = e.source.getRoleName()
+        except Exception:  # gone already, or not yet in the cache
+            role = None
+        heard.append((e.type, role, e.detail1))
+        if e.type == "window:create" and str(e.any_data) != "Eröffnung":
+            heard.clear()  # a window of an earlier case (window events carry the title)
     kinds = ["window", "object:state-changed:showing", "object:state-changed:focused"]
     for k in kinds:
         pyatspi.Registry.registerEventListener(listener, k)
@@ -576,12 +580,14 @@ def case_inside_a_gtk_program():
         assert dialog.getRoleName() == "dialog", "the box joins as a %s" % dialog.getRoleName()
         roles = sorted(c.getRoleName() for c in dialog)
         assert roles == ["icon", "label", "push button", "push button"], "the box holds %s" % roles
-        wait_for("the box activated and its 'Ja' focused",
-                 lambda: ("object:state-changed:focused", "push button", "Ja", 1) in heard)
+        # The program's box speaks the user's language: its first button is "Yes" or "Ja".
+        first = [c.name for c in dialog if c.getRoleName() == "push button"][0]
+        wait_for("the box activated and its %r focused" % first,
+                 lambda: ("object:state-changed:focused", "push button", first, 1) in heard)
         told = [h[:3] for h in heard if h[0] == "window:activate" or h[1] == "push button"]
         assert ("window:activate", "dialog", "Frage (GTK)") in told and \
             told.index(("window:activate", "dialog", "Frage (GTK)")) < \
-            told.index(("object:state-changed:focused", "push button", "Ja")), \
+            told.index(("object:state-changed:focused", "push button", first)), \
             "inside the GTK program the box is told %s" % told
         subprocess.run(["xdotool", "key", "Escape"])
         wait_for("the box closed by Escape",
