@@ -318,6 +318,8 @@ void Host::start_accessibility() {
 
 void Host::input_focus_arrived(Form& f) { accessible_changed(f, AccessibleChange::InputFocus); }
 
+void Host::input_focus_left(Form& f) { accessible_changed(f, AccessibleChange::InputFocusLost); }
+
 bool Host::screen_reader_key(const AccessibleKey& key) { return m_a11y && m_a11y->key_event(key); }
 
 void Host::accessible_changed(const Widget& w, AccessibleChange change) {

@@ -119,11 +119,12 @@ class AccessibleTree {
 
 // What the host tells the bridge.
 enum class AccessibleChange {
-  Changed,     // look again: states, name or text may differ (coalesced until dispatch)
-  Focus,       // the node has the keyboard focus now
-  Shown,       // a window appeared
-  InputFocus,  // the window system gave a shown window the keyboard (it is mapped and focused)
-  Hidden,      // a window went away
+  Changed,         // look again: states, name or text may differ (coalesced until dispatch)
+  Focus,           // the node has the keyboard focus now
+  Shown,           // a window appeared
+  InputFocus,      // the window system gave a shown window the keyboard (it is mapped and focused)
+  InputFocusLost,  // the window system gave the keyboard to another program's window
+  Hidden,          // a window went away
   Destroyed,
 };
 

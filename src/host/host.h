@@ -166,6 +166,9 @@ class Host {
   // From back ends: the window system gave a form's window the keyboard; a screen reader now
   // hears the window activated and its focused control.
   void input_focus_arrived(Form& f);
+  // From back ends: the window system took the keyboard from a form's window (another program's
+  // window has it); the screen reader hears the window deactivated.
+  void input_focus_left(Form& f);
   // From back ends, before they hand a key to input_key or input_text: true when a screen
   // reader claimed it, and then the back end drops it.
   bool screen_reader_key(const AccessibleKey& key);

@@ -403,7 +403,7 @@ class Recorder:
         n = -1
         while n != len(self.events):
             n = len(self.events)
-            pump(0.4)
+            pump(0.7)
 
     def close(self):
         import pyatspi
@@ -468,9 +468,13 @@ def case_opening_order_and_icon():
     import pyatspi
     heard = []
     def listener(e):
-        heard.append((e.type, e.source.getRoleName() if e.source else None, e.detail1))
-        if e.type == "window:create" and e.source and e.source.name != "Eröffnung":
-            heard.clear()  # a window of an earlier case
+        try:
+            role = e.source.getRoleName()
+        except Exception:  # gone already, or not yet in the cache
+            role = None
+        heard.append((e.type, role, e.detail1))
+        if e.type == "window:create" and str(e.any_data) != "Eröffnung":
+            heard.clear()  # a window of an earlier case (window events carry the title)
     kinds = ["window", "object:state-changed:showing", "object:state-changed:focused"]
     for k in kinds:
         pyatspi.Registry.registerEventListener(listener, k)
@@ -576,12 +580,14 @@ def case_inside_a_gtk_program():
         assert dialog.getRoleName() == "dialog", "the box joins as a %s" % dialog.getRoleName()
         roles = sorted(c.getRoleName() for c in dialog)
         assert roles == ["icon", "label", "push button", "push button"], "the box holds %s" % roles
-        wait_for("the box activated and its 'Ja' focused",
-                 lambda: ("object:state-changed:focused", "push button", "Ja", 1) in heard)
+        # The program's box speaks the user's language: its first button is "Yes" or "Ja".
+        first = [c.name for c in dialog if c.getRoleName() == "push button"][0]
+        wait_for("the box activated and its %r focused" % first,
+                 lambda: ("object:state-changed:focused", "push button", first, 1) in heard)
         told = [h[:3] for h in heard if h[0] == "window:activate" or h[1] == "push button"]
         assert ("window:activate", "dialog", "Frage (GTK)") in told and \
             told.index(("window:activate", "dialog", "Frage (GTK)")) < \
-            told.index(("object:state-changed:focused", "push button", "Ja")), \
+            told.index(("object:state-changed:focused", "push button", first)), \
             "inside the GTK program the box is told %s" % told
         subprocess.run(["xdotool", "key", "Escape"])
         wait_for("the box closed by Escape",
@@ -594,6 +600,48 @@ def case_inside_a_gtk_program():
     finally:
         proc.kill()
         proc.communicate()
+        if wm:
+            wm.kill()
+            wm.wait()
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
+
+
+def case_deactivated_and_back():
+    """When another program's window takes the keyboard the box is told deactivated; when the
+    keyboard comes back it is activated again and its focused control told anew."""
+    import pyatspi
+    heard = []
+    def listener(e):
+        try:
+            heard.append((e.type, e.source.getRoleName(), e.source.name, e.detail1))
+        except Exception:
+            pass
+    kinds = ["window:activate", "window:deactivate", "object:state-changed:focused"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
+    wm = with_window_manager()
+    first = Box("Erste", ["--buttons", "yesno", "--text", "Eins"])
+    second = None
+    try:
+        first.dialog()
+        wait_for("the first box activated", lambda: ("window:activate", "dialog", "Erste", 0) in heard)
+        second = Box("Zweite", ["--text", "Zwei"])
+        second.dialog()
+        wait_for("the first box deactivated", lambda: ("window:deactivate", "dialog", "Erste", 0) in heard)
+        heard.clear()
+        second.close()
+        subprocess.run(["xdotool", "search", "--name", "^Erste$", "windowactivate", "--sync"],
+                       capture_output=True, timeout=TIMEOUT)
+        wait_for("the first box activated again", lambda: ("window:activate", "dialog", "Erste", 0) in heard)
+        wait_for("its 'Ja' focused again", lambda: ("object:state-changed:focused", "push button", "Ja", 1) in heard)
+        told = [h[:3] for h in heard]
+        assert told.index(("window:activate", "dialog", "Erste")) < \
+            told.index(("object:state-changed:focused", "push button", "Ja")), told
+    finally:
+        first.close()
+        if second:
+            second.close()
         if wm:
             wm.kill()
             wm.wait()
@@ -626,7 +674,8 @@ def case_values_and_secrets():
 CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
          case_designer_and_tag_builder, case_nothing_loaded_without_a_bus, case_opening_order_and_icon,
          case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets,
-         case_countdown_told_at_its_last_steps, case_inside_a_gtk_program]
+         case_countdown_told_at_its_last_steps, case_inside_a_gtk_program,
+         case_deactivated_and_back]
 
 
 def inside():

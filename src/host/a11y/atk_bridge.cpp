@@ -118,6 +118,7 @@ class AtkBridge final : public AccessibilityBridge {
   void window_gone(AccessibleId id);
   void forget(AccessibleId id);
   void greet();
+  void input_focus_left(AccessibleId window);
   void tell_focus();
   AccessibleId window_of(AccessibleId id);
   bool activated(AccessibleId window) const;
@@ -758,6 +759,7 @@ void AtkBridge::notify(AccessibleId id, AccessibleChange change) {
       for (Shown& w : m_windows)
         if (w.id == id) w.input_focus = true;
       break;
+    case AccessibleChange::InputFocusLost: input_focus_left(id); break;
     case AccessibleChange::Hidden: window_gone(id); break;
     case AccessibleChange::Destroyed: forget(id); break;
   }
@@ -853,6 +855,23 @@ void AtkBridge::greet() {
     if (m_focus && window_of(m_focus) == s.id) tell_focus();
     atk_object_notify_state_change(w, ATK_STATE_ACTIVE, TRUE);
     self(w)->node->told.states |= astate::Active;
+  }
+}
+
+// Another program's window has the keyboard: this one is deactivated as a toolkit's is, and
+// when the keyboard comes back, greet() activates it and tells its focus again.
+void AtkBridge::input_focus_left(AccessibleId window) {
+  for (Shown& s : m_windows) {
+    if (s.id != window) continue;
+    s.input_focus = false;
+    if (!s.activated || !m_listening) return;
+    s.activated = false;
+    if (AtkObject* w = known(window)) {
+      g_signal_emit_by_name(w, "deactivate");
+      atk_object_notify_state_change(w, ATK_STATE_ACTIVE, FALSE);
+      self(w)->node->told.states &= ~astate::Active;
+    }
+    if (m_told_focus && window_of(m_told_focus) == window) m_told_focus = 0;  // told again
   }
 }
 

@@ -853,6 +853,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
         owner().input_focus_arrived(*f);
       }
       break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: owner().input_focus_left(*f); break;
     case SDL_WINDOWEVENT_MOVED:
       if (w->replacing > 0) {
         const Point origin = owner().client_origin(*f);

@@ -834,6 +834,15 @@ void XcbHost::handle(xcb_generic_event_t* e) {
       if (!covered_input(fe->event)) handle_focus(fe->event);
       break;
     }
+    case XCB_FOCUS_OUT: {
+      auto* fe = reinterpret_cast<xcb_focus_out_event_t*>(e);
+      if (fe->detail == XCB_NOTIFY_DETAIL_POINTER || fe->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+          fe->mode == XCB_NOTIFY_MODE_GRAB || fe->mode == XCB_NOTIFY_MODE_UNGRAB)
+        break;
+      if (XcbWindow* w = window_by_id(fe->event))
+        if (Form* f = form_of(*w)) owner().input_focus_left(*f);
+      break;
+    }
     case XCB_MAP_NOTIFY: {
       // Without a window manager nobody gives the new window the keyboard.
       auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
