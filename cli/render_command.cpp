@@ -135,12 +135,14 @@ ParsedArgs parse_args(const Args& args, const OptionSpec (&specs)[N]) {
 double scale_of(const ParsedArgs& p) {
   auto v = p.get("--scale");
   if (!v) return std::max(1.0, vl::host::scale_from_environment());
+  const std::string text = *v;
   double n = 0;
-  const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-  const bool number = !v->empty() && ec == std::errc() && end == v->data() + v->size();
+  const char* const last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(text.data(), last, n);
+  const bool number = !text.empty() && ec == std::errc() && end == last;
   if (!number || !(n >= 1 && n <= vl::host::kMaxDisplayScale) ||
       n * vl::kDeviceQuarters != std::floor(n * vl::kDeviceQuarters))
-    throw UsageError("--scale: " + quoted(*v) +
+    throw UsageError("--scale: " + quoted(text) +
                      " is no scale; give a number from 1 to 4 in steps of 0.25 (1.5, 2)");
   return n;
 }

@@ -132,6 +132,7 @@ std::optional<host::CellBox> frmBox::cell_box(int max_columns, int max_rows) {
   host::CellBox box;
   box.title = Caption();
   box.icon = m_own_picture ? -1 : m_icon_id;
+  box.icon_left = whole(plan.icon_left);
   box.width = plan.client_width;
   box.height = plan.client_height;
   box.fore = resolve_color(ForeColor());

@@ -538,7 +538,7 @@ class TerminalLooks(PaneTests):
         env = {"LANG": "C", "LC_ALL": "C"}
         p = self.pane("--buttons", "okcancel", "--focus", "default", "--text",
                       "Bitte wählen: <Obj Text Name='t' Value='' Width='280' Height='0' Align='0'>", env=env)
-        p.wait_for("Abbrechen")
+        p.wait_for("Cancel")  # the C locale chooses no language: the English captions
         self.assertIn("Bitte w?hlen:", p.screen())
         p.keys("Tab", "Tab")
         p.literal("Äx€")

@@ -20,7 +20,7 @@
 //      manager), the form's outer position is the frame's, the window's the client area's
 //  [x] caption as window title, updated when it changes; size and position follow the form;
 //      a window moved by the user moves the form
-//  [x] software presenting of form.render(false) into the window surface; only the bounding
+//  [x] software presenting of form.render_device(false) into the window surface; only the bounding
 //      box of changed pixels is sent, nothing when no pixel changed
 //  [x] a window moved wholly off the desktop is neither composed nor sent until it moves back
 //      into sight
