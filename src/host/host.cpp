@@ -359,6 +359,7 @@ bool Host::route_key(Form& f, int vkey) {
   }
   if (vkey == vk::Return || vkey == vk::Escape) {
     if (vkey == vk::Return && focus && focus->wants_return()) return false;
+    if (vkey == vk::Escape && focus && focus->wants_escape()) return false;
     Widget* b = vkey == vk::Escape                 ? f.cancel_button()
                 : focus && focus->is_push_button() ? focus
                                                    : f.default_button();

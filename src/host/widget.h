@@ -134,6 +134,8 @@ class Widget {
   virtual bool takes_arrows() const { return false; }
   // Whether Enter goes to this widget instead of the default button.
   virtual bool wants_return() const { return false; }
+  // Whether Esc goes to this widget instead of the cancel button (an open drop-down closes).
+  virtual bool wants_escape() const { return false; }
   // A push button: while it has the focus it is the form's default, and Enter presses it
   // rather than the button marked Default.
   virtual bool is_push_button() const { return false; }
