@@ -45,7 +45,7 @@ void bind_domain() {
 std::string catalogue_folder() {
   if (const char* dir = caller_env("VL_LOCALE_DIR"); dir && *dir == '/') return dir;
   // The build tree: the library and the tool lie beside the locale/ folder that msgfmt fills.
-  const std::string beside = folder_of(module_path()) + "/locale";
+  std::string beside = folder_of(module_path()) + "/locale";
   if (is_file(beside + "/en/LC_MESSAGES/vorlane.mo")) return beside;
 #ifdef VL_LOCALE_INSTALL_DIR
   return VL_LOCALE_INSTALL_DIR;
