@@ -124,13 +124,9 @@ ButtonPlan plan_buttons(const Request& req) {
   if (req.caption_mode == CaptionMode::English) plan.captions = english_captions(req.buttons);
   else if (req.caption_mode == CaptionMode::German) plan.captions = german_captions(req.buttons);
   else {
-    // The user's language, from the library's catalogues; under the C locale the German ones.
-    // Own captions take the user's direction too.
+    // The user's language, from the library's catalogues: English where none answers (the C
+    // locale included), German under a German locale. Own captions take its direction too.
     vl::SetWords words = vl::set_words(req.buttons, "auto");
-    if (!words.from_catalogue &&
-        !locale_wants_english(vl::host::caller_env("LC_ALL"), vl::host::caller_env("LC_MESSAGES"),
-                              vl::host::caller_env("LANG")))
-      words.captions = german_captions(req.buttons);
     plan.captions = req.caption_mode == CaptionMode::List ? req.caption_list : words.captions;
     plan.right_to_left = words.right_to_left;
   }

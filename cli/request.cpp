@@ -375,19 +375,6 @@ std::int32_t cancelling_escape(std::int32_t set) {
   return kEscape[known_set(set)];
 }
 
-bool locale_wants_english(const char* lc_all, const char* lc_messages, const char* lang) {
-  std::string_view chosen;
-  for (const char* v : {lc_all, lc_messages, lang})
-    if (v && *v) {
-      chosen = v;
-      break;
-    }
-  if (chosen.empty() || chosen == "C" || chosen == "POSIX" || chosen.substr(0, 2) == "C.")
-    return false;
-  return !(chosen.size() >= 2 && (chosen.substr(0, 2) == "de") &&
-           (chosen.size() == 2 || chosen[2] == '_' || chosen[2] == '.' || chosen[2] == '@'));
-}
-
 std::string caption_text(std::string_view caption) {
   std::string out;
   for (std::size_t i = 0; i < caption.size(); ++i) {

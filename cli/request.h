@@ -106,9 +106,6 @@ std::vector<std::string> german_captions(std::int32_t set);
 std::vector<std::string> english_captions(std::int32_t set);
 // The escape value of the set's cancelling answer: OK, Abbrechen or Nein.
 std::int32_t cancelling_escape(std::int32_t set);
-// True when the locale (LC_ALL, LC_MESSAGES, LANG, the first one set) names a language other
-// than German; C, POSIX and no locale at all count as German.
-bool locale_wants_english(const char* lc_all, const char* lc_messages, const char* lang);
 // A box result: a number or ok|cancel|abort|retry|ignore|yes|no; `option` names the caller.
 std::int32_t parse_result_value(std::string_view option, std::string_view value);
 // A caption without its access-key marks ("&Ja" is "Ja", "&&" is "&").

@@ -39,6 +39,7 @@
 #include "request.h"
 #include "show_options.h"
 #include "title_room.h"
+#include "tool_words.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
@@ -46,19 +47,6 @@ namespace vlcli {
 namespace {
 
 using vl::host::HeadlessHost;
-
-// The number and description of an error report ("Error no.: N" and "Error description: ..."
-// lines), as one line.
-std::string report_summary(const std::string& report) {
-  auto field = [&](const std::string& key) {
-    const std::size_t at = report.find(key);
-    if (at == std::string::npos) return std::string();
-    const std::size_t start = at + key.size(), end = report.find_first_of("\r\n", start);
-    return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  };
-  const std::string number = field("Error no.: "), description = field("Error description: ");
-  return number.empty() ? report : number + " " + description;
-}
 
 // Why the box has neither a display nor a terminal to go to.
 std::string no_terminal_reason() {
@@ -75,7 +63,8 @@ int not_shown(const Request& req, Report& report, const std::string& why) {
   // Without the JSON the reports would be lost, and with them the reason.
   std::string line = why;
   if (req.output != OutputMode::Json)
-    for (const std::string& e : report.errors) line += "; error " + report_summary(e);
+    for (const std::string& e : report.errors)
+      line += "; error " + report_line(e, user_reads_german());
   std::fprintf(stderr, "vlmsg: %s\n", line.c_str());
   report.sounds = sounds_played();
   if (req.output == OutputMode::Json) print_report(report);
@@ -258,9 +247,11 @@ int run_request(const Request& req, const RunSettings& settings) {
   if (req.output == OutputMode::Json) print_report(report);
   else if (req.output == OutputMode::Text) print_text(report, session.element_kinds());
   // Without the JSON the error reports would reach nobody on a headless run.
-  if (req.output != OutputMode::Json)
+  if (req.output != OutputMode::Json) {
+    const bool german = user_reads_german();
     for (const std::string& e : report.errors)
-      std::fprintf(stderr, "vlmsg: error %s\n", report_summary(e).c_str());
+      std::fprintf(stderr, "vlmsg: error %s\n", report_line(e, german).c_str());
+  }
   if (report.open) return kExitStillOpen;
   // As the shells report a command ended by SIGINT, so that "set -e" scripts stop.
   if (report.reason && *report.reason == "interrupt") return kExitInterrupted;

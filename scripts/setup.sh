@@ -17,7 +17,7 @@ PACKAGES=(
   lintian python3-pip python3-venv python3-setuptools python3-wheel
   openbox weston libdecor-0-plugin-1-cairo
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus-daemon python3-pyatspi
-  fcitx5 fcitx5-chinese-addons
+  fcitx5 fcitx5-chinese-addons dbus-bin
 )
 
 missing=()

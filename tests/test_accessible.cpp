@@ -2,6 +2,11 @@
 // bridge hands to the bus (roles, names, states, the message's text) and what its actions do.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <tuple>
+
 #include "host/headless/headless_host.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
@@ -25,6 +30,30 @@ constexpr const char* kElements =
     "<Obj Option Name='o2' Value='1'> zwei\r\nName <Obj Text Name='t' Value='abc' Width='90' "
     "Height='0' "
     "Align='0'> noch <Timer Name='n' Start='5' Interval='1000' Event='-1'>";
+
+// Sets a variable for one test and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_old) setenv(m_name, m_old->c_str(), 1);
+    else unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// The messages of these tests read in English: no locale variable names another language.
+struct EnglishReadings {
+  ScopedEnv language{"LANGUAGE", nullptr}, all{"LC_ALL", nullptr}, messages{"LC_MESSAGES", nullptr},
+      lang{"LANG", "C.UTF-8"};
+};
 
 // One node as a screen reader gets it.
 struct Node {
@@ -70,6 +99,7 @@ class AccessibleTest : public BoxFixture {
 };
 
 TEST_F(AccessibleTest, TheBoxIsADialogWithItsMessageButtonsAndElements) {
+  EnglishReadings english;
   std::vector<Node> nodes;
   then([&] { nodes = read_box(); });
   ctl->Show(
@@ -115,13 +145,17 @@ TEST_F(AccessibleTest, TheBoxIsADialogWithItsMessageButtonsAndElements) {
   const Node& label = *std::find_if(nodes.begin(), nodes.end(), [](const Node& n) {
     return n.info.role == AccessibleRole::Label;
   });
-  EXPECT_EQ(label.info.text, "Wahl 1 Falsch eins Wahr zwei\nName abc noch 5")
-      << "the message reads each element's value and the counter's number where the tags stand";
+  EXPECT_EQ(label.info.text,
+            "Wahl check box, checked radio button, not selected eins radio button, selected "
+            "zwei\nName text field, abc noch 5")
+      << "the message reads each element as what it is and the counter's number where the "
+         "tags stand";
   EXPECT_TRUE(label.info.live_polite) << "a message with a counter is a polite live text";
   EXPECT_EQ(tree->parent(label.id), nodes[0].id);
 }
 
 TEST_F(AccessibleTest, TheMessageFollowsTheCounterAndTheElements) {
+  EnglishReadings english;
   std::string before, after;
   auto message = [&] {
     for (AccessibleId w : tree->windows())
@@ -147,8 +181,8 @@ TEST_F(AccessibleTest, TheMessageFollowsTheCounterAndTheElements) {
   then([&] { after = message(); });
   ctl->Show({.sText = "<Obj Text Name='t' Value='abc' Width='90' Height='0' Align='0'> bis "
                       "<Timer Name='n' Start='5' Interval='1000' Event='-1'>"});
-  EXPECT_EQ(before, "abc bis 5");
-  EXPECT_EQ(after, "xyz bis 4")
+  EXPECT_EQ(before, "text field, abc bis 5");
+  EXPECT_EQ(after, "text field, xyz bis 4")
       << "the label reads the field's new text and the counter's new number";
 }
 
@@ -254,6 +288,117 @@ TEST_F(AccessibleTest, APasswordABarAndASliderAreToldWithTheirRolesAndValues) {
   EXPECT_EQ(slider->info.name, "Tempo");
   EXPECT_EQ((std::tuple{slider->info.value, slider->info.min_value, slider->info.max_value}),
             (std::tuple{7.0, 0.0, 10.0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The icon is an image before the message, named by its kind in the user's language; a box
+// without an icon has none.
+TEST_F(AccessibleTest, TheIconIsAnImageNamedByItsKind) {
+  struct Row {
+    std::int32_t icon;
+    const char* lang;
+    const char* name;  // null: no image
+  };
+  const Row rows[] = {
+      {cMIQuestion, "C.UTF-8", "Question"},
+      {cMIQuestion, "de_DE.UTF-8", "Frage"},
+      {cMIExclamation, "en_GB.UTF-8", "Warning"},
+      {cMIExclamation, "de_AT.UTF-8", "Warnung"},
+      {cMICritical, "C", "Error"},
+      {cMICritical, "de_DE.UTF-8", "Fehler"},
+      {cMIInformation, "C", "Information"},
+      {cMINone, "de_DE.UTF-8", nullptr},
+  };
+  ScopedEnv no_language("LANGUAGE", nullptr), no_all("LC_ALL", nullptr),
+      no_messages("LC_MESSAGES", nullptr);
+  for (const Row& r : rows) {
+    ScopedEnv lang("LANG", r.lang);
+    std::vector<Node> nodes;
+    then([&] { nodes = read_box(); });
+    ctl->Show({.sText = "Alle Dateien löschen?", .eButtons = cMIYesNo, .eIcons = r.icon});
+    ASSERT_GE(nodes.size(), 3u);
+    const Node& first = nodes[1];
+    if (!r.name) {
+      EXPECT_EQ(first.info.role, AccessibleRole::Label) << "a box without an icon shows an image";
+      continue;
+    }
+    EXPECT_EQ(first.info.role, AccessibleRole::Icon) << "icon " << r.icon << " is no image";
+    EXPECT_EQ(first.info.name, r.name) << "icon " << r.icon << " under " << r.lang;
+    EXPECT_EQ(nodes[2].info.role, AccessibleRole::Label) << "the message follows the icon";
+    EXPECT_EQ(std::tuple(first.info.width, first.info.height), std::tuple(32, 32));
+    EXPECT_LT(first.info.x + first.info.width, nodes[2].info.x + 1)
+        << "the image stands left of the message";
+  }
+}
+
+// Every element reads as what it is and its state, in the user's language; the element itself
+// carries the same state.
+TEST_F(AccessibleTest, ElementsReadAsWhatTheyAreInTheUsersLanguage) {
+  struct Row {
+    const char* tag;
+    const char* lang;
+    const char* reading;
+  };
+  const Row rows[] = {
+      {"<Obj Check Name='c' Value='0'>", "C.UTF-8", "check box, not checked"},
+      {"<Obj Check Name='c' Value='1'>", "en_US.UTF-8", "check box, checked"},
+      {"<Obj Check Name='c' Value='0'>", "de_DE.UTF-8", "Ankreuzfeld, nicht markiert"},
+      {"<Obj Check Name='c' Value='1'>", "de_CH.UTF-8", "Ankreuzfeld, markiert"},
+      {"<Obj Option Name='o' Value='1'>", "C", "radio button, selected"},
+      {"<Obj Option Name='o' Value='0'>", "C", "radio button, not selected"},
+      {"<Obj Option Name='o' Value='1'>", "de_DE.UTF-8", "Auswahlknopf, ausgewählt"},
+      {"<Obj Option Name='o' Value='0'>", "de_DE.UTF-8", "Auswahlknopf, nicht ausgewählt"},
+      {"<Obj Text Name='t' Value='Anna' Width='90' Height='0' Align='0'>", "C", "text field, Anna"},
+      {"<Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>", "C", "text field, empty"},
+      {"<Obj Text Name='t' Value='Anna' Width='90' Height='0' Align='0'>", "de_DE.UTF-8",
+       "Textfeld, Anna"},
+      {"<Obj Password Name='p' Value='abc'>", "C", "password field, ●●●"},
+      {"<Obj Progress Name='p' Value='40'>", "de_DE.UTF-8", "Fortschrittsbalken, 40 %"},
+  };
+  EnglishReadings english;
+  for (const Row& r : rows) {
+    ScopedEnv lang("LANG", r.lang);
+    std::vector<Node> nodes;
+    then([&] { nodes = read_box(); });
+    ctl->Show({.sText = std::string("[") + r.tag + "]"});
+    const Node* label = nullptr;
+    for (const Node& n : nodes)
+      if (n.info.role == AccessibleRole::Label) label = &n;
+    ASSERT_NE(label, nullptr) << r.tag;
+    EXPECT_EQ(label->info.text, std::string("[") + r.reading + "]") << r.tag << " " << r.lang;
+  }
+}
+
+// In a box the arrow keys walk the option buttons as radio buttons: Down chooses the next one
+// and gives it the focus, Up goes back round past the first.
+TEST_F(AccessibleTest, ArrowKeysMoveTheChoiceInTheBoxsOptionGroup) {
+  std::vector<std::pair<std::string, bool>> seen;  // focused radio button, whether chosen
+  auto look = [&] {
+    for (const Node& n : read_box())
+      if (n.info.role == AccessibleRole::RadioButton && (n.info.states & astate::Focused))
+        seen.emplace_back(n.info.name, (n.info.states & astate::Checked) != 0);
+  };
+  then([&] {
+    for (const Node& n : read_box())
+      if (n.info.role == AccessibleRole::RadioButton && n.info.name == "eins")
+        tree->grab_focus(n.id);
+  });
+  for (int key : {vl::host::vk::Down, vl::host::vk::Up, vl::host::vk::Up, vl::host::vk::Right}) {
+    then([&, key] { h->key(key); });
+    then(look);
+  }
+  then([&] { h->key(vl::host::vk::Return); });
+  ctl->Show({.sText = "<Obj Option Name='o1' Value='1'> eins <Obj Option Name='o2' Value='0'> "
+                      "zwei <Obj Option Name='o3' Value='0'> drei",
+             .eButtons = cMIOKOnly});
+  const std::vector<std::pair<std::string, bool>> want = {
+      {"zwei", true}, {"eins", true}, {"drei", true}, {"eins", true}};
+  EXPECT_EQ(seen, want);
+  EXPECT_TRUE(ctl->GetOptionValue("o1"));
+  EXPECT_FALSE(ctl->GetOptionValue("o3")) << "the group keeps one choice";
 }
 
 }  // namespace

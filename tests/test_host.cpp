@@ -458,6 +458,83 @@ TEST_F(HostTest, TheCaretIsDrawnWhereItIsAndALongTextScrollsToKeepItInView) {
       << "a short text again is shown from its start";
 }
 
+// The rows and columns where two pictures of the form differ inside the field.
+std::vector<Point> field_changes(const Picture& a, const Picture& b, const Rect& r) {
+  std::vector<Point> out;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (a.at(x, y) != b.at(x, y)) out.push_back({x - r.left, y - r.top});
+  return out;
+}
+
+TEST_F(HostTest, AnInputMethodsCompositionShowsUnderlinedAtTheCaretUntilItIsCommitted) {
+  auto& tb = form->add(std::make_unique<TextBox>());
+  tb.set_rect({10, 10, 200, 30});
+  form->Show();
+  tb.SetFocus();
+  const vl::Font& font = *tb.Font;
+  const int line = text_height(font);
+  h->type("ab");
+  h->key(vk::Left);
+  h->input_composition("xy", 2);
+  EXPECT_EQ(tb.Text(), "ab") << "composed text is not the value yet";
+  const Picture composing = form->render(false);
+  EXPECT_EQ(tb.caret_rect(),
+            (Rect{2 + text_width(font, "axy"), 2, 3 + text_width(font, "axy"), 2 + line}))
+      << "the caret (and the candidates) at the method's cursor";
+  // The same field holding "axyb" with the caret after y: only the underline differs.
+  h->input_composition("", 0);
+  tb.SetText("axyb");
+  tb.SetSelStart(3);
+  const Picture typed = form->render(false);
+  const int from = 2 + text_width(font, "a"), to = 2 + text_width(font, "axy");
+  const int foot = 2 + line - 1;
+  for (Point p : field_changes(composing, typed, tb.rect())) {
+    EXPECT_EQ(p.y, foot) << "at " << p.x;
+    EXPECT_TRUE(p.x >= from && p.x < to) << "at " << p.x;
+  }
+  for (int x = from; x < to; ++x)
+    EXPECT_EQ(composing.at(10 + x, 10 + foot), typed.at(10 + to, 10 + 2))
+        << "underlined in the caret's colour at " << x;
+
+  // Committed as typed text, in place of the selection; the selection shows again when the
+  // composition is given up.
+  tb.SetText("ab");
+  h->key('A', shift::Ctrl);
+  h->input_composition("z", 1);
+  EXPECT_EQ(tb.Text(), "ab");
+  EXPECT_EQ(tb.SelText(), "ab");
+  h->input_composition("", 0);
+  h->type("z");
+  EXPECT_EQ(tb.Text(), "z");
+  // Given up with the focus.
+  h->input_composition("q", 1);
+  auto& other = form->add(std::make_unique<TextBox>());
+  other.set_rect({10, 40, 200, 60});
+  other.SetFocus();
+  EXPECT_EQ(tb.Composition(), "");
+  EXPECT_EQ(tb.Text(), "z");
+}
+
+TEST_F(HostTest, ASecretsCompositionShowsAsItsMarks) {
+  auto& tb = form->add(std::make_unique<TextBox>());
+  tb.set_rect({10, 10, 200, 30});
+  tb.PasswordChar = U'*';
+  form->Show();
+  tb.SetFocus();
+  h->type("s");
+  h->input_composition("ec", 2);
+  const Picture composing = form->render(false);
+  h->input_composition("", 0);
+  h->type("ec");
+  EXPECT_EQ(tb.Text(), "sec");
+  const vl::Font& font = *tb.Font;
+  const int from = 2 + text_width(font, "*"), to = 2 + text_width(font, "***");
+  std::vector<Point> underline;
+  for (int x = from; x < to; ++x) underline.push_back({x, 2 + text_height(font) - 1});
+  EXPECT_EQ(field_changes(composing, form->render(false), tb.rect()), underline);
+}
+
 TEST_F(HostTest, MultiLineTextBoxTakesEnterAsALineBreak) {
   auto& tb = form->add(std::make_unique<TextBox>());
   tb.MultiLine = true;

@@ -113,6 +113,47 @@ TEST(LayoutPlan, WrapsBeforeTheFirstCharacterBeyondTheLimit) {
   }
 }
 
+// With word wrap (the terminal's rule), eight characters to a line (100 wide: the ninth
+// starts at 92, beyond the limit of 88).
+struct WordWrapCase {
+  const char* text;
+  std::vector<vl::FaceSpan> faces;
+  std::u32string runs;
+  float widest;
+  const char* why;
+};
+const WordWrapCase kWordWrapCases[] = {
+    {"eins zwei drei",
+     {},
+     U"eins|zwei|drei|",
+     52,
+     "the word that crosses the limit starts the next line"},
+    {"abcdefgh ijk", {}, U"abcdefgh|ijk|", 92, "a space at the limit: no line starts with it"},
+    {"eins   zweidrei", {}, U"eins|zweidrei|", 92, "the spaces at a break show on neither line"},
+    {"abcdefghijk lm",
+     {},
+     U"abcdefgh|ijk lm|",
+     92,
+     "a word longer than a line breaks where it must"},
+    {"ab cdefghij",
+     {{3, 8, vl::TextFace::Bold}},
+     U"ab |cdefghij|",
+     92,
+     "a word in another face than the line before it moves whole"},
+};
+
+TEST(LayoutPlan, WordWrapBreaksBetweenWords) {
+  for (const WordWrapCase& c : kWordWrapCases) {
+    SCOPED_TRACE(c.why);
+    Box box(c.text, 100);
+    box.request.word_wrap = true;
+    box.request.faces = c.faces;
+    const BoxPlan p = box.plan();
+    EXPECT_EQ(runs_text(p), c.runs);
+    EXPECT_EQ(p.widest, c.widest);
+  }
+}
+
 TEST(LayoutPlan, WrappedLinesFollowEachOtherAtTheLineHeight) {
   Box box("abcdefghijklmnopqrst", 100);
   const BoxPlan p = box.plan();

@@ -59,7 +59,9 @@ TEST_F(NamedElements, APasswordTypedIsReadBackByNameButShowsOnlyBullets) {
   EXPECT_EQ(result, cMIOK);
   EXPECT_EQ(ctl->GetValue("pin"), Value(std::string("geheim")));
   EXPECT_EQ(shown_to_reader, "●●●●●●") << "a screen reader is told the secret";
-  EXPECT_EQ(message_read, "PIN: ●●●●●●");
+  EXPECT_EQ(message_read.find("geheim"), std::string::npos) << "the message tells the secret";
+  EXPECT_TRUE(message_read.starts_with("PIN: ") && message_read.ends_with(", ●●●●●●"))
+      << "the message reads the password field as its bullets: " << message_read;
   EXPECT_EQ(h->clipboard_get_text(), "vorher") << "Ctrl+C copied the secret to the clipboard";
   EXPECT_EQ(ctl->GetTextValue("pin"), "") << "a password is no text field's value";
 }

@@ -335,6 +335,39 @@ TEST_F(OptionButton, SpaceBarPressesAndSetsOnRelease) {
   EXPECT_EQ(values({&a, &b}), (std::vector<bool>{false, true})) << "arrow keys are ignored";
 }
 
+// With ArrowKeys on, each arrow sets the next or previous reachable button of the group and
+// gives it the focus, round past either end; buttons of another group, hidden or disabled ones
+// are passed over. Without it the arrows do nothing (above).
+TEST_F(OptionButton, ArrowKeysWalkTheGroupRoundLikeRadioButtons) {
+  ctlOption& a = add_option("optA");
+  ctlOption& other = add_option("optOther", 1);
+  ctlOption& b = add_option("optB");
+  ctlOption& off = add_option("optOff");
+  ctlOption& c = add_option("optC");
+  off.SetEnabled(false);
+  for (ctlOption* o : {&a, &other, &b, &off, &c}) o->ArrowKeys = true;
+  other.SetValue(true);
+  a.SetValue(true);
+  a.SetFocus();
+  struct Step {
+    int key;
+    ctlOption* now;
+  };
+  const Step steps[] = {{host::vk::Down, &b}, {host::vk::Right, &c}, {host::vk::Down, &a},
+                        {host::vk::Up, &c},   {host::vk::Left, &b},  {host::vk::Up, &a},
+                        {host::vk::Home, &a}};
+  for (const Step& s : steps) {
+    h().key(s.key);
+    EXPECT_EQ(form->focused(), s.now) << "key " << s.key << " gives the focus to " << s.now->Name;
+    EXPECT_EQ(values({&a, &b, &off, &c}),
+              (std::vector<bool>{s.now == &a, s.now == &b, false, s.now == &c}))
+        << "key " << s.key << " sets " << s.now->Name << " alone";
+    EXPECT_TRUE(other.Value()) << "another group keeps its choice";
+  }
+  EXPECT_TRUE(shows(b, option_glyph_index(false, GlyphLook::Normal), 0xD8E9EC))
+      << "a button left by an arrow is drawn clear";
+}
+
 TEST_F(OptionButton, ResizeSnapsBackToThirteenPixels) {
   ctlOption& o = add_option("opt1");
   for (const Rect& r : {Rect{30, 40, 200, 90}, Rect{30, 40, 31, 41}, Rect{0, 0, 0, 0}}) {

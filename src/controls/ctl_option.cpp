@@ -2,6 +2,8 @@
 // glyph painter. Hover, mouse, keyboard, focus and size are the glyph controls'.
 #include "controls/ctl_option.h"
 
+#include <algorithm>
+
 #include "controls/option_glyphs.h"
 #include "host/host.h"
 #include "services/error_trap.h"
@@ -120,6 +122,40 @@ void ctlOption::clear_group_members() {
     Trap::ignore([&] { same_group = other->get("OptionGroup").as_long() == m_option_group; });
     if (same_group) Trap::ignore([&] { other->set("Value", host::Variant(false)); });
   }
+}
+
+std::vector<ctlOption*> ctlOption::reachable_group() {
+  std::vector<ctlOption*> out;
+  host::Form* f = form();
+  if (!f) return out;
+  for (host::Widget* w : f->Controls())
+    if (auto* o = dynamic_cast<ctlOption*>(w);
+        o && o->m_option_group == m_option_group &&
+        (o == this || (o->effectively_visible() && o->effectively_enabled())))
+      out.push_back(o);
+  return out;
+}
+
+// The arrow keys walk the group as radio buttons do; every other key is the glyph control's
+// (the space bar).
+void ctlOption::on_key_down(int key, int shift) {
+  const int step = key == host::vk::Down || key == host::vk::Right ? 1
+                   : key == host::vk::Up || key == host::vk::Left  ? -1
+                                                                   : 0;
+  if (!ArrowKeys || step == 0) {
+    GlyphControl::on_key_down(key, shift);
+    return;
+  }
+  Trap t{kObject, Kind::UserControl, "UserControl_KeyDown"};
+  t([&] {
+    const std::vector<ctlOption*> group = reachable_group();
+    const auto n = std::ptrdiff_t(group.size());
+    const auto at = std::find(group.begin(), group.end(), this) - group.begin();
+    if (n < 2 || at == n) return;
+    ctlOption* next = group[std::size_t(((at + step) % n + n) % n)];
+    if (host::Form* f = form()) f->set_focus_to(next);
+    next->SetGroupValue(true);
+  });
 }
 
 // An option button of the same name is this one unless both are members of one control array

@@ -47,6 +47,11 @@ class ctlOption : public GlyphControl {
   void SetOptionGroup(std::int32_t group);  // reports the change; no repaint
   bool AllowUnValue() const;
   void SetAllowUnValue(bool allow);  // reports the change; no repaint
+  // Whether the arrow keys move the choice as radio buttons do: Down and Right set the next
+  // button of the group (in the form's order, past the last to the first), Up and Left the one
+  // before; the button set also takes the focus. Off by default, when only the space bar counts;
+  // the message box turns it on for its buttons. Not stored.
+  bool ArrowKeys = false;
 
   // The handshake: kXPOptionAnswer for kXPOptionHandshake, 0 for any other text.
   std::int32_t RegisterAsXPOption(const std::string& SecString);
@@ -65,6 +70,7 @@ class ctlOption : public GlyphControl {
   void set(std::string_view property, const host::Variant& value) override;
 
   void Redraw() override;
+  void on_key_down(int key, int shift) override;
   // A radio button named by its Tag; its group the option buttons of its form with the same
   // OptionGroup; its action "click" is a click.
   void describe(host::AccessibleInfo& info) const override;
@@ -75,6 +81,8 @@ class ctlOption : public GlyphControl {
  private:
   void paint_image(int index, RasterOp op);
   void clear_group_members();
+  // The buttons of this one's group that a user can reach, in the form's order.
+  std::vector<ctlOption*> reachable_group();
   bool is_self(host::Widget& other);
 
   bool m_value = false;

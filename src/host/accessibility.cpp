@@ -37,13 +37,14 @@ class HostTree final : public AccessibleTree {
     std::vector<AccessibleId> out;
     Widget* w = widget(id);
     if (!w) return out;
-    if (w->accessible_message().present) out.push_back(-AccessibleId(w->hWnd()));
+    if (w->accessible_image().present) out.push_back(icon_node(w->hWnd()));
+    if (w->accessible_message().present) out.push_back(message_node(w->hWnd()));
     add_children(*w, out);
     return out;
   }
 
   AccessibleId parent(AccessibleId id) override {
-    if (id < 0) return -id;
+    if (id < 0) return window_of_part(id);
     Widget* w = widget(id);
     if (!w || !w->Parent()) return 0;
     Widget* p = w->Parent();
@@ -53,7 +54,9 @@ class HostTree final : public AccessibleTree {
 
   bool describe(AccessibleId id, AccessibleInfo& info) override {
     info = {};
-    if (id < 0) return describe_message(-id, info);
+    if (id < 0 && icon_node(window_of_part(id)) == id)
+      return describe_image(window_of_part(id), info);
+    if (id < 0) return describe_message(window_of_part(id), info);
     Widget* w = widget(id);
     if (!w) return false;
     w->describe(info);
@@ -172,6 +175,22 @@ class HostTree final : public AccessibleTree {
     }
   }
 
+  bool describe_image(AccessibleId window, AccessibleInfo& info) const {
+    Widget* w = widget(window);
+    if (!w) return false;
+    const AccessibleImage m = w->accessible_image();
+    if (!m.present) return false;
+    info.role = AccessibleRole::Icon;
+    info.name = m.name;
+    info.states = astate::Enabled | astate::Visible;
+    const Point o = m_host.client_origin(*w);
+    info.x = o.x + m.x;
+    info.y = o.y + m.y;
+    info.width = m.width;
+    info.height = m.height;
+    return true;
+  }
+
   bool describe_message(AccessibleId window, AccessibleInfo& info) const {
     Widget* w = widget(window);
     if (!w) return false;
@@ -182,6 +201,7 @@ class HostTree final : public AccessibleTree {
     info.has_text = true;
     info.text = m.text;
     info.live_polite = m.live;
+    info.live_every_step = m.final_steps;
     info.states = astate::Enabled | astate::Visible;
     const Point o = m_host.client_origin(*w);
     info.x = o.x + m.x;
@@ -292,6 +312,10 @@ void Host::start_accessibility() {
   m_a11y = start(m_a11y_tree.get());
   if (!m_a11y) m_a11y_tree.reset();
 }
+
+void Host::input_focus_arrived(Form& f) { accessible_changed(f, AccessibleChange::InputFocus); }
+
+bool Host::screen_reader_key(const AccessibleKey& key) { return m_a11y && m_a11y->key_event(key); }
 
 void Host::accessible_changed(const Widget& w, AccessibleChange change) {
   if (m_a11y) m_a11y->notify(w.hWnd(), change);

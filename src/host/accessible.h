@@ -16,9 +16,17 @@
 
 namespace vl::host {
 
-// A node of the tree: a widget's handle, or for a window's message label the negated handle
-// of the window.
+// A node of the tree: a widget's handle; for a window's message label the negated handle of
+// the window, for its icon the negated handle less 2^32 (handles are below 2^31).
 using AccessibleId = std::int64_t;
+inline constexpr AccessibleId message_node(AccessibleId window) { return -window; }
+inline constexpr AccessibleId icon_node(AccessibleId window) {
+  return -(window + (AccessibleId(1) << 32));
+}
+// The window a message or icon node belongs to; 0 for a widget's node.
+inline constexpr AccessibleId window_of_part(AccessibleId id) {
+  return id >= 0 ? 0 : (-id) & 0xffffffff;
+}
 
 enum class AccessibleRole {
   None,  // not in the tree; its children stand in its place (frames, borders, timers)
@@ -35,6 +43,7 @@ enum class AccessibleRole {
   Slider,
   ComboBox,
   ListItem,
+  Icon,  // an image that stands for something (a box's icon), as the toolkits tell their images
 };
 
 // States as bits.
@@ -55,8 +64,10 @@ struct AccessibleInfo {
   bool has_text = false;
   std::string text;
   int caret = 0, selection_start = 0, selection_end = 0;
-  // The text changes often and on its own (a counter): announced politely, not at every step.
+  // The text changes often and on its own (a counter): announced politely, not at every step;
+  // but at every step while live_every_step (a countdown's last steps).
   bool live_polite = false;
+  bool live_every_step = false;
   // Names of the actions; action i is done by AccessibleTree::do_action(id, i).
   std::vector<std::string> actions;
   // Screen rectangle in pixels.
@@ -73,6 +84,14 @@ struct AccessibleMessage {
   bool present = false;
   std::string text;
   bool live = false;                        // it changes on its own (counters)
+  bool final_steps = false;                 // a countdown is in its last ten steps
+  int x = 0, y = 0, width = 0, height = 0;  // in the window's client pixels
+};
+
+// A picture a widget shows beside its text (a box's icon), named by what it stands for.
+struct AccessibleImage {
+  bool present = false;
+  std::string name;
   int x = 0, y = 0, width = 0, height = 0;  // in the window's client pixels
 };
 
@@ -100,11 +119,22 @@ class AccessibleTree {
 
 // What the host tells the bridge.
 enum class AccessibleChange {
-  Changed,  // look again: states, name or text may differ (coalesced until dispatch)
-  Focus,    // the node has the keyboard focus now
-  Shown,    // a window appeared
-  Hidden,   // a window went away
+  Changed,     // look again: states, name or text may differ (coalesced until dispatch)
+  Focus,       // the node has the keyboard focus now
+  Shown,       // a window appeared
+  InputFocus,  // the window system gave a shown window the keyboard (it is mapped and focused)
+  Hidden,      // a window went away
   Destroyed,
+};
+
+// A key as the window system gave it, for a screen reader to hear before the host handles it.
+struct AccessibleKey {
+  bool press = true;
+  std::uint32_t keysym = 0;     // the X keysym of the key at the state's level
+  std::uint32_t keycode = 0;    // the window system's code of the key (X key codes)
+  std::uint32_t modifiers = 0;  // X modifier bits: Shift 1, Lock 2, Control 4, Mod1 (Alt) 8, ...
+  std::uint32_t time_ms = 0;    // the window system's time stamp
+  std::string text;             // what it types, UTF-8 (empty for a function key)
 };
 
 // The bridge's side, made by the module's entry point.
@@ -112,6 +142,8 @@ class AccessibilityBridge {
  public:
   virtual ~AccessibilityBridge() = default;
   virtual void notify(AccessibleId id, AccessibleChange change) = 0;
+  // True when a screen reader claims the key (its own command): the host then leaves it alone.
+  virtual bool key_event(const AccessibleKey& key) = 0;
   // Before the loop sleeps: the descriptors the bus is read through (the loop wakes when one
   // is readable) and how long the loop may sleep at most, in milliseconds (-1: no limit).
   virtual int prepare_wait(std::vector<int>& fds) = 0;

@@ -65,6 +65,7 @@ struct CellItem {
 struct CellBox {
   std::string title;
   int icon = 0;  // 16 stop, 32 question, 48 exclamation, 64 information, -1 an own picture, 0 none
+  int icon_left = 1;                // the sign's column (at the right in a right-to-left box)
   int width = 0, height = 0;        // client area in cells
   Color fore = 0, back = 0xFFFFFF;  // resolved RGB (&H00BBGGRR)
   int color_style = 0;              // 0 blue, 1 silver, 2 olive

@@ -84,6 +84,8 @@ void Host::form_shown(Form& f) {
   m_backend->form_revealed(f);
   start_accessibility();
   accessible_changed(f, AccessibleChange::Shown);
+  // The bridge may have started just now, after the focus was set.
+  if (m_active == &f && f.focused()) accessible_changed(*f.focused(), AccessibleChange::Focus);
 }
 
 void Host::form_hidden(Form& f) {
@@ -373,6 +375,12 @@ void Host::input_text(std::string_view utf8) {
     const char32_t code = utf8::next(utf8, i);
     focus->on_key_press(int(code), utf8.substr(start, i - start));
   }
+}
+
+void Host::input_composition(std::string_view utf8, int cursor) {
+  Form* f = keyboard_form();
+  if (auto* box = f ? dynamic_cast<TextBox*>(f->focused()) : nullptr)
+    box->SetComposition(std::string(utf8), cursor);
 }
 
 void Host::post(std::function<void()> event) {

@@ -139,6 +139,9 @@ class Host {
   // The wheel turned by `steps` notches (positive up) with the pointer where it last moved.
   void input_wheel(int steps);
   void input_text(std::string_view utf8);
+  // An input method's composing text for the focused text field, its cursor in characters;
+  // empty when the composition ended (committed as input_text, or given up).
+  void input_composition(std::string_view utf8, int cursor);
   // Queues the same events without dispatching; DoEvents or the loop dispatches them.
   void post(std::function<void()> event);
   // Runs `work` once the timer ticks running now (and those they let run) have all returned;
@@ -151,6 +154,12 @@ class Host {
   // The bridge to the desktop's accessibility bus: started when the first form is shown on a
   // desktop whose bus answers; null otherwise (and then nothing of it is loaded).
   AccessibilityBridge* accessibility() const { return m_a11y; }
+  // From back ends: the window system gave a form's window the keyboard; a screen reader now
+  // hears the window activated and its focused control.
+  void input_focus_arrived(Form& f);
+  // From back ends, before they hand a key to input_key or input_text: true when a screen
+  // reader claimed it, and then the back end drops it.
+  bool screen_reader_key(const AccessibleKey& key);
 
   // --- For widgets ---
   Handle new_handle(Widget* w);

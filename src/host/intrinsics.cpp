@@ -230,6 +230,38 @@ std::string TextBox::shown() const {
   return out;
 }
 
+TextBox::View TextBox::view() const {
+  View v;
+  v.text = shown();
+  v.caret = m_caret;
+  v.sel_from = m_sel_start;
+  v.sel_to = m_sel_start + m_sel_length;
+  if (m_composition.empty()) return v;
+  // A secret's composition shows as marks too; the selection it will replace is not shown.
+  auto cps = code_points(v.text);
+  const auto composed = std::int32_t(vl::utf8::length(m_composition));
+  std::string middle = m_composition;
+  if (PasswordChar != 0) {
+    middle.clear();
+    for (std::int32_t i = 0; i < composed; ++i)
+      middle += vl::utf8::encode(std::u32string(1, PasswordChar));
+  }
+  v.text = join(cps, 0, std::size_t(m_sel_start)) + middle +
+           join(cps, std::size_t(v.sel_to), cps.size());
+  v.composed_from = m_sel_start;
+  v.composed_to = m_sel_start + composed;
+  v.caret = m_sel_start + std::clamp(m_composition_cursor, 0, composed);
+  v.sel_from = v.sel_to = v.caret;
+  return v;
+}
+
+void TextBox::SetComposition(std::string utf8, std::int32_t cursor) {
+  if (utf8 == m_composition && cursor == m_composition_cursor) return;
+  m_composition = std::move(utf8);
+  m_composition_cursor = cursor;
+  invalidate();
+}
+
 // A secret's bytes do not stay behind in freed memory.
 void TextBox::wipe_text() {
   if (PasswordChar == 0) return;
@@ -408,7 +440,7 @@ int TextBox::line_offset(int row) const {
   if (align == 0 || MultiLine) return 0;
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(shown(), MultiLine);
+  TextLines tl = split_lines(view().text, MultiLine);
   int lw = text_width(f, join(tl.lines[std::size_t(row)], 0, tl.lines[std::size_t(row)].size()));
   int avail = surface().ScaleWidth() - 4;
   if (lw >= avail) return 0;
@@ -419,7 +451,7 @@ int TextBox::line_offset(int row) const {
 // single-line field stands at the right edge, where its reading starts.
 int TextBox::alignment() const {
   if (Alignment != 0 || MultiLine) return Alignment;
-  auto cps = code_points(shown());
+  auto cps = code_points(view().text);
   return starts_right_to_left(as_u32(cps, 0, cps.size())) ? 1 : 0;
 }
 
@@ -540,21 +572,31 @@ void TextBox::on_got_focus() {
   invalidate();
 }
 
-void TextBox::on_lost_focus() { invalidate(); }
+// A composition left unfinished goes with the focus, as the input method forgets it then.
+void TextBox::on_lost_focus() {
+  m_composition.clear();
+  invalidate();
+}
 
 Point TextBox::caret_point() const {
+  const Rect r = caret_rect();
+  return {r.left, r.bottom};
+}
+
+Rect TextBox::caret_rect() const {
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(m_text, MultiLine);
+  const View v = view();
+  TextLines tl = split_lines(v.text, MultiLine);
   const int lh = std::max(1, text_height(f));
   std::size_t row = 0;
   for (std::size_t i = 0; i < tl.starts.size(); ++i)
-    if (tl.starts[i] <= m_caret) row = i;
+    if (tl.starts[i] <= v.caret) row = i;
   const auto& line = tl.lines[row];
-  const int cx = text_width(f, join(line, 0, std::size_t(m_caret - tl.starts[row])));
+  const int cx = text_width(f, join(line, 0, std::size_t(v.caret - tl.starts[row])));
   const int x = 2 - m_scroll_x + line_offset(int(row)) + cx;
-  const int y = text_top(MultiLine, rect().height(), lh) + int(row) * lh - m_scroll_y + lh;
-  return {x, y};
+  const int y = text_top(MultiLine, rect().height(), lh) + int(row) * lh - m_scroll_y;
+  return {x, y, x + 1, y + lh};
 }
 
 void TextBox::on_paint() {
@@ -563,30 +605,32 @@ void TextBox::on_paint() {
   s.SetBackColor(effectively_enabled() ? BackColor : kButtonFace);
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(shown(), MultiLine);
+  const View v = view();
+  TextLines tl = split_lines(v.text, MultiLine);
   const int lh = std::max(1, text_height(f));
   const int sb = MultiLine && ScrollBars ? 17 : 0;
   keep_caret_visible(w - sb, h - sb);
   Color fore = effectively_enabled() ? ForeColor : kGreyText;
-  int sel_from = m_sel_start, sel_to = m_sel_start + m_sel_length;
   for (std::size_t row = 0; row < tl.lines.size(); ++row) {
     int y = text_top(MultiLine, h, lh) + int(row) * lh - m_scroll_y;
     if (y + lh < 0 || y > h) continue;
     int x = 2 - m_scroll_x + line_offset(int(row));
     if (text_needs_shaping(f, as_u32(tl.lines[row], 0, tl.lines[row].size()))) {
-      paint_shaped_line(int(row), x, y, lh, fore);
+      paint_shaped_line(v, int(row), x, y, lh, fore);
       continue;
     }
     for (std::size_t col = 0; col <= tl.lines[row].size(); ++col) {
       std::int32_t idx = tl.starts[row] + std::int32_t(col);
-      if (has_focus() && m_sel_length == 0 && idx == m_caret)
+      if (has_focus() && v.sel_from == v.sel_to && idx == v.caret)
         s.fill_rect({x, y, x + 1, y + lh}, resolve_color(fore));
       if (col == tl.lines[row].size()) break;
       const std::string& cp = tl.lines[row][col];
       int cw = text_width(f, cp);
-      bool sel = has_focus() && idx >= sel_from && idx < sel_to;
+      bool sel = has_focus() && idx >= v.sel_from && idx < v.sel_to;
       if (sel) s.fill_rect({x, y, x + cw, y + lh}, resolve_color(kHighlight));
       s.draw_text(x, y, cp, f, sel ? kHighlightText : fore);
+      if (idx >= v.composed_from && idx < v.composed_to)  // composed, not yet typed
+        s.fill_rect({x, y + lh - 1, x + cw, y + lh}, resolve_color(fore));
       x += cw;
     }
   }
@@ -604,19 +648,23 @@ void TextBox::on_paint() {
 // cluster where the clusters show (a joined letter keeps its joined form when only part of its
 // word is selected), and the caret stands at the edge where its cluster's
 // reading starts (the right edge in a right-to-left run).
-void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
+void TextBox::paint_shaped_line(const View& v, int row, int x, int y, int lh, Color fore) {
   Surface& s = surface();
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(shown(), MultiLine);
+  TextLines tl = split_lines(v.text, MultiLine);
   const auto& line = tl.lines[std::size_t(row)];
   const std::u32string wide = as_u32(line, 0, line.size());
   const std::vector<TextCluster> clusters = text_clusters(f, wide);
   const std::int32_t start = tl.starts[std::size_t(row)];
-  const std::int32_t sel_from = m_sel_start - start, sel_to = m_sel_start + m_sel_length - start;
+  const std::int32_t sel_from = v.sel_from - start, sel_to = v.sel_to - start;
   const std::string text = join(line, 0, line.size());
   s.draw_text(x, y, text, f, fore);
-  if (has_focus() && m_sel_length > 0) {
+  for (const TextCluster& c : clusters)  // composed, not yet typed
+    if (std::int32_t(c.begin) + start >= v.composed_from &&
+        std::int32_t(c.begin) + start < v.composed_to)
+      s.fill_rect({x + c.x, y + lh - 1, x + c.x + c.width, y + lh}, resolve_color(fore));
+  if (has_focus() && sel_to > sel_from) {
     // The selected clusters from the line drawn once more in the selection's colours.
     Surface selected(s.ScaleWidth(), lh);
     selected.SetBackColor(kHighlight);
@@ -627,10 +675,10 @@ void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
       s.blit(selected, 0, y, &part);
     }
   }
-  if (!has_focus() || m_sel_length != 0 || m_caret < start ||
-      m_caret > start + std::int32_t(line.size()))
+  if (!has_focus() || v.sel_to != v.sel_from || v.caret < start ||
+      v.caret > start + std::int32_t(line.size()))
     return;
-  const auto at = std::size_t(m_caret - start);
+  const auto at = std::size_t(v.caret - start);
   int cx = 0;
   const TextCluster* last = nullptr;  // the cluster that ends the line in logical order
   for (const TextCluster& c : clusters) {
@@ -644,13 +692,14 @@ void TextBox::paint_shaped_line(int row, int x, int y, int lh, Color fore) {
 void TextBox::keep_caret_visible(int w, int h) {
   FontRef fb;
   const vl::Font& f = font_or_default(Font, fb);
-  TextLines tl = split_lines(shown(), MultiLine);
+  const View v = view();
+  TextLines tl = split_lines(v.text, MultiLine);
   const int lh = std::max(1, text_height(f));
   std::size_t row = 0;
   for (std::size_t i = 0; i < tl.starts.size(); ++i)
-    if (tl.starts[i] <= m_caret) row = i;
+    if (tl.starts[i] <= v.caret) row = i;
   const auto& line = tl.lines[row];
-  int cx = text_width(f, join(line, 0, std::size_t(m_caret - tl.starts[row])));
+  int cx = text_width(f, join(line, 0, std::size_t(v.caret - tl.starts[row])));
   // A single-line field scrolls no further than its text needs: once the text is shorter
   // again (deleted, replaced), it slides back so that no empty room is left on the right.
   if (!MultiLine)

@@ -109,6 +109,14 @@ class TextBox : public Widget {
   // The foot of the caret in the box's own pixels, as the last paint placed it: where an input
   // method puts its composing text and candidates.
   Point caret_point() const;
+  // The caret's rectangle (one pixel wide, a line high) in the box's own pixels.
+  Rect caret_rect() const;
+  // The text an input method is composing (its pre-edit), with the method's cursor in it in
+  // characters: shown underlined at the caret in place of the selection, which it replaces once
+  // committed (as typed text); not part of Text until then. Empty: nothing is composed. Given
+  // up with the focus.
+  void SetComposition(std::string utf8, std::int32_t cursor);
+  const std::string& Composition() const { return m_composition; }
   void SetSelStart(std::int32_t s);
   void SetSelLength(std::int32_t n);
   std::string SelText() const;
@@ -163,7 +171,14 @@ class TextBox : public Widget {
   void paint_scroll_bars(int w, int h, int sb);
   std::int32_t cluster_before(std::int32_t pos) const;
   std::int32_t cluster_after(std::int32_t pos) const;
-  void paint_shaped_line(int row, int x, int y, int lh, Color fore);
+  // What the field shows: the text as shown() with the composition in place of the selection,
+  // where the caret and the selection stand in it and which characters are composed.
+  struct View {
+    std::string text;
+    std::int32_t caret = 0, sel_from = 0, sel_to = 0, composed_from = 0, composed_to = 0;
+  };
+  View view() const;
+  void paint_shaped_line(const View& v, int row, int x, int y, int lh, Color fore);
   // The text as it shows: the text itself, or a PasswordChar per character.
   std::string shown() const;
   void wipe_text();
@@ -178,6 +193,8 @@ class TextBox : public Widget {
   mutable Position m_cached;
   std::size_t byte_at(std::int32_t index) const;
   int m_scroll_x = 0, m_scroll_y = 0;
+  std::string m_composition;
+  std::int32_t m_composition_cursor = 0;
 };
 
 // A list box holding text items; answers ListCount, List and AddItem by name.

@@ -147,6 +147,8 @@ class Widget {
   virtual void describe(AccessibleInfo& /*info*/) const {}
   // Text drawn on the widget's own surface that is read as a label of its own (a box's message).
   virtual AccessibleMessage accessible_message() const { return {}; }
+  // A picture drawn on the widget's own surface that is read as an image (a box's icon).
+  virtual AccessibleImage accessible_image() const { return {}; }
   // Does action `index` of those describe() names; false when there is no such action.
   virtual bool accessible_action(int /*index*/) { return false; }
   // The name read instead of the one describe() gives, when the container knows a better one

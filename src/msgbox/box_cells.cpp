@@ -6,7 +6,11 @@
 // three cells ("[x]", "(•)"); a text field as many cells as the box font's average character
 // fits into its width in pixels, so a field sized for ten characters in a window holds ten in
 // the terminal. Every button is as wide as "Wiederholen" plus two cells either side, as in a
-// window all buttons are as wide as that sample.
+// window all buttons are as wide as that sample; a terminal too narrow for that row gets them
+// as wide as the widest caption, then with one cell either side, then one above the other.
+//
+// Lines break between words (a reader of a terminal expects that; the window keeps its own
+// rule), at the terminal's width.
 #include <cmath>
 #include <cwchar>
 
@@ -69,8 +73,9 @@ std::pair<std::u32string, int> caption_cells(const std::string& caption) {
 
 // The plan's request in cells: the same message, counters and buttons, elements measured in
 // cells, the terminal's width as the screen.
-LayoutRequest frmBox::cell_request(int max_columns) {
+LayoutRequest frmBox::cell_request(int max_columns, ButtonCells buttons) {
   LayoutRequest r = layout_request();
+  r.word_wrap = true;
   const float average = std::max(1.0f, surface().TextWidth("abcdefghijklmnopqrstuvwxyz") / 26);
   for (std::size_t i = 0; i < m_markup.Objs.size() && i < r.elements.size(); ++i) {
     host::Widget* w = m_markup.Objs[i].Control;
@@ -85,6 +90,20 @@ LayoutRequest frmBox::cell_request(int max_columns) {
   }
   r.spacing = kCellSpacing;
   r.limits.screen_client_width = float(max_columns);
+  if (buttons == ButtonCells::Window) return r;
+  std::u32string widest;
+  for (int i = 0; i < r.buttons && i < 3; ++i) {
+    const std::u32string caption = caption_cells(m_cb[i]->Caption()).first;
+    if (caption.size() > widest.size()) widest = caption;
+  }
+  r.button_sample = widest;
+  r.button_captions.clear();
+  if (buttons == ButtonCells::Caption) return r;
+  r.spacing.button_allowance_w = 2;  // "[Nein]"
+  if (buttons == ButtonCells::Tight) return r;
+  // One button's place, as many lines high as there are buttons: cell_box stacks them there.
+  r.spacing.button_allowance_h = float(std::max(0, r.buttons - 1));
+  r.buttons = 1;
   return r;
 }
 
@@ -93,9 +112,16 @@ LayoutRequest frmBox::cell_request(int max_columns) {
 std::optional<host::CellBox> frmBox::cell_box(int max_columns, int max_rows) {
   // Not composed yet: an empty view, so that the terminal waits for the composed box.
   if (!Activated || !loaded()) return host::CellBox{};
-  LayoutRequest request = cell_request(max_columns);
-  request.limits.client_height = float(std::max(0, max_rows));
-  const BoxPlan plan = plan_box(request, CellMetrics());
+  BoxPlan plan;
+  ButtonCells fit = ButtonCells::Window;
+  for (ButtonCells f :
+       {ButtonCells::Window, ButtonCells::Caption, ButtonCells::Tight, ButtonCells::Stacked}) {
+    LayoutRequest request = cell_request(max_columns, f);
+    request.limits.client_height = float(std::max(0, max_rows));
+    plan = plan_box(request, CellMetrics());
+    fit = f;
+    if (plan.client_width <= max_columns) break;
+  }
   m_cell_view = whole(plan.view_height);
   m_cell_range = whole(plan.scroll_range);
   m_cell_scroll = std::clamp(m_cell_scroll, 0, m_cell_range);
@@ -106,6 +132,7 @@ std::optional<host::CellBox> frmBox::cell_box(int max_columns, int max_rows) {
   host::CellBox box;
   box.title = Caption();
   box.icon = m_own_picture ? -1 : m_icon_id;
+  box.icon_left = whole(plan.icon_left);
   box.width = plan.client_width;
   box.height = plan.client_height;
   box.fore = resolve_color(ForeColor());
@@ -131,6 +158,16 @@ std::optional<host::CellBox> frmBox::cell_box(int max_columns, int max_rows) {
     }
   }
   if (auto mark = scroll_cells(plan)) box.items.push_back(*mark);
+  if (fit == ButtonCells::Stacked && !plan.buttons.empty()) {
+    PlanRect at = plan.buttons[0];
+    at.height = 1;
+    for (ctlButton* b : m_cb)
+      if (b->Visible()) {
+        box.items.push_back(button_cells(*b, at));
+        at.top += 1;
+      }
+    return box;
+  }
   for (std::size_t i = 0; i < plan.buttons.size() && i < 3; ++i)
     if (m_cb[i]->Visible()) box.items.push_back(button_cells(*m_cb[i], plan.buttons[i]));
   return box;

@@ -77,6 +77,7 @@ void set_up_option(host::UserControl& control, const BoxElement& rec, frmBox& bo
   o.Tag = rec.Name;
   o.SetValue(rec.State != 0);
   o.SetBackColor(box.BackColor());
+  o.ArrowKeys = true;  // a box's option group is walked with the arrow keys, as radio buttons are
 }
 
 ElementValue::Variant option_value(const host::Widget& w) { return as<ctlOption>(w).Value(); }

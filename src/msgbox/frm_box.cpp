@@ -16,6 +16,7 @@
 #include "msgbox/builtin_icons.h"
 #include "msgbox/icon_figures.h"
 #include "msgbox/library_state.h"
+#include "msgbox/spoken_words.h"
 #include "services/error_handler.h"
 #include "services/error_trap.h"
 #include "vorlane/msg_input.h"
@@ -921,21 +922,63 @@ void frmBox::rescue_layout() {
 namespace vl {
 
 namespace {
-// An element as the message reads it: the value its box hands back, a check box as its number
-// (0, 1 or 2), an option button as "Wahr" or "Falsch", a text field as its text.
+// An element as the message reads it: what it is and its state, in the user's language, as a
+// screen reader speaks a control ("check box, not checked", "radio button, selected", "text
+// field, Anna"); a password as its bullets, a bar as its percentage. A kind without words of
+// its own reads as its value.
 std::string element_reading(const BoxElement& rec) {
   const ElementKindRow* row = element_kind_row(rec.Kind);
   if (!row || !rec.Control) return {};
-  if (row->reading) return row->reading(*rec.Control);
-  return ElementValue{{}, row->value(*rec.Control)}.as_text();
+  const std::string value = row->reading ? row->reading(*rec.Control)
+                                         : ElementValue{{}, row->value(*rec.Control)}.as_text();
+  const ElementValue::Variant v = row->value(*rec.Control);
+  switch (rec.Kind) {
+    case ElementKind::Check: {
+      const auto* n = std::get_if<std::int32_t>(&v);
+      const Spoken state = !n || *n == 0 ? Spoken::NotChecked
+                           : *n == 1     ? Spoken::Checked
+                                         : Spoken::PartlyChecked;
+      return spoken_element(Spoken::CheckBox, spoken(state));
+    }
+    case ElementKind::Option: {
+      const auto* on = std::get_if<bool>(&v);
+      return spoken_element(Spoken::RadioButton,
+                            spoken(on && *on ? Spoken::Selected : Spoken::NotSelected));
+    }
+    case ElementKind::Text:
+      return spoken_element(Spoken::TextField, value.empty() ? spoken(Spoken::Empty) : value);
+    case ElementKind::Password:
+      return spoken_element(Spoken::PasswordField, value.empty() ? spoken(Spoken::Empty) : value);
+    case ElementKind::Progress: return spoken_element(Spoken::ProgressBar, value);
+    case ElementKind::Slider: return spoken_element(Spoken::Slider, value);
+    default: return value;
+  }
 }
 }  // namespace
+
+host::AccessibleImage frmBox::accessible_image() const {
+  host::AccessibleImage m;
+  const int index = m_own_picture ? 0 : builtin_picture_index(m_icon_id);
+  if (!Activated || (!index && !(m_own_picture && m_image))) return m;
+  constexpr Spoken kNames[] = {Spoken::IconCritical, Spoken::IconQuestion, Spoken::IconExclamation,
+                               Spoken::IconInformation};
+  m.present = true;
+  if (index) m.name = spoken(kNames[index - 1]);
+  m.x = Margin;
+  m.y = Margin - m_scroll;
+  m.width = m.height = kBoxIconSize;
+  return m;
+}
 
 host::AccessibleMessage frmBox::accessible_message() const {
   host::AccessibleMessage m;
   if (!Activated) return m;
   m.present = true;
   m.live = !m_markup.Timers.empty();
+  // A countdown's last ten steps are each told: the seconds left matter then.
+  for (const BoxTimer& c : m_markup.Timers)
+    if (c.step_valid && c.Interval > 0 && c.Step < 0 && c.Value >= 0 && c.Value <= -10 * c.Step)
+      m.final_steps = true;
   std::size_t pos = 0, element = 0, counter = 0;
   while (pos < m_scan.size()) {
     const MarkupItem item = m_scan.next_item(pos);

@@ -210,6 +210,8 @@ class frmBox : public host::Form {
   // The message as a screen reader reads it: its characters and line breaks, each element's
   // current value and each counter's number where their tags stand.
   host::AccessibleMessage accessible_message() const override;
+  // The icon, named by its kind in the user's language; an own picture has no name.
+  host::AccessibleImage accessible_image() const override;
 
  private:
   void create_constituents();
@@ -220,7 +222,10 @@ class frmBox : public host::Form {
   void read_counter(std::size_t pos);
   void name_elements();
   LayoutRequest layout_request() const;
-  LayoutRequest cell_request(int max_columns);
+  // How the buttons take a terminal's width: as wide as in a window, each as wide as the widest
+  // caption, with less room round the caption, or one above the other.
+  enum class ButtonCells { Window, Caption, Tight, Stacked };
+  LayoutRequest cell_request(int max_columns, ButtonCells buttons = ButtonCells::Window);
   host::CellItem element_cells(const ElementKindRow& row, host::Widget& w, const PlanRect& at);
   host::CellItem button_cells(ctlButton& b, const PlanRect& at);
   void lay_out();

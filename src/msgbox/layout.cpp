@@ -118,10 +118,24 @@ class Planner {
     bool wrapped = false;  // the character at k starts beyond the limit
     while (k < chars.size()) {
       // One new line at most: a limit left of the text's start must not loop.
-      if (wrapped || m_w.x > m_plan.wrap_limit) new_line();
+      if (wrapped || m_w.x > m_plan.wrap_limit) {
+        new_line();
+        if (m_r.word_wrap) k = after_spaces(chars, k);
+        if (k == chars.size()) break;
+      }
       const std::u32string_view rest = chars.substr(k);
       std::size_t taken = 1;
       while (taken < rest.size() && m_w.x + (all[k + taken] - all[k]) <= m_plan.wrap_limit) ++taken;
+      if (m_r.word_wrap && taken < rest.size() && rest[taken] != U' ') {
+        const std::size_t space = rest.substr(0, taken).rfind(U' ');
+        if (space != std::u32string_view::npos && space > 0) {
+          taken = space;  // the word goes to the next line, the spaces before it nowhere
+          while (taken > 1 && rest[taken - 1] == U' ') --taken;
+        } else if (m_w.x > m_plan.text_left) {
+          wrapped = true;  // the line holds what comes before the word: the word goes next
+          continue;
+        }
+      }
       const std::u32string_view piece = rest.substr(0, taken);
       const float width = k == 0 && taken == rest.size() ? all[taken] : m.run_width(piece);
       m_plan.runs.push_back(TextRun{std::u32string(piece), m_w.x, m_w.y, width, -1, face});
@@ -130,6 +144,11 @@ class Planner {
       wrapped = k < chars.size();
       m_w.run_open = false;
     }
+  }
+
+  static std::size_t after_spaces(std::u32string_view chars, std::size_t k) {
+    while (k < chars.size() && chars[k] == U' ') ++k;
+    return k;
   }
 
   // Every line turned round within [text_left, widest]: what stood first stands rightmost.

@@ -129,6 +129,10 @@ struct LayoutRequest {
   std::vector<std::u32string> button_captions;
   // Text as it is: every character is drawn, no tag is read; CR LF still breaks the line.
   bool plain = false;
+  // Lines break between words, as a terminal's reader expects: the word that would cross the
+  // wrap limit starts the next line (a word longer than a line still breaks where it must),
+  // and the spaces at the break show on neither line. Off: the box's own rule above.
+  bool word_wrap = false;
   // Stretches drawn bold or italic, in ascending order, not overlapping.
   std::vector<FaceSpan> faces;
   // A dialog of a language written from right to left: the box is mirrored as such desktops

@@ -48,8 +48,10 @@ def outside():
     if subprocess.run([SYSTEM_PYTHON, "-c", "import pyatspi"], capture_output=True).returncode != 0:
         skip("python3-pyatspi is not installed for " + SYSTEM_PYTHON)
     env = dict(os.environ)
-    for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE"):
+    for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "LANGUAGE", "LC_ALL",
+              "LC_MESSAGES"):
         env.pop(k, None)
+    env["LANG"] = "C.UTF-8"  # the words the box reads elements with; a case sets another
     cmd = [os.path.join(SOURCE, "scripts", "with-xvfb.sh"), "dbus-run-session", "--",
            SYSTEM_PYTHON, os.path.abspath(__file__), "--inside"]
     sys.exit(subprocess.run(cmd, env=env, timeout=300).returncode)
@@ -158,7 +160,8 @@ def case_tree_and_no_button():
         kids = children_by_role(d)
         labels = kids.get("label", [])
         assert len(labels) == 1, "the box should hold one label (its message), not %d" % len(labels)
-        assert text_of(labels[0]) == "Wahl 0 Wahr eins Falsch zwei\nName abc", \
+        assert text_of(labels[0]) == ("Wahl check box, not checked radio button, selected eins "
+                                      "radio button, not selected zwei\nName text field, abc"), \
             "the message reads %r" % text_of(labels[0])
         buttons = {b.name: b for b in kids.get("push button", [])}
         assert sorted(buttons) == ["Ja", "Nein"], "the buttons read as %s" % sorted(buttons)
@@ -200,7 +203,7 @@ def case_check_and_option_actions():
         do_action(check)
         wait_for("the check box checked after its action", lambda: "checked" in states(check))
         wait_for("the message with the check box's new value",
-                 lambda: text_of(label).startswith("Wahl 1 Wahr eins Falsch"))
+                 lambda: text_of(label).startswith("Wahl check box, checked radio button, selected eins"))
         do_action(radios["zwei"])
         wait_for("o2 chosen after its action", lambda: "checked" in states(radios["zwei"]))
         assert "checked" not in states(radios["eins"]), "choosing o2 should clear o1 of the same group"
@@ -243,7 +246,7 @@ def case_events():
     for k in kinds:
         pyatspi.Registry.registerEventListener(listener, k)
     box = Box("Ereignisse", ["--buttons", "yesno", "--focus", "default", "--text",
-                        "Noch <Timer Name='n' Start='100' Interval='50' Event='-1'> <Obj Check Name='c' Value='0'> "
+                        "Noch <Timer Name='n' Start='100000' Interval='50' Event='-1'> <Obj Check Name='c' Value='0'> "
                         "<Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"])
     try:
         d = box.dialog()
@@ -261,9 +264,9 @@ def case_events():
         wait_for("the check box's checked event",
                  lambda: any(h[0] == "object:state-changed:checked" and h[1] == "c" and h[2] == 1 for h in heard))
         heard.clear()
-        pump(3.2)  # the counter steps 64 times in this while
+        pump(6.5)  # the counter steps 130 times in this while
         told = [h for h in heard if h[0].startswith("object:text-changed:insert") and h[1] and h[1].startswith("Noch")]
-        assert 2 <= len(told) <= 4, "a counter stepping 20 times a second is told %d times in 3 s (%s)" % (
+        assert 2 <= len(told) <= 3, "a counter stepping 20 times a second is told %d times in 6.5 s (%s)" % (
             len(told), [h[3] for h in told])
         entry = kids["entry"][0]
         subprocess.run(["xdotool", "key", "--window", wid, "Tab"])
@@ -357,8 +360,212 @@ def case_designer_and_tag_builder():
             proc.communicate()
 
 
+# The events a screen reader speaks by, as (kind, role): a window activated, the focus moving to
+# a control, a window becoming active, text typed or removed, the caret moving. A toolkit may
+# tell one of them twice in one step (the focus again when its window became active); each is
+# counted once a step here, in the order it first came.
+HEARD = ("window:activate", "object:state-changed:focused", "object:state-changed:active",
+         "object:text-changed", "object:text-caret-moved")
+ROLE_CLASS = {"entry": "text field", "text": "text field", "password text": "text field"}
+
+
+class Recorder:
+    def __init__(self):
+        import pyatspi
+        self.events = []
+        self.kinds = ["window", "object:state-changed", "object:text-changed", "object:text-caret-moved"]
+        for k in self.kinds:
+            pyatspi.Registry.registerEventListener(self.heard, k)
+
+    def heard(self, e):
+        if not e.type.startswith(HEARD) or (e.type.startswith("object:state-changed") and e.detail1 != 1):
+            return
+        try:
+            role = e.source.getRoleName()
+        except Exception:
+            role = "?"
+        kind = e.type.split(":")[0] + ":" + e.type.split(":")[1] if e.type.startswith("window") else e.type
+        kind = ":".join(kind.split(":")[:3]) if kind.startswith("object:state") else ":".join(kind.split(":")[:2])
+        self.events.append((kind, ROLE_CLASS.get(role, role)))
+
+    def take(self):
+        out = []
+        for ev in self.events:
+            if ev not in out:
+                out.append(ev)
+        self.events = []
+        return out
+
+    def settle(self, what):
+        """Waits for the events of a step: at least one, then a quiet moment."""
+        wait_for(what, lambda: self.events)
+        n = -1
+        while n != len(self.events):
+            n = len(self.events)
+            pump(0.4)
+
+    def close(self):
+        import pyatspi
+        for k in self.kinds:
+            pyatspi.Registry.deregisterEventListener(self.heard, k)
+
+
+def heard_steps(cmd, title, keys):
+    """What a screen reader hears from one program's dialog: on opening and after each key."""
+    rec = Recorder()
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    steps = []
+    try:
+        box = Box(title, [], proc=proc)
+        box.dialog()
+        rec.settle("%s announcing its dialog" % cmd[0])
+        raw = list(rec.events)
+        steps.append(rec.take())
+        for key in keys:
+            subprocess.run(["xdotool", "key", key])
+            rec.settle("%s answering the key %s" % (cmd[0], key))
+            steps.append(rec.take())
+        return steps, raw
+    finally:
+        rec.close()
+        proc.kill()
+        proc.communicate()
+
+
+def with_window_manager():
+    if not shutil.which("openbox"):
+        return None
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pump(0.7)
+    return wm
+
+
+def case_heard_as_zenitys_dialog():
+    """The same dialog from zenity and from the box: the same events in the same order on
+    opening, typing, Backspace, Left, Home and Tab."""
+    if not shutil.which("zenity"):
+        print("SKIP case_heard_as_zenitys_dialog: zenity is not installed")
+        return
+    wm = with_window_manager()
+    try:
+        keys = ["a", "b", "Left", "BackSpace", "End", "Home", "Tab"]
+        theirs, _ = heard_steps(["zenity", "--entry", "--title", "Eingabe", "--text", "Name"], "Eingabe", keys)
+        ours, raw = heard_steps([TOOL, "zenity", "--entry", "--title", "Eingabe", "--text", "Name"], "Eingabe", keys)
+        for step, (a, b) in zip(["opening"] + keys, zip(theirs, ours)):
+            assert a == b, "on %s zenity's dialog tells %s, the box %s" % (step, a, b)
+        kinds = [k for k, _ in raw]
+        assert kinds.index("window:activate") < kinds.index("object:state-changed:focused"), \
+            "the box tells its focus before its activation: %s" % kinds
+    finally:
+        if wm:
+            wm.kill()
+            wm.wait()
+
+
+def case_opening_order_and_icon():
+    """Created, shown, activated, then the focused button; the icon as an image named by kind."""
+    import pyatspi
+    heard = []
+    def listener(e):
+        heard.append((e.type, e.source.getRoleName() if e.source else None, e.detail1))
+        if e.type == "window:create" and e.source and e.source.name != "Eröffnung":
+            heard.clear()  # a window of an earlier case
+    kinds = ["window", "object:state-changed:showing", "object:state-changed:focused"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
+    box = Box("Eröffnung", ["--buttons", "yesno", "--icon", "question", "--text", "Alle Dateien löschen?"],
+              env=dict(os.environ, LANG="de_DE.UTF-8", LANGUAGE=""))
+    try:
+        d = box.dialog()
+        wait_for("the focus of 'Ja' told", lambda: ("object:state-changed:focused", "push button", 1) in heard)
+        creates = [i for i, h in enumerate(heard) if h[0] == "window:create"]
+        assert creates, "the box never told its window created: %s" % heard
+        order = [h for h in heard[creates[-1]:] if h[2] == 1 or h[0].startswith("window")]
+        names = [h[0] for h in order]
+        want = ["window:create", "object:state-changed:showing", "window:activate", "object:state-changed:focused"]
+        assert [n for n in names if n in want][:4] == want, "the box opens with %s" % order
+        (icon,) = children_by_role(d)["icon"]
+        assert icon.name == "Frage", "the question icon is named %r under a German locale" % icon.name
+        assert d.getIndexInParent() >= 0 and d[0].getRoleName() == "icon", "the icon comes first"
+    finally:
+        box.close()
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
+
+
+def case_keys_heard_first_and_claimed():
+    """A screen reader hears each key before the box; a key it claims does nothing in the box."""
+    import pyatspi
+    heard = []
+    def keys(e):
+        heard.append((e.type, e.event_string))
+        return e.event_string == "Tab"  # claimed: the focus must stay
+    masks = list(range(0, 256))
+    pyatspi.Registry.registerKeystrokeListener(keys, mask=masks, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                               synchronous=True, preemptive=True)
+    box = Box("Tasten", ["--buttons", "okcancel", "--text", "Name <Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"])
+    try:
+        d = box.dialog()
+        entry = children_by_role(d)["entry"][0]
+        wait_for("the text field focused", lambda: "focused" in states(entry))
+        subprocess.run(["xdotool", "key", "x"])
+        wait_for("x typed into the field", lambda: text_of(entry) == "x")
+        subprocess.run(["xdotool", "key", "Tab"])
+        wait_for("the Tab heard by the screen reader", lambda: any(h[1] == "Tab" for h in heard))
+        pump(0.5)
+        assert "focused" in states(entry), "a Tab the screen reader claimed moved the focus"
+        assert any(h[1] == "x" for h in heard), "the typed key never reached the screen reader: %s" % heard
+    finally:
+        pyatspi.Registry.deregisterKeystrokeListener(keys, mask=masks, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+        box.close()
+
+
+def case_countdown_told_at_its_last_steps():
+    """A countdown's last ten steps are each told, however close together they come."""
+    import pyatspi
+    inserted = []
+    def listener(e):
+        if e.source and e.source.getRoleName() == "label":
+            inserted.append(str(e.any_data))
+    pyatspi.Registry.registerEventListener(listener, "object:text-changed:insert")
+    box = Box("Countdown", ["--text", "Noch <Timer Name='n' Start='14' Interval='400' Event='-1'> s"])
+    try:
+        box.dialog()
+        wait_for("the countdown at 1", lambda: "1" in inserted, timeout=TIMEOUT + 6)
+        for n in range(9, 0, -1):
+            assert str(n) in inserted, "the countdown's %d was not told: %s" % (n, inserted)
+        assert not {"13", "12"} <= set(inserted), "steps before the last ten are told each: %s" % inserted
+    finally:
+        box.close()
+        pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")
+
+
+def case_values_and_secrets():
+    """A progress bar and a slider tell their number and range as a value; a password is never
+    told, neither in its field nor in the message."""
+    box = Box("Werte", ["--text", "PIN <Obj Password Name='pin' Value='geheim'> Stand "
+                        "<Obj Progress Name='p' Value='40'> Tempo <Obj Slider Name='s' Value='7' Min='0' Max='10'>"])
+    try:
+        d = box.dialog()
+        kids = children_by_role(d)
+        (bar,) = kids["progress bar"]
+        (slider,) = kids["slider"]
+        for acc, want in ((bar, (40, 0, 100)), (slider, (7, 0, 10))):
+            v = acc.queryValue()
+            got = (v.currentValue, v.minimumValue, v.maximumValue)
+            assert got == want, "the %s %r tells the value %s, not %s" % (acc.getRoleName(), acc.name, got, want)
+        (pin,) = kids["password text"]
+        told = [text_of(pin), text_of(kids["label"][0]), pin.name] + [c.name for c in d]
+        assert not any("geheim" in t for t in told), "the password is told: %s" % told
+        assert text_of(pin) == "\u25cf" * 6, "the password field reads %r" % text_of(pin)
+    finally:
+        box.close()
+
+
 CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
-         case_designer_and_tag_builder, case_nothing_loaded_without_a_bus]
+         case_designer_and_tag_builder, case_nothing_loaded_without_a_bus, case_opening_order_and_icon,
+         case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets,
+         case_countdown_told_at_its_last_steps]
 
 
 def inside():

@@ -356,6 +356,166 @@ class InputMethod(unittest.TestCase):
                     proc.communicate()
 
 
+PRIVATE_BUS = """<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def bus_names(address):
+    out = subprocess.run(["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
+                          "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"], capture_output=True, text=True,
+                         timeout=TIMEOUT).stdout
+    return out
+
+
+def candidate_window():
+    """(x, y, width, height) of fcitx5's candidate window while it is shown, else None."""
+    found = subprocess.run(["xdotool", "search", "--name", "^Fcitx5 Input Window$"], capture_output=True,
+                           text=True).stdout.split()
+    for wid in found:
+        info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+        if "IsViewable" not in info:
+            continue
+        field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        geometry = [int(field[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if geometry[2] > 1:
+            return tuple(geometry)
+    return None
+
+
+@unittest.skipUnless(e2e.BACKEND == "sdl", "SDL's own input method modules (XCB speaks XIM: InputMethod)")
+@unittest.skipUnless(shutil.which("fcitx5") and shutil.which("dbus-daemon"),
+                     "fcitx5 or dbus-daemon is missing (scripts/setup.sh installs them)")
+class SdlInputMethod(unittest.TestCase):
+    """fcitx5 with its pinyin engine and its candidate window, spoken to over D-Bus as SDL does."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.home = tempfile.mkdtemp(prefix="vl-fcitx-")
+        os.makedirs(os.path.join(cls.home, "config", "fcitx5"))
+        with open(os.path.join(cls.home, "config", "fcitx5", "profile"), "w") as f:
+            f.write(FCITX_PROFILE)
+        # A bus of its own that starts no services (the accessibility bus among them).
+        config = os.path.join(cls.home, "bus.conf")
+        with open(config, "w") as f:
+            f.write(PRIVATE_BUS)
+        cls.log = open(os.path.join(cls.home, "fcitx5.log"), "wb")
+        cls.bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
+                                   stdout=subprocess.PIPE, stderr=cls.log, text=True)
+        cls.address = cls.bus.stdout.readline().strip()
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(cls.home, "config"),
+                   XDG_DATA_HOME=os.path.join(cls.home, "data"), XDG_CACHE_HOME=os.path.join(cls.home, "cache"),
+                   DBUS_SESSION_BUS_ADDRESS=cls.address)
+        cls.fcitx = subprocess.Popen(["fcitx5", "--disable=all", "--enable=dbus,dbusfrontend,classicui," + FCITX_ADDONS],
+                                     env=env, stdout=cls.log, stderr=cls.log)
+        deadline = time.monotonic() + 60  # a loaded machine takes its time to load the dictionaries
+        while "org.freedesktop.portal.Fcitx" not in bus_names(cls.address):
+            if cls.fcitx.poll() is not None or time.monotonic() > deadline:
+                cls.tearDownClass()
+                raise AssertionError("fcitx5 did not take its name on the bus")
+            time.sleep(0.2)
+        time.sleep(1.0)  # its engines are loaded after the name is taken
+
+    @classmethod
+    def tearDownClass(cls):
+        for proc in (cls.fcitx, cls.bus):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        cls.bus.stdout.close()
+        cls.log.close()
+        shutil.rmtree(cls.home, ignore_errors=True)
+
+    def box(self, number, args=()):
+        return Box(number, args, env={"SDL_IM_MODULE": "fcitx", "DBUS_SESSION_BUS_ADDRESS": self.address},
+                   click=False)
+
+    def wait_candidates(self, shown):
+        deadline = time.monotonic() + TIMEOUT
+        while (candidate_window() is not None) != shown and time.monotonic() < deadline:
+            time.sleep(0.1)
+
+    def warm_up(self):
+        """One letter composed and taken back again. SDL waits for the input method's answer to
+        a key for a short while only and types the key itself when none comes in time; the
+        engine's first key in a field, on a loaded machine, may take longer. Two Backspaces
+        take the letter back either way (the first from the composition, the second from the
+        field, where SDL typed it)."""
+        sdl.xdo("type", "a")
+        self.wait_candidates(True)
+        sdl.xdo("key", "BackSpace")
+        time.sleep(0.5)
+        sdl.xdo("key", "BackSpace")
+        self.wait_candidates(False)
+        time.sleep(0.3)
+
+    def test_the_composition_shows_in_the_field_and_the_candidates_at_the_caret(self):
+        box = self.box(40)
+        try:
+            x, y, w, h = box.run.rect("text:t")
+            before = sdl.screen_rgb(x, y, w, h)
+            sdl.xdo("key", "ctrl+space")
+            time.sleep(1.0)  # the engine is switched on
+            self.warm_up()
+            sdl.xdo("type", "--delay", 80, "nihao")
+            self.wait_candidates(True)
+            time.sleep(0.5)
+            composing = sdl.screen_rgb(x, y, w, h)
+            popup = candidate_window()
+            self.assertIsNotNone(popup, "the candidate window is shown")
+            # The caret stands after the composed text, in the field's first quarter; the
+            # candidates open just below it.
+            self.assertTrue(x < popup[0] < x + w // 4, "candidates at x=%d, the field at %d..%d" % (popup[0], x, x + w))
+            self.assertTrue(y + h // 2 <= popup[1] <= y + h + 8,
+                            "candidates at y=%d, the field at %d..%d" % (popup[1], y, y + h))
+            # Drawn in the field: its pixels changed, and one row holds a long dark run (the
+            # underline below the composed letters).
+            self.assertNotEqual(before, composing, "the composed text is drawn in the field")
+            rows = [composing[r * w * 3:(r + 1) * w * 3] for r in range(h)]
+            longest = 0
+            for row in rows:
+                run = 0
+                for i in range(0, len(row), 3):
+                    run = run + 1 if max(row[i:i + 3]) < 0x60 else 0
+                    longest = max(longest, run)
+            self.assertGreaterEqual(longest, 20, "the composed text is underlined")
+            sdl.xdo("key", "space")
+            time.sleep(0.5)
+            self.assertIsNone(candidate_window(), "the candidates close with the choice")
+            self.assertEqual(box.text(), "你好")
+        finally:
+            box.kill()
+
+    def test_keys_reach_the_input_method_only_while_a_text_field_has_the_focus(self):
+        box = self.box(41)
+        try:
+            sdl.xdo("key", "ctrl+space")
+            time.sleep(1.0)
+            sdl.xdo("key", "Tab")  # to the OK button
+            time.sleep(0.3)
+            sdl.xdo("type", "--delay", 80, "nihao")
+            time.sleep(1.0)
+            self.assertIsNone(candidate_window(), "nothing is composed while a button has the focus")
+            sdl.xdo("key", "shift+Tab")
+            time.sleep(0.3)
+            sdl.xdo("type", "--delay", 80, "nihao")
+            self.wait_candidates(True)
+            self.assertIsNotNone(candidate_window(), "the field composes again")
+        finally:
+            box.kill()
+
+
 def main():
     for tool in ("xdotool", "setxkbmap", "xwininfo", "import"):
         if not shutil.which(tool):

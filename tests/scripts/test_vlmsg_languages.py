@@ -158,5 +158,47 @@ class RightToLeft(unittest.TestCase):
                                     "the icon is still at the left")
 
 
+class ToolLines(unittest.TestCase):
+    """The tool's lines about the library's reports follow the locale: English outside a German
+    one (the C and POSIX locales included), German under it; the reports in the JSON stay the
+    library's German texts."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="vlmsg_lines_")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def test_report_lines_in_the_users_language(self):
+        long_text = os.path.join(self.tmp, "long.txt")
+        with open(long_text, "w") as f:
+            f.write("W" * 100001)
+        counter = "<Timer Name='t' Start='1' Interval='70000' Event='-1'>"
+        english = ["error 380 Invalid property value",
+                   "error 5 The message text is too long: 100001 characters (at most 100000)",
+                   "error 5 The button's caption is too long: 1001 characters (at most 1000)"]
+        german = ["error 380 Ungültiger Eigenschaftswert",
+                  "error 5 Der Meldungstext ist zu lang: 100001 Zeichen (höchstens 100000)",
+                  "error 5 Die Beschriftung der Schaltfläche ist zu lang: 1001 Zeichen "
+                  "(höchstens 1000)"]
+        runs = [["--text", counter, "--input", "key Enter"], ["--text-file", long_text],
+                ["--captions", "x" * 1001]]
+        cases = [({"LANG": "en_US.UTF-8"}, english), ({"LC_ALL": "C.UTF-8"}, english),
+                 ({"LANG": "POSIX"}, english), ({}, english), ({"LANG": "fr_FR.UTF-8"}, english),
+                 ({"LANG": "de_DE.UTF-8"}, german),
+                 ({"LANG": "en_US.UTF-8", "LC_MESSAGES": "de_AT.UTF-8"}, german),
+                 ({"LC_ALL": "en_US.UTF-8", "LANGUAGE": "de"}, german)]
+        for locale, lines in cases:
+            with self.subTest(locale=locale):
+                for args, line in zip(runs, lines):
+                    rc, data, err = tool_json(*args, locale=locale)
+                    self.assertIsNotNone(data, err)
+                    self.assertTrue(any(g in data["errors"][0] for g in
+                                        ("Ungültiger Eigenschaftswert", "Der Meldungstext",
+                                         "Die Beschriftung")), "the report is no longer German")
+                    rc, _, err = tool_json(*args, "--output", "none", locale=locale)
+                    self.assertIn(line, err)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -22,10 +22,15 @@ FORM = ("<Obj Check Name='c' Value='0'> merken\n"
 COUNTER = "Stand: <Timer Name='n' Start='0' Interval='1000' Event='1'>"
 
 
+# Without a locale of its own a test reads the German captions and report lines: German
+# messages, the C locale for everything else.
+GERMAN_MESSAGES = {"LC_MESSAGES": "de_DE.UTF-8"}
+
+
 def environment(locale=None):
     env = {k: v for k, v in os.environ.items() if k not in LOCALE_VARS and k != "DISPLAY"}
     env["VL_BACKEND"] = "headless"
-    env.update(locale or {})
+    env.update(GERMAN_MESSAGES if locale is None else locale)
     return env
 
 
@@ -84,10 +89,12 @@ class Captions(Case):
         de, en = ["Ja", "Nein", "Abbrechen"], ["Yes", "No", "Cancel"]
         fr, sv = ["Oui", "Non", "Annuler"], ["Ja", "Nej", "Avbryt"]
         cases = [  # locale variables, --captions, captions shown
-            ({}, [], de),
-            ({"LANG": "C"}, [], de),
-            ({"LANG": "POSIX"}, [], de),
-            ({"LANG": "C.UTF-8"}, [], de),
+            # No language chosen (containers, ssh, CI): English, as outside a German locale.
+            ({}, [], en),
+            ({"LANG": "C"}, [], en),
+            ({"LANG": "POSIX"}, [], en),
+            ({"LANG": "C.UTF-8"}, [], en),
+            ({"LC_ALL": "C.UTF-8", "LANGUAGE": "de"}, [], de),
             ({"LANG": "de_DE.UTF-8"}, [], de),
             ({"LANG": "de_AT"}, [], de),
             ({"LANG": "en_US.UTF-8"}, [], en),

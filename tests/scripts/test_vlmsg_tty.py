@@ -538,7 +538,7 @@ class TerminalLooks(PaneTests):
         env = {"LANG": "C", "LC_ALL": "C"}
         p = self.pane("--buttons", "okcancel", "--focus", "default", "--text",
                       "Bitte wählen: <Obj Text Name='t' Value='' Width='280' Height='0' Align='0'>", env=env)
-        p.wait_for("Abbrechen")
+        p.wait_for("Cancel")  # the C locale chooses no language: the English captions
         self.assertIn("Bitte w?hlen:", p.screen())
         p.keys("Tab", "Tab")
         p.literal("Äx€")
@@ -546,6 +546,61 @@ class TerminalLooks(PaneTests):
         p.keys("Enter")
         rc, report = p.finish()
         self.assertEqual((rc, report["text"]), (0, [{"name": "t", "value": "Äx€"}]))
+
+
+@unittest.skipUnless(os.path.exists(TOOL), "the tool is not built")
+class SmallTerminal(PaneTests):
+    """Panes smaller than the box: the message wraps between words at the terminal's width and
+    scrolls above the buttons, which stay in sight; a pane too small for even the buttons says
+    so in one line and the box waits for a larger one."""
+    PREFIX = "vl-tty-small-"
+    BUTTONS = ("Ja", "Nein", "Abbrechen")
+
+    def assert_fits_with_whole_words(self, screen, width, text):
+        lines = box_lines(screen)
+        self.assertTrue(lines, screen)
+        for line in lines:
+            self.assertLessEqual(len(line.rstrip()), width, screen)
+        self.assertTrue(lines[0].rstrip().endswith("┐") and lines[-1].rstrip().endswith("┘"),
+                        "the whole frame is on the screen:\n" + screen)
+        inside = [line.strip("│ ▲▼█░") for line in lines[1:-1]]
+        shown = " ".join(w for line in inside for w in line.split())
+        for word in shown.split():
+            if word.strip("<>[]") not in self.BUTTONS + ("",):
+                self.assertIn(word, text.split(), "a word broken in the middle:\n" + screen)
+        for caption in self.BUTTONS:
+            self.assertIn(caption, screen, "the button %s is in sight:\n%s" % (caption, screen))
+
+    def test_the_message_wraps_between_words_and_the_buttons_stay_in_sight(self):
+        # (columns, rows, the message): narrower than the button row, and so low that the
+        # message scrolls above the buttons.
+        for columns, rows, text in ((24, 14, LONG), (30, 11, LONG + " " + LONG), (20, 16, LONG)):
+            with self.subTest(columns=columns, rows=rows):
+                p = self.pane("--buttons", "yesnocancel", "--text", text, width=columns, height=rows)
+                screen = p.wait_for("Abbrechen")
+                self.assert_fits_with_whole_words(screen, columns, text)
+                self.assertIn("Dies ist", screen, "the message starts at its first line")
+                p.keys("Enter")
+                rc, report = p.finish()
+                self.assertEqual((rc, report["button"]), (0, "Ja"))
+
+    def test_a_terminal_too_small_for_the_buttons_says_so_and_the_box_waits(self):
+        p = self.pane("--buttons", "yesnocancel", "--text", LONG, width=40, height=20)
+        p.wait_for("Abbrechen")
+        p.tmux("resize-window", "-x", "32", "-y", "6")
+        screen = p.wait_for("Terminal too small")
+        lines = [line for line in screen.split("\n") if line.strip()]
+        self.assertEqual(len(lines), 1, "one line:\n" + screen)
+        self.assertNotIn("Abbrechen", screen)
+        p.keys("Enter")  # not seen, not pressed
+        time.sleep(0.5)
+        self.assertFalse(os.path.exists(p.rc), "the box is still open")
+        p.tmux("resize-window", "-x", "24", "-y", "14")
+        screen = p.wait_for("Abbrechen")
+        self.assert_fits_with_whole_words(screen, 24, LONG)
+        p.keys("Tab", "Enter")
+        rc, report = p.finish()
+        self.assertEqual((rc, report["button"]), (0, "Nein"))
 
 
 class WithoutTerminal(unittest.TestCase):

@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import test_sdl_backend as sdl  # noqa: E402  (the build folder, screenshots, xdotool)
 import test_vlmsg_sdl as e2e  # noqa: E402  (the private Xvfb, the headless layout)
+import test_vlmsg_input as typing  # noqa: E402  (key presses by key code, the AltGr level of a layout)
 
 TOOL = e2e.TOOL
 TIMEOUT = 10.0
@@ -143,11 +144,34 @@ def click_button(caption):
     return act
 
 
+def type_altgr_level(weston_wid, found, layout, background):
+    """Every key of the German layout's AltGr level pressed by key code into the text field
+    (weston takes its keymap from the X server it runs on: setxkbmap de), then Enter."""
+    field = [e for e in layout["elements"] if e["kind"] == "text" and e["name"] == "t"][0]
+    sdl.xdo("mousemove", found[0] + field["left"] + 5, found[1] + field["top"] + field["height"] // 2, "click", 1)
+    time.sleep(0.3)
+    altgr, keys = typing.level3_of_layout("de")
+    keyboard = typing.Keyboard()
+    try:
+        for code, _ in keys:
+            keyboard.chord(altgr, code)
+    finally:
+        keyboard.close()
+    time.sleep(0.3)
+    sdl.xdo("key", "Return")
+
+
+def german_keys():
+    return "".join(c for _, c in typing.level3_of_layout("de")[1])
+
+
 CASES = [
     ("Enter on the box in weston presses OK", ["--text", "Hallo Wayland", "--buttons", "okcancel"], press_return,
      dict(result=1, button="OK")),
     ("a click on Abbrechen in weston", ["--text", "Hallo Wayland", "--buttons", "okcancel"], click_button("Abbrechen"),
      dict(result=2, button="Abbrechen")),
+    ("the German layout's AltGr level types in weston (€, @, braces)", ["--text", typing.FIELD], type_altgr_level,
+     dict(result=1, text=lambda: [{"name": "t", "value": german_keys()}])),
 ]
 
 
@@ -178,13 +202,16 @@ def twenty_boxes(runtime, weston_wid):
 
 
 def main():
-    for tool in ("Xvfb", "weston", "xdotool", "import", "identify"):
+    for tool in ("Xvfb", "weston", "xdotool", "import", "identify", "setxkbmap"):
         if not shutil.which(tool):
             sdl.skip("%s is not installed (scripts/setup.sh installs it)" % tool)
     if not os.path.exists(TOOL):
         print("FAIL: %s is not built" % TOOL)
         return 1
     server = e2e.start_xvfb()
+    # weston's keymap is the X server's: German, for the AltGr case (the others press Return and
+    # click).
+    subprocess.run(["setxkbmap", "-rules", "evdev", "-model", "pc105", "-layout", "de"], check=True)
     runtime = tempfile.mkdtemp(prefix="vl-wayland-")
     os.chmod(runtime, 0o700)
     weston = None
@@ -196,6 +223,7 @@ def main():
             try:
                 report = run_box(runtime, weston_wid, tmp, args, act)
                 for k, v in want.items():
+                    v = v() if callable(v) else v
                     assert report[k] == v, "%s is %r, expected %r" % (k, report[k], v)
                 print("ok    %s" % name)
             except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:

@@ -19,6 +19,9 @@ import sys
 import tempfile
 import time
 
+# Both sides run under the C locale, where zenity speaks English: the suite's German message
+# language (LANGUAGE) would turn zenity's own lines German.
+os.environ.pop("LANGUAGE", None)
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import test_sdl_backend as sdl  # noqa: E402  (the private display)

@@ -16,9 +16,13 @@
 //      (editable single- or multi-line text, caret, selection; setting text, caret, selection)
 //  [x] events: focus, state changes, name changes, text inserted and removed, caret moves,
 //      window create, activate, deactivate and destroy
+//  [x] a window announced as the toolkits do: created and shown once the bus listens, then
+//      activated when it has the window system's input focus, then the focus of its control
+//  [x] key events handed to the bus's key listeners before the host handles them; a key a
+//      screen reader claims goes no further
 //  [x] text that changes on its own (counters) marked live "polite" and announced at most once
-//      a second, with the latest value
-//  [ ] per-character extents, text attributes, key-event listeners
+//      in three seconds, with the latest value, and at each of a countdown's last ten steps
+//  [ ] per-character extents, text attributes
 //
 // The bus is read through the default GLib main context, which the host's loop iterates
 // (dispatch) and whose descriptors it sleeps on (prepare_wait).
@@ -40,8 +44,10 @@ namespace vl::host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A text that changes on its own is announced at most this often.
-constexpr auto kLiveInterval = std::chrono::milliseconds(1000);
+// A text that changes on its own is announced at most this often (but for a countdown's last
+// ten steps): a screen reader speaks each announcement whole, and one every second leaves the
+// user no moment for anything else.
+constexpr auto kLiveInterval = std::chrono::milliseconds(3000);
 
 class AtkBridge;
 
@@ -79,6 +85,7 @@ class AtkBridge final : public AccessibilityBridge {
   bool start();
 
   void notify(AccessibleId id, AccessibleChange change) override;
+  bool key_event(const AccessibleKey& key) override;
   int prepare_wait(std::vector<int>& fds) override;
   void dispatch() override;
 
@@ -102,17 +109,43 @@ class AtkBridge final : public AccessibilityBridge {
   void window_shown(AccessibleId id);
   void window_gone(AccessibleId id);
   void forget(AccessibleId id);
+  void greet();
+  void tell_focus();
+  AccessibleId window_of(AccessibleId id);
+  bool activated(AccessibleId window) const;
+
+ public:
+  // The bus's key listeners (atk-bridge's), in the order they came.
+  struct KeyListener {
+    guint id;
+    AtkKeySnoopFunc func;
+    gpointer data;
+  };
+  std::vector<KeyListener> m_key_listeners;
+  guint m_next_listener = 1;
+  // atk-bridge installs its event hooks (and its key listener) when the registry has taken
+  // the application in; an event sent before that reaches nobody.
+  bool m_listening = false;
+
+ private:
+  // A shown window and how far it has been announced.
+  struct Shown {
+    AccessibleId id;
+    bool created = false;      // children-changed, create and showing sent
+    bool input_focus = false;  // the window system gave it the keyboard
+    bool activated = false;    // activate, its control's focus and active sent
+  };
 
   AccessibleTree* m_tree;
   AtkObject* m_root = nullptr;
   std::map<AccessibleId, AtkObject*> m_objects;
   std::set<AccessibleId> m_dirty;
   AccessibleId m_focus = 0, m_told_focus = 0;
-  std::vector<AccessibleId> m_windows;  // as the root's children were announced
+  std::vector<Shown> m_windows;  // in the order they were shown
 };
 
 // Which ATK type a role gets: the interfaces differ.
-enum class Kind { Plain, Window, Action, Label, Entry };
+enum class Kind { Plain, Window, Action, Label, Entry, Value };
 
 Kind kind_of(AccessibleRole role) {
   switch (role) {
@@ -124,6 +157,8 @@ Kind kind_of(AccessibleRole role) {
     case AccessibleRole::Entry:
     case AccessibleRole::PasswordText:
     case AccessibleRole::Text: return Kind::Entry;
+    case AccessibleRole::ProgressBar:
+    case AccessibleRole::Slider: return Kind::Value;
     default: return Kind::Plain;
   }
 }
@@ -143,6 +178,7 @@ AtkRole atk_role_of(AccessibleRole role) {
     case AccessibleRole::Slider: return ATK_ROLE_SLIDER;
     case AccessibleRole::ComboBox: return ATK_ROLE_COMBO_BOX;
     case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
+    case AccessibleRole::Icon: return ATK_ROLE_ICON;
     default: return ATK_ROLE_PANEL;
   }
 }
@@ -494,10 +530,58 @@ void editable_init(gpointer iface, gpointer) {
 
 void window_init(gpointer, gpointer) {}
 
+// ---- AtkValue: a bar's or slider's number and range, as the toolkits' bars and scales tell
+// theirs (read only: a slider is moved with its keys).
+
+bool value_info(AtkValue* v, AccessibleInfo& info) {
+  return self(v)->bridge->describe(self(v), info) && info.has_value;
+}
+
+void put_double(GValue* out, double d) {
+  g_value_init(out, G_TYPE_DOUBLE);
+  g_value_set_double(out, d);
+}
+
+void vl_current_value(AtkValue* v, GValue* out) {
+  AccessibleInfo info;
+  put_double(out, value_info(v, info) ? info.value : 0);
+}
+
+void vl_minimum_value(AtkValue* v, GValue* out) {
+  AccessibleInfo info;
+  put_double(out, value_info(v, info) ? info.min_value : 0);
+}
+
+void vl_maximum_value(AtkValue* v, GValue* out) {
+  AccessibleInfo info;
+  put_double(out, value_info(v, info) ? info.max_value : 0);
+}
+
+void vl_value_and_text(AtkValue* v, gdouble* value, gchar** text) {
+  AccessibleInfo info;
+  *value = value_info(v, info) ? info.value : 0;
+  if (text) *text = nullptr;
+}
+
+AtkRange* vl_range(AtkValue* v) {
+  AccessibleInfo info;
+  if (!value_info(v, info)) return nullptr;
+  return atk_range_new(info.min_value, info.max_value, nullptr);
+}
+
+void value_init(gpointer iface, gpointer) {
+  auto* i = static_cast<AtkValueIface*>(iface);
+  i->get_current_value = vl_current_value;
+  i->get_minimum_value = vl_minimum_value;
+  i->get_maximum_value = vl_maximum_value;
+  i->get_value_and_text = vl_value_and_text;
+  i->get_range = vl_range;
+}
+
 // ---- the types
 
 GType register_type(const char* name, GType parent, bool component, bool window, bool action,
-                    bool text, bool editable) {
+                    bool text, bool editable, bool value = false) {
   const GTypeInfo info = {
       sizeof(VlAccessibleClass), nullptr, nullptr, vl_class_init, nullptr, nullptr,
       sizeof(VlAccessible),      0,       nullptr, nullptr};
@@ -512,6 +596,7 @@ GType register_type(const char* name, GType parent, bool component, bool window,
   add(action, ATK_TYPE_ACTION, action_init);
   add(text, ATK_TYPE_TEXT, text_init);
   add(editable, ATK_TYPE_EDITABLE_TEXT, editable_init);
+  add(value, ATK_TYPE_VALUE, value_init);
   return t;
 }
 
@@ -522,6 +607,7 @@ GType type_of(Kind kind) {
       register_type("VlAccessibleAction", ATK_TYPE_OBJECT, true, false, true, false, false),
       register_type("VlAccessibleLabel", ATK_TYPE_OBJECT, true, false, false, true, false),
       register_type("VlAccessibleEntry", ATK_TYPE_OBJECT, true, false, false, true, true),
+      register_type("VlAccessibleValue", ATK_TYPE_OBJECT, true, false, false, false, false, true),
   };
   return types[int(kind)];
 }
@@ -535,6 +621,29 @@ GType root_type() {
 // ---- ATK's global hooks
 
 AtkObject* util_get_root() { return g_bridge ? g_bridge->root() : nullptr; }
+
+guint util_add_key_listener(AtkKeySnoopFunc func, gpointer data) {
+  if (!g_bridge || !func) return 0;
+  g_bridge->m_listening = true;
+  const guint id = g_bridge->m_next_listener++;
+  g_bridge->m_key_listeners.push_back({id, func, data});
+  return id;
+}
+
+void util_remove_key_listener(guint id) {
+  if (!g_bridge) return;
+  auto& l = g_bridge->m_key_listeners;
+  l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& k) { return k.id == id; }), l.end());
+}
+
+// ATK's own way of hooking listeners to signals, which serves as it is.
+guint (*g_add_global_listener)(GSignalEmissionHook, const gchar*) = nullptr;
+
+// atk-bridge hooks its event listeners here once the registry has embedded the application.
+guint util_add_global_listener(GSignalEmissionHook listener, const gchar* event_type) {
+  if (g_bridge) g_bridge->m_listening = true;
+  return g_add_global_listener ? g_add_global_listener(listener, event_type) : 0;
+}
 const gchar* util_toolkit_name() { return "Vorlane"; }
 const gchar* util_toolkit_version() { return "1"; }
 
@@ -546,6 +655,10 @@ bool AtkBridge::start() {
   util->get_root = util_get_root;
   util->get_toolkit_name = util_toolkit_name;
   util->get_toolkit_version = util_toolkit_version;
+  util->add_key_event_listener = util_add_key_listener;
+  util->remove_key_event_listener = util_remove_key_listener;
+  g_add_global_listener = util->add_global_event_listener;
+  util->add_global_event_listener = util_add_global_listener;
   g_parent_class = static_cast<GObjectClass*>(g_type_class_ref(ATK_TYPE_OBJECT));
   m_root = ATK_OBJECT(g_object_new(root_type(), nullptr));
   self(m_root)->bridge = this;
@@ -579,6 +692,10 @@ void AtkBridge::notify(AccessibleId id, AccessibleChange change) {
       m_dirty.insert(id);
       break;
     case AccessibleChange::Shown: window_shown(id); break;
+    case AccessibleChange::InputFocus:
+      for (Shown& w : m_windows)
+        if (w.id == id) w.input_focus = true;
+      break;
     case AccessibleChange::Hidden: window_gone(id); break;
     case AccessibleChange::Destroyed: forget(id); break;
   }
@@ -602,6 +719,7 @@ void AtkBridge::host_gone() {
   m_tree = &empty;
   m_dirty.clear();
   m_windows.clear();
+  m_key_listeners.clear();
   m_focus = m_told_focus = 0;
   for (auto& [id, obj] : m_objects) {
     *self(obj)->node = Node{};  // what it held goes now; the bus may hold the object longer
@@ -610,39 +728,90 @@ void AtkBridge::host_gone() {
   m_objects.clear();
 }
 
+// A window is announced in steps (greet), as a toolkit does: created and shown when the bus
+// listens, activated when it has the input focus.
 void AtkBridge::window_shown(AccessibleId id) {
-  if (std::find(m_windows.begin(), m_windows.end(), id) != m_windows.end()) return;
-  AtkObject* w = object(id);
-  if (!w) return;
-  m_windows.push_back(id);
-  const auto all = m_tree->windows();
-  const auto at = std::find(all.begin(), all.end(), id);
-  g_signal_emit_by_name(m_root, "children-changed::add", guint(at - all.begin()), w);
-  g_signal_emit_by_name(w, "create");
-  AccessibleInfo info;
-  if (m_tree->describe(id, info) && (info.states & astate::Active))
-    g_signal_emit_by_name(w, "activate");
+  for (const Shown& w : m_windows)
+    if (w.id == id) return;
+  m_windows.push_back({id});
 }
 
 void AtkBridge::window_gone(AccessibleId id) {
-  auto it = std::find(m_windows.begin(), m_windows.end(), id);
+  auto it =
+      std::find_if(m_windows.begin(), m_windows.end(), [id](const Shown& w) { return w.id == id; });
   if (it == m_windows.end()) return;
-  const auto index = guint(it - m_windows.begin());
+  const bool created = it->created, was_active = it->activated;
+  guint index = 0;
+  for (auto o = m_windows.begin(); o != it; ++o) index += o->created ? 1 : 0;
   m_windows.erase(it);
-  if (AtkObject* w = known(id)) {
-    g_signal_emit_by_name(w, "deactivate");
-    g_signal_emit_by_name(w, "destroy");
-    g_signal_emit_by_name(m_root, "children-changed::remove", index, w);
+  AtkObject* w = known(id);
+  if (!w || !created) return;
+  if (was_active) g_signal_emit_by_name(w, "deactivate");
+  g_signal_emit_by_name(w, "destroy");
+  g_signal_emit_by_name(m_root, "children-changed::remove", index, w);
+}
+
+bool AtkBridge::activated(AccessibleId window) const {
+  for (const Shown& w : m_windows)
+    if (w.id == window) return w.activated;
+  return false;
+}
+
+AccessibleId AtkBridge::window_of(AccessibleId id) {
+  if (const AccessibleId w = window_of_part(id)) return w;
+  for (int depth = 0; id > 0 && depth < 64; ++depth) {
+    const AccessibleId p = m_tree->parent(id);
+    if (p == 0) return id;
+    id = p;
   }
+  return 0;
+}
+
+// Created and shown; then, once the window system has given it the keyboard, activated, the
+// focus of its control, and its active state: the order in which the desktop's toolkit tells
+// a dialog, and the one a screen reader speaks a new window by.
+void AtkBridge::greet() {
+  guint index = 0;
+  for (Shown& s : m_windows) {
+    if (!s.created) {
+      AtkObject* w = object(s.id);
+      if (!w) continue;
+      s.created = true;
+      g_signal_emit_by_name(m_root, "children-changed::add", index, w);
+      g_signal_emit_by_name(w, "create");
+      atk_object_notify_state_change(w, ATK_STATE_SHOWING, TRUE);
+    }
+    ++index;
+    if (s.activated || !s.input_focus) continue;
+    AtkObject* w = object(s.id);
+    AccessibleInfo info;
+    if (!w || !m_tree->describe(s.id, info) || !(info.states & astate::Active)) continue;
+    s.activated = true;
+    g_signal_emit_by_name(w, "activate");
+    if (m_focus && window_of(m_focus) == s.id) tell_focus();
+    atk_object_notify_state_change(w, ATK_STATE_ACTIVE, TRUE);
+    self(w)->node->told.states |= astate::Active;
+  }
+}
+
+// The focus moves only within a window that has been activated: before, the activation tells it.
+void AtkBridge::tell_focus() {
+  if (m_focus == m_told_focus || (m_focus && !activated(window_of(m_focus)))) return;
+  if (AtkObject* old = known(m_told_focus))
+    atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
+  if (AtkObject* now = object(m_focus))
+    atk_object_notify_state_change(now, ATK_STATE_FOCUSED, TRUE);
+  m_told_focus = m_focus;
 }
 
 void AtkBridge::forget(AccessibleId id) {
   m_dirty.erase(id);
-  m_dirty.erase(-id);
+  m_dirty.erase(message_node(id));
+  m_dirty.erase(icon_node(id));
   if (m_focus == id) m_focus = 0;
   if (m_told_focus == id) m_told_focus = 0;
   window_gone(id);
-  for (AccessibleId k : {id, -id}) {
+  for (AccessibleId k : {id, message_node(id), icon_node(id)}) {
     auto it = m_objects.find(k);
     if (it == m_objects.end()) continue;
     AtkObject* o = it->second;
@@ -658,14 +827,18 @@ void AtkBridge::update(AccessibleId id) {
   Node& node = *self(obj)->node;
   AccessibleInfo now;
   if (!m_tree->describe(id, now)) return;
+  const bool window = now.role == AccessibleRole::Dialog;
+  if (window && !activated(id)) now.states &= ~astate::Active;  // greet() tells it first
   const std::uint32_t changed = now.states ^ node.told.states;
-  if ((changed & astate::Active) && now.role == AccessibleRole::Dialog)
+  if ((changed & astate::Active) && window)
     g_signal_emit_by_name(obj, (now.states & astate::Active) ? "activate" : "deactivate");
   for (const StateRow& r : kStates)
     if ((changed & r.bit) && r.atk != ATK_STATE_SENSITIVE && r.atk != ATK_STATE_SHOWING &&
         r.atk != ATK_STATE_FOCUSED)
       atk_object_notify_state_change(obj, r.atk, (now.states & r.bit) != 0);
   if (now.name != node.told.name) g_object_notify(G_OBJECT(obj), "accessible-name");
+  if (now.has_value && now.value != node.told.value)
+    g_object_notify(G_OBJECT(obj), "accessible-value");
   if (now.has_text) announce_text(obj, node, now.text);
   if (now.has_text && (now.caret != node.told.caret))
     g_signal_emit_by_name(obj, "text-caret-moved", now.caret);
@@ -677,7 +850,8 @@ void AtkBridge::update(AccessibleId id) {
 }
 
 // Text that changed: the part that went and the part that came, between the common start and
-// end. A live text (a counter) is told at most once a second; the latest text then.
+// end. A live text (a counter) is told at most once a second; the latest text then. A message
+// that is no live text changes only with its elements, which tell their own changes.
 void AtkBridge::announce_text(AtkObject* obj, Node& node, const std::string& now) {
   if (now == node.announced) {
     node.announce_pending = false;
@@ -685,8 +859,15 @@ void AtkBridge::announce_text(AtkObject* obj, Node& node, const std::string& now
   }
   AccessibleInfo info;
   const bool live = m_tree->describe(node.id, info) && info.live_polite;
+  if (!live && window_of_part(node.id)) {
+    // A message that only reads an element's value anew: the element tells its own change,
+    // as a toolkit's field does; a screen reader reading the message gets the new text.
+    node.announced = now;
+    node.announce_pending = false;
+    return;
+  }
   const auto t = Clock::now();
-  if (live && t < node.announced_at + kLiveInterval) {
+  if (live && !info.live_every_step && t < node.announced_at + kLiveInterval) {
     node.announce_pending = true;
     return;
   }
@@ -713,6 +894,8 @@ void AtkBridge::announce_text(AtkObject* obj, Node& node, const std::string& now
 }
 
 void AtkBridge::flush() {
+  if (!m_listening) return;  // nobody would hear it; what changed is told when somebody does
+  greet();
   // A change of an element or a counter is a change of the message that shows its value.
   std::set<AccessibleId> dirty;
   for (AccessibleId id : m_dirty) {
@@ -723,19 +906,34 @@ void AtkBridge::flush() {
       if (p == 0) break;
       top = p;
     }
-    if (top > 0) dirty.insert(-top);
+    if (top > 0) dirty.insert(message_node(top));
   }
   m_dirty.clear();
   for (auto& [id, obj] : m_objects)
     if (self(obj)->node->announce_pending) dirty.insert(id);
   for (AccessibleId id : dirty) update(id);
-  if (m_focus != m_told_focus) {
-    if (AtkObject* old = known(m_told_focus))
-      atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
-    if (AtkObject* now = object(m_focus))
-      atk_object_notify_state_change(now, ATK_STATE_FOCUSED, TRUE);
-    m_told_focus = m_focus;
-  }
+  tell_focus();
+}
+
+// The screen reader hears the key first, as with the desktop's toolkits: atk-bridge asks it
+// over the bus and waits for its answer. A key it claims (one of its own commands) is not the
+// box's.
+bool AtkBridge::key_event(const AccessibleKey& key) {
+  flush();  // each key's edit and move told apart, before the next key is heard
+  if (m_key_listeners.empty()) return false;
+  AtkKeyEventStruct e{};
+  e.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+  e.state = key.modifiers;
+  e.keyval = key.keysym;
+  e.keycode = guint16(key.keycode);
+  e.timestamp = key.time_ms;
+  e.string = const_cast<gchar*>(key.text.c_str());
+  e.length = gint(key.text.size());
+  bool claimed = false;
+  const auto listeners = m_key_listeners;  // a listener may remove itself
+  for (const KeyListener& l : listeners)
+    if (l.func(&e, l.data)) claimed = true;
+  return claimed;
 }
 
 int AtkBridge::prepare_wait(std::vector<int>& fds) {

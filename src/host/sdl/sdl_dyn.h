@@ -50,6 +50,7 @@
   X(SDL_GetWindowSize)              \
   X(SDL_GetWindowSurface)           \
   X(SDL_InitSubSystem)              \
+  X(SDL_IsTextInputActive)          \
   X(SDL_LoadWAV_RW)                 \
   X(SDL_LockSurface)                \
   X(SDL_MapRGB)                     \
@@ -66,6 +67,7 @@
   X(SDL_SetEventFilter)             \
   X(SDL_SetHint)                    \
   X(SDL_SetHintWithPriority)        \
+  X(SDL_SetTextInputRect)           \
   X(SDL_SetWindowIcon)              \
   X(SDL_SetWindowInputFocus)        \
   X(SDL_SetWindowModalFor)          \
@@ -145,6 +147,7 @@ bool sdl_loaded_already();
 #define SDL_GetWindowSize (::vl::host::sdl_api().SDL_GetWindowSize)
 #define SDL_GetWindowSurface (::vl::host::sdl_api().SDL_GetWindowSurface)
 #define SDL_InitSubSystem (::vl::host::sdl_api().SDL_InitSubSystem)
+#define SDL_IsTextInputActive (::vl::host::sdl_api().SDL_IsTextInputActive)
 #define SDL_LoadWAV_RW (::vl::host::sdl_api().SDL_LoadWAV_RW)
 #define SDL_LockSurface (::vl::host::sdl_api().SDL_LockSurface)
 #define SDL_MapRGB (::vl::host::sdl_api().SDL_MapRGB)
@@ -161,6 +164,7 @@ bool sdl_loaded_already();
 #define SDL_SetEventFilter (::vl::host::sdl_api().SDL_SetEventFilter)
 #define SDL_SetHint (::vl::host::sdl_api().SDL_SetHint)
 #define SDL_SetHintWithPriority (::vl::host::sdl_api().SDL_SetHintWithPriority)
+#define SDL_SetTextInputRect (::vl::host::sdl_api().SDL_SetTextInputRect)
 #define SDL_SetWindowIcon (::vl::host::sdl_api().SDL_SetWindowIcon)
 #define SDL_SetWindowInputFocus (::vl::host::sdl_api().SDL_SetWindowInputFocus)
 #define SDL_SetWindowModalFor (::vl::host::sdl_api().SDL_SetWindowModalFor)

@@ -29,7 +29,10 @@
 //  [x] keys as the platform's virtual key codes (letters, digits, editing keys, arrows, F1 to
 //      F12, the modifiers left and right), auto-repeat of modifiers dropped
 //  [x] typed text through SDL's text input (dead keys, umlauts, input methods); dropped while
-//      Ctrl or Alt is held, since then keys are commands
+//      Ctrl or Alt is held, since then keys are commands. Text input is on only while a text
+//      field has the focus (an input method composes nothing on a button row); its rectangle,
+//      where the method puts its candidates, is the focused field's caret; the text the method
+//      composes shows in the field at the caret, underlined, until it is committed
 //  [x] the title bar's close button: the form's close command (refused when it was removed);
 //      Alt+F4 reaches the host as keys
 //  [x] modal forms: marked modal for their owner; focus on a blocked window raises the modal one
@@ -191,6 +194,9 @@ class SdlHost final : public WindowBackend {
   bool events_ready() override;
   void sleep(int ms) override;
   void before_wait() override { m_audio.close_when_idle(now_ms()); }
+  void after_present() override { follow_caret(); }
+  void text_focus(bool on) override;
+  void follow_caret();
 
   SdlWindow* window_by_id(Uint32 id);
   void update_frame(SDL_Window* sdl);
@@ -210,6 +216,9 @@ class SdlHost final : public WindowBackend {
   std::vector<SDL_Keycode> m_keys_down;  // held keys, whose repeats SDL makes as it pumps
   bool m_altgr = false;                  // the latest key typed the right Alt key's third level
   bool m_right_alt_sent = false;         // the form was told that right Alt is down (it is Alt)
+  bool m_text_input_on = false;          // turned on for a focused text field
+  bool m_program_text_input = false;     // a program sharing SDL had it on before
+  SDL_Rect m_input_rect{0, 0, 0, 0};     // the text input rectangle last given to SDL
   NativeWait m_native_wait;
   std::uint64_t m_pumped_at = 0;  // when SDL last read the connection
   void drain_events();
@@ -254,7 +263,6 @@ SdlHost::SdlHost(bool shared) : m_shared(shared) {
                  std::max(m_desktop.right, to_box(b.x + b.w)),
                  std::max(m_desktop.bottom, to_box(b.y + b.h))};
   }
-  SDL_StartTextInput();
 }
 
 void SdlHost::attach(Host& host) {
@@ -263,7 +271,9 @@ void SdlHost::attach(Host& host) {
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   owner().input_mouse_move({to_box(x), to_box(y)});
-  if (!m_shared) SDL_StartTextInput();  // a program's own choice stays
+  // SDL starts text input with its video on a desktop: off until a text field has the focus.
+  // A program's own choice stays.
+  if (!m_shared) SDL_StopTextInput();
   install_filter();
 }
 
@@ -274,7 +284,10 @@ SdlHost::~SdlHost() {
   void* data = nullptr;
   if (SDL_GetEventFilter(&current, &data) && current == &SdlHost::filter && data == this)
     SDL_SetEventFilter(m_prev_filter, m_prev_filter_data);
-  if (m_shared) return;  // the program's video: it stops it
+  if (m_shared) {  // the program's video: it stops it
+    if (m_text_input_on && !m_program_text_input) SDL_StopTextInput();
+    return;
+  }
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -288,6 +301,7 @@ Uint32 window_id_of(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return e.key.windowID;
     case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_TEXTEDITING_EXT: return e.editExt.windowID;
     case SDL_TEXTINPUT: return e.text.windowID;
     case SDL_MOUSEMOTION: return e.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
@@ -306,6 +320,7 @@ bool is_input(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT:
     case SDL_TEXTINPUT:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -352,9 +367,11 @@ int SDLCALL SdlHost::filter(void* self, SDL_Event* e) {
     // reaches the program, which might take it for its own.
     return e->type == SDL_WINDOWEVENT && e->window.event != SDL_WINDOWEVENT_CLOSE ? 1 : 0;
   }
-  // Nobody else reads the queue, or the program's windows are blocked by a modal box.
-  if (!h->m_shared) return 0;
-  if (h->m_blocking.load() && is_input(*e)) return 0;
+  // Nobody else reads the queue, or the program's windows are blocked by a modal box. A long
+  // composition's text is the receiver's to free.
+  const bool dropped = !h->m_shared || (h->m_blocking.load() && is_input(*e));
+  if (dropped && e->type == SDL_TEXTEDITING_EXT) SDL_free(e->editExt.text);
+  if (dropped) return 0;
   if (e->type == SDL_SYSWMEVENT && h->m_syswm_before != SDL_ENABLE)
     return 0;  // turned on for the covers
   return h->m_prev_filter ? h->m_prev_filter(h->m_prev_filter_data, e) : 1;
@@ -395,6 +412,42 @@ Rect SdlHost::centring_area(const Form& f) const {
     if (r.contains(p.x, p.y)) return r;
   }
   return {0, 0, m_screen_w, m_screen_h};
+}
+
+// ---------------------------------------------------------------- text input
+
+// Text input, and with it the input method, is on while a text field has the focus.
+void SdlHost::text_focus(bool on) {
+  if (on && !m_text_input_on) {
+    m_program_text_input = m_shared && SDL_IsTextInputActive();
+    SDL_StartTextInput();
+    m_text_input_on = true;
+    m_input_rect = {0, 0, 0, 0};
+    follow_caret();
+  } else if (!on && m_text_input_on) {
+    if (!m_program_text_input) SDL_StopTextInput();
+    m_text_input_on = false;
+  }
+}
+
+// The input method places its candidates at the caret of the focused field (window pixels).
+void SdlHost::follow_caret() {
+  if (!m_text_input_on) return;
+  Form* f = owner().modal_form();
+  if (!f) f = owner().active_form();
+  auto* box = f ? dynamic_cast<TextBox*>(f->focused()) : nullptr;
+  if (!box || !window_for(f->hWnd())) return;
+  const Point field = owner().client_origin(*box), client = owner().client_origin(*f);
+  const Rect caret = box->caret_rect();
+  const int left = field.x - client.x + caret.left, top = field.y - client.y + caret.top;
+  const SDL_Rect r{to_device(left), to_device(top),
+                   to_device(left + caret.width()) - to_device(left),
+                   to_device(top + caret.height()) - to_device(top)};
+  if (r.x == m_input_rect.x && r.y == m_input_rect.y && r.w == m_input_rect.w &&
+      r.h == m_input_rect.h)
+    return;
+  m_input_rect = r;
+  SDL_SetTextInputRect(&m_input_rect);
 }
 
 // ---------------------------------------------------------------- windows
@@ -705,6 +758,11 @@ void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
     case SDL_TEXTINPUT:
       if (!text_suppressed_by(m_key_mods, m_altgr)) owner().input_text(e.text.text);
       break;
+    case SDL_TEXTEDITING: owner().input_composition(e.edit.text, e.edit.start); break;
+    case SDL_TEXTEDITING_EXT:
+      owner().input_composition(e.editExt.text ? e.editExt.text : "", e.editExt.start);
+      SDL_free(e.editExt.text);
+      break;
     case SDL_WINDOWEVENT: handle_window(e.window); break;
     case SDL_SYSWMEVENT:  // a press on the cover, or the covered window got the keyboard
       bring_modal_forward();
@@ -754,6 +812,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
         f->request_close();  // may destroy the window: w is not used after this
       } else {
         owner().activate(f);
+        owner().input_focus_arrived(*f);
       }
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -864,6 +923,9 @@ std::unique_ptr<Host> make_sdl_host(std::string* why) {
   // keep the screen saver away.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A composition longer than a short event's 32 bytes arrives whole (pinyin is 3 bytes a
+  // character).
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   choose_video_driver(has_x11, has_wayland);
   if (has_x11) filter_stale_wakeup_errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();

@@ -77,6 +77,11 @@ Catalogue::Catalogue(std::string_view language) {
   const char* header = find("");
   m_found = header && *header;
   if (m_found) {
+    const std::string_view head = header, key = "\nLanguage: ";
+    if (const std::size_t at = head.find(key); at != std::string_view::npos) {
+      const std::size_t start = at + key.size();
+      m_language = head.substr(start, head.find('\n', start) - start);
+    }
     const char* direction = find(kDirection);
     m_right_to_left = direction && std::strcmp(direction, "default:RTL") == 0;
   }

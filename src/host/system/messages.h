@@ -39,6 +39,9 @@ class Catalogue {
   std::string operator()(const char* msgid) const;
   // True when the catalogue's language is written from right to left.
   bool right_to_left() const { return m_right_to_left; }
+  // The language of the catalogue that answers, as its header names it ("fr", "pt_BR"); empty
+  // when none does.
+  const std::string& language() const { return m_language; }
   // The locale whose catalogue was asked for ("C" when none), as setlocale names it.
   const std::string& locale_name() const { return m_locale_name; }
 
@@ -47,6 +50,7 @@ class Catalogue {
   bool m_found = false;
   bool m_right_to_left = false;
   std::string m_locale_name = "C";
+  std::string m_language;
 };
 
 // True when a locale name (as LC_ALL, LC_MESSAGES or LANG hold it) is a German one.

@@ -340,6 +340,7 @@ void TtyBackend::paste() {
 }
 
 void TtyBackend::press(int vkey, int modifiers, std::string_view typed) {
+  if (m_too_small) return;  // the user cannot see what a key would do
   if (modifiers & shift::Shift) owner().input_key(vk::LShift, true);
   if (modifiers & shift::Ctrl) owner().input_key(vk::LControl, true);
   if (modifiers & shift::Alt) owner().input_key(vk::LMenu, true);
@@ -460,8 +461,25 @@ void TtyBackend::present() {
       f->cell_box(std::max(1, COLS - kFrameAndOvershoot), std::max(1, LINES - 2));
   // A box is shown before its first composition: the terminal waits for it.
   if (box && box->width == 0) return;
+  m_too_small = box && (box->width + 2 > COLS || box->height + 2 > LINES);
+  if (m_too_small) {
+    say_too_small(box->width + 2, box->height + 2);
+    return;
+  }
   tty::CursesCanvas canvas;
   m_painted = tty::paint_box(canvas, box ? *box : plain_cell_box(*f), *m_palette, m_unicode);
+  refresh();
+}
+
+// Even the buttons do not fit: one line says so instead of a box cut off, and the box waits
+// (its keys and clicks go nowhere, Ctrl+C still ends it) until the terminal grows.
+void TtyBackend::say_too_small(int columns, int rows) {
+  const std::string line =
+      "Terminal too small: needs " + std::to_string(columns) + "x" + std::to_string(rows);
+  erase();
+  mvaddnstr(0, 0, line.c_str(), std::max(0, COLS));
+  curs_set(0);
+  m_painted = {};
   refresh();
 }
 

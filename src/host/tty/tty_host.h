@@ -4,7 +4,8 @@
 //  [x] the box on /dev/tty, so that standard output stays free for what the program prints
 //      (answer=$(vlmsg ...) captures the JSON while the user sees the box)
 //  [x] the box's cell view (Form::cell_box) in the middle of the terminal, laid out again when
-//      the terminal is resized; forms without one show their caption, labels and buttons
+//      the terminal is resized; forms without one show their caption, labels and buttons;
+//      a terminal too small for even the buttons says so in one line until it grows
 //  [x] keys as a keyboard gives them to a window (Tab, Shift+Tab, Enter, Esc, Space, Alt+letter,
 //      the caret keys with and without Shift, Backspace, Delete, typed text); arrows move the
 //      focus (left and right move the caret inside a text field); a bare letter while a button
@@ -78,6 +79,7 @@ class TtyBackend final : public Backend {
   void start();
   void start_lines();
   void present_lines(Form& f);
+  void say_too_small(int columns, int rows);
   void pump_lines();
   Form* shown_form() const;
   void key_code(int code);
@@ -105,6 +107,7 @@ class TtyBackend final : public Backend {
   bool m_unicode = false;
   bool m_ascii = false;  // the locale's character set is ASCII (LANG=C)
   bool m_dirty = true;
+  bool m_too_small = false;  // the terminal holds not even the buttons: one line says so
   std::string m_clipboard;
   bool m_pasting = false;      // between the brackets of a paste
   std::u32string m_paste;      // what was pasted so far

@@ -124,7 +124,8 @@ class Painter {
   void sign() {
     for (const Sign& s : kSigns)
       if (s.icon == m_box.icon)
-        ascii(1, 1, s.text, look::Bold, m_palette.pair(s.color ? s.color : m_box.fore, m_box.back));
+        ascii(1, m_box.icon_left, s.text, look::Bold,
+              m_palette.pair(s.color ? s.color : m_box.fore, m_box.back));
   }
 
   int paint(const CellItem& item) {

@@ -195,6 +195,7 @@ class XcbHost final : public WindowBackend {
   void adopt_client_position(xcb_window_t id);
   void handle_property(const xcb_property_notify_event_t& e);
   void handle_focus(xcb_window_t id);
+  bool screen_reader_claims(const xcb_key_press_event_t& e, xkb_keysym_t sym, bool down);
   void handle_expose(const xcb_expose_event_t& e);
   void cover_parent(XcbWindow& w, xcb_window_t parent);
   bool covered_input(xcb_window_t id);
@@ -230,6 +231,7 @@ class XcbHost final : public WindowBackend {
   bool m_im_tried = false;
   bool m_im_replay = false;  // a key the input method passed back
   bool m_keys_down[256] = {};
+  bool m_claimed[256] = {};  // keys whose press a screen reader claimed
   std::pair<xkb_keysym_t, xkb_keysym_t> m_core_syms[256] =
       {};  // from the latest core mapping changes
   bool m_keymap_stale = false;
@@ -884,6 +886,7 @@ void XcbHost::handle_focus(xcb_window_t id) {
     return;
   }
   owner().activate(f);
+  owner().input_focus_arrived(*f);
 }
 
 // Programs that type characters the layout lacks (xdotool, on-screen keyboards) map them to a
@@ -934,6 +937,7 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
   const bool repeat = down && m_keys_down[code & 0xff];
   m_keys_down[code & 0xff] = down;
   if (repeat && is_modifier_keysym(base)) return;
+  if (screen_reader_claims(e, sym, down)) return;
   if (int vkey = virtual_key_of_keysym(base)) owner().input_key(vkey, down);
   if (!down) return;
   const bool command =
@@ -961,6 +965,34 @@ void XcbHost::handle_key(const xcb_key_press_event_t& e, bool down) {
   }
   if (!is_typed_text(text)) return;
   owner().input_text(text);
+}
+
+// A screen reader hears every key first; the release of a key it claimed is its own too.
+bool XcbHost::screen_reader_claims(const xcb_key_press_event_t& e, xkb_keysym_t sym, bool down) {
+  if (!owner().accessibility()) return false;
+  AccessibleKey key;
+  key.press = down;
+  key.keysym = sym;
+  key.keycode = e.detail;
+  key.modifiers = e.state;
+  key.time_ms = e.time;
+  // What the key types when that is a visible character (or a control character, with Ctrl
+  // held); else its name ("Tab", "BackSpace", "space"), as the desktop's toolkit tells keys.
+  char text[64] = {};
+  xkb_state_key_get_utf8(m_state, e.detail, text, sizeof text);
+  const auto first = static_cast<unsigned char>(text[0]);
+  if ((first > ' ' && first != 0x7f) || (first && (e.state & XCB_MOD_MASK_CONTROL))) {
+    key.text = text;
+  } else {
+    char name[64] = {};
+    xkb_keysym_get_name(sym, name, sizeof name);
+    key.text = name;
+  }
+  bool& claimed = m_claimed[e.detail & 0xff];
+  const bool was_claimed = claimed;
+  const bool now = owner().screen_reader_key(key);
+  claimed = down && now;
+  return now || (!down && was_claimed);
 }
 
 void XcbHost::handle_client_message(const xcb_client_message_event_t& e) {

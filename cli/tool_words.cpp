@@ -1,0 +1,145 @@
+// The tool's words in the user's language: the English texts of the library's reports.
+#include "tool_words.h"
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "host/failure.h"
+#include "host/system/environment.h"
+#include "host/system/messages.h"
+
+namespace vlcli {
+
+namespace {
+
+// The run time's texts in English, by number.
+struct EnglishText {
+  std::int32_t number;
+  const char* text;
+};
+constexpr EnglishText kEnglishTexts[] = {
+    {vl::err::InvalidCall, "Invalid procedure call or argument"},
+    {vl::err::Overflow, "Overflow"},
+    {vl::err::OutOfMemory, "Out of memory"},
+    {vl::err::SubscriptOutOfRange, "Subscript out of range"},
+    {vl::err::DivisionByZero, "Division by zero"},
+    {vl::err::TypeMismatch, "Type mismatch"},
+    {vl::err::BadFileName, "Bad file name or number"},
+    {vl::err::FileNotFound, "File not found"},
+    {vl::err::DiskFull, "Disk full"},
+    {vl::err::TooManyFiles, "Too many files"},
+    {vl::err::PermissionDenied, "Permission denied"},
+    {vl::err::PathFileAccess, "Path/File access error"},
+    {vl::err::PathNotFound, "Path not found"},
+    {vl::err::ObjectVariableNotSet, "Object variable or With block variable not set"},
+    {vl::err::BadFileFormat, "Invalid file format"},
+    {vl::err::NotAnArray, "Object is not an array"},
+    {vl::err::AlreadyLoaded, "Object already loaded"},
+    {vl::err::InvalidPropertyValue, "Invalid property value"},
+    {vl::err::ObjectRequired, "Object required"},
+    {vl::err::CantCreateObject, "ActiveX component can't create object"},
+    {vl::err::NotSupported, "Object doesn't support this property or method"},
+    {vl::err::InvalidPicture, "Invalid picture"},
+};
+
+// The library's own descriptions: the German sentence with {} for each number or name it
+// holds, and the English one with the same pieces in the same order.
+struct Sentence {
+  const char* german;
+  const char* english;
+};
+constexpr Sentence kSentences[] = {
+    {"Der Meldungstext ist zu lang: {} Zeichen (höchstens {})",
+     "The message text is too long: {} characters (at most {})"},
+    {"Die Beschriftung der Schaltfläche ist zu lang: {} Zeichen (höchstens {})",
+     "The button's caption is too long: {} characters (at most {})"},
+    {"Zu viele Elemente und Zähler im Meldungstext (höchstens {}); die weiteren werden nicht "
+     "angezeigt",
+     "Too many elements and counters in the message text (at most {}); the others are not shown"},
+    {"Das Textfeld '{}' ist zu groß: höchstens {} Pixel breit und hoch",
+     "The text field '{}' is too large: at most {} pixels wide and high"},
+    {"Ressource mit ID {} nicht gefunden", "Resource with ID {} not found"},
+    {"Nicht genügend Speicher: eine Zeichenfläche von {} x {} Pixeln",
+     "Out of memory: a drawing surface of {} x {} pixels"},
+    {"Ungültiger Prozeduraufruf oder ungültiges Argument: Schlüsselname mit Zeilenumbruch",
+     "Invalid procedure call or argument: a key name with a line break"},
+};
+
+// The pieces of `text` where `pattern` has {}; false when the text does not follow it.
+bool match(std::string_view pattern, std::string_view text, std::vector<std::string>& pieces) {
+  pieces.clear();
+  std::size_t p = 0, t = 0;
+  while (p < pattern.size()) {
+    const std::size_t hole = pattern.find("{}", p);
+    const std::string_view fixed = pattern.substr(p, hole - p);
+    if (text.substr(t, fixed.size()) != fixed) return false;
+    t += fixed.size();
+    if (hole == std::string_view::npos) return t == text.size();
+    p = hole + 2;
+    // A piece runs to where the next fixed part starts (the last one to the end).
+    const std::string_view next = pattern.substr(p, pattern.find("{}", p) - p);
+    const std::size_t end = next.empty() ? text.size() : text.find(next, t);
+    if (end == std::string_view::npos || end == t) return false;
+    pieces.emplace_back(text.substr(t, end - t));
+    t = end;
+  }
+  return t == text.size();
+}
+
+std::string fill(std::string_view pattern, const std::vector<std::string>& pieces) {
+  std::string out;
+  std::size_t p = 0, k = 0;
+  for (std::size_t hole; (hole = pattern.find("{}", p)) != std::string_view::npos; p = hole + 2) {
+    out += pattern.substr(p, hole - p);
+    out += k < pieces.size() ? pieces[k++] : std::string();
+  }
+  return out + std::string(pattern.substr(p));
+}
+
+const char* english_text(int number) {
+  for (const EnglishText& e : kEnglishTexts)
+    if (e.number == number) return e.text;
+  return nullptr;
+}
+
+}  // namespace
+
+bool user_reads_german() {
+  const vl::host::Catalogue catalogue("auto");
+  if (catalogue.found())
+    return catalogue.language() == "de" || catalogue.language().starts_with("de_");
+  if (catalogue.locale_name() != "C") return vl::host::german_locale(catalogue.locale_name());
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = vl::host::caller_env(name); v && *v) return vl::host::german_locale(v);
+  return false;
+}
+
+std::string english_description(int number, const std::string& description) {
+  std::vector<std::string> pieces;
+  for (const Sentence& s : kSentences)
+    if (match(s.german, description, pieces)) return fill(s.english, pieces);
+  const std::string_view german = vl::error_text(number);
+  const char* english = english_text(number);
+  if (!english || german.empty()) return description;
+  if (description == german) return english;
+  // The run time's text, then what failed: "Datei nicht gefunden: /tmp/a.json".
+  if (description.starts_with(std::string(german) + ": "))
+    return english + description.substr(german.size());
+  return description;
+}
+
+std::string report_line(const std::string& report, bool german) {
+  auto field = [&](const std::string& key) {
+    const std::size_t at = report.find(key);
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + key.size(), end = report.find_first_of("\r\n", start);
+    return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  };
+  const std::string number = field("Error no.: "), description = field("Error description: ");
+  if (number.empty()) return report;
+  if (german) return number + " " + description;
+  return number + " " + english_description(std::atoi(number.c_str()), description);
+}
+
+}  // namespace vlcli

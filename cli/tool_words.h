@@ -1,0 +1,24 @@
+// The language of the tool's own lines on standard error: German under a German locale,
+// English everywhere else (the C and POSIX locales of containers, ssh sessions and CI
+// included). The library's report texts stay German in the reports, the log and the JSON
+// "errors"; the tool's line about a report says it in the tool's language.
+#pragma once
+
+#include <string>
+
+namespace vlcli {
+
+// True when the user's language, as gettext picks it (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), is
+// German.
+bool user_reads_german();
+
+// An error report of the library ("Error no.: N", "Error description: ..." lines) as the tool
+// names it on one line: "380 Ungültiger Eigenschaftswert" for a German reader, "380 Invalid
+// property value" for the others. A description the tool does not know stays as it is.
+std::string report_line(const std::string& report, bool german);
+
+// A description of the library in English: the run time's text of its number, or one of the
+// library's own texts with its numbers and names put into the English sentence.
+std::string english_description(int number, const std::string& description);
+
+}  // namespace vlcli
