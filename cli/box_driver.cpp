@@ -128,9 +128,15 @@ class Session final : public BoxDriver {
     else ++m_report.events_dropped;
     emit({{"event", "counter"}, {"name", name}, {"value", number_json(value)}});
     if (box_open()) {
-      const std::vector<vl::BoxView::Counter> timers = m_box->counters();
-      for (std::size_t k = 0; k < timers.size() && k < m_report.timers.size(); ++k)
-        m_report.timers[k].value = number_json(timers[k].value);
+      // Each step reports one counter: the others' entries are rewritten only when theirs
+      // changed too, so a step costs the same however many counters the box has.
+      const std::vector<double> values = m_box->counter_values();
+      m_timer_values.resize(m_report.timers.size(), std::nan(""));
+      for (std::size_t k = 0; k < values.size() && k < m_report.timers.size(); ++k) {
+        if (values[k] == m_timer_values[k]) continue;
+        m_timer_values[k] = values[k];
+        m_report.timers[k].value = number_json(values[k]);
+      }
     }
     for (const CloseRule& rule : m_req.close_on) {
       if (rule.name == name && same_value(value, rule.value)) {
@@ -490,6 +496,7 @@ class Session final : public BoxDriver {
   std::optional<std::string> m_usage_error;  // found once the box had read its text
   std::optional<std::string> m_write_error;
   Report m_report;
+  std::vector<double> m_timer_values;  // the counters' values last written to the report
   ButtonPlan m_plan;
   std::vector<vl::ElementKind> m_kinds;  // kinds of the shown elements, in tag order
   ElementValues m_last_values;

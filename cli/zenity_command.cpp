@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -140,11 +141,33 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   return c;
 }
 
-// A progress dialog carries out a step: the bar's value, the new text line, OK enabled as the
-// default once the work is done, the dialog closed as OK with --auto-close.
-void follow_progress(const ZenityPlan& plan, const ZenityProgressStep& step, vl::BoxView& box) {
+// A progress dialog as it stands: its text and the bar's tag (with the faces of the text's
+// markup until a '#' line replaces it), and when it started, for --time-remaining.
+struct ProgressView {
+  std::string message;
+  std::vector<vl::FaceSpan> faces;
+  std::string left;  // the time-remaining line, once there is one
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+// A progress dialog carries out a step: the bar's value, the new text line (and the time left
+// under the bar), OK enabled as the default once the work is done, the dialog closed as OK
+// with --auto-close.
+void follow_progress(const ZenityPlan& plan, const ZenityProgressStep& step, ProgressView& view,
+                     vl::BoxView& box) {
   if (step.bar) box.set_element(*plan.progress, std::to_string(int(std::floor(*step.bar))));
-  if (step.message) box.set_text(*step.message);
+  if (step.message) {
+    view.message = *step.message;
+    view.faces.clear();
+  }
+  const std::string before = view.left;
+  if (plan.time_remaining && step.bar) {
+    const std::chrono::duration<double> so_far = std::chrono::steady_clock::now() - view.start;
+    if (std::string left = time_remaining_line(so_far.count(), *step.bar); !left.empty())
+      view.left = std::move(left);
+  }
+  if (step.message || view.left != before)
+    box.set_text(view.left.empty() ? view.message : view.message + "\r\n" + view.left, view.faces);
   if (!step.finished) return;
   box.set_button_enabled(1, true);
   box.make_default_button(1);
@@ -213,12 +236,13 @@ int show_zenity(const Args& tool_args, const ZenityRequest& z) {
       start_progress(plan, box);
     };
     settings.outcome = &outcome;
+    ProgressView progress{plan.box.text.value_or(""), plan.box.text_faces};
     if (plan.progress) {
-      settings.stdin_line = [&plan](const std::string& line, vl::BoxView& box) {
-        follow_progress(plan, progress_step(plan, line), box);
+      settings.stdin_line = [&plan, &progress](const std::string& line, vl::BoxView& box) {
+        follow_progress(plan, progress_step(plan, line), progress, box);
       };
-      settings.stdin_end = [&plan](vl::BoxView& box) {
-        follow_progress(plan, progress_end(plan), box);
+      settings.stdin_end = [&plan, &progress](vl::BoxView& box) {
+        follow_progress(plan, progress_end(plan), progress, box);
       };
     }
     const int status = run_request(plan.box, settings);

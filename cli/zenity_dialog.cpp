@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -55,6 +56,7 @@ struct DefaultLabels {
   const char* no = "No";
   const char* username = "Username:";
   const char* password = "Password:";
+  const char* time_remaining = "Time remaining:";
 };
 constexpr DefaultLabels kLabels;
 
@@ -427,6 +429,7 @@ void plan_progress(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
                       std::to_string(kProgressWidth) + "'>";
   m = without_tag_starts(m) + "\n" + plan.progress_tag;
   plan.pulsate = z.pulsate;
+  plan.time_remaining = z.time_remaining;
   plan.auto_close = z.auto_close;
   plan.auto_kill = z.auto_kill;
   plan.box.listen = true;
@@ -506,6 +509,15 @@ ZenityProgressLine read_progress_line(std::string_view line) {
 
 std::string progress_message(const ZenityPlan& plan, const std::string& line) {
   return lf_to_crlf(without_tag_starts(expand_tabs(line)) + "\n" + plan.progress_tag);
+}
+
+std::string time_remaining_line(double seconds_so_far, double percentage) {
+  if (!(percentage > 0) || !(seconds_so_far >= 0)) return {};
+  const double left = seconds_so_far / percentage * (100 - std::min(percentage, 100.0));
+  const long long s = std::llround(std::min(left, 359999.0));
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+  return std::string(kLabels.time_remaining) + " " + clock;
 }
 
 ZenityProgressStep progress_step(const ZenityPlan& plan, std::string_view line) {

@@ -55,9 +55,10 @@ struct ZenityPlan {
   // standard input, and its tag, which stands on the line after the text.
   std::optional<std::string> progress;
   std::string progress_tag;
-  bool pulsate = false;     // a busy bar: numbers move nothing, yet 100 still finishes
-  bool auto_close = false;  // closes as OK when the percentage reaches 100
-  bool auto_kill = false;   // Cancel ends the calling process (SIGHUP to the parent)
+  bool pulsate = false;         // a busy bar: numbers move nothing, yet 100 still finishes
+  bool time_remaining = false;  // a line under the bar tells the time left
+  bool auto_close = false;      // closes as OK when the percentage reaches 100
+  bool auto_kill = false;       // Cancel ends the calling process (SIGHUP to the parent)
 };
 
 // A dialog this tool cannot show (yet, or ever): its one line for standard error.
@@ -110,6 +111,9 @@ ZenityProgressStep progress_step(const ZenityPlan& plan, std::string_view line);
 ZenityProgressStep progress_end(const ZenityPlan& plan);
 // The progress dialog's message with `line` (plain text) as its text.
 std::string progress_message(const ZenityPlan& plan, const std::string& line);
+// --time-remaining's line under the bar: the time the work took so far stretched to what is
+// left, "Time remaining: H:MM:SS"; empty before any progress.
+std::string time_remaining_line(double seconds_so_far, double percentage);
 
 // The box result that the button at `position` (1 to 3) gives in the plan's button set.
 std::int32_t zenity_button_result(const ZenityPlan& plan, int position);

@@ -46,6 +46,8 @@ const KindCase kCases[] = {
      host::CellItem::Kind::Slider},
     {ElementKind::List, "<Obj List Name='l' Value='1' Items='a|b|c'>", std::int32_t(1), "2",
      std::int32_t(2), host::CellItem::Kind::List},
+    {ElementKind::Combo, "<Obj Combo Name='d' Value='0' Items='a|b|c'>", std::int32_t(0), "2",
+     std::int32_t(2), host::CellItem::Kind::Combo},
 };
 
 class ElementKinds : public BoxFixture {};

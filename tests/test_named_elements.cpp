@@ -301,4 +301,20 @@ TEST_F(SliderBox, KeysAndADragSetTheValueThatTheBoxHandsBack) {
   EXPECT_EQ(info.max_value, 50);
 }
 
+TEST_F(SliderBox, TheWheelOverTheSliderMovesItAStepANotch) {
+  double after_up = -1;
+  then([&](frmBox& b) {
+    auto* sl = dynamic_cast<ctlSlider*>(control(b, "s"));
+    ASSERT_NE(sl, nullptr);
+    h->move_to(*sl, {20, 11});
+    h->wheel(3);
+    after_up = sl->Value();
+    h->wheel(-1);
+    h->key(host::vk::Return);
+  });
+  ctl->Show({.sText = "<Obj Slider Name='s' Value='20' Min='0' Max='50' Step='2'>"});
+  EXPECT_EQ(after_up, 26) << "three notches up did not move three steps";
+  EXPECT_EQ(ctl->GetValue("s"), Value(24.0));
+}
+
 }  // namespace

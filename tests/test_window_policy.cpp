@@ -23,6 +23,7 @@ class RecordingWindows final : public WindowBackend {
   std::vector<Rect> sent;     // the rectangles of pixels sent
   std::vector<Point> others;  // other boxes' corners on the desktop
   std::vector<int> slept;     // how long the loop slept each time
+  Picture screen;             // the last picture pixels were sent from
   std::uint64_t clock = 1000;
 
   std::uint64_t now_ms() const override { return clock; }
@@ -51,7 +52,10 @@ class RecordingWindows final : public WindowBackend {
     if (resize) calls.push_back("size " + std::to_string(w.width) + "x" + std::to_string(w.height));
   }
   void set_title(Window& w) override { calls.push_back("title " + w.title); }
-  void put_pixels(Window&, const Picture&, const Rect& box) override { sent.push_back(box); }
+  void put_pixels(Window&, const Picture& pic, const Rect& box) override {
+    sent.push_back(box);
+    screen = pic;  // only `box` of it is new on the screen: the rest must be as it was
+  }
   void unmake(Window&) override { calls.push_back("unmake"); }
   void raise(Window&) override { calls.push_back("raise"); }
   std::vector<Point> other_boxes(Window&) override { return others; }
@@ -136,6 +140,55 @@ TEST_F(WindowPolicyTest, OnlyChangedPixelsAreSentAndNothingWhenNoneChanged) {
   EXPECT_EQ(windows->sent[0], (Rect{10, 20, 30, 21}));
 }
 
+TEST(MergeNeighbours, JoinsOverlapsAndCloseRectanglesOfOneLine) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> in, out;
+  };
+  const Case cases[] = {
+      {"apart", {{0, 0, 10, 10}, {0, 30, 10, 40}}, {{0, 0, 10, 10}, {0, 30, 10, 40}}},
+      {"one line, 8 apart", {{20, 0, 30, 10}, {0, 0, 12, 10}}, {{0, 0, 30, 10}}},
+      {"one line, 9 apart", {{0, 0, 10, 10}, {19, 0, 30, 10}}, {{0, 0, 10, 10}, {19, 0, 30, 10}}},
+      {"overlapping", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {{0, 0, 15, 15}}},
+      {"close but other rows",
+       {{0, 0, 10, 10}, {12, 4, 20, 14}},
+       {{0, 0, 10, 10}, {12, 4, 20, 14}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(merge_neighbours(c.in), c.out) << c.what;
+}
+
+TEST_F(WindowPolicyTest, ChangedAreasAreComposedAndSentEachApart) {
+  form->Show();
+  windows->clock += 1000;
+  vl::host::host().DoEvents();
+  windows->sent.clear();
+  form->surface().fill_rect({10, 10, 20, 18}, 0xFF);
+  form->surface().fill_rect({150, 70, 160, 78}, 0xFF00);
+  form->invalidate_areas({{8, 8, 22, 20}, {148, 68, 162, 80}, {100, 40, 110, 50}});
+  vl::host::host().DoEvents();
+  EXPECT_EQ(windows->sent, (std::vector<Rect>{{8, 8, 22, 20}, {148, 68, 162, 80}}))
+      << "the two changed areas, not the box between them nor the unchanged third";
+  EXPECT_EQ(windows->screen.pixels(), form->render(false).pixels());
+
+  // Rounds of areas only: the whole window is composed again only after kAreaRecheckMs.
+  form->surface().fill_rect({50, 50, 60, 60}, 0xFF0000);  // drawn without saying so
+  windows->clock += window_loop::kRecheckMs + 10;
+  windows->sent.clear();
+  vl::host::host().DoEvents();
+  EXPECT_TRUE(windows->sent.empty()) << "no whole recheck while only areas change";
+  windows->clock += window_loop::kAreaRecheckMs;
+  vl::host::host().DoEvents();
+  EXPECT_EQ(windows->sent, (std::vector<Rect>{{50, 50, 60, 60}})) << "the recheck finds it";
+
+  form->surface().fill_rect({0, 0, 5, 5}, 0xFF);
+  form->invalidate_areas({{0, 0, 5, 5}});
+  form->invalidate();  // and then all of it
+  windows->sent.clear();
+  vl::host::host().DoEvents();
+  EXPECT_EQ(windows->sent, (std::vector<Rect>{{0, 0, 5, 5}})) << "the changed pixels' bounds";
+  EXPECT_EQ(windows->screen.pixels(), form->render(false).pixels());
+}
+
 TEST_F(WindowPolicyTest, TheWindowFollowsTheFormAndTheFormFollowsTheUser) {
   form->Show();
   windows->calls.clear();
@@ -156,7 +209,52 @@ TEST_F(WindowPolicyTest, TheLoopSleepsUntilTheNextTimerOnThePlatformTick) {
   windows->wait(windows->clock);      // a timer due now: no sleep, a timer round
   windows->wait(windows->clock + 5);  // sooner than one tick after that round
   windows->wait(std::nullopt);
-  EXPECT_EQ(windows->slept, (std::vector<int>{200, 16, int(window_loop::kMaxWaitMs)}));
+  EXPECT_EQ(windows->slept, (std::vector<int>{200, 16, -1})) << "nothing due: no time limit";
+}
+
+TEST_F(WindowPolicyTest, TimersDueWithinOneTickWakeTheLoopOnceAndStayTogether) {
+  form->Show();
+  windows->clock += 1000;
+  vl::host::host().DoEvents();
+  std::vector<std::uint64_t> ticks;  // when a counter stepped
+  auto counter = [&](std::uint64_t started) {
+    windows->clock = started;
+    auto& t = form->add(std::make_unique<Timer>());
+    t.Tick = [&](int) { ticks.push_back(windows->clock); };
+    t.SetInterval(100);
+    t.SetTimerEnabled(true);
+  };
+  const std::uint64_t start = windows->clock;
+  counter(start);
+  counter(start + 3);
+  counter(start + 10);  // all three due within one clock tick of the first
+  vl::host::host().DoEvents();
+  int rounds = 0;
+  while (windows->clock < start + 1000) {
+    windows->slept.clear();
+    windows->wait(vl::host::host().timers_due_next());
+    ASSERT_EQ(windows->slept.size(), 1u);
+    ASSERT_GT(windows->slept[0], 0) << "a timer is always due";
+    windows->clock += std::uint64_t(windows->slept[0]);
+    vl::host::host().DoEvents();
+    ++rounds;
+  }
+  EXPECT_EQ(rounds, 10) << "one wake-up per step of all three";
+  ASSERT_EQ(ticks.size(), 30u);
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    EXPECT_EQ(ticks[i], ticks[i - i % 3]) << "the three step in the same round";
+    EXPECT_LE(ticks[i], start + 10 + 100 * (i / 3 + 1)) << "none late by more than a tick";
+  }
+}
+
+TEST_F(WindowPolicyTest, AnEventPostedByTheLoopIsNotSleptOn) {
+  form->Show();
+  windows->clock += 1000;
+  vl::host::host().DoEvents();
+  vl::host::host().post([] {});
+  windows->slept.clear();
+  windows->wait(std::nullopt);
+  EXPECT_TRUE(windows->slept.empty()) << "the loop comes straight back for it";
 }
 
 TEST_F(WindowPolicyTest, ALostDisplayIsToldOnceAndTheLoopWaitsNoMore) {

@@ -373,6 +373,12 @@ TEST(ZenityBox, ProgressStepsAsZenityDoes) {
   const vlcli::ZenityProgressStep t = vlcli::progress_step(p, "# <i>a</i> &amp; <Obj Check>");
   ASSERT_TRUE(t.message);
   EXPECT_EQ(*t.message, "<i>a</i> &amp; <\u200BObj Check>\r\n" + p.progress_tag);
+  // --time-remaining: the time so far stretched to what is left, as zenity writes it.
+  EXPECT_EQ(vlcli::time_remaining_line(2, 20), "Time remaining: 0:00:08");
+  EXPECT_EQ(vlcli::time_remaining_line(3725, 50), "Time remaining: 1:02:05");
+  EXPECT_EQ(vlcli::time_remaining_line(5, 100), "Time remaining: 0:00:00");
+  EXPECT_EQ(vlcli::time_remaining_line(5, 0), "") << "no progress, no estimate";
+  EXPECT_TRUE(plan({"--progress", "--time-remaining"}).time_remaining);
   // The end of the input fills the bar (a busy one too) and lets OK answer.
   for (const vlcli::ZenityPlan* q : {&p, &busy}) {
     const vlcli::ZenityProgressStep end = vlcli::progress_end(*q);

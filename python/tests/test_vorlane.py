@@ -699,3 +699,12 @@ def test_lists_and_sliders_are_read_and_set_by_name():
         assert box.text_values("m") == ["a;1", "d;3"]
         assert box.index_values("m") == [0, 2]
         assert box.text_values("s") == []
+
+
+def test_a_drop_down_list_gives_its_text():
+    with vorlane.MsgInput(sound=False, timer_event=lambda name, value: "ok") as box:
+        vorlane.headless_wait(10_000)
+        r = box.show("<Obj Combo Name='c' Value='2' Items='A|B|C'> "
+                     "<Timer Name='t' Start='0' Interval='1000' Event='1'>")
+        assert r.values == {"c": "C"}
+        assert box.number_value("c") == 2.0

@@ -130,7 +130,7 @@ class Result:
     seconds a timeout showed), also when a timeout pressed it (then ``timed_out`` is True);
     None when the box was closed otherwise. ``values`` holds each element of the text by name: check boxes and option
     buttons as bool, text fields as str, progress bars and sliders as float, lists as the list
-    of their chosen row numbers (an element whose name an earlier one already used is
+    of their chosen row numbers, drop-down lists as the text they show (an element whose name an earlier one already used is
     left out, as the library reads values by their first name). ``events`` lists the counter
     steps in order.
     """
@@ -545,7 +545,7 @@ def _element_names(text: str) -> List[Tuple[str, str]]:
                 if ch != " " or quoted:
                     kept.append(ch)
             body = "".join(kept)
-            named = re.match(r"\s*(PASSWORD|PROGRESS|SLIDER|LIST)\b", text[i + 4:end], re.I)
+            named = re.match(r"\s*(PASSWORD|PROGRESS|SLIDER|LIST|COMBO)\b", text[i + 4:end], re.I)
             if named:
                 # Attributes by name, in any order.
                 name = re.search(r"\bName\s*=\s*'([^']*)'", text[i:end], re.I)
@@ -844,6 +844,8 @@ class MsgInput:
                 values[name] = self.number_value(name)
             elif kind == "LIST":
                 values[name] = self.index_values(name)
+            elif kind == "COMBO":
+                values[name] = "".join(self.text_values(name)[:1])
             elif kind == "CHECK":
                 values[name] = self.check_value(name)
             else:
@@ -895,7 +897,7 @@ class MsgInput:
 
     def text_values(self, name: str) -> List[str]:
         """The chosen rows of the list of that name as they read, a row's cells joined by ';'
-        ([] if none)."""
+        ([] if none); a drop-down list's text."""
         box, name_b = self._handle(), _text(name, "name")
         size = self._lib.vl_msg_input_get_text_values(box, name_b, None, 0)
         buffer = ctypes.create_string_buffer(size + 1)

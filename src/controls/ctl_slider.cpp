@@ -234,6 +234,12 @@ void ctlSlider::on_key_down(int key, int) {
   SetValue(slider_key(m_value, key, m_range));
 }
 
+bool ctlSlider::on_mouse_wheel(int steps) {
+  if (!effectively_enabled()) return false;
+  SetValue(m_value + steps * m_range.step);
+  return true;
+}
+
 void ctlSlider::on_lost_focus() {
   m_dragging = false;
   m_hover = false;

@@ -2,7 +2,8 @@
 // control with a thumb on it, and the value written to the right of it. The value runs from
 // Min to Max in whole steps of Step from Min. The user drags the thumb, clicks the channel
 // (the thumb moves a page towards the click), or uses the keys: Left/Down and Right/Up one
-// step, PageDown/PageUp a page (a tenth of the range, at least a step), Home and End the ends.
+// step, PageDown/PageUp a page (a tenth of the range, at least a step), Home and End the ends;
+// the mouse wheel a step a notch.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,8 @@ class ctlSlider : public host::UserControl {
   void on_mouse_move(int button, int shift, float x, float y) override;
   void on_mouse_up(int button, int shift, float x, float y) override;
   void on_key_down(int key, int shift) override;
+  // A notch away from the user moves the thumb a step up, towards the user a step down.
+  bool on_mouse_wheel(int steps) override;
   bool takes_arrows() const override { return true; }
   void on_got_focus() override { Redraw(); }
   void on_lost_focus() override;

@@ -299,14 +299,17 @@ void Host::start_accessibility() {
   if (m_a11y_probed) return;
   m_a11y_probed = true;
   if (!m_backend->desktop_windows() || !bus_may_be_there()) return;
-  // A program whose own toolkit bridges to the bus already answers for the whole process.
+  // A program whose own toolkit bridges to the bus already owns the process's one connection
+  // and ATK root: the box's windows join that root instead of registering again.
+  bool joined = false;
   if (void* other = dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_NOLOAD)) {
     dlclose(other);
-    return;
+    joined = true;
   }
   void* module = open_module();
   if (!module) return;
-  auto start = reinterpret_cast<AccessibilityStart>(dlsym(module, kAccessibilityStartSymbol));
+  auto start = reinterpret_cast<AccessibilityStart>(
+      dlsym(module, joined ? kAccessibilityJoinSymbol : kAccessibilityStartSymbol));
   if (!start) return;
   m_a11y_tree = std::make_unique<HostTree>(*this);
   m_a11y = start(m_a11y_tree.get());

@@ -163,6 +163,9 @@ std::string spoken_caption(std::string_view caption);
 // The module's entry point: returns a bridge, or null when no accessibility bus answers.
 using AccessibilityStart = AccessibilityBridge* (*)(AccessibleTree* tree);
 inline constexpr const char* kAccessibilityStartSymbol = "vl_accessibility_start";
+// The same, inside a program whose toolkit has bridged the process to the bus already: the
+// box's windows join the toolkit's application (children of its ATK root).
+inline constexpr const char* kAccessibilityJoinSymbol = "vl_accessibility_join";
 inline constexpr const char* kAccessibilityModule = "libvorlane_a11y.so";
 
 }  // namespace vl::host

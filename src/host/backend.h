@@ -75,6 +75,9 @@ class Backend {
   virtual void form_took_over(Form&) {}
   virtual void form_moved(Form&) {}
   virtual void invalidated(Form&) {}
+  // Only these rectangles of the form's client area changed (client pixels): a back end may
+  // compose and present just them. By default the whole form counts as changed.
+  virtual void areas_invalidated(Form& f, const std::vector<Rect>& /*areas*/) { invalidated(f); }
   // A text field took the keyboard focus (on) or gave it up: a back end may prepare what
   // typing needs (dead keys, compose sequences) only then.
   virtual void text_focus(bool /*on*/) {}

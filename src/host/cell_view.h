@@ -29,6 +29,7 @@ inline int cell_width(char32_t c) {
 struct CellItem {
   // ScrollMark: the column beside a message taller than the terminal, `rows` high, with its
   // thumb from thumb_top for thumb_rows (rows of the mark).
+  // Combo: "<text  v>" with the chosen row's text, reversed while it has the focus.
   // List: a frame `rows` high around `lines` (the header first when `header`), the line
   // `caret` of the rows marked, a scroll column with its thumb when thumb_rows > 0.
   enum class Kind {
@@ -41,7 +42,8 @@ struct CellItem {
     ScrollMark,
     Progress,
     Slider,
-    List
+    List,
+    Combo
   };
   Kind kind = Kind::Text;
   int x = 0, y = 0;     // in cells of the client area

@@ -276,4 +276,12 @@ Picture Form::render(bool with_frame) { return composed(with_frame).to_picture()
 
 Picture Form::render_device(bool with_frame) { return composed(with_frame).device_picture(); }
 
+Picture Form::render_area(const Rect& area) {
+  ensure_loaded();
+  Surface out(area.width(), area.height());
+  out.blit(surface(), -area.left, -area.top);
+  compose(*this, out, -area.left, -area.top, Rect{0, 0, area.width(), area.height()});
+  return out.to_picture();
+}
+
 }  // namespace vl::host

@@ -96,6 +96,9 @@ class Form : public Widget {
 
   // Composes the whole window (frame, client area, controls) into one picture.
   Picture render(bool with_frame = true);
+  // The client pixels of one rectangle (client coordinates, inside the client area), composed
+  // as render(false) composes them.
+  Picture render_area(const Rect& area);
   // The same at the device scale its surfaces were made at (device_quarters): the picture a
   // screen of that scale shows, render's own at scale 1.
   Picture render_device(bool with_frame = true);

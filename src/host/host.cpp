@@ -66,6 +66,21 @@ void Host::widget_invalidated(Widget& w) {
   accessible_changed(w, AccessibleChange::Changed);
 }
 
+void Host::widget_areas_invalidated(Widget& w, const std::vector<Rect>& areas) {
+  Form* f = w.form();
+  if (f && f->is_shown() && !areas.empty()) {
+    // The form's client coordinates.
+    const Point at = client_origin(w), client = client_origin(*f);
+    std::vector<Rect> moved;
+    for (const Rect& r : areas) {
+      const int dx = at.x - client.x, dy = at.y - client.y;
+      moved.push_back({r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
+    }
+    m_backend->areas_invalidated(*f, moved);
+  }
+  accessible_changed(w, AccessibleChange::Changed);
+}
+
 void Host::focus_changed(Form&, Widget* old_focus, Widget* new_focus) {
   if (old_focus) old_focus->on_lost_focus();
   if (new_focus) new_focus->on_got_focus();
@@ -344,6 +359,7 @@ bool Host::route_key(Form& f, int vkey) {
   }
   if (vkey == vk::Return || vkey == vk::Escape) {
     if (vkey == vk::Return && focus && focus->wants_return()) return false;
+    if (vkey == vk::Escape && focus && focus->wants_escape()) return false;
     Widget* b = vkey == vk::Escape                 ? f.cancel_button()
                 : focus && focus->is_push_button() ? focus
                                                    : f.default_button();
@@ -398,22 +414,35 @@ void Host::run_posted() {
 
 // ---------------------------------------------------------------- timers and loops
 
-void Host::schedule(Timer& t) {
-  if (std::find(m_timers.begin(), m_timers.end(), &t) == m_timers.end()) m_timers.push_back(&t);
+void Host::schedule(Timer& t, std::uint64_t due) {
+  if (t.m_queued) m_timers.erase({t.m_due, t.m_order, &t});
+  else t.m_order = ++m_timer_order;
+  t.m_due = due;
+  t.m_queued = true;
+  m_timers.insert({due, t.m_order, &t});
 }
 
 void Host::unschedule(Timer& t) {
-  m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &t), m_timers.end());
+  if (!t.m_queued) return;
+  m_timers.erase({t.m_due, t.m_order, &t});
+  t.m_queued = false;
 }
 
 // Timers that cannot fire now (their tick runs, or ticks nest as deep as they may) are not
 // waited for: a loop inside a tick would otherwise spin on them.
 std::optional<std::uint64_t> Host::next_due() const {
-  std::optional<std::uint64_t> best;
-  if (m_ticking.size() >= kMaxTickNesting) return best;
-  for (Timer* t : m_timers)
-    if ((!best || t->m_due < *best) && !ticking(t->hWnd())) best = t->m_due;
-  return best;
+  if (m_ticking.size() >= kMaxTickNesting) return std::nullopt;
+  for (const TimerKey& k : m_timers)  // past the few whose tick runs
+    if (!ticking(k.timer->hWnd())) return k.due;
+  return std::nullopt;
+}
+
+std::uint64_t Host::last_due_within(std::uint64_t first, std::uint64_t window) const {
+  std::uint64_t last = first;
+  for (auto it = m_timers.lower_bound({first, 0, nullptr});
+       it != m_timers.end() && it->due < first + window; ++it)
+    if (!ticking(it->timer->hWnd())) last = it->due;
+  return last;
 }
 
 // A timer never fires while its own tick runs, ticks nest through DoEvents at most
@@ -423,19 +452,17 @@ void Host::fire_due_timers() {
   if (m_ticking.size() >= kMaxTickNesting) return;
   const std::uint64_t now = now_ms();
   // Timers created or re-armed during this round wait for the next one.
-  std::vector<std::pair<std::uint64_t, Handle>> due;
-  for (Timer* t : m_timers)
-    if (t->m_due <= now && !ticking(t->hWnd())) due.emplace_back(t->m_due, t->hWnd());
-  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [when, h] : due) {
+  std::vector<Handle> due;
+  for (auto it = m_timers.begin(); it != m_timers.end() && it->due <= now; ++it)
+    if (!ticking(it->timer->hWnd())) due.push_back(it->timer->hWnd());
+  for (Handle h : due) {
     auto* t = dynamic_cast<Timer*>(widget(h));
-    if (!t || std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end() || t->m_due > now ||
-        ticking(h))
-      continue;
-    // Like the platform: overdue ticks do not pile up, and none comes before the next clock tick.
+    if (!t || !t->m_queued || t->m_due > now || ticking(h)) continue;
+    // Like the platform: overdue ticks do not pile up, and none comes before the next clock
+    // tick; the next tick counts from this one, so two are never closer than the interval.
     const std::uint64_t step =
         std::max<std::uint64_t>(std::uint64_t(t->m_interval), m_backend->timer_tick_ms());
-    t->m_due = std::max(now, now_ms()) + step;
+    schedule(*t, std::max(now, now_ms()) + step);
     if (!t->Tick) continue;
     m_ticking.push_back(h);
     try {

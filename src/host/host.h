@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "host/backend.h"
 #include "host/control_array.h"
@@ -72,6 +73,14 @@ class Host {
   // that the program's own loop (its timers, its repaints) keeps running. Not re-entered.
   void set_idle_handler(std::function<void()> fn) { m_idle = std::move(fn); }
   bool has_idle_handler() const { return bool(m_idle); }
+  // Events posted and not dispatched yet: the loop must not sleep on them.
+  bool has_posted() const { return !m_posted.empty(); }
+  // When the next timer that may fire now is due.
+  std::optional<std::uint64_t> timers_due_next() const { return next_due(); }
+  // The latest due time of the timers due from `first` on but before `first + window`: a loop
+  // that wakes then fires them all in one round instead of one wake-up each (`first` itself
+  // when none is).
+  std::uint64_t last_due_within(std::uint64_t first, std::uint64_t window) const;
   // A descriptor that becomes readable when the library has work (input for its windows, a
   // due timer, posted events); -1 when none can be made. dispatch_events() does that work
   // without waiting and leaves the descriptor unreadable until there is more.
@@ -164,12 +173,15 @@ class Host {
   // --- For widgets ---
   Handle new_handle(Widget* w);
   void release_handle(Handle h);
-  void schedule(Timer& t);
+  // Queues the timer (again) for `due`; a timer queued already keeps its place among those
+  // due at the same time.
+  void schedule(Timer& t, std::uint64_t due);
   void unschedule(Timer& t);
   void register_form(Form* f);
   void unregister_form(Form* f);
   void focus_changed(Form& form, Widget* old_focus, Widget* new_focus);
   void widget_invalidated(Widget& w);
+  void widget_areas_invalidated(Widget& w, const std::vector<Rect>& areas);
   void widget_destroyed(Widget& w);
   // Screen position of a widget's client origin.
   Point client_origin(const Widget& w) const;
@@ -207,7 +219,18 @@ class Host {
   std::vector<Widget*> m_handles;  // index = handle
   std::vector<Form*> m_forms;      // in creation order
   std::vector<Form*> m_modal_stack;
-  std::vector<Timer*> m_timers;
+  // The enabled timers by due time, then by the order they were first queued in: a round finds
+  // the due ones at the front, the loop the next due time at once.
+  struct TimerKey {
+    std::uint64_t due;
+    std::uint64_t order;
+    Timer* timer;
+    friend bool operator<(const TimerKey& a, const TimerKey& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    }
+  };
+  std::set<TimerKey> m_timers;
+  std::uint64_t m_timer_order = 0;
   std::vector<Handle> m_ticking;  // timers whose tick runs now, outermost first
   std::vector<std::function<void()>> m_after_ticks;
   std::vector<std::function<void()>> m_posted;

@@ -28,6 +28,8 @@ class Timer : public Widget {
   std::int32_t m_interval = 0;
   bool m_timer_enabled = false;
   std::uint64_t m_due = 0;
+  std::uint64_t m_order = 0;  // its place among the timers due at the same time
+  bool m_queued = false;
 };
 
 // --- Intrinsic controls ---

@@ -254,6 +254,10 @@ void Widget::remove_child(Widget& child) {
 
 void Widget::invalidate() { host().widget_invalidated(*this); }
 
+void Widget::invalidate_areas(const std::vector<Rect>& areas) {
+  host().widget_areas_invalidated(*this, areas);
+}
+
 Variant Widget::call(std::string_view, const std::vector<Variant>&) { raise(err::NotSupported); }
 
 Variant Widget::get(std::string_view property) {
@@ -305,8 +309,7 @@ void Timer::SetTimerEnabled(bool on) {
 
 void Timer::reschedule() {
   if (m_timer_enabled && m_interval > 0) {
-    m_due = host().now_ms() + std::uint64_t(m_interval);
-    host().schedule(*this);
+    host().schedule(*this, host().now_ms() + std::uint64_t(m_interval));
   } else {
     host().unschedule(*this);
   }

@@ -89,6 +89,9 @@ class Widget {
   const Surface& surface() const { return m_surface; }
   // Marks the widget as changed so the back end presents it again.
   void invalidate();
+  // The same for some rectangles of the widget only (its own pixels): what lies outside them
+  // is as it was presented.
+  void invalidate_areas(const std::vector<Rect>& areas);
 
   // --- Calls and properties by name; each raises error 438 when the name is unknown. ---
   virtual Variant call(std::string_view method, const std::vector<Variant>& args);
@@ -131,6 +134,8 @@ class Widget {
   virtual bool takes_arrows() const { return false; }
   // Whether Enter goes to this widget instead of the default button.
   virtual bool wants_return() const { return false; }
+  // Whether Esc goes to this widget instead of the cancel button (an open drop-down closes).
+  virtual bool wants_escape() const { return false; }
   // A push button: while it has the focus it is the form's default, and Enter presses it
   // rather than the button marked Default.
   virtual bool is_push_button() const { return false; }

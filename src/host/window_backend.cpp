@@ -2,6 +2,7 @@
 #include "host/window_backend.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "host/damage.h"
 #include "host/host.h"
@@ -123,6 +124,21 @@ void WindowBackend::invalidated(Form& f) {
   if (Window* w = window_for(f.hWnd())) w->dirty = true;
 }
 
+void WindowBackend::areas_invalidated(Form& f, const std::vector<Rect>& areas) {
+  Window* w = window_for(f.hWnd());
+  if (!w || w->dirty) return;  // all of it goes anyway
+  const Rect client{0, 0, f.client_width(), f.client_height()};
+  for (const Rect& a : areas) {
+    const Rect r{std::max(a.left, client.left), std::max(a.top, client.top),
+                 std::min(a.right, client.right), std::min(a.bottom, client.bottom)};
+    if (r.width() > 0 && r.height() > 0) w->areas.push_back(r);
+  }
+  if (w->areas.size() > kMaxAreas) {
+    w->areas.clear();
+    w->dirty = true;
+  }
+}
+
 // Moves and sizes the window when the form's outer position or client size changed since the
 // window was last placed; the window manager's frame does not count as a move.
 void WindowBackend::sync_geometry(Window& w, Form& f) {
@@ -197,13 +213,16 @@ void WindowBackend::present(Window& w, Form& f, std::uint64_t now) {
     w.off_desktop = false;
     w.dirty = true;
   }
-  if (!w.dirty && now < w.composed_at + kRecheckMs) {
+  if (!w.dirty && !w.areas.empty() && present_areas(w, f, now)) return;
+  if (!w.dirty && now < recheck_at(w)) {
     w.recheck = true;
     return;
   }
   w.dirty = false;
   w.recheck = false;
-  w.composed_at = now;
+  w.areas.clear();
+  w.area_frames = false;
+  w.composed_at = w.whole_at = now;
   Picture pic = f.render_device(false);
   if (!begin_frame(w, f)) return;
   auto box = changed_bounds(w.shown, pic);
@@ -211,6 +230,74 @@ void WindowBackend::present(Window& w, Form& f, std::uint64_t now) {
   put_pixels(w, pic, *box);
   w.shown = std::move(pic);
   frame_sent(w, f);
+}
+
+// Rectangles that overlap, or lie side by side on the same rows with a small gap (the counters
+// of one line), become one: a request each costs more than the few pixels between them.
+std::vector<Rect> merge_neighbours(std::vector<Rect> areas) {
+  std::sort(areas.begin(), areas.end(), [](const Rect& a, const Rect& b) {
+    return std::pair{a.top, a.left} < std::pair{b.top, b.left};
+  });
+  std::vector<Rect> out;
+  for (const Rect& r : areas) {
+    auto joins = [&r](const Rect& o) {
+      const bool same_rows = r.top < o.bottom && o.top < r.bottom;
+      const bool near = r.left <= o.right + kMergeGap && o.left <= r.right + kMergeGap;
+      const bool overlap = same_rows && r.left < o.right && o.left < r.right;
+      const bool one_band = r.top == o.top && r.bottom == o.bottom;
+      return overlap || (one_band && near);
+    };
+    auto it = std::find_if(out.begin(), out.end(), joins);
+    if (it == out.end()) {
+      out.push_back(r);
+      continue;
+    }
+    *it = {std::min(it->left, r.left), std::min(it->top, r.top), std::max(it->right, r.right),
+           std::max(it->bottom, r.bottom)};
+  }
+  return out;
+}
+
+// Composes and sends only the changed rectangles, each that differs from the screen apart (two
+// counters far apart cost their own pixels, not the box between them). False when the window
+// must be composed whole instead: nothing on screen yet, a whole recheck is due, or the display
+// scale is not 1.
+bool WindowBackend::present_areas(Window& w, Form& f, std::uint64_t now) {
+  // At another display scale the screen holds device pixels of other coordinates: the whole
+  // window is composed then.
+  if (m_quarters != kDeviceQuarters || w.shown.Width() != f.client_width() ||
+      w.shown.Height() != f.client_height() || now >= recheck_at(w))
+    return false;
+  if (!begin_frame(w, f)) {
+    w.areas.clear();
+    return true;
+  }
+  if (w.shown.pixels().empty()) return false;  // the window system forgot what is on screen
+  std::vector<Rect> changed;
+  for (const Rect& r : merge_neighbours(std::move(w.areas))) {
+    const Picture part = f.render_area(r);
+    bool differs = false;
+    for (int y = 0; y < r.height(); ++y) {
+      const Color* from = part.pixels().data() + std::size_t(y) * std::size_t(r.width());
+      Color* to = w.shown.pixels().data() + std::size_t(r.top + y) * std::size_t(w.shown.Width()) +
+                  std::size_t(r.left);
+      if (std::equal(from, from + r.width(), to)) continue;
+      std::copy(from, from + r.width(), to);
+      differs = true;
+    }
+    if (differs) changed.push_back(r);
+  }
+  w.areas.clear();
+  w.composed_at = now;
+  w.area_frames = true;
+  if (changed.empty()) return true;
+  put_areas(w, w.shown, changed);
+  frame_sent(w, f);
+  return true;
+}
+
+std::uint64_t WindowBackend::recheck_at(const Window& w) const {
+  return w.area_frames ? w.whole_at + kAreaRecheckMs : w.composed_at + kRecheckMs;
 }
 
 bool WindowBackend::off_desktop(const Form& f) const {
@@ -222,27 +309,36 @@ bool WindowBackend::off_desktop(const Form& f) const {
 
 // ---------------------------------------------------------------- loop
 
+// -1: nothing is due, the loop sleeps until input.
 int WindowBackend::wait_limit(std::optional<std::uint64_t> next_due) {
+  if (events_waiting() || owner().has_posted()) return 0;
   const std::uint64_t now = now_ms();
-  std::uint64_t limit = owner().has_idle_handler() ? kIdleSleepMs : kMaxWaitMs;
-  if (events_waiting()) return 0;
+  std::optional<std::uint64_t> limit;
+  auto until = [&](std::uint64_t at) {
+    const std::uint64_t ms = at > now ? at - now : 0;
+    limit = limit ? std::min(*limit, ms) : ms;
+  };
+  if (owner().has_idle_handler()) until(now + kIdleSleepMs);
+  if (const int ms = longest_sleep(); ms >= 0) until(now + std::uint64_t(ms));
   if (next_due) {
-    const std::uint64_t due = std::max(*next_due, m_timer_round_at + kTimerResolutionMs);
-    limit = due > now ? std::min(limit, due - now) : 0;
+    std::uint64_t due = std::max(*next_due, m_timer_round_at + kTimerResolutionMs);
+    // Timers due within one clock tick of each other fire in one round, as on the platform.
+    if (*next_due == owner().timers_due_next())
+      due = owner().last_due_within(due, kTimerResolutionMs);
+    until(due);
   }
   for (const auto& w : m_windows) {
     if (!w->made) continue;
     if (w->dirty) return 0;
-    const std::uint64_t recheck_at = w->composed_at + kRecheckMs;
-    if (w->recheck) limit = std::min(limit, recheck_at > now ? recheck_at - now : 0);
+    if (w->recheck) until(recheck_at(*w));
   }
-  return int(limit);
+  return limit ? int(std::min<std::uint64_t>(*limit, std::numeric_limits<int>::max())) : -1;
 }
 
 bool WindowBackend::wait(std::optional<std::uint64_t> next_due) {
   if (m_display_gone) return false;
   before_wait();
-  if (const int limit = wait_limit(next_due); limit > 0) sleep(limit);
+  if (const int limit = wait_limit(next_due); limit != 0) sleep(limit);
   pump();
   if (next_due && *next_due <= now_ms()) m_timer_round_at = now_ms();
   // A window is open while anyone waits here: the loop goes on while the display is there.

@@ -13,11 +13,15 @@
 //    nobody invalidated is composed again after activity at most every kRecheckMs, for controls
 //    that draw on their surfaces without saying so; a form wholly off the desktop is neither
 //    composed nor sent until it moves back into sight
+//  - a form that says which of its rectangles changed (a counter's step) has only those
+//    composed and sent, each apart; while it does so, the whole window is composed again at
+//    most every kAreaRecheckMs instead
 //  - the window follows the form's outer position and client size; a window the user moved
 //    moves the form, which then is not moved back
-//  - the loop sleeps until input, the next due timer or a due recheck, at most kMaxWaitMs (a
-//    safety net against a lost wake-up), kIdleSleepMs while the program has an idle handler;
-//    timers fire on the platform's clock tick of kTimerResolutionMs
+//  - the loop sleeps until input, the next due timer or a due recheck, with no time limit
+//    when nothing is due (an idle box never wakes); at most kIdleSleepMs while the program has
+//    an idle handler, at most what the window system asks for (longest_sleep); timers fire on
+//    the platform's clock tick of kTimerResolutionMs, those due within one tick in one round
 //  - the modal box takes the keyboard back from a window it blocks at most every kRefocusMs
 #pragma once
 
@@ -33,10 +37,15 @@
 namespace vl::host {
 
 namespace window_loop {
-// Longest sleep of the loop with nothing due: a safety net against a lost wake-up.
-inline constexpr std::uint64_t kMaxWaitMs = 500;
 // A window nobody invalidated is still composed again after activity at most this often.
 inline constexpr std::uint64_t kRecheckMs = 50;
+// The same while only changed rectangles were presented since the window was last composed
+// whole: a box whose counters step ten times a second is not composed whole at every step.
+inline constexpr std::uint64_t kAreaRecheckMs = 1000;
+// More changed rectangles than this in one round: the window is composed whole instead.
+inline constexpr std::size_t kMaxAreas = 256;
+// Changed rectangles of the same rows at most this far apart are composed and sent as one.
+inline constexpr int kMergeGap = 8;
 // The platform's timers fire on its clock tick of 15.6 ms (64 a second): a shorter interval
 // gives one tick per clock tick.
 inline constexpr std::uint64_t kTimerResolutionMs = 16;
@@ -58,6 +67,10 @@ inline constexpr int kMaxCascade = 16;
 // distance moved in screen pixels (0: it stands free).
 int cascade_offset(Point outer, const std::vector<Point>& taken);
 
+// The changed rectangles to compose and send: those that overlap, and those of the same rows
+// at most kMergeGap apart, joined into their bounding box.
+std::vector<Rect> merge_neighbours(std::vector<Rect> areas);
+
 class WindowBackend : public Backend {
  public:
   WindowFrame frame() const override { return m_frame; }
@@ -69,6 +82,7 @@ class WindowBackend : public Backend {
   void form_hidden(Form& f) override;
   void form_moved(Form& f) override;
   void invalidated(Form& f) override;
+  void areas_invalidated(Form& f, const std::vector<Rect>& areas) override;
   bool wait(std::optional<std::uint64_t> next_due) override;
   void present() override;
   int work_in_ms(std::optional<std::uint64_t> next_due) override;
@@ -92,6 +106,9 @@ class WindowBackend : public Backend {
     bool off_desktop = false;   // not composed: nothing of it could be seen
     bool icon_due = false;      // the form's icon waits for the first frame on screen
     std::uint64_t composed_at = 0;
+    std::vector<Rect> areas;     // changed since the last frame, when not dirty as a whole
+    bool area_frames = false;    // only areas were presented since the last whole composition
+    std::uint64_t whole_at = 0;  // when the window was last composed whole
   };
 
   // --- The window system's calls ---
@@ -108,6 +125,10 @@ class WindowBackend : public Backend {
   // Sends the rectangle of the picture (the form's client area at the display scale: device
   // pixels, as the rectangle) to the window.
   virtual void put_pixels(Window& w, const Picture& pic, const Rect& box) = 0;
+  // The same for several rectangles of the picture, in one go where the window system can.
+  virtual void put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) {
+    for (const Rect& box : boxes) put_pixels(w, pic, box);
+  }
   virtual void frame_sent(Window& /*w*/, Form& /*f*/) {}
   // The window is done with (its form hidden or gone); the record goes after this.
   virtual void unmake(Window& w) = 0;
@@ -122,8 +143,12 @@ class WindowBackend : public Backend {
   virtual bool events_waiting() = 0;
   // The same for a program's own loop, which may also look whether input is buffered.
   virtual bool events_ready() { return events_waiting(); }
-  // Sleeps until input on the connection (or a watched descriptor), or `ms` milliseconds.
+  // Sleeps until input on the connection (or a watched descriptor), or `ms` milliseconds (-1:
+  // no time limit).
   virtual void sleep(int ms) = 0;
+  // The longest the loop may sleep now for the window system's own work that no input
+  // announces (-1: as long as nothing else is due).
+  virtual int longest_sleep() { return -1; }
   virtual void before_wait() {}
   virtual void after_present() {}
 
@@ -163,6 +188,8 @@ class WindowBackend : public Backend {
  private:
   void cascade(Window& w, Form& f);
   void present(Window& w, Form& f, std::uint64_t now);
+  bool present_areas(Window& w, Form& f, std::uint64_t now);
+  std::uint64_t recheck_at(const Window& w) const;
   bool off_desktop(const Form& f) const;
   int wait_limit(std::optional<std::uint64_t> next_due);
 

@@ -88,6 +88,12 @@ std::vector<BoxView::Counter> BoxView::counters() const {
   return out;
 }
 
+std::vector<double> BoxView::counter_values() const {
+  std::vector<double> out;
+  for (const BoxTimer& t : m_box->markup().Timers) out.push_back(t.Value);
+  return out;
+}
+
 std::optional<std::size_t> BoxView::set_counter(const std::string& name, double value) {
   auto& timers = m_box->markup().Timers;
   for (std::size_t k = 0; k < timers.size(); ++k) {

@@ -83,6 +83,8 @@ class BoxView {
     double value = 0;
   };
   std::vector<Counter> counters() const;
+  // Their values alone: what a caller that follows every step reads (no names copied).
+  std::vector<double> counter_values() const;
   // Sets the first counter of that name and shows the box with it; its index, or nothing when
   // there is none.
   std::optional<std::size_t> set_counter(const std::string& name, double value);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controls/ctl_check.h"
+#include "controls/ctl_combo.h"
 #include "controls/ctl_list.h"
 #include "controls/ctl_option.h"
 #include "controls/ctl_password.h"
@@ -321,6 +322,51 @@ void list_cell(const host::Widget& w, host::CellItem& item) {
   }
 }
 
+// --- Drop-down lists
+
+void set_up_combo(host::UserControl& control, const BoxElement& rec, frmBox& box) {
+  auto& c = as<ctlCombo>(control);
+  c.Tag = rec.Name;
+  c.Move(c.Left(), c.Top(), float(rec.Width), float(rec.Height));
+  c.SetFont(box.Font());
+  c.SetForeColor(box.ForeColor());
+  c.SetColorStyle(box.ColorStyle);
+  if (!rec.named) return;
+  c.SetRows(rec.named->Rows);
+  c.SetEditable(rec.named->Edit);
+  c.SetIndex(rec.named->Chosen.empty() ? -1 : rec.named->Chosen.front());
+}
+
+ElementValue::Variant combo_value(const host::Widget& w) {
+  return std::int32_t(as<ctlCombo>(w).Index());
+}
+
+std::vector<std::string> combo_texts(const host::Widget& w) { return {as<ctlCombo>(w).Text()}; }
+
+// A row number from 0 ("-1" none); an Edit combo takes any other text as its own.
+bool set_combo(host::Widget& w, std::string_view text) {
+  auto& c = as<ctlCombo>(w);
+  const auto n = parse_number(text);
+  if (n && *n == std::floor(*n) && *n >= -1 && *n < c.rows().count()) {
+    c.SetIndex(int(*n));
+    return true;
+  }
+  if (!c.Editable()) return false;
+  c.SetText(std::string(text));
+  return true;
+}
+
+void combo_cell(const host::Widget& w, host::CellItem& item) {
+  item.kind = host::CellItem::Kind::Combo;
+  item.text = utf8::decode(as<ctlCombo>(w).Text());
+}
+
+// An Edit combo's keys and clicks go to its text box; the others' to the control.
+host::Widget& combo_part(host::Widget& w) {
+  host::Widget* edit = as<ctlCombo>(w).edit_box();
+  return edit ? *edit : w;
+}
+
 constexpr ElementKindRow kRows[] = {
     {
         .kind = ElementKind::Check,
@@ -466,6 +512,27 @@ constexpr ElementKindRow kRows[] = {
         .part = whole_control,
         .texts = list_texts,
         .cell_rows = list_cell_rows,
+    },
+    {
+        .kind = ElementKind::Combo,
+        .key = "combo",
+        .array_name = "CD",
+        .template_width = 120,
+        .template_height = 21,
+        .make = make<ctlCombo>,
+        .role = host::AccessibleRole::ComboBox,
+        .caption = ElementCaption::Before,
+        .text_value = false,
+        .cells_from_width = true,
+        .accepted_texts = "a row number from 0, or -1 for none (any text for an Edit list)",
+        .values = &BoxLibraryState::ComboValues,
+        .values_exist = &BoxLibraryState::ComboValuesExist,
+        .set_up = set_up_combo,
+        .value = combo_value,
+        .set_from_text = set_combo,
+        .cell = combo_cell,
+        .part = combo_part,
+        .texts = combo_texts,
     },
 };
 

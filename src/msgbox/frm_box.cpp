@@ -25,6 +25,8 @@ namespace vl {
 
 namespace {
 constexpr std::string_view kObject = "frmBox";
+// How far a counter's glyphs may reach past its cleared rectangle (overhangs, smoothing).
+constexpr int kRunSlack = 2;
 
 using namespace vorlane;
 
@@ -672,8 +674,9 @@ void frmBox::recompose_soon() {
 }
 
 // A counter whose new value is as wide as the old one is redrawn alone: nothing else of the box
-// moves, so a step costs the counter's few characters, not the whole text composed again.
-// False when a counter changed its width: the box is then composed anew.
+// moves, so a step costs the counter's few characters, not the whole text composed again, and
+// only their rectangles go to the screen. False when a counter changed its width: the box is
+// then composed anew.
 bool frmBox::redraw_counters() {
   if (m_composing) return false;
   Surface& s = surface();
@@ -685,16 +688,20 @@ bool frmBox::redraw_counters() {
     if (s.TextWidth(utf8::encode(shown)) != run.width) return false;
     changed.emplace_back(&run, std::move(shown));
   }
+  std::vector<Rect> areas;
   for (auto& [run, shown] : changed) {
     const int left = int(std::floor(run->x)), top = int(std::floor(run->y));
-    s.fill_rect({left, top, int(std::ceil(run->x + run->width)), top + int(m_height_a)},
-                s.BackColor());
+    const Rect cleared{left, top, int(std::ceil(run->x + run->width)), top + int(m_height_a)};
+    s.fill_rect(cleared, s.BackColor());
     s.CurrentX = run->x;
     s.CurrentY = run->y;
     s.Print(utf8::encode(shown));
     run->text = std::move(shown);
+    // Glyphs may reach a little past their advance and the line: those pixels go along.
+    areas.push_back({cleared.left - kRunSlack, cleared.top - kRunSlack, cleared.right + kRunSlack,
+                     cleared.bottom + kRunSlack});
   }
-  if (!changed.empty()) invalidate();
+  if (!areas.empty()) invalidate_areas(areas);
   return true;
 }
 

@@ -89,7 +89,9 @@ void BoxLibraryState::reset_on_box_load() {
   ProgressValues.clear();
   SliderValues.clear();
   ListValues.clear();
+  ComboValues.clear();
   PasswordValuesExist = ProgressValuesExist = SliderValuesExist = ListValuesExist = false;
+  ComboValuesExist = false;
   CheckValues.clear();
   OptionValues.clear();
   TextValues.clear();

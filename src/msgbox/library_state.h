@@ -58,10 +58,12 @@ struct BoxLibraryState {
   std::vector<ElementValue> ProgressValues;
   std::vector<ElementValue> SliderValues;
   std::vector<ElementValue> ListValues;
+  std::vector<ElementValue> ComboValues;
   bool PasswordValuesExist = false;
   bool ProgressValuesExist = false;
   bool SliderValuesExist = false;
   bool ListValuesExist = false;
+  bool ComboValuesExist = false;
 
   // A box window loads: the value lists are gone and the counts start at 0. BoxResult stays.
   void reset_on_box_load();

@@ -94,7 +94,8 @@ class Box:
 
     def __init__(self, title, args, env=None, proc=None):
         self.title = title
-        self.proc = proc or subprocess.Popen([TOOL, "--title", title, "--no-sound"] + args,
+        # The box's own German captions, which the cases name, whatever the session's language.
+        self.proc = proc or subprocess.Popen([TOOL, "--title", title, "--no-sound", "--captions", "de"] + args,
                                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
 
     def dialog(self):
@@ -540,6 +541,66 @@ def case_countdown_told_at_its_last_steps():
         pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")
 
 
+def case_inside_a_gtk_program():
+    """In a GTK program, whose toolkit owns the process's bridge, the box joins the program's
+    application on the bus and is announced as the program's own dialogs are."""
+    program = os.path.join(BIN, "examples", "gtk_counter")
+    if not os.path.exists(program):
+        print("SKIP case_inside_a_gtk_program: examples/gtk_counter was not built")
+        return
+    import pyatspi
+    heard = []
+    def listener(e):
+        try:
+            heard.append((e.type, e.source.getRoleName(), e.source.name, e.detail1))
+        except Exception:
+            pass
+    kinds = ["window:activate", "object:state-changed:focused"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
+    wm = with_window_manager()
+    proc = subprocess.Popen([program], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        assert proc.stdout.readline().startswith("window "), "gtk_counter did not report its window"
+        def app():
+            for a in pyatspi.Registry.getDesktop(0):
+                if a is not None and a.name == "gtk_counter":
+                    return a
+            return None
+        wait_for("gtk_counter in the tree", app)
+        subprocess.run(["xdotool", "search", "--name", "^Zähler", "windowactivate", "--sync"],
+                       capture_output=True, timeout=TIMEOUT)
+        subprocess.run(["xdotool", "key", "m"])
+        dialog = wait_for("the box among gtk_counter's windows",
+                          lambda: [w for w in app() if w is not None and w.name == "Frage (GTK)"])[0]
+        assert dialog.getRoleName() == "dialog", "the box joins as a %s" % dialog.getRoleName()
+        roles = sorted(c.getRoleName() for c in dialog)
+        assert roles == ["icon", "label", "push button", "push button"], "the box holds %s" % roles
+        wait_for("the box activated and its 'Ja' focused",
+                 lambda: ("object:state-changed:focused", "push button", "Ja", 1) in heard)
+        told = [h[:3] for h in heard if h[0] == "window:activate" or h[1] == "push button"]
+        assert ("window:activate", "dialog", "Frage (GTK)") in told and \
+            told.index(("window:activate", "dialog", "Frage (GTK)")) < \
+            told.index(("object:state-changed:focused", "push button", "Ja")), \
+            "inside the GTK program the box is told %s" % told
+        subprocess.run(["xdotool", "key", "Escape"])
+        wait_for("the box closed by Escape",
+                 lambda: not [w for w in app() if w is not None and w.name == "Frage (GTK)"])
+        subprocess.run(["xdotool", "search", "--name", "^Zähler", "windowactivate", "--sync"],
+                       capture_output=True, timeout=TIMEOUT)
+        subprocess.run(["xdotool", "key", "q"])  # the program quits
+        out, _ = proc.communicate(timeout=TIMEOUT)
+        assert "modal result=7" in out, "Escape did not answer the box with 'Nein': %s" % out
+    finally:
+        proc.kill()
+        proc.communicate()
+        if wm:
+            wm.kill()
+            wm.wait()
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
+
+
 def case_values_and_secrets():
     """A progress bar and a slider tell their number and range as a value; a password is never
     told, neither in its field nor in the message."""
@@ -565,7 +626,7 @@ def case_values_and_secrets():
 CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
          case_designer_and_tag_builder, case_nothing_loaded_without_a_bus, case_opening_order_and_icon,
          case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets,
-         case_countdown_told_at_its_last_steps]
+         case_countdown_told_at_its_last_steps, case_inside_a_gtk_program]
 
 
 def inside():
@@ -577,7 +638,10 @@ def inside():
             skip("the accessibility bus did not start")
         import pyatspi  # noqa: F401  (after the bus is there: it connects at import)
         failed = 0
+        only = os.environ.get("VL_A11Y_CASE")  # one case by name, when looking into it
         for case in CASES:
+            if only and case.__name__ != only:
+                continue
             try:
                 case()
                 print("ok   " + case.__name__)

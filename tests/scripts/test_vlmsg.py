@@ -505,7 +505,7 @@ class Output(ToolCase):
 
     def test_json_fields(self):
         data = self.closed("--input", "key Enter")
-        self.assertEqual(list(data), ["result", "button", "reason", "check", "option", "text", "password", "progress", "slider", "list", "timers", "events",
+        self.assertEqual(list(data), ["result", "button", "reason", "check", "option", "text", "password", "progress", "slider", "list", "combo", "timers", "events",
                                       "events_dropped", "errors", "sounds", "open"])
 
 

@@ -619,6 +619,18 @@ class Lists(Case):
                          ["", "l=1", "l.text=Grün", "m=0,1", "m.text=a\\|b;1|c;2"])
         self.assertIn("9", err, "a row beyond the list was taken without a word")
 
+    def test_a_click_opens_a_drop_down_list_and_enter_chooses_without_closing_the_box(self):
+        text = "<Obj Combo Name='c' Items='A|B|C'> <Obj Combo Name='e' Edit='1' Items='x|y'>"
+        rc, data, err = tool_json("--no-sound", "--text", text, "--input",
+                                  "click combo:c; key Down; key Down; key Enter; "
+                                  "click combo:e; type Mein; key Enter")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(data["combo"], [{"name": "c", "value": 2, "text": "C"},
+                                         {"name": "e", "value": -1, "text": "xMein"}])
+        rc, out, err = tool("--listen", "--no-sound", "--output", "text", "--text", text,
+                            stdin=b"set c 1\nset e eigen\nclose ok\n")
+        self.assertEqual(out.splitlines(), ["", "c=1", "c.text=B", "e=-1", "e.text=eigen"])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

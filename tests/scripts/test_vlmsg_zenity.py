@@ -110,6 +110,8 @@ CASES = [
      Open("+100\n 100\nabc100\n99.9\n2,100\n-100\n")),
     ("progress digits among letters", ["--progress"], ["sleep 0.5", "key Return"], 0, Open("10\n1x00\n")),
     ("progress pulsate ends with the input", ["--progress", "--pulsate", "--auto-close"], [], 0, "50\n"),
+    ("progress time remaining", ["--progress", "--time-remaining"], ["sleep 0.5", "key Return"], 0,
+     Open("# eins\n40\n# zwei\n100\n")),
     ("progress pulsate Esc", ["--progress", "--pulsate"], ["sleep 0.5", "key Escape"], 1, Open("# busy\n")),
     ("list Esc", ["--list", "--radiolist"] + ROWS3 + ["TRUE", "a", "1"], ["key Escape"], 1),
     # zenity's cursor starts on the first row unchosen, so its first Down chooses the second

@@ -22,6 +22,9 @@
 //      screen reader claims goes no further
 //  [x] text that changes on its own (counters) marked live "polite" and announced at most once
 //      in three seconds, with the latest value, and at each of a countdown's last ten steps
+//  [x] inside a program whose toolkit bridges to the bus already (GTK 3): the windows join
+//      the toolkit's ATK root as children beside its own; no key listeners there (the
+//      toolkit's own key snooper has them, for its own windows)
 //  [ ] per-character extents, text attributes
 //
 // The bus is read through the default GLib main context, which the host's loop iterates
@@ -83,6 +86,11 @@ class AtkBridge final : public AccessibilityBridge {
   explicit AtkBridge(AccessibleTree* tree) : m_tree(tree) {}
 
   bool start();
+  // Inside a program whose toolkit already bridges to the bus: the box's windows join the
+  // toolkit's application as children of its root.
+  bool join();
+  // The root's own children (the toolkit's windows) before the box's, when joined.
+  guint root_offset() const;
 
   void notify(AccessibleId id, AccessibleChange change) override;
   bool key_event(const AccessibleKey& key) override;
@@ -126,6 +134,11 @@ class AtkBridge final : public AccessibilityBridge {
   // atk-bridge installs its event hooks (and its key listener) when the registry has taken
   // the application in; an event sent before that reaches nobody.
   bool m_listening = false;
+  bool m_joined = false;
+  gint m_glib_timeout = -1;  // how long GLib's own sources let the loop sleep
+  void wait_on_glib(std::vector<int>& fds);
+  // The box's windows that the root counts as its children, in order (joined mode).
+  std::vector<AccessibleId> created_windows() const;
 
  private:
   // A shown window and how far it has been announced.
@@ -252,7 +265,8 @@ gint vl_get_index_in_parent(AtkObject* obj) {
   const AccessibleId p = a->bridge->tree().parent(a->node->id);
   const auto kids = p == 0 ? a->bridge->tree().windows() : a->bridge->tree().children(p);
   auto it = std::find(kids.begin(), kids.end(), a->node->id);
-  return it == kids.end() ? -1 : gint(it - kids.begin());
+  if (it == kids.end()) return -1;
+  return gint(it - kids.begin()) + gint(p == 0 ? a->bridge->root_offset() : 0);
 }
 
 AtkRole vl_get_role(AtkObject* obj) {
@@ -620,6 +634,27 @@ GType root_type() {
 
 // ---- ATK's global hooks
 
+// ---- Joined to a toolkit's root: its children first, then the box's windows.
+
+gint (*g_host_n_children)(AtkObject*) = nullptr;
+AtkObject* (*g_host_ref_child)(AtkObject*, gint) = nullptr;
+
+gint joined_n_children(AtkObject* obj) {
+  const gint own = g_host_n_children ? g_host_n_children(obj) : 0;
+  if (!g_bridge || obj != g_bridge->root()) return own;
+  return own + gint(g_bridge->created_windows().size());
+}
+
+AtkObject* joined_ref_child(AtkObject* obj, gint i) {
+  const gint own = g_host_n_children ? g_host_n_children(obj) : 0;
+  if (!g_bridge || obj != g_bridge->root() || i < own)
+    return g_host_ref_child ? g_host_ref_child(obj, i) : nullptr;
+  const auto ours = g_bridge->created_windows();
+  if (std::size_t(i - own) >= ours.size()) return nullptr;
+  AtkObject* w = g_bridge->object(ours[std::size_t(i - own)]);
+  return w ? ATK_OBJECT(g_object_ref(w)) : nullptr;
+}
+
 AtkObject* util_get_root() { return g_bridge ? g_bridge->root() : nullptr; }
 
 guint util_add_key_listener(AtkKeySnoopFunc func, gpointer data) {
@@ -669,6 +704,33 @@ bool AtkBridge::start() {
     return false;
   }
   return true;
+}
+
+bool AtkBridge::join() {
+  AtkObject* root = atk_get_root();
+  if (!root) return false;
+  g_bridge = this;
+  g_parent_class = static_cast<GObjectClass*>(g_type_class_ref(ATK_TYPE_OBJECT));
+  m_root = ATK_OBJECT(g_object_ref(root));
+  auto* k = ATK_OBJECT_GET_CLASS(root);
+  g_host_n_children = k->get_n_children;
+  g_host_ref_child = k->ref_child;
+  k->get_n_children = joined_n_children;
+  k->ref_child = joined_ref_child;
+  m_joined = true;
+  m_listening = true;  // the toolkit's bridge is registered and listening already
+  return true;
+}
+
+guint AtkBridge::root_offset() const {
+  return m_joined && g_host_n_children ? guint(g_host_n_children(m_root)) : 0;
+}
+
+std::vector<AccessibleId> AtkBridge::created_windows() const {
+  std::vector<AccessibleId> out;
+  for (const Shown& w : m_windows)
+    if (w.created) out.push_back(w.id);
+  return out;
 }
 
 AtkObject* AtkBridge::object(AccessibleId id) {
@@ -741,7 +803,7 @@ void AtkBridge::window_gone(AccessibleId id) {
       std::find_if(m_windows.begin(), m_windows.end(), [id](const Shown& w) { return w.id == id; });
   if (it == m_windows.end()) return;
   const bool created = it->created, was_active = it->activated;
-  guint index = 0;
+  guint index = root_offset();
   for (auto o = m_windows.begin(); o != it; ++o) index += o->created ? 1 : 0;
   m_windows.erase(it);
   AtkObject* w = known(id);
@@ -771,7 +833,7 @@ AccessibleId AtkBridge::window_of(AccessibleId id) {
 // focus of its control, and its active state: the order in which the desktop's toolkit tells
 // a dialog, and the one a screen reader speaks a new window by.
 void AtkBridge::greet() {
-  guint index = 0;
+  guint index = root_offset();
   for (Shown& s : m_windows) {
     if (!s.created) {
       AtkObject* w = object(s.id);
@@ -936,11 +998,31 @@ bool AtkBridge::key_event(const AccessibleKey& key) {
   return claimed;
 }
 
+// Joined to a toolkit, the GLib loop is the program's, with its own sources (the library's
+// event descriptor among them): the program runs it (from the library's idle handler while a
+// box waits), and the bridge only tells what changed.
 int AtkBridge::prepare_wait(std::vector<int>& fds) {
   flush();
+  if (!m_joined) wait_on_glib(fds);
+  gint timeout = m_joined ? -1 : m_glib_timeout;
+  // A live text held back is told when its interval is over.
+  for (auto& [id, obj] : m_objects) {
+    Node& node = *self(obj)->node;
+    if (!node.announce_pending) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          node.announced_at + kLiveInterval - Clock::now())
+                          .count();
+    const gint ms = gint(std::max<long long>(0, left) + 1);
+    timeout = timeout < 0 ? ms : std::min(timeout, ms);
+  }
+  return timeout;
+}
+
+void AtkBridge::wait_on_glib(std::vector<int>& fds) {
+  m_glib_timeout = 0;
   for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
   GMainContext* ctx = g_main_context_default();
-  if (!g_main_context_acquire(ctx)) return 0;  // another thread runs it: look again soon
+  if (!g_main_context_acquire(ctx)) return;  // another thread runs it: look again soon
   gint priority = 0;
   g_main_context_prepare(ctx, &priority);
   std::vector<GPollFD> polls(8);
@@ -955,22 +1037,13 @@ int AtkBridge::prepare_wait(std::vector<int>& fds) {
   g_main_context_release(ctx);
   for (gint i = 0; i < n; ++i)
     if (polls[std::size_t(i)].events & G_IO_IN) fds.push_back(polls[std::size_t(i)].fd);
-  // A live text held back is told when its second is over.
-  for (auto& [id, obj] : m_objects) {
-    Node& node = *self(obj)->node;
-    if (!node.announce_pending) continue;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          node.announced_at + kLiveInterval - Clock::now())
-                          .count();
-    const gint ms = gint(std::max<long long>(0, left) + 1);
-    timeout = timeout < 0 ? ms : std::min(timeout, ms);
-  }
-  return timeout;
+  m_glib_timeout = timeout;
 }
 
 void AtkBridge::dispatch() {
   // Bounded: a flood on the bus must not keep the windows from their input.
-  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
+  if (!m_joined)
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
   flush();
 }
 
@@ -982,5 +1055,13 @@ vl_accessibility_start(vl::host::AccessibleTree* tree) {
   if (vl::host::g_bridge) return nullptr;  // one bridge a process
   auto bridge = std::make_unique<vl::host::AtkBridge>(tree);
   if (!bridge->start()) return nullptr;
+  return bridge.release();
+}
+
+extern "C" __attribute__((visibility("default"))) vl::host::AccessibilityBridge*
+vl_accessibility_join(vl::host::AccessibleTree* tree) {
+  if (vl::host::g_bridge) return nullptr;
+  auto bridge = std::make_unique<vl::host::AtkBridge>(tree);
+  if (!bridge->join()) return nullptr;
   return bridge.release();
 }

@@ -113,8 +113,11 @@ void LazyAudio::run() {
     }
     l.unlock();
     audio->close_when_idle(steady_ms());
+    const bool closed = audio->closed();
     l.lock();
-    m_wake.wait_for(l, kIdleCheck, [this] { return m_stop || m_has_pending; });
+    // Once the device is closed nothing is due until the next sound: no more wake-ups.
+    if (closed) m_wake.wait(l, [this] { return m_stop || m_has_pending; });
+    else m_wake.wait_for(l, kIdleCheck, [this] { return m_stop || m_has_pending; });
   }
   l.unlock();
   audio.reset();  // closes the device before the thread ends

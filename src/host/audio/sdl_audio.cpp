@@ -179,6 +179,11 @@ bool SdlAudio::device_open() {
   return m_device != 0;
 }
 
+bool SdlAudio::closed() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return !m_working && m_device == 0;
+}
+
 bool SdlAudio::readable(std::span<const std::uint8_t> wav) {
   SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
   if (!rw) return false;

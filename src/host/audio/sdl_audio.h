@@ -31,6 +31,8 @@ class SdlAudio {
   // Closes the device once the queue has run dry and the grace time is over.
   void close_when_idle(std::uint64_t now_ms);
   bool device_open();
+  // Neither open nor opening: nothing is left to close.
+  bool closed();
 
  private:
   void start_worker();

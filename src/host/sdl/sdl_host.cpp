@@ -37,7 +37,8 @@
 //      Alt+F4 reaches the host as keys
 //  [x] modal forms: marked modal for their owner; focus on a blocked window raises the modal one
 //  [x] real clock; the loop sleeps on the window system's connection until the next event or
-//      due timer (at most kMaxWaitMs), so an idle window costs next to no CPU; timers fire at
+//      due timer (no time limit when nothing is due, so an untouched idle window never wakes;
+//      for a second after an event every kHeldBackPollMs, for what SDL holds back); timers fire at
 //      most every kTimerResolutionMs, as the platform's timers do, so a 1 ms polling timer
 //      costs 64 wake-ups a second, not a thousand; input wakes the loop at once
 //  [x] screen size of the desktop, clipboard text and the primary selection (from SDL 2.26),
@@ -87,6 +88,15 @@ constexpr int kBusPollMs = 20;
 // How often the loop pumps while a key is held on Wayland, where SDL makes the key's repeats
 // when it pumps (the compositor's rate is 25 per second and up).
 constexpr int kKeyRepeatPollMs = 10;
+// SDL holds some of its events back to deliver them in a later pump (a focus change comes
+// 200 ms after the server's, when no other took it back): for a while after any event the
+// loop wakes this often to let SDL hand them over, then sleeps until input.
+constexpr int kHeldBackPollMs = 250;
+constexpr std::uint64_t kHeldBackWhileMs = 1000;
+// Where the loop cannot sleep on the connection (SDL's own wait, or the program's queue) it
+// looks at least this often; while the audio device is open, so that it closes when quiet.
+constexpr int kUnwatchedPollMs = 500;
+constexpr int kAudioPollMs = 1000;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
 bool on_wayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -185,6 +195,7 @@ class SdlHost final : public WindowBackend {
   void set_title(Window& w) override;
   bool begin_frame(Window& w, Form& f) override;
   void put_pixels(Window& w, const Picture& pic, const Rect& box) override;
+  void put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) override;
   void frame_sent(Window& w, Form& f) override;
   void unmake(Window& w) override;
   void raise(Window& w) override;
@@ -194,6 +205,7 @@ class SdlHost final : public WindowBackend {
   bool events_ready() override;
   void sleep(int ms) override;
   void before_wait() override { m_audio.close_when_idle(now_ms()); }
+  int longest_sleep() override;
   void after_present() override { follow_caret(); }
   void text_focus(bool on) override;
   void follow_caret();
@@ -221,6 +233,7 @@ class SdlHost final : public WindowBackend {
   SDL_Rect m_input_rect{0, 0, 0, 0};     // the text input rectangle last given to SDL
   NativeWait m_native_wait;
   std::uint64_t m_pumped_at = 0;  // when SDL last read the connection
+  std::uint64_t m_event_at = 0;   // when SDL last handed over an event
   void drain_events();
   bool repeating_keys() const;
   void cover_parent(SdlWindow& w, std::uint64_t parent);
@@ -633,6 +646,18 @@ void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
   SDL_UpdateWindowSurfaceRects(of(w).sdl, &r, 1);
 }
 
+// One update of the window for all rectangles: SDL waits for the server after each.
+void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) {
+  SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
+  if (!surface) return;
+  std::vector<SDL_Rect> rects;
+  for (const Rect& box : boxes) {
+    copy_to_surface(pic, box, *surface, 1);
+    rects.push_back({box.left, box.top, box.width(), box.height()});
+  }
+  SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
+}
+
 void SdlHost::frame_sent(Window& window, Form& f) {
   SdlWindow& w = of(window);
   if (w.exposed && w.icon_due) {
@@ -673,19 +698,31 @@ void SdlHost::sleep(int limit) {
     for (const auto& w : m_windows)
       if (of(*w).sdl && m_native_wait.attach(of(*w).sdl)) break;
   if (m_native_wait.attached()) {
-    const int ms = repeating_keys() ? std::min(limit, kKeyRepeatPollMs) : limit;
+    const int ms =
+        repeating_keys() && (limit < 0 || limit > kKeyRepeatPollMs) ? kKeyRepeatPollMs : limit;
     // The queue itself holds only the program's events: the filter takes the library's.
     if (m_native_wait.wait(ms, watched_fds())) m_pumped_at = 0;  // input: pump now
   } else if (m_shared) {
-    SDL_Delay(Uint32(std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
+    SDL_Delay(Uint32(
+        limit < 0 ? kIdleIntervalMs
+                  : std::min(limit, kIdleIntervalMs)));  // the queue holds the program's events
   } else {
     SDL_WaitEventTimeout(nullptr, limit);  // the filter took the library's events off the queue
     pump();
     // SDL's own wait cannot watch the accessibility bus: with one, it sleeps in short steps.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : std::min(limit, kBusPollMs)))
-      handle(e, nullptr);
+    const int bus_limit = limit < 0 ? kBusPollMs : std::min(limit, kBusPollMs);
+    if (SDL_WaitEventTimeout(&e, watched_fds().empty() ? limit : bus_limit)) handle(e, nullptr);
   }
+}
+
+int SdlHost::longest_sleep() {
+  int ms = -1;
+  auto at_most = [&ms](int limit) { ms = ms < 0 ? limit : std::min(ms, limit); };
+  if (!m_native_wait.attached()) at_most(kUnwatchedPollMs);
+  if (m_event_at && now_ms() < m_event_at + kHeldBackWhileMs) at_most(kHeldBackPollMs);
+  if (!m_audio.closed()) at_most(kAudioPollMs);
+  return ms;
 }
 
 void SdlHost::pump() {
@@ -738,6 +775,7 @@ Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
 }
 
 void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
+  m_event_at = now_ms();
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (window_by_id(e.motion.windowID))

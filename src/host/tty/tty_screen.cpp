@@ -148,6 +148,7 @@ class Painter {
       case CellItem::Kind::Progress: progress(item); break;
       case CellItem::Kind::Slider: slider(item, focus | dim); break;
       case CellItem::Kind::List: list(item, dim); break;
+      case CellItem::Kind::Combo: combo(item, focus | dim); break;
     }
     return 0;
   }
@@ -200,6 +201,24 @@ class Painter {
     put(row, col + 1 + inner, L']', attrs, m_ground);
     for (int i = 0; i < text; ++i)
       put(row, col + 3 + inner + i, wchar_t(sl.text[std::size_t(i)]), look::Normal, m_ground);
+  }
+
+  // "<Rot     v>": the chosen row's text in the field, the drop mark at its end.
+  void combo(const CellItem& c, unsigned attrs) {
+    const int row = m_top + 1 + c.y, col = m_left + 1 + c.x;
+    const int w = std::max(3, c.width);
+    put(row, col, L'<', attrs, m_ground);
+    int used = 0;
+    for (char32_t ch : c.text) {
+      const int cw = cell_width(ch);
+      if (cw <= 0) continue;
+      if (used + cw > w - 3) break;
+      put(row, col + 1 + used, wchar_t(ch), attrs, m_ground);
+      used += cw;
+    }
+    for (; used < w - 3; ++used) put(row, col + 1 + used, L' ', attrs, m_ground);
+    put(row, col + w - 2, m_unicode ? L'\u25be' : L'v', attrs, m_ground);
+    put(row, col + w - 1, L'>', attrs, m_ground);
   }
 
   // A frame `rows` high around the rows in view, the header under its top edge; the marked

@@ -57,6 +57,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 
 #include "host/audio/lazy_audio.h"
 #include "host/intrinsics.h"
@@ -149,6 +150,9 @@ class XcbHost final : public WindowBackend {
   struct XcbWindow : Window {
     xcb_window_t id = 0;  // made when the form is revealed
     bool mapped = false;
+    // The request that began sending the first whole frame: an expose the server reported
+    // before it had read that request is already painted by it.
+    std::optional<std::uint32_t> first_frame_request;
     xcb_window_t cover = 0;    // laid over the program's parent window while this box is modal
     xcb_window_t covered = 0;  // that parent window
   };
@@ -217,6 +221,12 @@ class XcbHost final : public WindowBackend {
   xcb_window_t m_helper = 0;                 // owns the selection, receives pasted text
   std::deque<xcb_generic_event_t*> m_stash;  // events read while waiting for an answer
   std::string m_class;
+  // The first box's questions, asked all at once as soon as the atoms are known and answered
+  // when first needed: one round trip for all of them instead of one each.
+  std::optional<xcb_query_pointer_cookie_t> m_first_pointer;
+  mutable std::optional<xcb_get_property_cookie_t> m_first_work_area;
+  std::optional<xcb_get_property_cookie_t> m_first_client_list;
+  std::optional<xcb_query_tree_cookie_t> m_first_tree;
 
   // Keyboard.
   xkb_context* m_xkb = nullptr;
@@ -290,9 +300,19 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
   // The keyboard (XKB, the keymap compiled by xkbcommon) is set up at the first key: a box
   // that is only clicked, or closes by itself, never needs it.
   m_keymap_stale = true;
+  m_first_pointer = xcb_query_pointer(c, screen->root);
+  m_first_work_area =
+      xcb_get_property(c, 0, screen->root, m_atoms[Atom::NET_WORKAREA], XCB_ATOM_CARDINAL, 0, 4);
+  m_first_client_list = xcb_get_property(c, 0, screen->root, m_atoms[Atom::NET_CLIENT_LIST],
+                                         XCB_ATOM_WINDOW, 0, 4096);
+  m_first_tree = xcb_query_tree(c, screen->root);
 }
 
 XcbHost::~XcbHost() {
+  if (m_first_pointer) xcb_discard_reply(m_c, m_first_pointer->sequence);
+  if (m_first_work_area) xcb_discard_reply(m_c, m_first_work_area->sequence);
+  if (m_first_client_list) xcb_discard_reply(m_c, m_first_client_list->sequence);
+  if (m_first_tree) xcb_discard_reply(m_c, m_first_tree->sequence);
   m_im.reset();  // it says goodbye to the input method over the connection
   while (!m_windows.empty()) destroy(m_windows.size() - 1);
   for (auto* e : m_stash) std::free(e);
@@ -307,8 +327,10 @@ XcbHost::~XcbHost() {
 void XcbHost::attach(Host& host) {
   Backend::attach(host);
   // Until the first mouse event: the pointer where the server has it now.
-  if (Reply<xcb_query_pointer_reply_t> p{
-          xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_screen->root), nullptr)})
+  const xcb_query_pointer_cookie_t asked =
+      m_first_pointer ? *m_first_pointer : xcb_query_pointer(m_c, m_screen->root);
+  m_first_pointer.reset();
+  if (Reply<xcb_query_pointer_reply_t> p{xcb_query_pointer_reply(m_c, asked, nullptr)})
     owner().input_mouse_move(to_logical(p->root_x, p->root_y));
 }
 
@@ -591,8 +613,11 @@ Rect XcbHost::centring_area(const Form& f) const {
 // The window manager's work area of the first desktop (_NET_WORKAREA), else the screen.
 Rect XcbHost::work_area() const {
   const Rect screen{0, 0, screen_width(), screen_height()};
-  auto cookie = xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_WORKAREA],
-                                 XCB_ATOM_CARDINAL, 0, 4);
+  const xcb_get_property_cookie_t cookie =
+      m_first_work_area ? *m_first_work_area
+                        : xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_WORKAREA],
+                                           XCB_ATOM_CARDINAL, 0, 4);
+  m_first_work_area.reset();
   Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(m_c, cookie, nullptr)};
   if (!r || r->format != 32 || xcb_get_property_value_length(r.p) < 16) return screen;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.p));
@@ -606,14 +631,20 @@ Rect XcbHost::work_area() const {
 // (else the root's children) of the library's window class, asked for all together.
 std::vector<Point> XcbHost::other_boxes(Window& /*w*/) {
   std::vector<xcb_window_t> windows;
-  auto list = xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_CLIENT_LIST],
-                               XCB_ATOM_WINDOW, 0, 4096);
+  const xcb_get_property_cookie_t list =
+      m_first_client_list ? *m_first_client_list
+                          : xcb_get_property(m_c, 0, m_screen->root, m_atoms[Atom::NET_CLIENT_LIST],
+                                             XCB_ATOM_WINDOW, 0, 4096);
+  const std::optional<xcb_query_tree_cookie_t> tree = m_first_tree;
+  m_first_client_list.reset();
+  m_first_tree.reset();
   if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(m_c, list, nullptr)};
       r && r->format == 32) {
     const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r.p));
     windows.assign(v, v + xcb_get_property_value_length(r.p) / 4);
-  } else if (Reply<xcb_query_tree_reply_t> t{
-                 xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_screen->root), nullptr)}) {
+    if (tree) xcb_discard_reply(m_c, tree->sequence);
+  } else if (Reply<xcb_query_tree_reply_t> t{xcb_query_tree_reply(
+                 m_c, tree ? *tree : xcb_query_tree(m_c, m_screen->root), nullptr)}) {
     const xcb_window_t* v = xcb_query_tree_children(t.p);
     windows.assign(v, v + xcb_query_tree_children_length(t.p));
   }
@@ -678,12 +709,19 @@ void XcbHost::configure(Window& window, Form& f, bool move, bool resize) {
 // The rectangle's pixels (&H00BBGGRR, device pixels) in the screen's format, in as few
 // PutImage requests as the server's request size allows.
 void XcbHost::put_pixels(Window& window, const Picture& pic, const Rect& box) {
-  const XcbWindow& w = of(window);
+  XcbWindow& w = of(window);
   const int left = std::max(0, box.left), top = std::max(0, box.top);
   const int right = std::min(box.right, pic.Width()), bottom = std::min(box.bottom, pic.Height());
   if (right <= left || bottom <= top) return;
   const int width = right - left;
-  const std::size_t max_bytes = std::size_t(xcb_get_maximum_request_length(m_c)) * 4 - 64;
+  // A frame that fits into a plain request does without the big-requests extension, whose
+  // setting up costs two round trips.
+  const std::size_t bytes = std::size_t(width) * std::size_t(bottom - top) * 4;
+  const std::size_t plain = std::size_t(xcb_get_setup(m_c)->maximum_request_length) * 4 - 64;
+  const std::size_t max_bytes =
+      bytes <= plain ? plain : std::size_t(xcb_get_maximum_request_length(m_c)) * 4 - 64;
+  const bool whole_first_frame = w.shown.Width() == 0 && left == 0 && top == 0 &&
+                                 right == pic.Width() && bottom == pic.Height();
   const int rows_per_request = std::max(1, int(max_bytes / (std::size_t(width) * 4)));
   std::vector<std::uint32_t> row_buf;
   for (int y0 = top; y0 < bottom; y0 += rows_per_request) {
@@ -698,10 +736,12 @@ void XcbHost::put_pixels(Window& window, const Picture& pic, const Rect& box) {
                  (std::uint32_t(blue_of(c)) << m_blue_shift);
       }
     }
-    xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, w.id, m_gc, std::uint16_t(width),
-                  std::uint16_t(rows), std::int16_t(left), std::int16_t(y0), 0,
-                  m_screen->root_depth, std::uint32_t(row_buf.size() * 4),
-                  reinterpret_cast<const std::uint8_t*>(row_buf.data()));
+    const xcb_void_cookie_t put = xcb_put_image(
+        m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, w.id, m_gc, std::uint16_t(width), std::uint16_t(rows),
+        std::int16_t(left), std::int16_t(y0), 0, m_screen->root_depth,
+        std::uint32_t(row_buf.size() * 4), reinterpret_cast<const std::uint8_t*>(row_buf.data()));
+    if (whole_first_frame && y0 == top && !w.first_frame_request)
+      w.first_frame_request = put.sequence;
   }
 }
 
@@ -842,7 +882,19 @@ void XcbHost::handle(xcb_generic_event_t* e) {
 void XcbHost::handle_expose(const xcb_expose_event_t& e) {
   XcbWindow* w = window_by_id(e.window);
   if (!w) return;
-  if (w->shown.Width() > 0) {
+  // Without a window manager the window is mapped before the first frame's requests are read,
+  // so the frame lies on the screen already: the first expose sends it no second time. Under
+  // one the frame went to a window not yet shown, was lost, and the expose brings it.
+  bool painted = false;
+  if (w->first_frame_request) {
+    // The last request the server had read when it sent the event (XCB widens it to 32 bits).
+    const std::uint32_t read = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
+    painted = std::int32_t(*w->first_frame_request - read) > 0;
+    if (e.count == 0) w->first_frame_request.reset();
+  }
+  if (painted) {
+    // the frame is there; the icon and a held sound follow as after any first exposure
+  } else if (w->shown.Width() > 0) {
     put_pixels(*w, w->shown, {e.x, e.y, e.x + e.width, e.y + e.height});
   } else {
     w->dirty = true;
