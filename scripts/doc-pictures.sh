@@ -31,5 +31,27 @@ for scale in 1 1.5 2; do
     --render "docs/hidpi-$scale.png" --input "key Enter" >/dev/null
 done
 
+# The same question from zenity and from vlmsg at scale 1 and 2; zenity's window is cut from the
+# screen of a private display (only when zenity, xdotool and ImageMagick's import are there).
+for scale in 1 2; do
+  VL_SCALE=$scale "$V" --headless --title "Frage" --buttons yesno --icon question --no-sound \
+    --text "Alle Dateien löschen?" --render "docs/hidpi-question-$scale.png" --input "key Enter" >/dev/null
+done
+if command -v zenity >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  scripts/with-xvfb.sh -s 1600x1000x24 bash -c '
+    for scale in 1 2; do
+      title="doc-zenity-$scale-$$"
+      GDK_SCALE=$scale zenity --question --title "$title" --text "Alle Dateien löschen?" >/dev/null 2>&1 &
+      pid=$!
+      wid=$(timeout 10 xdotool search --sync --name "$title" | head -1)
+      sleep 1.5  # drawn
+      import -window "$wid" "docs/hidpi-zenity-$scale.png"
+      kill "$pid"
+      wait "$pid" 2>/dev/null
+    done
+    exit 0'
+fi
+
 "$V" gallery --out docs/gallery.png
 echo "doc-pictures: docs/example-save.png, example-countdown.png, example-login.png, elements-*.png, hidpi-*.png, gallery.png"
