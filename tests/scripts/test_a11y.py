@@ -450,7 +450,17 @@ def case_heard_as_zenitys_dialog():
     wm = with_window_manager()
     try:
         keys = ["a", "b", "Left", "BackSpace", "End", "Home", "Tab"]
-        theirs, _ = heard_steps(["zenity", "--entry", "--title", "Eingabe", "--text", "Name"], "Eingabe", keys)
+        # zenity's bridge asks the registry for its listeners without waiting for the answer,
+        # so on a busy machine its opening may go out before it knows anyone listens: the
+        # reference is taken again then (the box's own opening is never retried).
+        for attempt in range(3):
+            try:
+                theirs, _ = heard_steps(["zenity", "--entry", "--title", "Eingabe", "--text", "Name"],
+                                        "Eingabe", keys)
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
         ours, raw = heard_steps([TOOL, "zenity", "--entry", "--title", "Eingabe", "--text", "Name"], "Eingabe", keys)
         for step, (a, b) in zip(["opening"] + keys, zip(theirs, ours)):
             assert a == b, "on %s zenity's dialog tells %s, the box %s" % (step, a, b)
