@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 V=${1:-build}/vlmsg
 export VL_BACKEND=headless
+# The pictures show the boxes in German, the library's own language, whatever the desktop's.
+export LC_ALL=C.UTF-8 LANGUAGE=de
 
 "$V" --headless --title "Speichern" --buttons yesnocancel --icon question \
   --text $'Die Datei "Brief.txt" wurde geändert.\nÄnderungen speichern?\n<Obj Check Name=\'immer\' Value=\'0\'> nicht mehr fragen' \
@@ -20,7 +22,7 @@ export VL_BACKEND=headless
 
 for scheme in blue silver olive; do
   "$V" --headless --title "Kopieren" --buttons okcancel --no-sound --scheme "$scheme" \
-    --text $'PIN: <Obj Password Name=\'pin\' Value=\'4711\' Width=\'120\'>\nKopiert: <Obj Progress Name=\'p\' Value=\'45\' Width=\'160\'>\nSuche: <Obj Progress Name=\'b\' Value=\'-1\' Width=\'160\'>\nTempo: <Obj Slider Name=\'s\' Value=\'70\' Width=\'176\'>' \
+    --text $'PIN: <Obj Password Name=\'pin\' Value=\'4711\' Width=\'120\'>\nKopiert: <Obj Progress Name=\'p\' Value=\'45\' Width=\'160\'>\nSuche: <Obj Progress Name=\'b\' Value=\'-1\' Width=\'160\'>\nTempo: <Obj Slider Name=\'s\' Value=\'70\' Width=\'176\'>\nDateien: <Obj List Name=\'l\' Value=\'0,2\' Width=\'176\' Height=\'70\' Multi=\'1\' Columns=\'Name|Größe\' Items=\'Brief.txt;2 kB|Bild.png;340 kB|Liste.csv;12 kB|Notiz.md;1 kB\'>\nFormat: <Obj Combo Name=\'c\' Value=\'1\' Width=\'120\' Items=\'Text|PDF|HTML\'>' \
     --render "docs/elements-$scheme.png" --input "key Enter" >/dev/null
 done
 
