@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "msgbox/button_words.h"
 #include "show_options.h"
 
 namespace vlcli {
@@ -338,25 +339,7 @@ void check_combinations(const Request& r) {
                      " (give one per button, separated by '|')");
 }
 
-constexpr const char* kGerman[6][3] = {
-    {"OK"},
-    {"OK", "Abbrechen"},
-    {"Abbrechen", "Wiederholen", "Ignorieren"},
-    {"Ja", "Nein", "Abbrechen"},
-    {"Ja", "Nein"},
-    {"Wiederholen", "Abbrechen"},
-};
-constexpr const char* kEnglish[6][3] = {
-    {"OK"},        {"OK", "Cancel"},    {"Cancel", "Retry", "Ignore"}, {"Yes", "No", "Cancel"},
-    {"Yes", "No"}, {"Retry", "Cancel"},
-};
 std::int32_t known_set(std::int32_t set) { return set >= 0 && set <= 5 ? set : 0; }
-
-std::vector<std::string> captions_of(const char* const (&table)[6][3], std::int32_t set) {
-  std::vector<std::string> out;
-  for (int i = 0; i < shown_buttons(set); ++i) out.emplace_back(table[known_set(set)][i]);
-  return out;
-}
 
 }  // namespace
 
@@ -365,8 +348,10 @@ int shown_buttons(std::int32_t set) {
   return kShown[known_set(set)];
 }
 
-std::vector<std::string> german_captions(std::int32_t set) { return captions_of(kGerman, set); }
-std::vector<std::string> english_captions(std::int32_t set) { return captions_of(kEnglish, set); }
+std::vector<std::string> german_captions(std::int32_t set) { return vl::german_set_captions(set); }
+std::vector<std::string> english_captions(std::int32_t set) {
+  return vl::english_set_captions(set);
+}
 
 std::int32_t cancelling_escape(std::int32_t set) {
   // okonly: OK; okcancel, yesno, retrycancel: the second; yesnocancel: the third;

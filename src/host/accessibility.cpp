@@ -175,6 +175,16 @@ class HostTree final : public AccessibleTree {
     }
   }
 
+  // A part drawn by a widget (its icon, its message), shown and enabled, at the widget's place.
+  void place_in(Widget& w, int x, int y, int width, int height, AccessibleInfo& info) const {
+    info.states = astate::Enabled | astate::Visible;
+    const Point o = m_host.client_origin(w);
+    info.x = o.x + x;
+    info.y = o.y + y;
+    info.width = width;
+    info.height = height;
+  }
+
   bool describe_image(AccessibleId window, AccessibleInfo& info) const {
     Widget* w = widget(window);
     if (!w) return false;
@@ -182,12 +192,7 @@ class HostTree final : public AccessibleTree {
     if (!m.present) return false;
     info.role = AccessibleRole::Icon;
     info.name = m.name;
-    info.states = astate::Enabled | astate::Visible;
-    const Point o = m_host.client_origin(*w);
-    info.x = o.x + m.x;
-    info.y = o.y + m.y;
-    info.width = m.width;
-    info.height = m.height;
+    place_in(*w, m.x, m.y, m.width, m.height, info);
     return true;
   }
 
@@ -202,12 +207,7 @@ class HostTree final : public AccessibleTree {
     info.text = m.text;
     info.live_polite = m.live;
     info.live_every_step = m.final_steps;
-    info.states = astate::Enabled | astate::Visible;
-    const Point o = m_host.client_origin(*w);
-    info.x = o.x + m.x;
-    info.y = o.y + m.y;
-    info.width = m.width;
-    info.height = m.height;
+    place_in(*w, m.x, m.y, m.width, m.height, info);
     return true;
   }
 

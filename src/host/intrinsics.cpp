@@ -388,6 +388,14 @@ TextLines split_lines(const std::string& text, bool multi) {
   return tl;
 }
 
+// The line that holds the caret (the last that starts at or before it).
+std::size_t line_of(const TextLines& tl, std::int32_t caret) {
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < tl.starts.size(); ++i)
+    if (tl.starts[i] <= caret) row = i;
+  return row;
+}
+
 // Where the text starts below the box's top edge. Lines stand two pixels down (the room of a
 // border and a gap). A single-line box too low for that keeps the whole line, ascenders and
 // descenders, by starting it at its top edge, as a single-line edit control does: a text
@@ -544,9 +552,7 @@ std::int32_t TextBox::line_end(std::int32_t pos) const {
 void TextBox::move_line(int dir, bool ext) {
   if (!MultiLine) return;
   TextLines tl = split_lines(shown(), true);
-  std::size_t row = 0;
-  for (std::size_t i = 0; i < tl.starts.size(); ++i)
-    if (tl.starts[i] <= m_caret) row = i;
+  std::size_t row = line_of(tl, m_caret);
   std::int32_t col = m_caret - tl.starts[row];
   std::ptrdiff_t target = std::ptrdiff_t(row) + dir;
   if (target < 0 || target >= std::ptrdiff_t(tl.lines.size())) return;
@@ -589,9 +595,7 @@ Rect TextBox::caret_rect() const {
   const View v = view();
   TextLines tl = split_lines(v.text, MultiLine);
   const int lh = std::max(1, text_height(f));
-  std::size_t row = 0;
-  for (std::size_t i = 0; i < tl.starts.size(); ++i)
-    if (tl.starts[i] <= v.caret) row = i;
+  std::size_t row = line_of(tl, v.caret);
   const auto& line = tl.lines[row];
   const int cx = text_width(f, join(line, 0, std::size_t(v.caret - tl.starts[row])));
   const int x = 2 - m_scroll_x + line_offset(int(row)) + cx;
@@ -695,9 +699,7 @@ void TextBox::keep_caret_visible(int w, int h) {
   const View v = view();
   TextLines tl = split_lines(v.text, MultiLine);
   const int lh = std::max(1, text_height(f));
-  std::size_t row = 0;
-  for (std::size_t i = 0; i < tl.starts.size(); ++i)
-    if (tl.starts[i] <= v.caret) row = i;
+  std::size_t row = line_of(tl, v.caret);
   const auto& line = tl.lines[row];
   int cx = text_width(f, join(line, 0, std::size_t(v.caret - tl.starts[row])));
   // A single-line field scrolls no further than its text needs: once the text is shorter
