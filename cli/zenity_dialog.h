@@ -30,8 +30,14 @@ struct ZenityButton {
 struct ZenityOutputField {
   std::string element;
   std::string initial;  // its text when the box opens
-  enum class Kind { Text, Password, Slider };
+  enum class Kind { Text, Password, Slider, List, Combo };
   Kind kind = Kind::Text;
+  // A list or drop-down field: what each row prints when it is chosen (the script's own text;
+  // the box may show a character of it as a look-alike).
+  std::vector<std::string> rows;
+  bool edit = false;  // a drop-down the user may type into: its own text prints then
+  // A forms list: its first row is chosen the first time it takes the focus with none chosen.
+  bool first_row_on_focus = false;
 };
 
 // A row of a list: what is printed when it is chosen.
@@ -84,6 +90,9 @@ struct ZenityClose {
   // One per plan field (its text), or one per list row ("1" chosen, "0" not), in order; then
   // the agreement's check box ("1" ticked).
   std::vector<std::string> values;
+  // One per plan field: the row a list or drop-down field has chosen (-1 none); may be left
+  // empty for dialogs without such fields.
+  std::vector<int> rows;
 };
 ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close);
 
