@@ -422,6 +422,9 @@ std::vector<std::string> nth_values(const std::vector<std::string>& all, std::si
   return nth < all.size() ? split_bars(all[nth]) : std::vector<std::string>{};
 }
 
+// What zenity prints for a cell a short last row of a forms list lacks (C's word for none).
+constexpr const char* kMissingCell = "(null)";
+
 // A list field of a form, as zenity 3.44 makes it: the columns of the first --column-values
 // ("column" without any), its values filling the rows across them. With column values, every
 // list after the first takes its own values as its columns (zenity's way): one row holding
@@ -438,9 +441,10 @@ std::string forms_list(const ZenityRequest& z, std::size_t nth, bool last, const
   for (std::size_t at = 0; at < values.size(); at += columns.size()) {
     std::string shown, printed;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string cell = at + c < values.size() ? values[at + c] : "";
+      const bool there = at + c < values.size();  // a short last row's cells are empty
+      const std::string cell = there ? values[at + c] : "";
       shown += (c == 0 ? "" : z.show_header ? ";" : "  ") + list_cell(cell);
-      printed += cell + (last ? "" : ",");
+      printed += (there ? cell : kMissingCell) + (last ? "" : ",");
     }
     items += (at ? "|" : "") + shown;
     field.rows.push_back(printed);
