@@ -57,7 +57,6 @@ struct DefaultLabels {
   const char* username = "Username:";
   const char* password = "Password:";
   const char* time_remaining = "Time remaining:";
-  const char* column = "column";  // a forms list's header without --column-values
 };
 constexpr DefaultLabels kLabels;
 
@@ -422,6 +421,9 @@ std::vector<std::string> nth_values(const std::vector<std::string>& all, std::si
   return nth < all.size() ? split_bars(all[nth]) : std::vector<std::string>{};
 }
 
+// The header of a forms list without --column-values: zenity shows this word in every
+// language, untranslated.
+constexpr const char* kFormsListHeader = "column";
 // What zenity prints for a cell a short last row of a forms list lacks (C's word for none).
 constexpr const char* kMissingCell = "(null)";
 
@@ -436,7 +438,7 @@ std::string forms_list(const ZenityRequest& z, std::size_t nth, bool last, const
   std::vector<std::string> columns = z.column_values.empty() ? std::vector<std::string>{}
                                      : nth == 0              ? split_bars(z.column_values.front())
                                                              : values;
-  if (columns.empty()) columns.push_back(kLabels.column);
+  if (columns.empty()) columns.push_back(kFormsListHeader);
   std::string items, header;
   for (std::size_t at = 0; at < values.size(); at += columns.size()) {
     std::string shown, printed;
