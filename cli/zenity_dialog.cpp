@@ -280,7 +280,10 @@ void plan_entry(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
     rows.insert(rows.end(), z.rest.begin(), z.rest.end());
     m = without_tag_starts(m) + "\n" +
         combo_tag("entry", rows, z.entry_text ? 0 : -1, true, kEntryWidth);
-    plan.fields.push_back({"entry", "", ZenityOutputField::Kind::Combo, rows, true});
+    ZenityOutputField field("entry", "", ZenityOutputField::Kind::Combo);
+    field.rows = std::move(rows);
+    field.edit = true;
+    plan.fields.push_back(std::move(field));
     return;
   }
   m = without_tag_starts(m) + "\n" +
@@ -471,7 +474,7 @@ void plan_forms(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   for (std::size_t i = 0; i < z.fields.size(); ++i) {
     const ZenityField& f = z.fields[i];
     const std::string name = "field" + std::to_string(i + 1);
-    ZenityOutputField field{name, "", ZenityOutputField::Kind::Text};
+    ZenityOutputField field(name, "", ZenityOutputField::Kind::Text);
     std::string tag;
     switch (f.kind) {
       case ZenityField::Kind::Entry: tag = text_field_tag(name, kFormFieldWidth); break;

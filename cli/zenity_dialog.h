@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "request.h"
@@ -28,9 +29,11 @@ struct ZenityButton {
 
 // A field whose value the dialog prints, in order: the element's name in the box.
 struct ZenityOutputField {
+  enum class Kind { Text, Password, Slider, List, Combo };
+  ZenityOutputField(std::string element_name, std::string initial_text, Kind field_kind)
+      : element(std::move(element_name)), initial(std::move(initial_text)), kind(field_kind) {}
   std::string element;
   std::string initial;  // its text when the box opens
-  enum class Kind { Text, Password, Slider, List, Combo };
   Kind kind = Kind::Text;
   // A list or drop-down field: what each row prints when it is chosen (the script's own text;
   // the box may show a character of it as a look-alike).
