@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -520,6 +521,7 @@ struct LanguageCase {
   const char* variable;
   std::string value;
 };
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.variable << '=' << c.value; }
 class ScriptTableDeathTest : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(ScriptTableDeathTest, IsFontconfigsOwnChoice) {
