@@ -508,31 +508,54 @@ def case_opening_order_and_icon():
             pyatspi.Registry.deregisterEventListener(listener, k)
 
 
+# The window systems' back ends the keys come through: X's own (XCB), and SDL's X11 driver.
+KEY_BACKENDS = (("xcb", {}), ("sdl", {"VL_BACKEND": "sdl", "SDL_AUDIODRIVER": "dummy"}))
+
+
 def case_keys_heard_first_and_claimed():
-    """A screen reader hears each key before the box; a key it claims does nothing in the box."""
+    """A screen reader hears each key before the box; a key it claims does nothing in the box:
+    a claimed Tab moves no focus, a claimed letter types nothing."""
     import pyatspi
     heard = []
     def keys(e):
-        heard.append((e.type, e.event_string))
-        return e.event_string == "Tab"  # claimed: the focus must stay
+        heard.append((e.type, e.event_string, e.hw_code))
+        return e.event_string in ("Tab", "y")
     masks = list(range(0, 256))
-    pyatspi.Registry.registerKeystrokeListener(keys, mask=masks, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
-                                               synchronous=True, preemptive=True)
-    box = Box("Tasten", ["--buttons", "okcancel", "--text", "Name <Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"])
+    kinds = (pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT)
+    pyatspi.Registry.registerKeystrokeListener(keys, mask=masks, kind=kinds, synchronous=True, preemptive=True)
+    codes = {}
     try:
-        d = box.dialog()
-        entry = children_by_role(d)["entry"][0]
-        wait_for("the text field focused", lambda: "focused" in states(entry))
-        subprocess.run(["xdotool", "key", "x"])
-        wait_for("x typed into the field", lambda: text_of(entry) == "x")
-        subprocess.run(["xdotool", "key", "Tab"])
-        wait_for("the Tab heard by the screen reader", lambda: any(h[1] == "Tab" for h in heard))
-        pump(0.5)
-        assert "focused" in states(entry), "a Tab the screen reader claimed moved the focus"
-        assert any(h[1] == "x" for h in heard), "the typed key never reached the screen reader: %s" % heard
+        for backend, extra in KEY_BACKENDS:
+            heard.clear()
+            box = Box("Tasten " + backend, ["--buttons", "okcancel", "--text",
+                                            "Name <Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"],
+                      env=dict(os.environ, **extra))
+            try:
+                d = box.dialog()
+                entry = children_by_role(d)["entry"][0]
+                wait_for(backend + ": the text field focused", lambda: "focused" in states(entry))
+                subprocess.run(["xdotool", "key", "x"])
+                wait_for(backend + ": x typed into the field", lambda: text_of(entry) == "x")
+                for key in ("y", "Tab"):
+                    subprocess.run(["xdotool", "key", key])
+                    wait_for(backend + ": the %s heard by the screen reader" % key,
+                             lambda: any(h[1] == key for h in heard))
+                pump(0.5)
+                assert "focused" in states(entry), backend + ": a Tab the screen reader claimed moved the focus"
+                assert text_of(entry) == "x", backend + ": a claimed y typed: %r" % text_of(entry)
+                x = [h for h in heard if h[1] == "x"]
+                assert x, backend + ": the typed key never reached the screen reader: %s" % heard
+                tab = [h for h in heard if h[1] == "Tab"]
+                assert {h[0] for h in x} == {pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT}, \
+                    backend + ": press and release of x: %s" % x
+                # The X server's own code of the key, as the X back end passes it on.
+                codes.setdefault("Tab", tab[0][2])
+                assert tab[0][2] == codes["Tab"], \
+                    backend + ": Tab heard with the key code %d, not %d" % (tab[0][2], codes["Tab"])
+            finally:
+                box.close()
     finally:
-        pyatspi.Registry.deregisterKeystrokeListener(keys, mask=masks, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
-        box.close()
+        pyatspi.Registry.deregisterKeystrokeListener(keys, mask=masks, kind=kinds)
 
 
 def case_countdown_told_at_its_last_steps():
