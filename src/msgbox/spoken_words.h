@@ -25,6 +25,8 @@ enum class Spoken {
   PasswordField,
   ProgressBar,
   Slider,
+  List,
+  ComboBox,
   Empty,
 };
 

@@ -558,6 +558,84 @@ def case_keys_heard_first_and_claimed():
         pyatspi.Registry.deregisterKeystrokeListener(keys, mask=masks, kind=kinds)
 
 
+def case_list_rows_as_items():
+    """A list's rows are its children, list items named by their cells, as the desktop's list
+    views tell theirs: the row the keys act on selected (and told as the active row as it
+    moves), a multi list's rows checkable and checked; a drop-down list's rows the same; the
+    selection set through the bus is the list's value."""
+    import pyatspi
+    heard = []
+    def listener(e):
+        try:
+            heard.append((e.type, e.source.getRoleName(), e.source.name, e.any_data.name if e.any_data else None))
+        except Exception:
+            pass
+    kinds = ["object:active-descendant-changed", "object:state-changed:selected", "object:state-changed:checked",
+             "object:selection-changed"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
+    box = Box("Listen", ["--buttons", "okcancel", "--text",
+                         "Farbe <Obj List Name='l' Value='0' Items='Rot|Grün|Blau'>\n"
+                         "Dateien <Obj List Name='m' Multi='1' Columns='Datei|Größe' Items='a;1|c;2|d;3'>\n"
+                         "Stufe <Obj Combo Name='c' Value='1' Items='A|B|C'>"])
+    try:
+        d = box.dialog()
+        kids = children_by_role(d)
+        single, multi = kids["list"]
+        (combo,) = kids["combo box"]
+        def rows(acc):
+            return [c for c in acc if c is not None and c.getRoleName() == "list item"]
+        table = [(single, ["Rot", "Grün", "Blau"], 0, False), (multi, ["a, 1", "c, 2", "d, 3"], None, True),
+                 (combo, ["A", "B", "C"], 1, False)]
+        for acc, names, chosen, checkable in table:
+            got = rows(acc)
+            assert [r.name for r in got] == names, "the %s's rows read %s" % (acc.getRoleName(), [r.name for r in got])
+            assert [i for i, r in enumerate(got) if "selected" in states(r)] == ([] if chosen is None else [chosen]), \
+                "the %s's selected rows: %s" % (acc.getRoleName(), [sorted(states(r)) for r in got])
+            assert all("selectable" in states(r) for r in got)
+            assert all(("checkable" in states(r)) == checkable for r in got), [sorted(states(r)) for r in got]
+            sel = acc.querySelection()
+            assert sel.nSelectedChildren == (0 if chosen is None else 1)
+            if chosen is not None:
+                assert sel.getSelectedChild(0).name == names[chosen]
+        message = text_of(kids["label"][0])
+        assert message == "Farbe list, Rot\nDateien list, empty\nStufe combo box, B", \
+            "the message reads %r" % message
+        # Rows in view stand one below the other inside the list.
+        ys = [r.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y for r in rows(single)]
+        top = single.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        assert top.y < ys[0] < ys[1] < ys[2] < top.y + top.height, "rows at %s in a list at %s" % (ys, top)
+
+        single.queryComponent().grabFocus()
+        wait_for("the list focused", lambda: "focused" in states(single))
+        subprocess.run(["xdotool", "key", "Down"])
+        wait_for("Grün told as the list's active row",
+                 lambda: ("object:active-descendant-changed", "list", single.name, "Grün") in heard)
+        r = rows(single)
+        wait_for("Grün selected, Rot not", lambda: "selected" in states(r[1]) and "selected" not in states(r[0]))
+        assert "focused" in states(r[1]), "the row the keys act on in a focused list: %s" % sorted(states(r[1]))
+        assert ("object:state-changed:selected", "list item", "Rot", None) in heard, heard
+
+        multi.queryComponent().grabFocus()
+        wait_for("the multi list focused", lambda: "focused" in states(multi))
+        subprocess.run(["xdotool", "key", "Down"])
+        subprocess.run(["xdotool", "key", "space"])
+        wait_for("the first row of the multi list checked", lambda: "checked" in states(rows(multi)[0]))
+
+        assert single.querySelection().selectChild(single.childCount - 1), "the bus could not choose Blau"
+        wait_for("Blau selected through the bus", lambda: "selected" in states(rows(single)[2]))
+        buttons = {b.name: b for b in kids["push button"]}
+        do_action(buttons["OK"])
+        result = box.result()
+        assert value_of(result, "list", "l") == 2, result["list"]
+        assert value_of(result, "list", "m") == [0], result["list"]
+        assert value_of(result, "combo", "c") == 1, result["combo"]
+    finally:
+        box.close()
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
+
+
 def case_countdown_told_at_its_last_steps():
     """A countdown's last ten steps are each told, however close together they come."""
     import pyatspi
@@ -708,7 +786,7 @@ CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_throu
          case_designer_and_tag_builder, case_nothing_loaded_without_a_bus, case_opening_order_and_icon,
          case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets,
          case_countdown_told_at_its_last_steps, case_inside_a_gtk_program,
-         case_deactivated_and_back]
+         case_deactivated_and_back, case_list_rows_as_items]
 
 
 def inside():
