@@ -30,6 +30,14 @@ class HostTree final : public AccessibleTree {
     std::vector<AccessibleId> out;
     for (Form* f : m_host.forms())
       if (f->is_shown()) out.push_back(f->hWnd());
+    // After the windows, the notifications of their counting messages: a passing message of
+    // the program's own, read without the window around it.
+    const std::size_t n = out.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Widget* w = widget(out[i]);
+      if (const AccessibleMessage m = w->accessible_message(); m.present && m.live)
+        out.push_back(notification_node(out[i]));
+    }
     return out;
   }
 
@@ -48,6 +56,7 @@ class HostTree final : public AccessibleTree {
 
   AccessibleId parent(AccessibleId id) override {
     if (const AccessibleId owner = owner_of_row(id)) return owner;
+    if (id < 0 && notification_node(window_of_part(id)) == id) return 0;  // a top-level node
     if (id < 0) return window_of_part(id);
     Widget* w = widget(id);
     if (!w || !w->Parent()) return 0;
@@ -61,6 +70,8 @@ class HostTree final : public AccessibleTree {
     if (const int row = row_of(id); row >= 0) return describe_row(owner_of_row(id), row, info);
     if (id < 0 && icon_node(window_of_part(id)) == id)
       return describe_image(window_of_part(id), info);
+    if (id < 0 && notification_node(window_of_part(id)) == id)
+      return describe_notification(window_of_part(id), info);
     if (id < 0) return describe_message(window_of_part(id), info);
     Widget* w = widget(id);
     if (!w) return false;
@@ -234,6 +245,18 @@ class HostTree final : public AccessibleTree {
     info.text = m.text;
     info.live_polite = m.live;
     info.live_every_step = m.final_steps;
+    place_in(*w, m.x, m.y, m.width, m.height, info);
+    return true;
+  }
+
+  // A counting message's steps as a notification: what the message reads now, where it stands.
+  bool describe_notification(AccessibleId window, AccessibleInfo& info) const {
+    Widget* w = widget(window);
+    if (!w) return false;
+    const AccessibleMessage m = w->accessible_message();
+    if (!m.present || !m.live) return false;
+    info.role = AccessibleRole::Notification;
+    info.name = m.text;
     place_in(*w, m.x, m.y, m.width, m.height, info);
     return true;
   }

@@ -17,25 +17,29 @@
 namespace vl::host {
 
 // A node of the tree: a widget's handle; for a window's message label the negated handle of
-// the window, for its icon the negated handle less 2^32, for row r of a widget that draws
-// rows (a list's) the negated handle less (r + 2) * 2^32 (handles are below 2^31).
+// the window, for its icon the negated handle less 2^32, for the notification of a counting
+// message's steps the negated handle less 2 * 2^32, for row r of a widget that draws rows (a
+// list's) the negated handle less (r + 3) * 2^32 (handles are below 2^31).
 using AccessibleId = std::int64_t;
 inline constexpr AccessibleId message_node(AccessibleId window) { return -window; }
 inline constexpr AccessibleId icon_node(AccessibleId window) {
   return -(window + (AccessibleId(1) << 32));
 }
+inline constexpr AccessibleId notification_node(AccessibleId window) {
+  return -(window + (AccessibleId(2) << 32));
+}
 inline constexpr AccessibleId row_node(AccessibleId widget, int row) {
-  return -(widget + ((AccessibleId(row) + 2) << 32));
+  return -(widget + ((AccessibleId(row) + 3) << 32));
 }
 // The row a row node stands for; -1 for any other node.
 inline constexpr int row_of(AccessibleId id) {
-  return id < 0 && ((-id) >> 32) >= 2 ? int(((-id) >> 32) - 2) : -1;
+  return id < 0 && ((-id) >> 32) >= 3 ? int(((-id) >> 32) - 3) : -1;
 }
 // The widget a row node belongs to; 0 for any other node.
 inline constexpr AccessibleId owner_of_row(AccessibleId id) {
   return row_of(id) >= 0 ? (-id) & 0xffffffff : 0;
 }
-// The window a message or icon node belongs to; 0 for a widget's node or a row.
+// The window a message, icon or notification node belongs to; 0 for a widget's node or a row.
 inline constexpr AccessibleId window_of_part(AccessibleId id) {
   return id >= 0 || row_of(id) >= 0 ? 0 : (-id) & 0xffffffff;
 }
@@ -56,6 +60,9 @@ enum class AccessibleRole {
   ComboBox,
   ListItem,
   Icon,  // an image that stands for something (a box's icon), as the toolkits tell their images
+  // A passing message read out when it shows: a counting message's latest step, shown anew
+  // at each step that is announced (a screen reader speaks a notification as it appears).
+  Notification,
 };
 
 // States as bits.

@@ -637,23 +637,38 @@ def case_list_rows_as_items():
 
 
 def case_countdown_told_at_its_last_steps():
-    """A countdown's last ten steps are each told, however close together they come."""
+    """A countdown's last ten steps are each told, however close together they come: as text
+    inserted into the live message, and as the program's notification shown anew with the
+    message's text (the form a screen reader speaks outside web documents)."""
     import pyatspi
-    inserted = []
+    inserted, shown = [], []
     def listener(e):
-        if e.source and e.source.getRoleName() == "label":
+        try:
+            role = e.source.getRoleName()
+        except Exception:
+            return
+        if e.type.startswith("object:text-changed:insert") and role == "label":
             inserted.append(str(e.any_data))
-    pyatspi.Registry.registerEventListener(listener, "object:text-changed:insert")
+        if e.type.startswith("object:state-changed:showing") and role == "notification" and e.detail1 == 1:
+            shown.append((e.source.name, e.source.parent.getRoleName()))
+    kinds = ["object:text-changed:insert", "object:state-changed:showing"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
     box = Box("Countdown", ["--text", "Noch <Timer Name='n' Start='14' Interval='400' Event='-1'> s"])
     try:
         box.dialog()
-        wait_for("the countdown at 1", lambda: "1" in inserted, timeout=TIMEOUT + 6)
+        wait_for("the countdown at 1", lambda: "1" in inserted and ("Noch 1 s", "application") in shown,
+                 timeout=TIMEOUT + 6)
         for n in range(9, 0, -1):
             assert str(n) in inserted, "the countdown's %d was not told: %s" % (n, inserted)
+            assert ("Noch %d s" % n, "application") in shown, "the countdown's %d was not shown: %s" % (n, shown)
         assert not {"13", "12"} <= set(inserted), "steps before the last ten are told each: %s" % inserted
+        assert not {"Noch 13 s", "Noch 12 s"} <= {name for name, _ in shown}, \
+            "steps before the last ten are shown each: %s" % shown
     finally:
         box.close()
-        pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
 
 
 def case_inside_a_gtk_program():

@@ -23,7 +23,9 @@
 //  [x] the rows of lists and drop-down lists as list items (selected where the keys act,
 //      checked in a multi list), the list telling its selection and active row as it moves
 //  [x] text that changes on its own (counters) marked live "polite" and announced at most once
-//      in three seconds, with the latest value, and at each of a countdown's last ten steps
+//      in three seconds, with the latest value, and at each of a countdown's last ten steps;
+//      each announcement also shows the window's notification (named by the message) anew,
+//      the form a screen reader speaks outside web documents
 //  [x] inside a program whose toolkit bridges to the bus already (GTK 3): the windows join
 //      the toolkit's ATK root as children beside its own; no key listeners there (the
 //      toolkit's own key snooper has them, for its own windows)
@@ -117,6 +119,7 @@ class AtkBridge final : public AccessibilityBridge {
   void update(AccessibleId id);
   void tell_active_row(AtkObject* list, AccessibleId id, const AccessibleInfo& now);
   void announce_text(AtkObject* obj, Node& node, const std::string& now);
+  void show_notification(AccessibleId window);
   void window_shown(AccessibleId id);
   void window_gone(AccessibleId id);
   void forget(AccessibleId id);
@@ -198,6 +201,7 @@ AtkRole atk_role_of(AccessibleRole role) {
     case AccessibleRole::ComboBox: return ATK_ROLE_COMBO_BOX;
     case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
     case AccessibleRole::Icon: return ATK_ROLE_ICON;
+    case AccessibleRole::Notification: return ATK_ROLE_NOTIFICATION;
     default: return ATK_ROLE_PANEL;
   }
 }
@@ -788,10 +792,15 @@ guint AtkBridge::root_offset() const {
   return m_joined && g_host_n_children ? guint(g_host_n_children(m_root)) : 0;
 }
 
+// The windows, then their notifications, as the tree lists them.
 std::vector<AccessibleId> AtkBridge::created_windows() const {
   std::vector<AccessibleId> out;
   for (const Shown& w : m_windows)
     if (w.created) out.push_back(w.id);
+  const std::size_t n = out.size();
+  AccessibleInfo info;
+  for (std::size_t i = 0; i < n; ++i)
+    if (m_tree->describe(notification_node(out[i]), info)) out.push_back(notification_node(out[i]));
   return out;
 }
 
@@ -950,12 +959,10 @@ void AtkBridge::tell_focus() {
 
 void AtkBridge::forget(AccessibleId id) {
   m_dirty.erase(id);
-  m_dirty.erase(message_node(id));
-  m_dirty.erase(icon_node(id));
   if (m_focus == id) m_focus = 0;
   if (m_told_focus == id) m_told_focus = 0;
   window_gone(id);
-  std::vector<AccessibleId> parts = {id, message_node(id), icon_node(id)};
+  std::vector<AccessibleId> parts = {id, message_node(id), icon_node(id), notification_node(id)};
   for (const auto& [k, obj] : m_objects)
     if (owner_of_row(k) == id) parts.push_back(k);
   for (AccessibleId k : parts) {
@@ -1059,9 +1066,19 @@ void AtkBridge::announce_text(AtkObject* obj, Node& node, const std::string& now
     g_signal_emit_by_name(obj, "text-remove", at, gint(char_count(gone)), gone.c_str());
   if (!came.empty())
     g_signal_emit_by_name(obj, "text-insert", at, gint(char_count(came)), came.c_str());
+  if (live) show_notification(window_of_part(node.id));
   node.announced = now;
   node.announced_at = t;
   node.announce_pending = false;
+}
+
+// A screen reader speaks a notification when it shows, and only a focused object's text as it
+// changes: a live message's step is shown anew as its window's notification.
+void AtkBridge::show_notification(AccessibleId window) {
+  AtkObject* n = window ? object(notification_node(window)) : nullptr;
+  if (!n) return;
+  atk_object_notify_state_change(n, ATK_STATE_SHOWING, FALSE);
+  atk_object_notify_state_change(n, ATK_STATE_SHOWING, TRUE);
 }
 
 void AtkBridge::flush() {
