@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/check_glyphs.h"
 #include "controls/ctl_check.h"
 #include "controls/ctl_combo.h"
 #include "controls/ctl_list.h"
@@ -314,6 +315,22 @@ void list_cell(const host::Widget& w, host::CellItem& item) {
     item.lines.push_back(box + line_of(st.rows[std::size_t(r)]));
   }
   item.caret = st.current - top;
+  // A click on a row line lands on that row in the window's view, which holds every row the
+  // terminal shows (its page is the smaller); elsewhere on the top frame, where a click only
+  // gives the list the focus.
+  const ListGeometry g = l.geometry();
+  const int text_x =
+      g.rows.left + (st.multi ? kCheckGlyphSize + 2 * kListCheckGap : 0) + kListTextIndent;
+  item.line_points.assign(std::size_t(item.rows), host::Point{w.rect().width() / 2, 0});
+  const int first_line = 1 + (item.header ? 1 : 0);
+  for (int r = top; r < st.count() && r < top + page; ++r) {
+    const int in_view = r - st.top;
+    if (in_view < 0 || in_view >= g.page || first_line + r - top >= item.rows) continue;
+    item.line_points[std::size_t(first_line + r - top)] = {
+        text_x, g.rows.top + in_view * g.row_height + g.row_height / 2};
+  }
+  item.check_cells = st.multi ? 4 : 0;
+  item.check_x = g.rows.left + kListCheckGap + kCheckGlyphSize / 2;
   // The scroll column beside the rows, when they do not all fit.
   item.thumb_rows = 0;
   if (st.count() > page) {

@@ -415,10 +415,21 @@ int item_at(const PaintedBox& painted, int row, int column) {
   const int y = row - painted.top, x = column - painted.left;
   for (std::size_t i = 0; i < painted.items.size(); ++i) {
     const CellItem& it = painted.items[i];
-    if (!it.widget || y != it.y) continue;
+    const int lines = it.kind == CellItem::Kind::List ? std::max(1, it.rows) : 1;
+    if (!it.widget || y < it.y || y >= it.y + lines) continue;
     if (x >= it.x && x < it.x + it.width) return int(i);
   }
   return -1;
+}
+
+Point click_point(const CellItem& item, int line, int cell, Point centre) {
+  if (line < 0 || line >= int(item.line_points.size())) return centre;
+  // The scroll column (inside the right frame) scrolls nothing: the terminal's view follows
+  // the marked row. A click there lands where the top frame's does.
+  if (item.thumb_rows > 0 && cell == item.width - 2) return item.line_points.front();
+  Point p = item.line_points[std::size_t(line)];
+  if (cell >= 1 && cell <= item.check_cells) p.x = item.check_x;  // cell 0 is the frame
+  return p;
 }
 
 }  // namespace vl::host::tty
