@@ -68,7 +68,7 @@ struct CellItem {
   // "[x] ", at `check_x` on that line instead, where the window ticks the row.
   std::vector<Point> line_points;
   int check_cells = 0, check_x = 0;
-  Widget* widget = nullptr;           // what a click on the item reaches
+  Widget* widget = nullptr;  // what a click on the item reaches
 };
 
 struct CellBox {
