@@ -389,6 +389,26 @@ class TerminalBox(PaneTests):
                 self.assertEqual(report["list"][0]["value"], value)
                 self.assertEqual(report["button"], "OK")
 
+    def test_a_click_on_the_drop_mark_opens_the_rows_and_one_on_a_row_chooses_it(self):
+        for edit in ("0", "1"):
+            with self.subTest(edit=edit):
+                p = self.pane("--buttons", "okcancel", "--text",
+                              f"C: <Obj Combo Name='c' Value='0' Width='120' Edit='{edit}' "
+                              "Items='Rot|Grün|Blau|Gelb'>\nZweite Zeile\nDritte")
+                p.wait_for("Zweite Zeile")
+                row, col = p.find("▾")
+                p.click(row, col)
+                # Open, the rows stand under the field, over the lines below it.
+                p.wait_for(lambda s: "Gelb" in s and "Zweite Zeile" not in s)
+                row, col = p.find("Blau")
+                p.click(row, col)
+                p.wait_for("<Blau")
+                self.assertIn("Zweite Zeile", p.screen(), "the rows stay open after the choice")
+                p.keys("Enter")
+                rc, report = p.finish()
+                self.assertEqual(report["combo"], [{"name": "c", "value": 2, "text": "Blau"}])
+                self.assertEqual(report["button"], "OK")
+
     def test_a_program_gets_the_terminal_box_through_the_library(self):
         program = ("import vorlane\n"
                    "r = vorlane.MsgInput().show(\"Weiter? <Obj Check Name='c' Value='0'>\", 'Programm', 'yesno', escape='second')\n"
