@@ -328,10 +328,11 @@ class PlainOutput(Case):
             with self.subTest(output=output):
                 rc, out, err = tool("--text", bad, "--output", output, "--input", "key Enter")
                 self.assertEqual((rc, out), (0, "OK\n" if output == "text" else ""))
-                # The markup check tells of the interval before the box; the box's report after.
+                # The markup check tells of the interval before the box; the box's report after
+                # (both in the German of these tests).
                 self.assertEqual(err.splitlines(), [
-                    "vlmsg: text line 1, column 3: counter 't': Interval '70000' is more than "
-                    "65535 ms: the counter cannot run (error 380)",
+                    "vlmsg: Text Zeile 1, Spalte 3: Zähler 't': Interval '70000' ist größer als "
+                    "65535 ms: der Zähler kann nicht laufen (Fehler 380)",
                     "vlmsg: error 380 Ungültiger Eigenschaftswert"])
         rc, out, err = tool("--text", "a", "--output", "text", "--input", "key Enter")
         self.assertEqual((rc, out, err), (0, "OK\n", ""))
