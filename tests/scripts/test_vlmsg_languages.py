@@ -270,5 +270,41 @@ class MarkupLines(unittest.TestCase):
         self.assertEqual(p.stdout.decode(), "text line 1, column 1: unknown tag '<Obj Dial'\n")
 
 
+class HelpLines(unittest.TestCase):
+    """`vlmsg --help` in the user's language (lines written here by hand): headings, the
+    commands' summaries in their column, the last lines; commands and examples as typed."""
+
+    def test_help_in_the_users_language(self):
+        cases = [
+            ({"LANG": "fr_FR.UTF-8"}, ["Exemples :", "Utilisation : vlmsg [COMMANDE] [OPTIONS]", "Commandes :",
+                                       "  show       afficher une boîte et écrire son résultat (par défaut)",
+                                       "Les options d'une commande : 'vlmsg COMMANDE --help'.",
+                                       "  --version      afficher la version"]),
+            ({"LANG": "ja_JP.UTF-8"}, ["例:", "使い方: vlmsg [コマンド] [オプション]", "コマンド:",
+                                       "  show       ボックスを 1 つ表示して結果を出力する (既定)",
+                                       "コマンドのオプションは 'vlmsg コマンド --help' で確認できます。",
+                                       "  --version      バージョンを出力する"]),
+            ({"LANG": "de_DE.UTF-8"}, ["Beispiele:", "Aufruf: vlmsg [BEFEHL] [OPTIONEN]", "Befehle:",
+                                       "  show       eine Box zeigen und ihr Ergebnis ausgeben (die Vorgabe)",
+                                       "Die Optionen eines Befehls zeigt 'vlmsg BEFEHL --help'.",
+                                       "  --version      die Version ausgeben"]),
+            ({"LC_ALL": "C.UTF-8"}, ["Examples:", "Usage: vlmsg [COMMAND] [OPTIONS]", "Commands:",
+                                     "  show       show one box and print its outcome (the default)",
+                                     "Run 'vlmsg COMMAND --help' for the options of a command.",
+                                     "  --version      print the version"]),
+        ]
+        for locale, want in cases:
+            with self.subTest(locale=locale):
+                p = subprocess.run([TOOL, "--help"], capture_output=True, env=environment(locale), timeout=60)
+                lines = p.stdout.decode("utf-8").splitlines()
+                self.assertEqual(p.returncode, 0)
+                for line in want:
+                    self.assertIn(line, lines)
+                self.assertIn("  vlmsg --buttons yesno --text \"Alle Dateien löschen?\" --output text", lines)
+                self.assertEqual(len([l for l in lines if l.startswith("  ") and not l.startswith("   ")
+                                      and not l.startswith("  -") and not l.startswith("  vlmsg")]), 10,
+                                 "one line for each of the ten commands")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -529,11 +529,15 @@ class LiveBox(Case):
         ])
 
 
+# The help's English (the top-level help follows the user's language).
+ENGLISH = dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE="")
+
+
 class Help(Case):
     def test_help_starts_with_three_examples(self):
         for args in (["--help"], ["show", "--help"]):
             with self.subTest(args=args):
-                out = subprocess.run([TOOL] + args, capture_output=True, text=True).stdout
+                out = subprocess.run([TOOL] + args, capture_output=True, text=True, env=ENGLISH).stdout
                 lines = out.splitlines()
                 at = lines.index("Examples:")
                 self.assertLessEqual(at, 4, "the examples do not open the help")
@@ -541,7 +545,7 @@ class Help(Case):
                 self.assertEqual(len(examples), 3)
 
     def test_the_commands_and_their_summaries_stand_in_two_columns(self):
-        out = subprocess.run([TOOL, "--help"], capture_output=True, text=True).stdout
+        out = subprocess.run([TOOL, "--help"], capture_output=True, text=True, env=ENGLISH).stdout
         lines = out.split("Commands:\n", 1)[1].split("\n\n", 1)[0].splitlines()
         self.assertIn("completion", [l.split()[0] for l in lines])
         columns = {len(l) - len(l[2:].split(" ", 1)[1].lstrip()) for l in lines}
