@@ -12,6 +12,8 @@
 
 #include "commands.h"
 #include "show_options.h"
+#include "tool_words.h"
+#include "values.h"
 #include "vorlane/events.h"
 #include "vorlane/version.h"
 
@@ -123,7 +125,10 @@ int run(int argc, char** argv) {
       if (first == c.name) return c.run(vlcli::Args(args.begin() + 1, args.end()));
     if (auto status = vlcli::zenity_after_tool_options(args)) return *status;
     if (first.empty() || first.front() == '-') return vlcli::cmd_show(args);
-    std::fprintf(stderr, "vlmsg: unknown command '%s'; run 'vlmsg --help'\n", args.front().c_str());
+    std::fprintf(
+        stderr, "vlmsg: %s\n",
+        vlcli::tool_line("unknown command " + vlcli::quoted(args.front()) + "; run 'vlmsg --help'")
+            .c_str());
     return vlcli::kExitUsage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vlmsg: %s\n", e.what());

@@ -225,7 +225,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   control->BoxComposed = nullptr;
 
   if (session.usage_error()) {
-    std::fprintf(stderr, "vlmsg: %s\n", session.usage_error()->c_str());
+    std::fprintf(stderr, "vlmsg: %s\n", tool_line(*session.usage_error()).c_str());
     return kExitUsage;
   }
   if (session.script_error()) {
@@ -265,7 +265,7 @@ int report_usage_errors(const std::function<int()>& body) {
   try {
     return body();
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "vlmsg: %s\n", e.what());
+    std::fprintf(stderr, "vlmsg: %s\n", tool_line(e.what()).c_str());
     return kExitUsage;
   } catch (const ScriptError& e) {
     std::fprintf(stderr, "vlmsg: %s\n", e.what());

@@ -66,6 +66,25 @@ constexpr Sentence kSentences[] = {
      "Invalid procedure call or argument: a key name with a line break"},
 };
 
+// The tool's own lines that the catalogues hold (context "tool"), with {} for each option,
+// value, command or file name in them.
+constexpr const char* kToolLines[] = {
+    "unknown option {}; run 'vlmsg show --help'",
+    "unexpected argument {}; run 'vlmsg show --help'",
+    "{} needs a value",
+    "{} takes no value",
+    "{} and {} exclude each other",
+    "{}: no such file {}",
+    "{}: not a regular file {}",
+    "{}: cannot read {}",
+    "cannot read {}",
+    "Run 'vlmsg {} --help' for the options.",
+    "unknown command {}; run 'vlmsg --help'",
+    "give --text TEXT or a FILE ('-' for standard input)",
+    "The following argument was not expected: {}",
+    "{} is required",
+};
+
 // The pieces of `text` where `pattern` has {}; false when the text does not follow it.
 bool match(std::string_view pattern, std::string_view text, std::vector<std::string>& pieces) {
   pieces.clear();
@@ -127,6 +146,17 @@ std::string english_description(int number, const std::string& description) {
   if (description.starts_with(std::string(german) + ": "))
     return english + description.substr(german.size());
   return description;
+}
+
+std::string tool_line(const std::string& english) {
+  std::vector<std::string> pieces;
+  for (const char* pattern : kToolLines) {
+    if (!match(pattern, english, pieces)) continue;
+    const vl::host::Catalogue catalogue("auto");
+    const char* said = catalogue.found() ? catalogue.find("tool", pattern) : nullptr;
+    return said ? fill(said, pieces) : english;
+  }
+  return english;
 }
 
 std::string report_line(const std::string& report, bool german) {

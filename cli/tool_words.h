@@ -12,6 +12,11 @@ namespace vlcli {
 // German.
 bool user_reads_german();
 
+// One of the tool's own lines on standard error in the user's language (the catalogues'
+// context "tool"), its options, values and names kept as they are; a line the catalogues do
+// not hold, or without a catalogue for the language, stays English.
+std::string tool_line(const std::string& english);
+
 // An error report of the library ("Error no.: N", "Error description: ..." lines) as the tool
 // names it on one line: "380 Ungültiger Eigenschaftswert" for a German reader, "380 Invalid
 // property value" for the others. A description the tool does not know stays as it is.

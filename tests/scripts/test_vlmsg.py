@@ -562,7 +562,7 @@ class ExitStatus(ToolCase):
         ]
         for args, named in cases:
             with self.subTest(args=args):
-                rc, data, err = show(*args)
+                rc, data, err = show(*args, env={"LC_ALL": "C.UTF-8", "LANGUAGE": ""})  # English lines
                 self.assertEqual(rc, 2, err)
                 self.assertIsNone(data, "JSON printed for bad usage")
                 self.assertIn(named, err, "the message does not name what was wrong")

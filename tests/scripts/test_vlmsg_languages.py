@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_catalogues import SETS, built, languages  # noqa: E402
 from test_vlmsg import read_png  # noqa: E402
-from test_vlmsg_options import tool_json  # noqa: E402
+from test_vlmsg_options import TOOL, environment, tool_json  # noqa: E402
 
 SET_NAMES = ["ok", "okcancel", "cancelretryignore", "yesnocancel", "yesno", "retrycancel"]
 # Each language's locale (scripts/setup.sh makes them) and its word for "Yes", read off the
@@ -198,6 +198,35 @@ class ToolLines(unittest.TestCase):
                                          "Die Beschriftung")), "the report is no longer German")
                     rc, _, err = tool_json(*args, "--output", "none", locale=locale)
                     self.assertIn(line, err)
+
+
+
+class UsageLines(unittest.TestCase):
+    """The tool's lines about bad usage in the user's language, its options and values as they
+    were given (the lines written here by hand); English without a catalogue for it."""
+
+    def test_usage_lines_in_the_users_language(self):
+        cases = [
+            ({"LANG": "fr_FR.UTF-8"}, ["--bogus"], ["vlmsg: option inconnue '--bogus' ; voir 'vlmsg show --help'"]),
+            ({"LANG": "ja_JP.UTF-8"}, ["--tty", "--headless"], ["vlmsg: --tty と --headless は同時に指定できません"]),
+            ({"LANG": "ru_RU.UTF-8"}, ["--text"], ["vlmsg: параметру --text нужно значение"]),
+            ({"LANG": "de_DE.UTF-8"}, ["--text-file", "/no/such.txt"],
+             ["vlmsg: --text-file: keine solche Datei '/no/such.txt'"]),
+            ({"LC_ALL": "C.UTF-8", "LANGUAGE": "pl:de"}, ["frob"],
+             ["vlmsg: nieznane polecenie 'frob'; zobacz 'vlmsg --help'"]),
+            ({"LANG": "ar_EG.UTF-8"}, ["render", "button"],
+             ["vlmsg render: --out FILE.png مطلوب", "شغّل 'vlmsg render --help' لعرض الخيارات."]),
+            ({"LANG": "he_IL.UTF-8"}, ["check"], ["vlmsg check: יש לתת --text טקסט או קובץ ('-' לקלט התקני)"]),
+            ({"LANG": "zh_TW.UTF-8"}, ["check", "--frob"],
+             ["vlmsg check: 非預期的引數：--frob", "執行 'vlmsg check --help' 查看選項。"]),
+            ({"LC_ALL": "C.UTF-8"}, ["--bogus"], ["vlmsg: unknown option '--bogus'; run 'vlmsg show --help'"]),
+            ({"LANG": "eo_XX.UTF-8"}, ["--text"], ["vlmsg: --text needs a value"]),
+        ]
+        for locale, args, lines in cases:
+            with self.subTest(locale=locale, args=args):
+                p = subprocess.run([TOOL] + args, capture_output=True, env=environment(locale), timeout=60)
+                self.assertEqual(p.returncode, 2)
+                self.assertEqual(p.stderr.decode("utf-8").splitlines(), lines)
 
 
 if __name__ == "__main__":
