@@ -504,8 +504,11 @@ LayoutRequest frmBox::layout_request() const {
   r.text = &m_scan;
   for (const BoxElement& e : m_markup.Objs) {
     ElementBox box;
+    const ElementKindRow* row = element_kind_row(e.Kind);
     if (e.Control)
-      box = std::pair{float(e.Control->rect().width()), float(e.Control->rect().height())};
+      box = std::pair{float(e.Control->rect().width()),
+                      float(row && row->laid_out_height ? row->laid_out_height(*e.Control)
+                                                        : e.Control->rect().height())};
     r.elements.push_back(box);
   }
   for (const BoxTimer& c : m_markup.Timers) r.counters.push_back(utf8::decode(counter_text(c)));
