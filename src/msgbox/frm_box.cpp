@@ -847,6 +847,7 @@ bool frmBox::cell_scroll_key(int vkey) {
 }
 
 void frmBox::focus_moved(host::Widget* now) {
+  if (FocusMoved && now && loaded()) FocusMoved();
   if (!m_scroll_bar || !now || !Activated) return;
   host::Widget* w = now;
   while (w->Parent() && w->Parent() != this) w = w->Parent();
