@@ -364,11 +364,18 @@ bool frmBox::draw_icon() {
     if (m_image) s.PaintPicture(*m_image, m, top, size, size);
     window_icon = m_image;
     window_icon_mask = nullptr;
+    window_icon_at = nullptr;
     return true;
   }
   const int index = builtin_picture_index(m_icon_id);
   window_icon = index ? builtin_icon(index) : nullptr;
   window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
+  window_icon_at = nullptr;
+  if (index)
+    window_icon_at = [index](int size) {
+      const IconImages& figure = icon_figure(index, size);
+      return std::pair<const Picture*, const Picture*>{&figure.picture, &figure.mask};
+    };
   if (index == 0) return false;
   if (!s.has_device_raster()) {
     s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
