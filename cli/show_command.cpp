@@ -122,9 +122,10 @@ void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
 // has no tags to be mistaken. Returns whether there were any.
 bool report_markup_mistakes(const Request& req, const std::string& text) {
   if (req.no_markup) return false;
-  const std::vector<std::string> lines = markup_finding_lines("text", text);
-  for (const std::string& l : lines) std::fprintf(stderr, "vlmsg: %s\n", l.c_str());
-  return !lines.empty();
+  const std::vector<vorlane::MarkupDiagnostic> found = vorlane::CheckMarkup(text);
+  for (const vorlane::MarkupDiagnostic& d : found)
+    std::fprintf(stderr, "vlmsg: %s\n", markup_line(d.line, d.column, d.message).c_str());
+  return !found.empty();
 }
 
 int zenity_status(const Report& r) {

@@ -701,7 +701,8 @@ void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
   SDL_UpdateWindowSurfaceRects(of(w).sdl, &r, 1);
 }
 
-// One update of the window for all rectangles: SDL waits for the server after each.
+// One update of the window for all rectangles (counter steps): on X11 sent without waiting for
+// the server, elsewhere through SDL, which waits for it after each update.
 void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) {
   if (through_renderer()) return render(of(w), pic, boxes);
   SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
@@ -711,7 +712,8 @@ void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& 
     copy_to_surface(pic, box, *surface, 1);
     rects.push_back({box.left, box.top, box.width(), box.height()});
   }
-  SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
+  if (!put_surface_areas(of(w).sdl, *surface, rects))
+    SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
 }
 
 // The rectangles into the texture, then the whole texture to the window: a renderer's frame
