@@ -262,7 +262,7 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
   // The resources (Xft.dpi) and the atoms in one go: their answers come back together.
   auto res_cookie =
       xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384);
-  xcb_prefetch_extension_data(c, &xcb_xkb_id);
+  // (XKB's extension is asked for at the first key, with the libraries that read the keymap.)
   m_atoms.intern(c);
   std::string resources;
   if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(c, res_cookie, nullptr)})
