@@ -134,14 +134,17 @@ ButtonPlan plan_buttons(const Request& req) {
   return plan;
 }
 
-// The captions handed to the box: none when they are the set's own German ones, so that the
-// box is exactly the library's; the countdown's button shows the seconds from the start.
+// The captions handed to the box: none when they are the set's own German ones in a box of the
+// library's own language, so that the box is exactly the library's; the countdown's button shows
+// the seconds from the start.
 std::vector<std::string> shown_captions(const Request& req, const ButtonPlan& plan) {
   std::vector<std::string> shown = plan.captions;
   if (plan.timeout_button > 0)
     shown[std::size_t(plan.timeout_button - 1)] +=
         " (" + std::to_string(req.timeout->seconds) + ")";
-  if (shown == german_captions(req.buttons)) shown.clear();
+  // (A right-to-left box is shown in the user's language, where the library would put its own
+  // words in place of none: the captions are kept then, "OK" of zenity's Arabic dialog too.)
+  if (!plan.right_to_left && shown == german_captions(req.buttons)) shown.clear();
   return shown;
 }
 

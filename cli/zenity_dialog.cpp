@@ -2,7 +2,8 @@
 // - The buttons stand in the box's own order, the answer first: OK (or Yes), then Cancel (or
 //   No), then the extra buttons in the order given. A box holds three buttons; a dialog that
 //   asks for more is refused (exit 255) rather than shown without some of them.
-// - Captions, titles and default texts are zenity's English ones, whatever the locale.
+// - Captions, titles and default texts are zenity's own in the user's language, as zenity shows
+//   them there (the tool's catalogues hold its and its toolkit's words); English without one.
 // - The Esc key and the title bar's close button answer as zenity's do: exit 1, nothing
 //   printed, also in a box with an OK button only.
 // - --timeout presses the box's OK button when it runs out (its seconds show on it), so the
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "host/system/messages.h"
 
 namespace vlcli {
 
@@ -54,11 +57,18 @@ struct DefaultLabels {
   const char* cancel = "Cancel";
   const char* yes = "Yes";
   const char* no = "No";
+  const char* keyed_ok = "_OK";  // the password dialog's buttons carry access keys
+  const char* keyed_cancel = "_Cancel";
   const char* username = "Username:";
   const char* password = "Password:";
   const char* time_remaining = "Time remaining:";
+  const char* user_and_password = "Type your username and password";  // --password --username
 };
 constexpr DefaultLabels kLabels;
+
+// One of the words above in the user's language (the catalogues' context "zenity"), as zenity
+// shows it: a button's word keeps zenity's "_" before its access key where zenity's has one.
+std::string said(const char* english) { return vl::host::said("zenity", english); }
 
 const KindDefaults* defaults_of(ZenityKind kind) {
   for (const KindDefaults& d : kDefaults)
@@ -135,7 +145,8 @@ std::string face_marker(bool bold, bool italic) {
 
 // The message as the box reads it, LF line ends, with face markers where the face changes.
 std::string message_of(const ZenityRequest& z, const KindDefaults* d) {
-  if (!z.text) return d ? d->text : "";
+  if (!z.text && z.kind == K::Password && z.username) return said(kLabels.user_and_password);
+  if (!z.text) return d ? said(d->text) : "";
   if (z.no_markup) return expand_tabs(*z.text);
   const ZenityText t = read_pango_markup(expand_escapes(*z.text));
   std::string out;
@@ -179,15 +190,17 @@ std::vector<ZenityButton> buttons_of(const ZenityRequest& z) {
   std::vector<ZenityButton> b;
   if (z.kind == K::Question) {
     if (!z.switch_buttons) {
-      b.push_back({Role::Ok, z.ok_label.value_or(kLabels.yes)});
-      b.push_back({Role::Cancel, z.cancel_label.value_or(kLabels.no)});
+      b.push_back({Role::Ok, z.ok_label.value_or(said(kLabels.yes))});
+      b.push_back({Role::Cancel, z.cancel_label.value_or(said(kLabels.no))});
     }
   } else if (z.kind == K::Info || z.kind == K::Warning || z.kind == K::Error ||
              (z.kind == K::Progress && z.no_cancel)) {
-    b.push_back({Role::Ok, z.ok_label.value_or(kLabels.ok)});
+    b.push_back({Role::Ok, z.ok_label.value_or(said(kLabels.ok))});
   } else {
-    b.push_back({Role::Ok, z.ok_label.value_or(kLabels.ok)});
-    b.push_back({Role::Cancel, z.cancel_label.value_or(kLabels.cancel)});
+    const bool keyed = z.kind == K::Password;
+    b.push_back({Role::Ok, z.ok_label.value_or(said(keyed ? kLabels.keyed_ok : kLabels.ok))});
+    b.push_back({Role::Cancel,
+                 z.cancel_label.value_or(said(keyed ? kLabels.keyed_cancel : kLabels.cancel))});
   }
   for (const std::string& e : z.extra_buttons) b.push_back({Role::Extra, e});
   return b;
@@ -267,12 +280,10 @@ void plan_scale(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
 void plan_password(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   std::string text = without_tag_starts(m);
   if (z.username) {
-    text +=
-        std::string("\n") + kLabels.username + " " + text_field_tag("username", kFormFieldWidth);
+    text += "\n" + said(kLabels.username) + " " + text_field_tag("username", kFormFieldWidth);
     plan.fields.push_back({"username", "", ZenityOutputField::Kind::Text});
   }
-  text +=
-      std::string("\n") + kLabels.password + " " + password_field_tag("password", kFormFieldWidth);
+  text += "\n" + said(kLabels.password) + " " + password_field_tag("password", kFormFieldWidth);
   plan.fields.push_back({"password", "", ZenityOutputField::Kind::Password});
   m = text;
   plan.timeout_status = kZenityCancel;
@@ -450,7 +461,7 @@ ZenityPlan plan_zenity(const ZenityRequest& z, const Request& base) {
   Request& box = plan.box;
   box.output = OutputMode::None;
   box.exit_codes_zenity = true;
-  box.title = z.title.value_or(d->title);
+  box.title = z.title.value_or(said(d->title));
   box.icon = d->icon;
   if (z.icon_name) apply_icon(*z.icon_name, box);
   if (z.width && *z.width >= 25 && !z.no_wrap) box.width = std::min(*z.width, 16384);
@@ -517,7 +528,7 @@ std::string time_remaining_line(double seconds_so_far, double percentage) {
   const long long s = std::llround(std::min(left, 359999.0));
   char clock[32];
   std::snprintf(clock, sizeof clock, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-  return std::string(kLabels.time_remaining) + " " + clock;
+  return said(kLabels.time_remaining) + " " + clock;
 }
 
 ZenityProgressStep progress_step(const ZenityPlan& plan, std::string_view line) {

@@ -20,6 +20,7 @@
 #include "host/system/process.h"
 #include "host/system/settings.h"
 #include "msgbox/frm_box.h"
+#include "msgbox/icon_figures.h"
 #include "services/error_handler.h"
 #include "services/error_log.h"
 #include "services/error_trap.h"
@@ -105,6 +106,35 @@ TEST_F(ErrorHandlerTest, TheReportBoxDrawsTheStopIconAsTheMessageBoxDrawsItsOwn)
   ASSERT_EQ(reports_icon.size(), 1024u) << "no report box was shown";
   EXPECT_EQ(reports_icon, boxes_icon) << "the report's icon room does not show the box's stop icon";
   EXPECT_NE(reports_icon, std::vector<Color>(1024, report.at(2, 2))) << "the icon room is empty";
+}
+
+// At a device scale the report's stop icon is the figure drawn at the device size from its
+// shapes, as the box draws its own, not the 32 pixels enlarged.
+TEST_F(ErrorHandlerTest, AtADeviceScaleTheReportsIconIsDrawnAtTheDeviceSize) {
+  host::HeadlessHost& h = *host::headless();
+  h.show_msgboxes = true;
+  for (double scale : {1.5, 2.0}) {
+    SCOPED_TRACE(scale);
+    const DeviceScaleScope scope(scale);
+    Picture report;
+    h.script([&] {
+      ASSERT_NE(h.active_form(), nullptr);
+      report = h.active_form()->render_device(false);
+      h.key(host::vk::Return);
+    });
+    fail_once();
+    const int q = quarters_of(scale);
+    const int left = int(device_coord(12, q)), top = int(device_coord(16, q));
+    const int size = int(device_coord(16 + kIconSize, q)) - top;
+    const IconImages& figure = icon_figure(kIconCritical, size);
+    ASSERT_GE(report.Width(), left + size) << "no report box was shown";
+    int differ = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (figure.mask.at(x, y) == 0)
+          differ += report.at(left + x, top + y) != figure.picture.at(x, y);
+    EXPECT_EQ(differ, 0) << "the report's icon is not the figure at " << size << " pixels";
+  }
 }
 
 // A procedure of five statements whose third fails; returns its result so far.

@@ -9,6 +9,7 @@
 #include "host/system/property_bag.h"
 #include "msgbox/builtin_sounds.h"
 #include "msgbox/frm_box.h"
+#include "msgbox/icon_figures.h"
 #include "msgbox/library_state.h"
 #include "msgbox/vl_msg_input.h"
 #include "services/error_trap.h"
@@ -758,4 +759,44 @@ TEST_F(MsgBoxTest, AHebrewMessageAlignsItsLinesToTheRight) {
     for (int x = 0; x < width; ++x)
       differ += shown[size_t(y) * size_t(width) + size_t(x)] != expected.pixel(x, y);
   EXPECT_EQ(differ, 0) << "the short line stands at the right end of the long one";
+}
+
+// At a device scale the box's icon is its figure drawn at the device size from its shapes, not
+// the 32 pixels enlarged: every pixel of the figure shows as drawn at that size, and at 2 most
+// 2 × 2 blocks of it are not uniform (an enlarged copy has none).
+TEST_F(MsgBoxTest, AtADeviceScaleTheIconIsDrawnAtTheDeviceSize) {
+  const std::pair<std::int32_t, int> icons[] = {{cMICritical, kIconCritical},
+                                                {cMIQuestion, kIconQuestion},
+                                                {cMIExclamation, kIconExclamation},
+                                                {cMIInformation, kIconInformation}};
+  for (double scale : {1.5, 2.0}) {
+    for (auto [flag, index] : icons) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", icon " << index);
+      const DeviceScaleScope scope(scale);
+      Picture shown;
+      then([&](frmBox& b) { shown = b.render_device(false); });
+      press_key(vl::host::vk::Return);
+      ctl->Show({.sText = "Hallo", .eIcons = flag});
+      const int at = int(device_coord(kMargin, quarters_of(scale)));
+      const int size = int(device_coord(kMargin + kBoxIconSize, quarters_of(scale))) - at;
+      const IconImages& figure = icon_figure(index, size);
+      ASSERT_GE(shown.Width(), at + size);
+      int differ = 0, blocks = 0, mixed = 0;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          if (figure.mask.at(x, y) == 0)
+            differ += shown.at(at + x, at + y) != figure.picture.at(x, y);
+      for (int y = 0; y + 1 < size; y += 2)
+        for (int x = 0; x + 1 < size; x += 2) {
+          const Color c = shown.at(at + x, at + y);
+          ++blocks;
+          mixed += c != shown.at(at + x + 1, at + y) || c != shown.at(at + x, at + y + 1) ||
+                   c != shown.at(at + x + 1, at + y + 1);
+        }
+      EXPECT_EQ(differ, 0) << "the icon is not its figure at " << size << " pixels";
+      if (scale == 2) {
+        EXPECT_GT(mixed * 4, blocks) << mixed << " of " << blocks << " blocks";
+      }
+    }
+  }
 }

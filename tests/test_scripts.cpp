@@ -2,16 +2,24 @@
 // has them (checked against FreeType's own rendering of that face), Arabic joined, marks on
 // their base, right-to-left lines in bidirectional order, and the grapheme clusters that the
 // caret steps over.
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/drawing_surface.h"
+#include "host/surface/script_faces.h"
 #include "host/system/utf8.h"
 
 using namespace vl;
@@ -131,6 +139,131 @@ bool mapped(const std::string& part) {
   std::_Exit((mapped("libharfbuzz") ? 1 : 0) | (mapped("libfribidi") ? 2 : 0) |
              (mapped(".cache-") ? 4 : 0));
 }
+
+// fontconfig's own choice for a character of Tahoma's text, asked as the library asked before
+// it had its table: the first face in fontconfig's ranking for the font that has the
+// character; Tahoma's own face when none has it.
+class FontconfigChoice {
+ public:
+  explicit FontconfigChoice(bool bold) {
+    m_fc = FcInitLoadConfigAndFonts();
+    FcConfigAppFontAddDir(m_fc, reinterpret_cast<const FcChar8*>("/usr/share/wine/fonts"));
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("Tahoma"));
+    FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(m_fc, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result = FcResultNoMatch;
+    m_set = FcFontSort(m_fc, p, FcFalse, nullptr, &result);
+    FcPatternDestroy(p);
+  }
+  ~FontconfigChoice() {
+    if (m_set) FcFontSetDestroy(m_set);
+    FcConfigDestroy(m_fc);
+  }
+  FontconfigChoice(const FontconfigChoice&) = delete;
+  FontconfigChoice& operator=(const FontconfigChoice&) = delete;
+
+  std::optional<FaceFile> operator()(char32_t cp) const {
+    for (int i = 0; m_set && i < m_set->nfont; ++i) {
+      FcCharSet* chars = nullptr;
+      if (FcPatternGetCharSet(m_set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+          !FcCharSetHasChar(chars, cp))
+        continue;
+      FcChar8* file = nullptr;
+      int index = 0;
+      FcPatternGetString(m_set->fonts[i], FC_FILE, 0, &file);
+      FcPatternGetInteger(m_set->fonts[i], FC_INDEX, 0, &index);
+      return FaceFile{reinterpret_cast<const char*>(file), index};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  FcConfig* m_fc = nullptr;
+  FcFontSet* m_set = nullptr;
+};
+
+std::string hex(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", unsigned(cp));
+  return buf;
+}
+
+// In a new process: the face of every character of the table's blocks, regular and bold, with
+// fontconfig not started, then the same characters asked of fontconfig. Exits 0 when all agree,
+// 3 when the library started fontconfig, 4 (with the first differences on stderr) otherwise.
+[[noreturn]] void table_against_fontconfig() {
+  // A letter of each script of the table first: these alone must not start fontconfig (a
+  // character the table's faces lack may).
+  for (char32_t cp : {U'\u05E9', U'\u06C1', U'\u0915', U'\u0E01', U'\u3001', U'\u3042', U'\u4E2D',
+                      U'\uAC00', U'\uFF01', U'\u1100'}) {
+    (void)font_face_for(*make_font("Tahoma", 8.25), cp);
+    (void)font_face_for(*make_font("Tahoma", 8.25, 700), cp);
+  }
+  if (mapped(".cache-")) {
+    std::fprintf(stderr, "fontconfig was started\n");
+    std::_Exit(3);
+  }
+  std::vector<FaceFile> ours[2];
+  for (int bold = 0; bold < 2; ++bold) {
+    const FontRef font = make_font("Tahoma", 8.25, bold ? 700 : 400);
+    for (const host::ScriptBlock& b : host::table_blocks())
+      for (char32_t cp = b.first; cp <= b.last; ++cp)
+        ours[bold].push_back(font_face_for(*font, cp));
+  }
+  int wrong = 0;
+  for (int bold = 0; bold < 2; ++bold) {
+    const FontconfigChoice choice(bold == 1);
+    const FaceFile own{bold ? "/usr/share/wine/fonts/tahomabd.ttf" : kTahomaFile, 0};
+    std::size_t i = 0;
+    for (const host::ScriptBlock& b : host::table_blocks())
+      for (char32_t cp = b.first; cp <= b.last; ++cp, ++i) {
+        const FaceFile want = choice(cp).value_or(own);
+        if (want.file == ours[bold][i].file && want.index == ours[bold][i].index) continue;
+        if (wrong++ < 10)
+          std::fprintf(stderr, "%s %s: fontconfig %s:%d, the table %s:%d\n", hex(cp).c_str(),
+                       bold ? "bold" : "regular", want.file.c_str(), want.index,
+                       ours[bold][i].file.c_str(), ours[bold][i].index);
+      }
+  }
+  std::_Exit(wrong ? 4 : 0);
+}
+
+// The environment of a process whose fontconfig reads only the system's configuration: a home
+// without a user's configuration or fonts, the language in one variable.
+class CleanFontEnvironment {
+ public:
+  CleanFontEnvironment() {
+    m_home =
+        std::filesystem::path(::testing::TempDir()) / ("vl_font_home_" + std::to_string(getpid()));
+    std::filesystem::create_directories(m_home);
+    for (const char* name : kNames) {
+      const char* v = std::getenv(name);
+      m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("HOME", m_home.c_str(), 1);
+  }
+  ~CleanFontEnvironment() {
+    for (const auto& [name, value] : m_saved) {
+      if (value) setenv(name, value->c_str(), 1);
+      else unsetenv(name);
+    }
+    std::filesystem::remove_all(m_home);
+  }
+  CleanFontEnvironment(const CleanFontEnvironment&) = delete;
+  CleanFontEnvironment& operator=(const CleanFontEnvironment&) = delete;
+  const std::filesystem::path& home() const { return m_home; }
+
+ private:
+  static constexpr const char* kNames[] = {
+      "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "FC_LANG",           "LC_ALL", "LC_CTYPE",
+      "LANG", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"};
+  std::filesystem::path m_home;
+  std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
 
 struct ScriptCase {
   const char* name;
@@ -375,6 +508,88 @@ TEST(ScriptsDeathTest, LatinTextOpensNoShapingLibraryAndAsksNoFontconfig) {
   EXPECT_EXIT(
       draw_and_report(U"Gr\u00FC\u00DFe, \u0141\u00F3d\u017A \u2013 12 \u20AC \u201Cok\u201D"),
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(draw_and_report(U"\u05E9\u05DC\u05D5\u05DD"), ::testing::ExitedWithCode(1 | 2 | 4),
-              "");
+  // Hebrew and Arabic need shaping; their faces come from the table, without fontconfig.
+  EXPECT_EXIT(draw_and_report(U"\u05E9\u05DC\u05D5\u05DD \u0633\u0644\u0627\u0645"),
+              ::testing::ExitedWithCode(1 | 2), "");
+  // Ethiopic is not in the table: its face is fontconfig's.
+  EXPECT_EXIT(draw_and_report(U"\u1230\u120B\u121D"), ::testing::ExitedWithCode(1 | 2 | 4), "");
+}
+
+// Every character of the table, in every language it is meant for (set as fontconfig reads
+// it), is drawn by the face fontconfig would choose, and fontconfig is not started for it.
+struct LanguageCase {
+  const char* variable;
+  std::string value;
+};
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.variable << '=' << c.value; }
+class ScriptTableDeathTest : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(ScriptTableDeathTest, IsFontconfigsOwnChoice) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const CleanFontEnvironment clean;
+  setenv(GetParam().variable, GetParam().value.c_str(), 1);
+  EXPECT_EXIT(table_against_fontconfig(), ::testing::ExitedWithCode(0), "");
+}
+
+std::vector<LanguageCase> language_cases() {
+  std::vector<LanguageCase> cases;
+  for (std::string_view lang : host::table_languages())
+    cases.push_back({"FC_LANG", std::string(lang)});
+  // The locale's own variables, as fontconfig reads them.
+  cases.push_back({"LANG", "ko_KR.UTF-8"});
+  cases.push_back({"LC_ALL", "zh_TW.UTF-8"});
+  cases.push_back({"LANG", "C.UTF-8"});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScriptTableDeathTest, ::testing::ValuesIn(language_cases()),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                           std::string name =
+                               std::string(info.param.variable) + "_" + info.param.value;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// DejaVu Sans, in which the tool measures window titles, is opened from its file: exits 0 when
+// fontconfig was not started for it and then names the same file.
+[[noreturn]] void measure_title_font() {
+  const FontRef font = make_font("DejaVu Sans", 10, 700);
+  (void)text_width(*font, "Vorlane");
+  if (mapped(".cache-")) std::_Exit(3);
+  FcConfig* fc = FcInitLoadConfigAndFonts();
+  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
+  FcConfigSubstitute(fc, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(fc, p, &result);
+  FcChar8* file = nullptr;
+  const bool same = match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                    font_file(*font) == reinterpret_cast<const char*>(file);
+  std::_Exit(same ? 0 : 4);
+}
+
+TEST(ScriptsDeathTest, TheTitleFaceIsOpenedWithoutFontconfig) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(measure_title_font(), ::testing::ExitedWithCode(0), "");
+}
+
+// A user who set up fontconfig gets fontconfig's choice: here a serif face for Chinese
+// characters in Tahoma's text, which the table would not give.
+[[noreturn]] void report_han_face() {
+  const FaceFile face = font_face_for(*tahoma(), U'\u4E2D');
+  std::_Exit(face.file.find("NotoSerifCJK") != std::string::npos ? 0 : 1);
+}
+
+TEST(ScriptsDeathTest, AUsersFontconfigSetUpIsFollowed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const CleanFontEnvironment clean;
+  setenv("LANG", "C.UTF-8", 1);
+  std::filesystem::create_directories(clean.home() / ".config/fontconfig");
+  std::ofstream(clean.home() / ".config/fontconfig/fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         "<match target=\"pattern\"><test name=\"family\"><string>Tahoma</string></test>\n"
+         "<edit name=\"family\" mode=\"append\" binding=\"strong\"><string>Noto Serif CJK "
+         "JP</string></edit></match>\n</fontconfig>\n";
+  EXPECT_EXIT(report_han_face(), ::testing::ExitedWithCode(0), "");
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "host/backend.h"
 #include "host/control_array.h"
@@ -121,9 +122,12 @@ class Host {
   int MsgBox(const std::string& text, int flags, const std::string& title);
   // The figure the standard message box draws for an icon flag (mb::Critical ...): the mask
   // with MergePaint, then the picture with SrcAnd, as the library's own box draws its icons.
-  // A flag without a figure keeps the icon's room empty.
+  // A flag without a figure keeps the icon's room empty. `at_size` draws the picture and its
+  // mask at a device raster's size (square), so a HiDPI screen gets the figure drawn from its
+  // shapes rather than the 32 pixels enlarged; without it they are enlarged.
   struct MsgBoxIcon {
     PictureRef picture, mask;
+    std::function<std::pair<const Picture*, const Picture*>(int size)> at_size;
   };
   void set_msgbox_icon(int icon_flag, MsgBoxIcon icon) {
     m_msgbox_icons[icon_flag] = std::move(icon);

@@ -65,9 +65,19 @@ class StdMsgBox : public Form {
   void draw_icon() {
     const Host::MsgBoxIcon* icon = m_icon_flag ? host().msgbox_icon(m_icon_flag) : nullptr;
     if (!icon || !icon->picture || !icon->mask) return;
-    constexpr float kLeft = 12, kTop = 16;
-    surface().PaintPicture(*icon->mask, kLeft, kTop, {}, {}, RasterOp::MergePaint);
-    surface().PaintPicture(*icon->picture, kLeft, kTop, {}, {}, RasterOp::SrcAnd);
+    constexpr int kLeft = 12, kTop = 16;
+    Surface& s = surface();
+    if (s.has_device_raster() && icon->at_size) {
+      const auto [big, big_mask] =
+          icon->at_size(s.device_span(kTop, kTop + icon->picture->Height()));
+      if (big && big_mask) {
+        s.PaintPicture(*icon->mask, *big_mask, kLeft, kTop, RasterOp::MergePaint);
+        s.PaintPicture(*icon->picture, *big, kLeft, kTop, RasterOp::SrcAnd);
+        return;
+      }
+    }
+    s.PaintPicture(*icon->mask, kLeft, kTop, {}, {}, RasterOp::MergePaint);
+    s.PaintPicture(*icon->picture, kLeft, kTop, {}, {}, RasterOp::SrcAnd);
   }
   CommandButton* m_first = nullptr;
   int m_icon_flag = 0;

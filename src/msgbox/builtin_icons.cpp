@@ -3,6 +3,7 @@
 // kept here as a table, so showing a box costs no drawing of them.
 #include "msgbox/builtin_icons.h"
 
+#include "msgbox/icon_figures.h"
 #include "services/error_handler.h"
 
 #include <array>
@@ -106,5 +107,9 @@ PictureRef design_symbol() {
 
 PictureRef report_icon() { return builtin_icon(kIconCritical); }
 PictureRef report_icon_mask() { return builtin_icon_mask(kIconCritical); }
+std::pair<const Picture*, const Picture*> report_icon_at(int size) {
+  const IconImages& figure = icon_figure(kIconCritical, size);
+  return {&figure.picture, &figure.mask};
+}
 
 }  // namespace vl

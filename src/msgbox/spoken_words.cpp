@@ -1,7 +1,9 @@
-// The words of spoken_words.h, one row per word in both languages.
+// The words of spoken_words.h: the catalogues' words in the user's language, and one row per
+// word in English and German for a library without its catalogues.
 #include "msgbox/spoken_words.h"
 
 #include "host/system/environment.h"
+#include "host/system/messages.h"
 
 namespace vl {
 
@@ -12,7 +14,8 @@ struct SpokenRow {
   std::string_view english, german;
 };
 
-// The German words are those the desktop's screen reader uses for the same roles and states.
+// The English words are the catalogues' own texts (context "accessible"); the German words are
+// those the desktop's screen reader uses for the same roles and states.
 constexpr SpokenRow kWords[] = {
     {Spoken::IconCritical, "Error", "Fehler"},
     {Spoken::IconQuestion, "Question", "Frage"},
@@ -50,10 +53,14 @@ bool user_reads_german() {
          lang.starts_with("de@");
 }
 
-std::string_view spoken(Spoken word) {
-  const bool german = user_reads_german();
-  for (const SpokenRow& row : kWords)
-    if (row.word == word) return german ? row.german : row.english;
+std::string spoken(Spoken word) {
+  for (const SpokenRow& row : kWords) {
+    if (row.word != word) continue;
+    const host::Catalogue catalogue("auto");
+    if (catalogue.found())
+      if (const char* said = catalogue.find("accessible", row.english)) return said;
+    return std::string(user_reads_german() ? row.german : row.english);
+  }
   return {};
 }
 

@@ -1,7 +1,8 @@
 // The words a screen reader is given for what the box shows without text of its own: the kind
 // of its icon, and each element in the message as what it is ("check box, not checked"). They
-// follow the user's language as the desktop's toolkits do: German under a German locale,
-// English otherwise.
+// follow the user's language as the desktop's toolkits do: the library's catalogues (context
+// "accessible") in the language gettext picks; without a catalogue German under a German
+// locale, English otherwise.
 #pragma once
 
 #include <string>
@@ -33,7 +34,7 @@ enum class Spoken {
 bool user_reads_german();
 
 // The word in the user's language.
-std::string_view spoken(Spoken word);
+std::string spoken(Spoken word);
 
 // "kind, state": an element's reading; the state left out when it is empty.
 std::string spoken_element(Spoken kind, std::string_view state);

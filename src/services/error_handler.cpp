@@ -146,7 +146,8 @@ void ErrorHandler(std::int32_t number, const std::string& description, const std
     std::fprintf(stderr, "%s: %s\n", std::string(kMessageTitle).c_str(), report.c_str());
     return;
   }
-  host::host().set_msgbox_icon(host::mb::Critical, {report_icon(), report_icon_mask()});
+  host::host().set_msgbox_icon(host::mb::Critical,
+                               {report_icon(), report_icon_mask(), &report_icon_at});
   host::host().MsgBox(report, kMessageFlags, std::string(kMessageTitle));
 }
 

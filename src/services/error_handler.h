@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "host/drawing_surface.h"
 #include "vorlane/error.h"
@@ -28,6 +29,8 @@ void remember_error(std::int32_t number, const std::string& description,
 // built-in icons of the message box).
 PictureRef report_icon();
 PictureRef report_icon_mask();
+// The same figure and mask drawn at size × size pixels from its shapes (kept for the run).
+std::pair<const Picture*, const Picture*> report_icon_at(int size);
 
 // The six lines joined by CR LF, without a line end after the last one.
 std::string build_report(std::int32_t number, const std::string& description,

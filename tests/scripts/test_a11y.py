@@ -681,11 +681,101 @@ def case_values_and_secrets():
         box.close()
 
 
+# The box's reading of ELEMENTS and the question icon's name in a few languages, as these
+# languages' screen readers and toolkits say the roles and states (written here by hand).
+SPOKEN_IN = [
+    ({"LANG": "fr_FR.UTF-8"}, "Question", "Wahl case à cocher, non cochée bouton radio, sélectionné eins "
+     "bouton radio, non sélectionné zwei\nName zone de saisie, abc"),
+    ({"LANG": "ja_JP.UTF-8"}, "質問", "Wahl チェックボックス, 未チェック ラジオボタン, 選択済み eins "
+     "ラジオボタン, 未選択 zwei\nName エントリ, abc"),
+    ({"LANG": "he_IL.UTF-8"}, "שאלה", "Wahl תיבת סימון, לא מסומן לחצן בחירה, נבחר eins "
+     "לחצן בחירה, לא נבחר zwei\nName שדה טקסט, abc"),
+    # LANGUAGE first, with its fallback down the list (no Esperanto catalogue).
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "eo:ru"}, "Вопрос", "Wahl кнопка-флажок, не отмечено "
+     "радио-кнопка, выбрано eins радио-кнопка, не выбрано zwei\nName запись, abc"),
+    ({"LANG": "de_DE.UTF-8"}, "Frage", "Wahl Ankreuzfeld, nicht markiert Auswahlknopf, ausgewählt eins "
+     "Auswahlknopf, nicht ausgewählt zwei\nName Textfeld, abc"),
+]
+
+
+def case_words_in_the_users_language():
+    """The roles and states inside the message and the icon's name in the user's language."""
+    for env, icon_name, reading in SPOKEN_IN:
+        title = "Sprache " + env["LANG"] + env.get("LANGUAGE", "")
+        box = Box(title, ["--buttons", "yesno", "--icon", "question", "--text", ELEMENTS],
+                  env=dict(os.environ, **env))
+        try:
+            kids = children_by_role(box.dialog())
+            (label,) = kids["label"]
+            assert text_of(label) == reading, "under %s the message reads %r" % (env, text_of(label))
+            (icon,) = kids["icon"]
+            assert icon.name == icon_name, "under %s the question icon is named %r" % (env, icon.name)
+        finally:
+            box.close()
+
+
+def dialog_of(proc):
+    """The window of the program `proc` in the tree, found by its process."""
+    import pyatspi
+    def find():
+        assert proc.poll() is None, "the program exited before its dialog was shown"
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == proc.pid and app.childCount:
+                return app[0]
+        return None
+    return wait_for("the dialog of process %d" % proc.pid, find)
+
+
+def words_shown(proc):
+    """A dialog as its user reads it: its title, its buttons, its labels' texts."""
+    try:
+        d = dialog_of(proc)
+        wait_for("its buttons", lambda: any(True for _ in walk(d, "push button")))
+        buttons = sorted(b.name for b in walk(d, "push button"))
+        labels = [text_of(l) for l in walk(d, "label") if text_of(l)]
+        return d.name, buttons, labels
+    finally:
+        proc.kill()
+        proc.communicate()
+
+
+def walk(acc, role):
+    for c in acc:
+        if c is None:
+            continue
+        if c.getRoleName() == role:
+            yield c
+        yield from walk(c, role)
+
+
+def case_zenity_words_in_the_users_language():
+    """zenity's own titles, texts and labels, left to their defaults, as zenity shows them in
+    the user's language."""
+    if not shutil.which("zenity"):
+        print("SKIP case_zenity_words_in_the_users_language: zenity is not installed")
+        return
+    for lang in ["fr_FR.UTF-8", "ja_JP.UTF-8", "ar_EG.UTF-8", "pl_PL.UTF-8"]:
+        env = dict(os.environ, LANG=lang)
+        for args in (["--question"], ["--warning"], ["--entry"], ["--password", "--username"]):
+            theirs = words_shown(subprocess.Popen(["zenity"] + args, env=env, stdout=subprocess.DEVNULL,
+                                                  stderr=subprocess.DEVNULL))
+            ours = words_shown(subprocess.Popen([TOOL, "zenity"] + args, env=env, stdout=subprocess.DEVNULL,
+                                                stderr=subprocess.DEVNULL))
+            # (zenity's password dialog tells no title.)
+            assert not theirs[0] or ours[0] == theirs[0], \
+                "%s %s: the title %r, zenity's %r" % (lang, args, ours[0], theirs[0])
+            assert ours[1] == theirs[1], "%s %s: the buttons %s, zenity's %s" % (lang, args, ours[1], theirs[1])
+            # The box's message holds the words of zenity's labels, its fields among them.
+            assert theirs[2] and all(t in ours[2][0] for t in theirs[2]), \
+                "%s %s: the message %r, zenity's labels %s" % (lang, args, ours[2], theirs[2])
+
+
 CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_through_the_bus, case_events,
          case_designer_and_tag_builder, case_nothing_loaded_without_a_bus, case_opening_order_and_icon,
          case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets,
          case_countdown_told_at_its_last_steps, case_inside_a_gtk_program,
-         case_deactivated_and_back]
+         case_deactivated_and_back, case_words_in_the_users_language,
+         case_zenity_words_in_the_users_language]
 
 
 def inside():

@@ -63,11 +63,15 @@ class Catalogues(unittest.TestCase):
 
     def test_every_catalogue_has_the_german_messages(self):
         def msgids(lang):
+            """The messages as (context, text): the same text may stand in two contexts."""
             with open(os.path.join(PO, lang + ".po"), encoding="utf-8") as f:
-                return sorted(set(re.findall(r'^msgid "(.*)"$', f.read(), re.M)))
+                return sorted(set(re.findall(r'^(?:msgctxt "(.*)"\n)?msgid "(.*)"$', f.read(), re.M)))
         german = msgids("de")
         for caption in {c for s in SETS for c in s}:
-            self.assertIn(caption, german)
+            self.assertIn(("", caption), german)
+        for context, text in [("accessible", "check box"), ("accessible", "not checked"),
+                              ("zenity", "Are you sure you want to proceed?"), ("zenity", "_OK")]:
+            self.assertIn((context, text), german)
         for lang in languages():
             with self.subTest(lang=lang):
                 self.assertEqual(msgids(lang), german)
@@ -88,6 +92,16 @@ class Catalogues(unittest.TestCase):
                         self.assertLessEqual(s.count("&") - 2 * s.count("&&"), 1, s)
                     keys = [access_key(s) for s in shown]
                     self.assertEqual(len(set(keys)), len(keys), "access keys clash: %s" % shown)
+
+    def test_a_translation_keeps_the_holes_of_its_text(self):
+        """"{}" stands for a number or name the program puts in: as many in every language."""
+        for lang in languages():
+            t = built(lang)
+            for key, text in t._catalog.items():
+                msgid = key.split("\x04")[-1] if isinstance(key, str) else key[0]
+                if isinstance(key, str) and msgid:
+                    with self.subTest(lang=lang, msgid=msgid):
+                        self.assertEqual(text.count("{}"), msgid.count("{}"), text)
 
     def test_each_catalogue_names_its_direction(self):
         for lang in languages():

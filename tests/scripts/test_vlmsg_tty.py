@@ -588,7 +588,7 @@ class SmallTerminal(PaneTests):
         p = self.pane("--buttons", "yesnocancel", "--text", LONG, width=40, height=20)
         p.wait_for("Abbrechen")
         p.tmux("resize-window", "-x", "32", "-y", "6")
-        screen = p.wait_for("Terminal too small")
+        screen = p.wait_for("Terminal zu klein")  # the suite's German (LANGUAGE=de)
         lines = [line for line in screen.split("\n") if line.strip()]
         self.assertEqual(len(lines), 1, "one line:\n" + screen)
         self.assertNotIn("Abbrechen", screen)
@@ -601,6 +601,23 @@ class SmallTerminal(PaneTests):
         p.keys("Tab", "Enter")
         rc, report = p.finish()
         self.assertEqual((rc, report["button"]), (0, "Nein"))
+
+    def test_the_hint_is_in_the_users_language(self):
+        # (the language's variables, the hint as that language says it, by hand)
+        cases = [({"LANGUAGE": "fr"}, r"Terminal trop petit : il faut (\d+)x(\d+)"),
+                 ({"LC_ALL": "ja_JP.UTF-8", "LANGUAGE": ""}, r"端末が小さすぎます: (\d+)x(\d+) 必要です"),
+                 ({"LANGUAGE": "he"}, r"המסוף קטן מדי: נדרש (\d+)x(\d+)"),
+                 ({"LANGUAGE": "pt_BR"}, r"Terminal pequeno demais: precisa de (\d+)x(\d+)"),
+                 ({"LANGUAGE": ""}, r"Terminal too small: needs (\d+)x(\d+)")]
+        for env, hint in cases:
+            with self.subTest(env=env):
+                p = self.pane("--buttons", "yesnocancel", "--captions", "de", "--text", "Weiter?", env=env,
+                              width=70, height=4)
+                screen = p.wait_for(lambda s: re.search(hint, s))
+                columns, rows = map(int, re.search(hint, screen).groups())
+                self.assertGreater(rows, 4, screen)  # what the box needs, more than it has
+                self.assertGreater(columns, len("Weiter?"), screen)
+                p.keys("Escape")
 
 
 class WithoutTerminal(unittest.TestCase):

@@ -6,7 +6,10 @@ and clicks through weston's window as a user would.
 
 The box's client area must appear pixel for pixel as the headless rendering of the same box
 has it, and it must take a key and a click and close with the right result. Twenty boxes in a
-row must each come up with the title bar that the decoration library draws above it.
+row must each come up with the title bar that the decoration library draws above it. On an
+output of scale 2 (a second weston) the client area must be the headless rendering at scale 2
+pixel for pixel (drawn at the output's resolution, not enlarged by the compositor), and a click
+on each button at its place there must press it.
 
 Prints SKIP and passes when Xvfb, weston, xdotool or ImageMagick is missing.
 """
@@ -28,13 +31,17 @@ TOOL = e2e.TOOL
 TIMEOUT = 10.0
 SOCKET = "vl-test-%d" % os.getpid()
 OUTPUT = (1000, 740)  # weston's output, at the top left corner of the Xvfb screen
+# The output of scale 2: its logical size (its window on the Xvfb screen is twice as large).
+SCALED_OUTPUT = (480, 360)
 
 
-def start_weston(runtime):
+def start_weston(runtime, scale=1):
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
     log = open(os.path.join(runtime, "weston.log"), "wb")
+    size = SCALED_OUTPUT if scale != 1 else OUTPUT
     weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + SOCKET,
-                               "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1], "--idle-time=0"],
+                               "--width=%d" % size[0], "--height=%d" % size[1], "--scale=%d" % scale,
+                               "--idle-time=0"],
                               stdout=log, stderr=log, env=env)
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
@@ -46,29 +53,41 @@ def start_weston(runtime):
             time.sleep(0.5)  # its desktop shell draws its panel and background
             # weston follows the pointer from the moment it enters its window: the pointer
             # starts in the middle of the screen, inside it, so it leaves and comes back once.
-            sdl.xdo("mousemove", OUTPUT[0] + 10, OUTPUT[1] + 10)
-            sdl.xdo("mousemove", OUTPUT[0] // 2, OUTPUT[1] - 20)
+            sdl.xdo("mousemove", size[0] * scale + 10, size[1] * scale + 10)
+            sdl.xdo("mousemove", size[0] * scale // 2, size[1] * scale - 20)
             return weston, int(wid[0])
         time.sleep(0.05)
     weston.kill()
     raise SystemExit("FAIL: weston did not start within %.0f s" % TIMEOUT)
 
 
-def client_area(render_png, layout):
-    """Rows of RGB bytes of the client area in the headless rendering (frame cut off)."""
-    size = subprocess.run(["identify", "-format", "%w %h", render_png], capture_output=True, text=True,
+def png_size(path):
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
                           check=True).stdout.split()
-    fw, fh = int(size[0]), int(size[1])
+    return int(size[0]), int(size[1])
+
+
+def client_area(render_png, layout, scaled_png=None, scale=1):
+    """Rows of RGB bytes of the client area in the headless rendering (frame cut off); with a
+    rendering at a scale, its device pixels of the client area (box pixel v starts at device
+    pixel floor(v * scale))."""
+    fw, fh = png_size(render_png)
     cw, ch = layout["client_width"], layout["client_height"]
     left = (fw - cw) // 2
     top = fh - ch - left
+    if scaled_png:
+        dw, dh = png_size(scaled_png)
+        assert (dw, dh) == (fw * scale, fh * scale), "the rendering at %d is %dx%d for a box of %dx%d" % (
+            scale, dw, dh, fw, fh)
+        render_png, fw = scaled_png, dw
+        left, top, cw, ch = left * scale, top * scale, cw * scale, ch * scale
     rgb = sdl.png_rgb(render_png)
     return [rgb[((top + y) * fw + left) * 3:((top + y) * fw + left + cw) * 3] for y in range(ch)]
 
 
-def find_rows(rows):
+def find_rows(rows, screen=OUTPUT):
     """Where the picture's rows stand in the screenshot of the screen, or None."""
-    w, h = OUTPUT
+    w, h = screen
     shot = sdl.screen_rgb(0, 0, w, h)
     stride = w * 3
     for y in range(h - len(rows) + 1):
@@ -99,16 +118,23 @@ def title_bar_shown(background, found, layout):
     return same < w * TITLE_BAR // 20
 
 
-def run_box(runtime, weston_wid, tmp, args, act):
+def run_box(runtime, weston_wid, tmp, args, act, scale=1):
+    """Runs the box on the weston of this output scale; `act` gets where its client area
+    stands on the screen (device pixels) and its layout (box pixels)."""
     png = os.path.join(tmp, "headless.png")
     layout = e2e.headless_layout(args, png)
-    rows = client_area(png, layout)
+    scaled_png = None
+    if scale != 1:
+        scaled_png = os.path.join(tmp, "headless-scaled.png")
+        e2e.headless_layout(args, scaled_png, str(scale))
+    rows = client_area(png, layout, scaled_png, scale)
+    screen = OUTPUT if scale == 1 else (SCALED_OUTPUT[0] * scale, SCALED_OUTPUT[1] * scale)
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=SOCKET, SDL_VIDEODRIVER="wayland",
                SDL_AUDIODRIVER="dummy")
-    env.pop("DISPLAY", None)
-    env.pop("VL_BACKEND", None)
+    for name in ("DISPLAY", "VL_BACKEND", "VL_SCALE", "GDK_SCALE"):
+        env.pop(name, None)
     sdl.xdo("mousemove", *PANEL)  # not over the box when it appears
-    background = sdl.screen_rgb(0, 0, *OUTPUT)
+    background = sdl.screen_rgb(0, 0, *screen)
     proc = subprocess.Popen([TOOL, "--layout"] + args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, env=env)
     try:
@@ -118,7 +144,7 @@ def run_box(runtime, weston_wid, tmp, args, act):
             assert proc.poll() is None, "the tool ended (status %d) before its box appeared: %s" % (
                 proc.returncode, proc.stderr.read().decode("utf-8", "replace")[-300:])
             assert time.monotonic() < deadline, "the box's pixels did not appear in weston's output within %.0f s" % TIMEOUT
-            found = find_rows(rows)
+            found = find_rows(rows, screen)
             if found is None:
                 time.sleep(0.1)
         act(weston_wid, found, layout, background)
@@ -136,11 +162,13 @@ def press_return(weston_wid, found, layout, background):
     sdl.xdo("key", "Return")
 
 
-def click_button(caption):
+def click_button(caption, scale=1):
+    """A click in the middle of the button, whose box pixels stand `scale` times as far from
+    the client area's corner on the screen."""
     def act(weston_wid, found, layout, background):
         b = [b for b in layout["buttons"] if b["caption"] == caption][0]
-        sdl.xdo("mousemove", found[0] + b["left"] + b["width"] // 2, found[1] + b["top"] + b["height"] // 2,
-                "click", 1)
+        sdl.xdo("mousemove", found[0] + scale * b["left"] + scale * b["width"] // 2,
+                found[1] + scale * b["top"] + scale * b["height"] // 2, "click", 1)
     return act
 
 
@@ -173,6 +201,45 @@ CASES = [
     ("the German layout's AltGr level types in weston (€, @, braces)", ["--text", typing.FIELD], type_altgr_level,
      dict(result=1, text=lambda: [{"name": "t", "value": german_keys()}])),
 ]
+
+
+# On weston's output of scale 2: the box found pixel for pixel as drawn at 2, then clicked.
+SCALED_ARGS = ["--text", "Alle Dateien löschen?", "--buttons", "yesnocancel", "--icon", "question"]
+SCALED_CASES = [
+    ("at output scale 2 the box is drawn at 2 and a click on Ja presses it", SCALED_ARGS, click_button("Ja", 2),
+     dict(result=6, button="Ja")),
+    ("at output scale 2 a click on Nein presses it", SCALED_ARGS, click_button("Nein", 2),
+     dict(result=7, button="Nein")),
+    ("at output scale 2 a click on Abbrechen presses it", SCALED_ARGS, click_button("Abbrechen", 2),
+     dict(result=2, button="Abbrechen")),
+]
+
+
+def run_cases(runtime, weston_wid, cases, scale=1):
+    failures = 0
+    for name, args, act, want in cases:
+        tmp = tempfile.mkdtemp(prefix="vl-wayland-box-")
+        try:
+            report = run_box(runtime, weston_wid, tmp, args, act, scale)
+            for k, v in want.items():
+                v = v() if callable(v) else v
+                assert report[k] == v, "%s is %r, expected %r" % (k, report[k], v)
+            print("ok    %s" % name)
+        except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
+            failures += 1
+            print("FAIL  %s: %s" % (name, e))
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+    return failures
+
+
+def stop_weston(weston):
+    weston.terminate()
+    try:
+        weston.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        weston.kill()
+        weston.wait()
 
 
 def with_title_bar(weston_wid, found, layout, background):
@@ -218,36 +285,24 @@ def main():
     failures = 0
     try:
         weston, weston_wid = start_weston(runtime)
-        for name, args, act, want in CASES:
-            tmp = tempfile.mkdtemp(prefix="vl-wayland-box-")
-            try:
-                report = run_box(runtime, weston_wid, tmp, args, act)
-                for k, v in want.items():
-                    v = v() if callable(v) else v
-                    assert report[k] == v, "%s is %r, expected %r" % (k, report[k], v)
-                print("ok    %s" % name)
-            except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
-                failures += 1
-                print("FAIL  %s: %s" % (name, e))
-            finally:
-                shutil.rmtree(tmp, ignore_errors=True)
+        failures += run_cases(runtime, weston_wid, CASES)
         try:
             twenty_boxes(runtime, weston_wid)
             print("ok    twenty boxes in a row, each with its title bar")
         except (AssertionError, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
             failures += 1
             print("FAIL  twenty boxes in a row: %s" % e)
+        stop_weston(weston)
+        weston = None
+        weston, weston_wid = start_weston(runtime, scale=2)
+        failures += run_cases(runtime, weston_wid, SCALED_CASES, scale=2)
     finally:
         if weston:
-            weston.terminate()
-            try:
-                weston.wait(timeout=TIMEOUT)
-            except subprocess.TimeoutExpired:
-                weston.kill()
-                weston.wait()
+            stop_weston(weston)
         e2e.stop_xvfb(server)
         shutil.rmtree(runtime, ignore_errors=True)
-    print("%d of %d cases failed" % (failures, len(CASES) + 1) if failures else "all cases passed")
+    total = len(CASES) + 1 + len(SCALED_CASES)
+    print("%d of %d cases failed" % (failures, total) if failures else "all cases passed")
     return 1 if failures else 0
 
 

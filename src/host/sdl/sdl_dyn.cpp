@@ -31,6 +31,8 @@ SdlApi load() {
       dlsym(h, "SDL_SetPrimarySelectionText"));
   api.GetPrimarySelectionText = reinterpret_cast<decltype(api.GetPrimarySelectionText)>(
       dlsym(h, "SDL_GetPrimarySelectionText"));
+  api.GetWindowSizeInPixels =
+      reinterpret_cast<decltype(api.GetWindowSizeInPixels)>(dlsym(h, "SDL_GetWindowSizeInPixels"));
   api.loaded = all && api.SDL_GetWindowWMInfo;
   return api;  // the library stays loaded for the process's life
 }

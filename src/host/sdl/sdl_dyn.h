@@ -24,8 +24,12 @@
   X(SDL_ClearQueuedAudio)           \
   X(SDL_CloseAudioDevice)           \
   X(SDL_CreateRGBSurfaceWithFormat) \
+  X(SDL_CreateRenderer)             \
+  X(SDL_CreateTexture)              \
   X(SDL_CreateWindow)               \
   X(SDL_Delay)                      \
+  X(SDL_DestroyRenderer)            \
+  X(SDL_DestroyTexture)             \
   X(SDL_DestroyWindow)              \
   X(SDL_EventState)                 \
   X(SDL_FilterEvents)               \
@@ -62,6 +66,8 @@
   X(SDL_QuitSubSystem)              \
   X(SDL_RWFromConstMem)             \
   X(SDL_RaiseWindow)                \
+  X(SDL_RenderCopy)                 \
+  X(SDL_RenderPresent)              \
   X(SDL_RenderSetViewport)          \
   X(SDL_SetClipboardText)           \
   X(SDL_SetEventFilter)             \
@@ -78,6 +84,7 @@
   X(SDL_StartTextInput)             \
   X(SDL_StopTextInput)              \
   X(SDL_UnlockSurface)              \
+  X(SDL_UpdateTexture)              \
   X(SDL_UpdateWindowSurfaceRects)   \
   X(SDL_WaitEventTimeout)           \
   X(SDL_WasInit)                    \
@@ -96,6 +103,8 @@ struct SdlApi {
   // The primary selection, from SDL 2.26 on: nullptr in an older SDL.
   int(SDLCALL* SetPrimarySelectionText)(const char*) = nullptr;
   char*(SDLCALL* GetPrimarySelectionText)() = nullptr;
+  // A window's size in pixels where they differ from its coordinates, from SDL 2.26 on.
+  void(SDLCALL* GetWindowSizeInPixels)(SDL_Window*, int*, int*) = nullptr;
   bool loaded = false;
 };
 
@@ -120,8 +129,12 @@ bool sdl_loaded_already();
 #define SDL_ClearQueuedAudio (::vl::host::sdl_api().SDL_ClearQueuedAudio)
 #define SDL_CloseAudioDevice (::vl::host::sdl_api().SDL_CloseAudioDevice)
 #define SDL_CreateRGBSurfaceWithFormat (::vl::host::sdl_api().SDL_CreateRGBSurfaceWithFormat)
+#define SDL_CreateRenderer (::vl::host::sdl_api().SDL_CreateRenderer)
+#define SDL_CreateTexture (::vl::host::sdl_api().SDL_CreateTexture)
 #define SDL_CreateWindow (::vl::host::sdl_api().SDL_CreateWindow)
 #define SDL_Delay (::vl::host::sdl_api().SDL_Delay)
+#define SDL_DestroyRenderer (::vl::host::sdl_api().SDL_DestroyRenderer)
+#define SDL_DestroyTexture (::vl::host::sdl_api().SDL_DestroyTexture)
 #define SDL_DestroyWindow (::vl::host::sdl_api().SDL_DestroyWindow)
 #define SDL_EventState (::vl::host::sdl_api().SDL_EventState)
 #define SDL_FilterEvents (::vl::host::sdl_api().SDL_FilterEvents)
@@ -159,6 +172,8 @@ bool sdl_loaded_already();
 #define SDL_QuitSubSystem (::vl::host::sdl_api().SDL_QuitSubSystem)
 #define SDL_RWFromConstMem (::vl::host::sdl_api().SDL_RWFromConstMem)
 #define SDL_RaiseWindow (::vl::host::sdl_api().SDL_RaiseWindow)
+#define SDL_RenderCopy (::vl::host::sdl_api().SDL_RenderCopy)
+#define SDL_RenderPresent (::vl::host::sdl_api().SDL_RenderPresent)
 #define SDL_RenderSetViewport (::vl::host::sdl_api().SDL_RenderSetViewport)
 #define SDL_SetClipboardText (::vl::host::sdl_api().SDL_SetClipboardText)
 #define SDL_SetEventFilter (::vl::host::sdl_api().SDL_SetEventFilter)
@@ -175,6 +190,7 @@ bool sdl_loaded_already();
 #define SDL_StartTextInput (::vl::host::sdl_api().SDL_StartTextInput)
 #define SDL_StopTextInput (::vl::host::sdl_api().SDL_StopTextInput)
 #define SDL_UnlockSurface (::vl::host::sdl_api().SDL_UnlockSurface)
+#define SDL_UpdateTexture (::vl::host::sdl_api().SDL_UpdateTexture)
 #define SDL_UpdateWindowSurfaceRects (::vl::host::sdl_api().SDL_UpdateWindowSurfaceRects)
 #define SDL_WaitEventTimeout (::vl::host::sdl_api().SDL_WaitEventTimeout)
 #define SDL_WasInit (::vl::host::sdl_api().SDL_WasInit)

@@ -14,8 +14,13 @@
 //      form lays out in box pixels and draws at the device scale too (drawing_surface.h), and
 //      its device raster is presented; the library sees a screen of the physical size divided
 //      by the scale, and input is mapped back to the box pixel under the pointer. On Wayland
-//      the compositor enlarges the window for the output's scale itself, so the factor stays 1
-//      there unless VL_SCALE says
+//      the scale is the output's buffer scale (a whole number; the largest of the outputs when
+//      the program starts): the window is sized in the compositor's logical pixels, one per box
+//      pixel, and its buffer holds the device raster through a renderer, one buffer pixel per
+//      device pixel. VL_SCALE on Wayland draws at that scale instead and lets the compositor
+//      enlarge the window for its output as it likes. The fractional-scale protocol is not used:
+//      SDL 2.26 does not take part in it (a compositor that scales by 1.5 asks for buffers of
+//      scale 2 and shrinks them)
 //  [x] the window manager's frame: frame() reports SDL's border sizes (0 without a window
 //      manager), the form's outer position is the frame's, the window's the client area's
 //  [x] caption as window title, updated when it changes; size and position follow the form;
@@ -98,18 +103,36 @@ constexpr std::uint64_t kHeldBackWhileMs = 1000;
 constexpr int kUnwatchedPollMs = 500;
 constexpr int kAudioPollMs = 1000;
 constexpr int kFallbackScreenW = 1024, kFallbackScreenH = 768;
+// The size of the hidden window that asks SDL for Wayland's buffer scale (logical pixels).
+constexpr int kScaleProbeSize = 16;
 bool on_wayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, "wayland") == 0;
 }
 
-// The scale factor of the desktop, for the screen the program starts on. On Wayland the
-// compositor enlarges the window for its output's scale itself: only VL_SCALE counts there.
+bool vl_scale_set() {
+  const char* v = vl::host::caller_env("VL_SCALE");
+  return v && *v;
+}
+
+// The buffer scale SDL gives a high-density window on Wayland: what a window made now would
+// get, the largest scale of the outputs (a hidden window has no buffer yet and costs little).
+int wayland_buffer_scale() {
+  auto size_in_pixels = sdl_api().GetWindowSizeInPixels;
+  if (!size_in_pixels) return 1;
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, kScaleProbeSize, kScaleProbeSize,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!probe) return 1;
+  int w = 0, h = 0;
+  size_in_pixels(probe, &w, &h);
+  SDL_DestroyWindow(probe);
+  return std::clamp(w / kScaleProbeSize, 1, int(kMaxDisplayScale));
+}
+
+// The scale factor of the desktop, for the screen the program starts on. On Wayland only
+// VL_SCALE counts here: without it the output's buffer scale holds (wayland_buffer_scale).
 double desktop_scale() {
-  if (on_wayland()) {
-    const char* v = vl::host::caller_env("VL_SCALE");
-    return v && *v ? std::max(1.0, scale_from_environment()) : 1;
-  }
+  if (on_wayland()) return vl_scale_set() ? std::max(1.0, scale_from_environment()) : 1;
   if (double s = scale_from_environment(); s >= 1) return s;
   if (auto dpi = x11::xft_dpi(x11::display_resources())) return x11::scale_for_dpi(*dpi);
   return 1;
@@ -183,6 +206,11 @@ class SdlHost final : public WindowBackend {
     long listened = 0;          // what the library's connection listened for on it before
     std::uint64_t native = 0;   // the window system's window behind it
     int replacing = 0;          // moves the library still insists on after SDL made it anew
+    // Wayland at a buffer scale above 1: the device pixels go to the window through a texture
+    // (the window surface has the logical size there, and SDL would enlarge it).
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texture_w = 0, texture_h = 0;
   };
   static SdlWindow& of(Window& w) { return static_cast<SdlWindow&>(w); }
   static const SdlWindow& of(const Window& w) { return static_cast<const SdlWindow&>(w); }
@@ -214,6 +242,7 @@ class SdlHost final : public WindowBackend {
   void update_frame(SDL_Window* sdl);
   void set_dialog_hints(SdlWindow& w, Form& f);
   void set_icon(SdlWindow& w, Form& f);
+  void render(SdlWindow& w, const Picture& pic, const std::vector<Rect>& boxes);
   void play_held_sound();
 
   void handle(const SDL_Event& e, const SDL_Event* next);
@@ -221,6 +250,14 @@ class SdlHost final : public WindowBackend {
   void handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next);
   void adopt_window_position(SdlWindow& w, Form& f);
   Point to_screen(Uint32 window_id, int x, int y);
+
+  // Box pixels to SDL's window coordinates and back. They are device pixels, except on a
+  // Wayland output of a buffer scale above 1, where they are the compositor's logical pixels,
+  // m_points device pixels each.
+  int to_window(long long v) const { return to_device(v) / m_points; }
+  int from_window(long long p) const { return to_box(p * m_points); }
+  bool through_renderer() const { return m_points > 1; }
+  int m_points = 1;
 
   std::uint64_t m_start = SDL_GetTicks64();
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
@@ -262,19 +299,21 @@ class SdlHost final : public WindowBackend {
 // ---------------------------------------------------------------- set-up
 
 SdlHost::SdlHost(bool shared) : m_shared(shared) {
-  set_scale(desktop_scale());
+  if (on_wayland() && !vl_scale_set()) m_points = wayland_buffer_scale();
+  set_scale(through_renderer() ? m_points : desktop_scale());
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    m_screen_w = to_box(mode.w);
-    m_screen_h = to_box(mode.h);
+    m_screen_w = from_window(mode.w);
+    m_screen_h = from_window(mode.h);
   }
   m_desktop = {0, 0, m_screen_w, m_screen_h};
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    m_desktop = {std::min(m_desktop.left, to_box(b.x)), std::min(m_desktop.top, to_box(b.y)),
-                 std::max(m_desktop.right, to_box(b.x + b.w)),
-                 std::max(m_desktop.bottom, to_box(b.y + b.h))};
+    m_desktop = {std::min(m_desktop.left, from_window(b.x)),
+                 std::min(m_desktop.top, from_window(b.y)),
+                 std::max(m_desktop.right, from_window(b.x + b.w)),
+                 std::max(m_desktop.bottom, from_window(b.y + b.h))};
   }
 }
 
@@ -283,7 +322,7 @@ void SdlHost::attach(Host& host) {
   // Until the first mouse event: the pointer where the window system has it now.
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
-  owner().input_mouse_move({to_box(x), to_box(y)});
+  owner().input_mouse_move({from_window(x), from_window(y)});
   // SDL starts text input with its video on a desktop: off until a text field has the focus.
   // A program's own choice stays.
   if (!m_shared) SDL_StopTextInput();
@@ -415,13 +454,15 @@ Rect SdlHost::centring_area(const Form& f) const {
     if (of(*w).sdl && !display) display = native_display_of(of(*w).sdl);
   if (f.native_parent)
     if (auto r = x11::window_rect(display, f.native_parent))
-      return {to_box(r->left), to_box(r->top), to_box(r->right), to_box(r->bottom)};
+      return {from_window(r->left), from_window(r->top), from_window(r->right),
+              from_window(r->bottom)};
   // The display that holds the pointer (the pointer as the library last saw it).
   const Point p = owner().GetCursorPos();
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    const Rect r{to_box(b.x), to_box(b.y), to_box(b.x + b.w), to_box(b.y + b.h)};
+    const Rect r{from_window(b.x), from_window(b.y), from_window(b.x + b.w),
+                 from_window(b.y + b.h)};
     if (r.contains(p.x, p.y)) return r;
   }
   return {0, 0, m_screen_w, m_screen_h};
@@ -453,9 +494,9 @@ void SdlHost::follow_caret() {
   const Point field = owner().client_origin(*box), client = owner().client_origin(*f);
   const Rect caret = box->caret_rect();
   const int left = field.x - client.x + caret.left, top = field.y - client.y + caret.top;
-  const SDL_Rect r{to_device(left), to_device(top),
-                   to_device(left + caret.width()) - to_device(left),
-                   to_device(top + caret.height()) - to_device(top)};
+  const SDL_Rect r{to_window(left), to_window(top),
+                   to_window(left + caret.width()) - to_window(left),
+                   to_window(top + caret.height()) - to_window(top)};
   if (r.x == m_input_rect.x && r.y == m_input_rect.y && r.w == m_input_rect.w &&
       r.h == m_input_rect.h)
     return;
@@ -492,13 +533,15 @@ void SdlHost::unmake(Window& window) {
     std::lock_guard<std::mutex> g(m_queue_lock);
     m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), w.id), m_ids.end());
   }
+  if (w.texture) SDL_DestroyTexture(w.texture);
+  if (w.renderer) SDL_DestroyRenderer(w.renderer);
   if (w.sdl) SDL_DestroyWindow(w.sdl);
 }
 
 void SdlHost::update_frame(SDL_Window* sdl) {
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0)
-    m_frame = {to_box(left), to_box(top), to_box(right), to_box(bottom)};
+    m_frame = {from_window(left), from_window(top), from_window(right), from_window(bottom)};
 }
 
 bool SdlHost::make(Window& window, Form& f) {
@@ -509,8 +552,9 @@ bool SdlHost::make(Window& window, Form& f) {
   const char* hint = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
   const std::string program_type = hint ? hint : "";
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  w.sdl = SDL_CreateWindow(w.title.c_str(), to_device(origin.x), to_device(origin.y),
-                           to_device(w.width), to_device(w.height), SDL_WINDOW_HIDDEN);
+  w.sdl = SDL_CreateWindow(w.title.c_str(), to_window(origin.x), to_window(origin.y),
+                           to_window(w.width), to_window(w.height),
+                           SDL_WINDOW_HIDDEN | (through_renderer() ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, hint ? program_type.c_str() : nullptr);
   if (!w.sdl) return false;
   w.id = SDL_GetWindowID(w.sdl);
@@ -557,7 +601,7 @@ void SdlHost::set_dialog_hints(SdlWindow& w, Form& f) {
 std::vector<Point> SdlHost::other_boxes(Window& w) {
   std::vector<Point> out;
   for (Point p : x11::same_class_corners(native_display_of(of(w).sdl), native_id_of(of(w).sdl)))
-    out.push_back({to_box(p.x), to_box(p.y)});
+    out.push_back({from_window(p.x), from_window(p.y)});
   return out;
 }
 
@@ -566,7 +610,8 @@ void SdlHost::map(Window& window, Form& f) {
   // With an OpenGL-backed surface SDL makes the window anew at its first surface: that happens
   // here, while it is still hidden and has its size, so nobody sees the first one. (Pixels sent
   // to a window before it is mapped are lost: the first frame follows the mapping.)
-  if (SDL_GetWindowSurface(w.sdl))
+  if (through_renderer()) w.renderer = SDL_CreateRenderer(w.sdl, -1, 0);
+  else if (SDL_GetWindowSurface(w.sdl))
     if (const std::uint64_t native = native_id_of(w.sdl); native != w.native)
       window_made_anew(w, f, native);
   SDL_ShowWindow(w.sdl);
@@ -607,9 +652,9 @@ void SdlHost::form_hidden(Form& f) {
 void SdlHost::configure(Window& w, Form& f, bool move, bool resize) {
   if (move) {
     const Point origin = owner().client_origin(f);
-    SDL_SetWindowPosition(of(w).sdl, to_device(origin.x), to_device(origin.y));
+    SDL_SetWindowPosition(of(w).sdl, to_window(origin.x), to_window(origin.y));
   }
-  if (resize) SDL_SetWindowSize(of(w).sdl, to_device(w.width), to_device(w.height));
+  if (resize) SDL_SetWindowSize(of(w).sdl, to_window(w.width), to_window(w.height));
 }
 
 // The form follows a window the user (or the window manager) moved. SDL's current position
@@ -618,13 +663,14 @@ void SdlHost::adopt_window_position(SdlWindow& w, Form& f) {
   update_frame(w.sdl);
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.sdl, &x, &y);
-  adopt_position(w, f, {x, y});
+  adopt_position(w, f, {x * m_points, y * m_points});
 }
 
 // ---------------------------------------------------------------- presenting
 
 bool SdlHost::begin_frame(Window& window, Form& f) {
   SdlWindow& w = of(window);
+  if (through_renderer()) return w.renderer != nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (!surface) return false;
   if (const std::uint64_t native = native_id_of(w.sdl); native != w.native)
@@ -639,6 +685,7 @@ bool SdlHost::begin_frame(Window& window, Form& f) {
 }
 
 void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
+  if (through_renderer()) return render(of(w), pic, {box});
   SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
   if (!surface) return;
   copy_to_surface(pic, box, *surface, 1);
@@ -648,6 +695,7 @@ void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
 
 // One update of the window for all rectangles: SDL waits for the server after each.
 void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) {
+  if (through_renderer()) return render(of(w), pic, boxes);
   SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
   if (!surface) return;
   std::vector<SDL_Rect> rects;
@@ -656,6 +704,37 @@ void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& 
     rects.push_back({box.left, box.top, box.width(), box.height()});
   }
   SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
+}
+
+// The rectangles into the texture, then the whole texture to the window: a renderer's frame
+// is drawn whole. The texture holds the device pixels one to one (the window's buffer has
+// their size); a new size of the picture gets a new texture, filled whole.
+void SdlHost::render(SdlWindow& w, const Picture& pic, const std::vector<Rect>& boxes) {
+  if (!w.renderer || pic.Width() <= 0 || pic.Height() <= 0) return;
+  const int pitch = pic.Width() * int(sizeof(Color));
+  if (!w.texture || w.texture_w != pic.Width() || w.texture_h != pic.Height()) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    // &H00BBGGRR is SDL's XBGR8888 in a 32-bit word.
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                  pic.Width(), pic.Height());
+    w.texture_w = w.texture ? pic.Width() : 0;
+    w.texture_h = w.texture ? pic.Height() : 0;
+    if (!w.texture) return;
+    SDL_UpdateTexture(w.texture, nullptr, pic.pixels().data(), pitch);
+  } else {
+    for (const Rect& box : boxes) {
+      const Rect r{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, pic.Width()),
+                   std::min(box.bottom, pic.Height())};
+      if (r.width() <= 0 || r.height() <= 0) continue;
+      const SDL_Rect area{r.left, r.top, r.width(), r.height()};
+      SDL_UpdateTexture(
+          w.texture, &area,
+          pic.pixels().data() + std::size_t(r.top) * std::size_t(pic.Width()) + std::size_t(r.left),
+          pitch);
+    }
+  }
+  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  SDL_RenderPresent(w.renderer);
 }
 
 void SdlHost::frame_sent(Window& window, Form& f) {
@@ -672,7 +751,7 @@ void SdlHost::frame_sent(Window& window, Form& f) {
 void SdlHost::window_made_anew(SdlWindow& w, Form& f, std::uint64_t native) {
   w.native = native;
   const Point origin = owner().client_origin(f);
-  SDL_SetWindowPosition(w.sdl, to_device(origin.x), to_device(origin.y));
+  SDL_SetWindowPosition(w.sdl, to_window(origin.x), to_window(origin.y));
   // The window manager may still put the new window where the old one started and tell
   // SDL so: that move is the manager's, not the user's, and the form does not follow it.
   w.replacing = kReplaceTries;
@@ -770,8 +849,8 @@ void SdlHost::drain_events() {
 // Screen pixels of the library: the box pixel of the window's form under the pointer.
 Point SdlHost::to_screen(Uint32 window_id, int x, int y) {
   SdlWindow* w = window_by_id(window_id);
-  if (!w) return {to_box(x), to_box(y)};
-  return pointer_point(*w, x, y);
+  if (!w) return {from_window(x), from_window(y)};
+  return pointer_point(*w, x * m_points, y * m_points);
 }
 
 void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
@@ -857,7 +936,7 @@ void SdlHost::handle_window(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MOVED:
       if (w->replacing > 0) {
         const Point origin = owner().client_origin(*f);
-        const int x = to_device(origin.x), y = to_device(origin.y);
+        const int x = to_window(origin.x), y = to_window(origin.y);
         if (e.data1 == x && e.data2 == y) w->replacing = 0;
         else if (--w->replacing >= 0) SDL_SetWindowPosition(w->sdl, x, y);
         break;

@@ -5,8 +5,9 @@
 //
 // A character the font's face lacks is taken from another installed face: the first that has
 // it in fontconfig's list of faces nearest to the font (asked once per font and kept), the
-// face found once per character and kept too. Text that the font's own face covers never
-// asks fontconfig.
+// face found once per character and kept too. For Tahoma and the scripts of the table in
+// script_faces.h the same face is found without fontconfig. Text that the font's own face
+// covers never asks fontconfig.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "host/surface/font_engine.h"
+#include "host/surface/script_faces.h"
 #include "host/surface/shaping_libs.h"
 #include "host/system/utf8.h"
 
@@ -37,9 +39,14 @@ struct KnownFace {
   std::string_view name;                                // lower case
   std::string_view regular, bold, italic, bold_italic;  // empty: synthesised from the upright face
 };
-constexpr std::array<KnownFace, 2> kKnownFaces = {{
+// DejaVu Sans under its own name too: the tool measures window titles in it.
+constexpr std::array<KnownFace, 3> kKnownFaces = {{
     {"tahoma", "/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf", "", ""},
     {"verdana", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"},
+    {"dejavu sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
      "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"},
@@ -411,7 +418,11 @@ class FontEngine {
     auto& chosen = m_fallbacks[style + '\n' + std::to_string(px)];
     auto known = chosen.find(cp);
     if (known != chosen.end()) return known->second;
-    SizedFace* face = nullptr;
+    SizedFace* face = table_face(font, cp, px);
+    if (face) {
+      chosen.emplace(cp, face);
+      return face;
+    }
     FcFontSet* set = candidates(style, font.Name, bold, italic);
     // Emoji come from a colour face where one is installed, as readers expect them.
     for (int pass = is_emoji(cp) ? 0 : 1; set && pass < 2 && !face; ++pass) {
@@ -435,6 +446,22 @@ class FontEngine {
   }
 
  private:
+  // The face the table of scripts names for the character, without fontconfig: only for the
+  // library's own Tahoma, as that is the face the table follows fontconfig's ranking for.
+  SizedFace* table_face(const Font& font, char32_t cp, int px) {
+    const bool bold = font.Bold();
+    const std::vector<TableFace> faces = table_faces(font.Name, bold, font.Italic, cp);
+    if (faces.empty() || !is_tahoma(sized(font).face().file)) return nullptr;
+    for (const TableFace& f : faces) {
+      SizedFace& candidate = sized_for(FaceSpec{std::string(f.file), f.index, bold && !f.bold}, px);
+      if (candidate.has(cp)) return &candidate;
+    }
+    return nullptr;
+  }
+  static bool is_tahoma(std::string_view file) {
+    return file == kKnownFaces[0].regular || file == kKnownFaces[0].bold;
+  }
+
   static bool is_emoji(char32_t cp) {
     return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF);
   }

@@ -100,6 +100,33 @@ const char* Catalogue::find(const char* msgid) const {
   return out == msgid ? nullptr : out;
 }
 
+const char* Catalogue::find(std::string_view context, std::string_view msgid) const {
+  // gettext keeps a context before its text, parted by EOT (as pgettext looks it up).
+  std::string key;
+  key.reserve(context.size() + 1 + msgid.size());
+  key.append(context).append(1, '\004').append(msgid);
+  return find(key.c_str());
+}
+
+std::string filled(std::string_view pattern, std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  const std::string_view* piece = pieces.begin();
+  std::size_t from = 0;
+  for (std::size_t hole; (hole = pattern.find("{}", from)) != std::string_view::npos;
+       from = hole + 2) {
+    out.append(pattern.substr(from, hole - from));
+    if (piece != pieces.end()) out.append(*piece++);
+  }
+  return out.append(pattern.substr(from));
+}
+
+std::string said(std::string_view context, const char* english,
+                 std::initializer_list<std::string_view> pieces) {
+  const Catalogue catalogue("auto");
+  const char* word = catalogue.found() ? catalogue.find(context, english) : nullptr;
+  return filled(word ? word : english, pieces);
+}
+
 std::string Catalogue::operator()(const char* msgid) const {
   const char* out = find(msgid);
   return out ? out : msgid;

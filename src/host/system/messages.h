@@ -8,6 +8,7 @@
 
 #include <locale.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ class Catalogue {
   bool found() const { return m_found; }
   // The translation of a text, or nullptr when no catalogue has it.
   const char* find(const char* msgid) const;
+  // The translation of a text within a context ("accessible", "zenity": msgctxt in the
+  // catalogues), or nullptr.
+  const char* find(std::string_view context, std::string_view msgid) const;
   // The text translated, or the text itself.
   std::string operator()(const char* msgid) const;
   // True when the catalogue's language is written from right to left.
@@ -52,6 +56,16 @@ class Catalogue {
   std::string m_locale_name = "C";
   std::string m_language;
 };
+
+// A text of the catalogues with "{}" for each number or name it holds, the pieces put in their
+// places in order (a translation keeps the holes and their order). A hole without a piece stays
+// empty; the pieces are never read as a format.
+std::string filled(std::string_view pattern, std::initializer_list<std::string_view> pieces);
+
+// A text of a context in the user's language ("auto"), its holes filled: the English text
+// itself when no catalogue answers.
+std::string said(std::string_view context, const char* english,
+                 std::initializer_list<std::string_view> pieces = {});
 
 // True when a locale name (as LC_ALL, LC_MESSAGES or LANG hold it) is a German one.
 bool german_locale(std::string_view name);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/system/messages.h"
 #include "host/system/utf8.h"
 #include "host/tty/tty_keys.h"
 #include "host/tty/tty_restore.h"
@@ -474,8 +475,8 @@ void TtyBackend::present() {
 // Even the buttons do not fit: one line says so instead of a box cut off, and the box waits
 // (its keys and clicks go nowhere, Ctrl+C still ends it) until the terminal grows.
 void TtyBackend::say_too_small(int columns, int rows) {
-  const std::string line =
-      "Terminal too small: needs " + std::to_string(columns) + "x" + std::to_string(rows);
+  const std::string line = vl::host::said("terminal", "Terminal too small: needs {}x{}",
+                                          {std::to_string(columns), std::to_string(rows)});
   erase();
   mvaddnstr(0, 0, line.c_str(), std::max(0, COLS));
   curs_set(0);
