@@ -8,6 +8,8 @@
 
 #include "cli11_parse.h"
 #include "commands.h"
+#include "tool_words.h"
+#include "values.h"
 #include "vorlane/msg_input.h"
 
 namespace vlcli {
@@ -35,7 +37,8 @@ int cmd_check(const Args& args) {
   app.get_option("--text")->excludes(app.get_option("--text-file"));
   if (auto done = parse_options(app, args)) return *done;
   if (!text && !file) {
-    std::fprintf(stderr, "vlmsg check: give --text TEXT or a FILE ('-' for standard input)\n");
+    std::fprintf(stderr, "vlmsg check: %s\n",
+                 tool_line("give --text TEXT or a FILE ('-' for standard input)").c_str());
     return kExitUsage;
   }
   std::string source = "text", body;
@@ -47,7 +50,8 @@ int cmd_check(const Args& args) {
   } else {
     std::ifstream in(*file, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "vlmsg check: cannot read '%s'\n", file->c_str());
+      std::fprintf(stderr, "vlmsg check: %s\n",
+                   tool_line("cannot read " + vlcli::quoted(*file)).c_str());
       return kExitUsage;
     }
     source = *file;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "tool_words.h"
 
 namespace vlcli {
 
@@ -23,8 +24,8 @@ inline std::optional<int> parse_options(CLI::App& app, const Args& args) {
     std::cout << app.help();
     return kExitOk;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "vlmsg %s: %s\n", app.get_name().c_str(), e.what());
-    std::fprintf(stderr, "Run 'vlmsg %s --help' for the options.\n", app.get_name().c_str());
+    std::fprintf(stderr, "vlmsg %s: %s\n%s\n", app.get_name().c_str(), tool_line(e.what()).c_str(),
+                 tool_line("Run 'vlmsg " + app.get_name() + " --help' for the options.").c_str());
     return kExitUsage;
   }
   return std::nullopt;

@@ -20,6 +20,7 @@
 #include "render_args.h"
 #include "render_controls.h"
 #include "render_gallery.h"
+#include "tool_words.h"
 
 namespace vlcli {
 
@@ -261,8 +262,10 @@ void pass_on_reports(std::string_view command) {
 }
 
 int usage_error(std::string_view command, const UsageError& e) {
-  std::fprintf(stderr, "vlmsg %.*s: %s\nRun 'vlmsg %.*s --help' for the options.\n",
-               int(command.size()), command.data(), e.what(), int(command.size()), command.data());
+  const std::string run =
+      tool_line("Run 'vlmsg " + std::string(command) + " --help' for the options.");
+  std::fprintf(stderr, "vlmsg %.*s: %s\n%s\n", int(command.size()), command.data(),
+               tool_line(e.what()).c_str(), run.c_str());
   return kExitUsage;
 }
 

@@ -122,9 +122,10 @@ void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
 // has no tags to be mistaken. Returns whether there were any.
 bool report_markup_mistakes(const Request& req, const std::string& text) {
   if (req.no_markup) return false;
-  const std::vector<std::string> lines = markup_finding_lines("text", text);
-  for (const std::string& l : lines) std::fprintf(stderr, "vlmsg: %s\n", l.c_str());
-  return !lines.empty();
+  const std::vector<vorlane::MarkupDiagnostic> found = vorlane::CheckMarkup(text);
+  for (const vorlane::MarkupDiagnostic& d : found)
+    std::fprintf(stderr, "vlmsg: %s\n", markup_line(d.line, d.column, d.message).c_str());
+  return !found.empty();
 }
 
 int zenity_status(const Report& r) {
@@ -225,7 +226,7 @@ int run_request(const Request& req, const RunSettings& settings) {
   control->BoxComposed = nullptr;
 
   if (session.usage_error()) {
-    std::fprintf(stderr, "vlmsg: %s\n", session.usage_error()->c_str());
+    std::fprintf(stderr, "vlmsg: %s\n", tool_line(*session.usage_error()).c_str());
     return kExitUsage;
   }
   if (session.script_error()) {
@@ -265,7 +266,7 @@ int report_usage_errors(const std::function<int()>& body) {
   try {
     return body();
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "vlmsg: %s\n", e.what());
+    std::fprintf(stderr, "vlmsg: %s\n", tool_line(e.what()).c_str());
     return kExitUsage;
   } catch (const ScriptError& e) {
     std::fprintf(stderr, "vlmsg: %s\n", e.what());

@@ -165,6 +165,11 @@ void vl_msg_input_set_timeout(vl_msg_input* box, int32_t milliseconds, int32_t b
 /* Non-zero when the last box this control showed was closed by its timeout. */
 int vl_msg_input_timed_out(const vl_msg_input* box);
 
+/* The captions a box of the button set `buttons` shows in `language` (as vl_show_args.language
+ * takes it: NULL or "" the German ones), CB1 first, each followed by a line feed ("&" marks an
+ * access key), copied as vl_msg_input_get_text_value copies. */
+size_t vl_button_captions(int32_t buttons, const char* language, char* buffer, size_t size);
+
 /* Values of the last finished box by name. */
 int vl_msg_input_get_check_value(const vl_msg_input* box, const char* name);
 int vl_msg_input_get_option_value(const vl_msg_input* box, const char* name);

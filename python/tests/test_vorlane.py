@@ -362,6 +362,40 @@ def test_captions_name_the_buttons_and_keep_the_results(captions, key, result, b
     assert (r.result, r.button) == (result, button)
 
 
+# The captions written by hand as the languages' desktops name the buttons.
+@pytest.mark.parametrize("language, captions, key, result, button", [
+    ("fr_FR.UTF-8", None, "Escape", vorlane.NO, "Non"),
+    ("ja_JP.UTF-8", None, "Enter", vorlane.YES, "はい(Y)"),
+    ("he_IL.UTF-8", None, "Escape", vorlane.NO, "לא"),
+    ("fr_FR.UTF-8", [None, "&Jamais"], "Escape", vorlane.NO, "Jamais"),  # own captions win
+    ("fr_FR.UTF-8", "de", "Enter", vorlane.YES, "Ja"),
+    ("", None, "Escape", vorlane.NO, "Nein"),  # the library's own words
+    ("auto", None, "Escape", vorlane.NO, "No"),  # LC_ALL=it_IT.UTF-8 below
+])
+def test_language_names_the_buttons_as_they_are_shown(monkeypatch, language, captions, key, result,
+                                                      button):
+    monkeypatch.setenv("LC_ALL", "it_IT.UTF-8")
+    monkeypatch.delenv("LANGUAGE", raising=False)
+    keys(key)
+    r = vorlane.show("Weiter?", buttons="yesno", escape="second", captions=captions,
+                     language=language, sound=False)
+    assert (r.result, r.button) == (result, button)
+
+
+def test_a_controls_box_takes_the_language_too(monkeypatch):
+    monkeypatch.setenv("LC_ALL", "it_IT.UTF-8")
+    monkeypatch.delenv("LANGUAGE", raising=False)
+    keys("Tab", "Enter")
+    box = vorlane.MsgInput(sound=False)
+    with box:
+        assert box.show("Weiter?", buttons="okcancel", language="auto").button == "Annulla"
+
+
+def test_a_bad_language_raises_before_a_box_is_shown():
+    with pytest.raises(TypeError):
+        vorlane.show("Text", buttons="yesno", language=1, sound=False)
+
+
 @pytest.mark.parametrize("captions, error", [
     (["a", "b", "c"], ValueError),  # yesno shows two buttons
     ("fr", TypeError),

@@ -293,6 +293,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "vl_msg_input_get_check_value": ([p, s], i),
         "vl_msg_input_get_option_value": ([p, s], i),
         "vl_msg_input_get_text_value": ([p, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
+        "vl_button_captions": ([ctypes.c_int32, s, ctypes.c_char_p, ctypes.c_size_t], ctypes.c_size_t),
         "vl_choose_backend": ([s], None),
         "vl_backend_names": ([], ctypes.POINTER(ctypes.c_char_p)),
         "vl_set_silent_error": ([i], None),
@@ -486,14 +487,20 @@ def _timeout_ms(timeout: Optional[float]) -> Optional[int]:
     return ms
 
 
-def _captions(captions: Union[str, Sequence[Optional[str]], None], set_no: int) -> List[str]:
+def _captions(captions: Union[str, Sequence[Optional[str]], None], set_no: int,
+              in_language: Optional[List[str]] = None) -> List[str]:
     """The captions the buttons show, in order: the set's (German) ones, the English ones for
-    "en", or the caller's, None or '' keeping the set's caption."""
+    "en", or the caller's, None or '' keeping the set's caption (in the box's language when
+    one was asked for: `in_language`)."""
     own = [c for c, _ in _SET_BUTTONS[set_no]]
-    if captions is None or captions == "de":
+    if captions == "de":
+        return own
+    if in_language is not None and len(in_language) == len(own):
+        own = in_language
+    if captions is None:
         return own
     if captions == "en":
-        return [_ENGLISH[c] for c in own]
+        return [_ENGLISH[c] for c, _ in _SET_BUTTONS[set_no]]
     if isinstance(captions, str) or not isinstance(captions, (list, tuple)):
         raise TypeError(f"captions must be 'de', 'en' or a list of str, not {captions!r}")
     if len(captions) > len(own):
@@ -703,7 +710,7 @@ class MsgInput:
              default: str = "first", escape: str = "first", icon: Union[str, "os.PathLike[str]"] = "none",
              sound_file: Union[str, "os.PathLike[str]", None] = None,
              captions: Union[str, Sequence[Optional[str]], None] = None, plain: bool = False,
-             modal: bool = True,
+             modal: bool = True, language: Optional[str] = None,
              on_finished: Optional[Callable[[Result], None]] = None) -> Optional[Result]:
         """Shows one box; with ``modal`` True (the default) waits until it is closed and
         returns its :class:`Result`.
@@ -717,7 +724,11 @@ class MsgInput:
         timeout once the queued steps have run out, as in front of a screen nobody answers. ``captions``: "de" (the set's own),
         "en" (OK, Cancel, Retry, Ignore, Yes, No) or a list of captions for the shown buttons
         in order ("&" marks the access key; None keeps the set's caption); the results stay
-        the set's. ``plain``: the text is shown as it is, no tag is read.
+        the set's. ``plain``: the text is shown as it is, no tag is read. ``language``: the
+        language of the captions that ``captions`` leaves to the set: None or "" the German
+        ones, "auto" the user's (as gettext picks it: LANGUAGE, LC_ALL, LC_MESSAGES, LANG) or
+        a locale name such as "fr_FR.UTF-8"; Arabic and Hebrew mirror the box.
+        ``Result.button`` reads as the button was shown.
 
         With ``modal`` False the box stays open and ``show`` returns None at once; the box runs
         from the program's loop (:func:`event_fd`, :func:`dispatch`) or inside other boxes,
@@ -736,7 +747,8 @@ class MsgInput:
         _require_somebody_to_answer()
         args = self._show_args(text, title, buttons, timeout, default, escape, icon, sound_file)
         set_no = args.buttons
-        shown = _captions(captions, set_no)
+        args.language = _text(language, "language")
+        shown = _captions(captions, set_no, self._language_captions(set_no, language))
         timeout_ms = _timeout_ms(timeout)
         position = self._default_position(set_no, args.button_def)
         if captions is not None or timeout_ms is not None:
@@ -819,6 +831,16 @@ class MsgInput:
             args.sound = _existing_file(sound_file, "sound_file")
         _timeout_ms(timeout)
         return args
+
+    def _language_captions(self, set_no: int, language: Optional[str]) -> Optional[List[str]]:
+        """The set's captions in a language, as the library shows them; None for the German."""
+        if not language:
+            return None
+        name = _text(language, "language")
+        size = self._lib.vl_button_captions(set_no, name, None, 0)
+        buffer = ctypes.create_string_buffer(size + 1)
+        self._lib.vl_button_captions(set_no, name, buffer, size + 1)
+        return buffer.value.decode("utf-8").split("\n")[:-1]
 
     @staticmethod
     def _default_position(set_no: int, button_def: int) -> int:
@@ -946,7 +968,7 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
          font: Optional[Tuple[str, float]] = None, fore_color: Union[int, str, None] = None,
          back_color: Union[int, str, None] = None,
          captions: Union[str, Sequence[Optional[str]], None] = None, plain: bool = False,
-         modal: bool = True,
+         modal: bool = True, language: Optional[str] = None,
          on_finished: Optional[Callable[[Result], None]] = None) -> Optional[Result]:
     """Shows one message box and waits until it is closed; returns its :class:`Result`.
 
@@ -958,8 +980,8 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
     ``icon``: "none", "critical", "question", "exclamation", "information" or a picture file.
     ``sound``: False for no sound. ``allow_close``: False keeps the title bar's close button and
     Alt+F4 from closing the box. ``scheme``: "blue", "silver", "olive". ``font``: (name, size
-    in points). Colours: '#RRGGBB' or a number 0xBBGGRR. ``captions``, ``plain``, ``modal``
-    and ``on_finished`` as for :meth:`MsgInput.show`; with ``modal`` False the box's control
+    in points). Colours: '#RRGGBB' or a number 0xBBGGRR. ``captions``, ``plain``, ``modal``,
+    ``language`` and ``on_finished`` as for :meth:`MsgInput.show`; with ``modal`` False the box's control
     lives until the box has finished.
     """
     if text is None:
@@ -967,7 +989,8 @@ def show(text: str, title: Optional[str] = None, buttons: Union[str, int] = "ok"
     box = MsgInput(sound=sound, allow_close=allow_close, scheme=scheme, font=font,
                    fore_color=fore_color, back_color=back_color, timer_event=timer_event)
     options = dict(default=default, escape=escape, icon=icon, sound_file=sound_file,
-                   captions=captions, plain=plain, modal=modal, on_finished=on_finished)
+                   captions=captions, plain=plain, modal=modal, language=language,
+                   on_finished=on_finished)
     if not modal:
         try:
             return box.show(text, title, buttons, timeout, **options)

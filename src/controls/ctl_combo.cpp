@@ -428,6 +428,27 @@ void ctlCombo::describe(host::AccessibleInfo& info) const {
   if (m_open) info.states |= host::astate::Pressed;
   info.has_text = true;
   info.text = Text();
+  // Its rows are its children, in view while it is open; the selection is the highlighted
+  // row while open, else the chosen one.
+  info.rows = m_list.count();
+  info.active_row = m_open ? m_list.current : m_chosen;
+}
+
+bool ctlCombo::describe_row(int row, host::AccessibleInfo& info) const {
+  const ComboGeometry g = geometry();
+  const ListGeometry lg =
+      list_geometry(g.drop.width(), g.drop.height(), text_height(*m_font), false, m_list.count());
+  const int top = lg.rows.top + g.drop.top;
+  const Rect rows{lg.rows.left + g.drop.left, top, lg.rows.right + g.drop.left,
+                  m_open ? lg.rows.bottom + g.drop.top : top};  // closed: out of view
+  return describe_list_row(m_list, row, m_open ? m_list.current : m_chosen, rows, lg.row_height,
+                           info);
+}
+
+bool ctlCombo::choose_row(int row) {
+  if (row < 0 || row >= m_list.count()) return false;
+  move_highlight(row);
+  return true;
 }
 
 }  // namespace vl

@@ -99,6 +99,8 @@ class ctlCombo : public host::UserControl {
   void on_resize() override;
   void SetEnabled(bool e) override;
   void describe(host::AccessibleInfo& info) const override;
+  bool describe_row(int row, host::AccessibleInfo& info) const override;
+  bool choose_row(int row) override;
   bool paints_on_render() const override { return true; }
   void on_paint() override;
 

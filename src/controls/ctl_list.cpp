@@ -439,6 +439,43 @@ void ctlList::describe(host::AccessibleInfo& info) const {
   info.has_text = true;
   const std::vector<std::string> texts = ChosenTexts();
   for (std::size_t i = 0; i < texts.size(); ++i) info.text += (i ? ", " : "") + texts[i];
+  // The rows are its children, as the desktop's list views tell theirs: too many, maybe, to
+  // be walked, so a reader asks for the one it needs.
+  info.states |= host::astate::ManagesDescendants;
+  info.rows = m_state.count();
+  info.active_row = m_state.current;
+}
+
+bool ctlList::describe_row(int row, host::AccessibleInfo& info) const {
+  const ListGeometry g = geometry();
+  return describe_list_row(m_state, row, m_state.current, g.rows, g.row_height, info);
+}
+
+bool ctlList::choose_row(int row) {
+  if (row < 0 || row >= m_state.count()) return false;
+  move_to(row);
+  return true;
+}
+
+bool describe_list_row(const ListState& state, int row, int selected, const Rect& rows,
+                       int row_height, host::AccessibleInfo& info) {
+  if (row < 0 || row >= state.count()) return false;
+  info.role = host::AccessibleRole::ListItem;
+  for (const std::string& cell : state.rows[std::size_t(row)])
+    info.name += (info.name.empty() ? "" : ", ") + cell;
+  info.states |= host::astate::Selectable;
+  if (row == selected) info.states |= host::astate::Selected;
+  if (state.multi) info.states |= host::astate::Checkable;
+  if (state.multi && std::size_t(row) < state.ticked.size() && state.ticked[std::size_t(row)])
+    info.states |= host::astate::Checked;
+  const int y = rows.top + (row - state.top) * row_height;
+  info.x = rows.left;
+  info.y = y;
+  if (row >= state.top && y + row_height <= rows.bottom) {
+    info.width = rows.width();
+    info.height = row_height;
+  }
+  return true;
 }
 
 }  // namespace vl

@@ -75,6 +75,13 @@ ListGeometry list_geometry(int width, int height, int line_height, bool header, 
 // The scroll bar's geometry for this state (its pixels from the bar's top left).
 ScrollGeometry list_bar_geometry(const ListGeometry& g, const ListState& state);
 
+// How row `row` reads to a screen reader: a list item named by its cells, selectable,
+// selected when it is `selected` (where the keys act), checkable and checked in a multi list;
+// placed where it is drawn (`rows`: the rows' rectangle, `row_height` each row's), without a
+// size while out of view. False for no such row.
+bool describe_list_row(const ListState& state, int row, int selected, const Rect& rows,
+                       int row_height, host::AccessibleInfo& info);
+
 struct ListLook {
   std::int16_t scheme = 0;
   bool focused = false;
@@ -114,6 +121,8 @@ class ctlList : public host::UserControl {
   void on_resize() override { Redraw(); }
   void SetEnabled(bool e) override;
   void describe(host::AccessibleInfo& info) const override;
+  bool describe_row(int row, host::AccessibleInfo& info) const override;
+  bool choose_row(int row) override;
 
   // Marks the list for painting: it paints when its window is composed next, once for all
   // the changes since (setting a list up changes it six times).

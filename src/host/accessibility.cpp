@@ -30,6 +30,14 @@ class HostTree final : public AccessibleTree {
     std::vector<AccessibleId> out;
     for (Form* f : m_host.forms())
       if (f->is_shown()) out.push_back(f->hWnd());
+    // After the windows, the notifications of their counting messages: a passing message of
+    // the program's own, read without the window around it.
+    const std::size_t n = out.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Widget* w = widget(out[i]);
+      if (const AccessibleMessage m = w->accessible_message(); m.present && m.live)
+        out.push_back(notification_node(out[i]));
+    }
     return out;
   }
 
@@ -40,10 +48,15 @@ class HostTree final : public AccessibleTree {
     if (w->accessible_image().present) out.push_back(icon_node(w->hWnd()));
     if (w->accessible_message().present) out.push_back(message_node(w->hWnd()));
     add_children(*w, out);
+    AccessibleInfo info;
+    w->describe(info);
+    for (int r = 0; r < info.rows; ++r) out.push_back(row_node(w->hWnd(), r));
     return out;
   }
 
   AccessibleId parent(AccessibleId id) override {
+    if (const AccessibleId owner = owner_of_row(id)) return owner;
+    if (id < 0 && notification_node(window_of_part(id)) == id) return 0;  // a top-level node
     if (id < 0) return window_of_part(id);
     Widget* w = widget(id);
     if (!w || !w->Parent()) return 0;
@@ -54,8 +67,11 @@ class HostTree final : public AccessibleTree {
 
   bool describe(AccessibleId id, AccessibleInfo& info) override {
     info = {};
+    if (const int row = row_of(id); row >= 0) return describe_row(owner_of_row(id), row, info);
     if (id < 0 && icon_node(window_of_part(id)) == id)
       return describe_image(window_of_part(id), info);
+    if (id < 0 && notification_node(window_of_part(id)) == id)
+      return describe_notification(window_of_part(id), info);
     if (id < 0) return describe_message(window_of_part(id), info);
     Widget* w = widget(id);
     if (!w) return false;
@@ -105,6 +121,11 @@ class HostTree final : public AccessibleTree {
     if (!t || t->Locked || !t->effectively_enabled() || blocked(*t)) return false;
     t->SetText(text);
     return true;
+  }
+
+  bool select_row(AccessibleId id, int row) override {
+    Widget* w = widget(id);
+    return w && usable(*w) && w->choose_row(row);
   }
 
  private:
@@ -185,6 +206,23 @@ class HostTree final : public AccessibleTree {
     info.height = height;
   }
 
+  // A row shows and is enabled as its widget does, while it is in view; the row the keys
+  // act on has the focus while its widget has.
+  bool describe_row(AccessibleId owner, int row, AccessibleInfo& info) const {
+    Widget* w = widget(owner);
+    AccessibleInfo whole;
+    if (!w || !w->describe_row(row, info)) return false;
+    w->describe(whole);
+    add_common(*w, whole);
+    const Point o = m_host.client_origin(*w);
+    info.x += o.x;
+    info.y += o.y;
+    info.states |= whole.states & astate::Enabled;
+    if (info.width > 0 && info.height > 0) info.states |= whole.states & astate::Visible;
+    if (row == whole.active_row) info.states |= whole.states & astate::Focused;
+    return true;
+  }
+
   bool describe_image(AccessibleId window, AccessibleInfo& info) const {
     Widget* w = widget(window);
     if (!w) return false;
@@ -207,6 +245,18 @@ class HostTree final : public AccessibleTree {
     info.text = m.text;
     info.live_polite = m.live;
     info.live_every_step = m.final_steps;
+    place_in(*w, m.x, m.y, m.width, m.height, info);
+    return true;
+  }
+
+  // A counting message's steps as a notification: what the message reads now, where it stands.
+  bool describe_notification(AccessibleId window, AccessibleInfo& info) const {
+    Widget* w = widget(window);
+    if (!w) return false;
+    const AccessibleMessage m = w->accessible_message();
+    if (!m.present || !m.live) return false;
+    info.role = AccessibleRole::Notification;
+    info.name = m.text;
     place_in(*w, m.x, m.y, m.width, m.height, info);
     return true;
   }

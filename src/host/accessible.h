@@ -17,15 +17,31 @@
 namespace vl::host {
 
 // A node of the tree: a widget's handle; for a window's message label the negated handle of
-// the window, for its icon the negated handle less 2^32 (handles are below 2^31).
+// the window, for its icon the negated handle less 2^32, for the notification of a counting
+// message's steps the negated handle less 2 * 2^32, for row r of a widget that draws rows (a
+// list's) the negated handle less (r + 3) * 2^32 (handles are below 2^31).
 using AccessibleId = std::int64_t;
 inline constexpr AccessibleId message_node(AccessibleId window) { return -window; }
 inline constexpr AccessibleId icon_node(AccessibleId window) {
   return -(window + (AccessibleId(1) << 32));
 }
-// The window a message or icon node belongs to; 0 for a widget's node.
+inline constexpr AccessibleId notification_node(AccessibleId window) {
+  return -(window + (AccessibleId(2) << 32));
+}
+inline constexpr AccessibleId row_node(AccessibleId widget, int row) {
+  return -(widget + ((AccessibleId(row) + 3) << 32));
+}
+// The row a row node stands for; -1 for any other node.
+inline constexpr int row_of(AccessibleId id) {
+  return id < 0 && ((-id) >> 32) >= 3 ? int(((-id) >> 32) - 3) : -1;
+}
+// The widget a row node belongs to; 0 for any other node.
+inline constexpr AccessibleId owner_of_row(AccessibleId id) {
+  return row_of(id) >= 0 ? (-id) & 0xffffffff : 0;
+}
+// The window a message, icon or notification node belongs to; 0 for a widget's node or a row.
 inline constexpr AccessibleId window_of_part(AccessibleId id) {
-  return id >= 0 ? 0 : (-id) & 0xffffffff;
+  return id >= 0 || row_of(id) >= 0 ? 0 : (-id) & 0xffffffff;
 }
 
 enum class AccessibleRole {
@@ -44,6 +60,9 @@ enum class AccessibleRole {
   ComboBox,
   ListItem,
   Icon,  // an image that stands for something (a box's icon), as the toolkits tell their images
+  // A passing message read out when it shows: a counting message's latest step, shown anew
+  // at each step that is announced (a screen reader speaks a notification as it appears).
+  Notification,
 };
 
 // States as bits.
@@ -52,7 +71,9 @@ inline constexpr std::uint32_t Enabled = 1u << 0, Visible = 1u << 1, Focusable =
                                Focused = 1u << 3, Checked = 1u << 4, Pressed = 1u << 5,
                                Default = 1u << 6, Editable = 1u << 7, SingleLine = 1u << 8,
                                MultiLine = 1u << 9, Active = 1u << 10, Modal = 1u << 11,
-                               Indeterminate = 1u << 12, Checkable = 1u << 13;
+                               Indeterminate = 1u << 12, Checkable = 1u << 13,
+                               Selectable = 1u << 14, Selected = 1u << 15,
+                               ManagesDescendants = 1u << 16;
 }  // namespace astate
 
 struct AccessibleInfo {
@@ -77,6 +98,10 @@ struct AccessibleInfo {
   double value = 0, min_value = 0, max_value = 0;
   // Radio buttons: every member of the group, this one included.
   std::vector<AccessibleId> group;
+  // Widgets that draw rows (lists, drop-down lists): how many rows are children of the node
+  // (after its widget children), and the row where the keys act (-1 none): the selection.
+  int rows = 0;
+  int active_row = -1;
 };
 
 // What a widget says about itself. The message label of a box is described by its window.
@@ -115,6 +140,8 @@ class AccessibleTree {
   virtual bool set_selection(AccessibleId id, int start, int end) = 0;
   // Text fields: replaces the whole text, as typing would.
   virtual bool set_text(AccessibleId id, const std::string& text) = 0;
+  // Lists: makes the row the one the keys act on, as a click would. False for no such row.
+  virtual bool select_row(AccessibleId id, int row) = 0;
 };
 
 // What the host tells the bridge.

@@ -156,6 +156,12 @@ class Widget {
   virtual AccessibleImage accessible_image() const { return {}; }
   // Does action `index` of those describe() names; false when there is no such action.
   virtual bool accessible_action(int /*index*/) { return false; }
+  // A row the widget draws (describe() counts them in `rows`): its role, name and own
+  // states, and where it stands in the widget's client pixels (no size: out of view). False
+  // for no such row.
+  virtual bool describe_row(int /*row*/, AccessibleInfo& /*info*/) const { return false; }
+  // Makes the row the one the keys act on, as a click on it would; false for no such row.
+  virtual bool choose_row(int /*row*/) { return false; }
   // The name read instead of the one describe() gives, when the container knows a better one
   // (the words beside a box's element); empty: describe()'s.
   std::string AccessibleName;

@@ -10,6 +10,7 @@
 #include "controls/ctl_button.h"
 #include "host/host.h"
 #include "host/intrinsics.h"
+#include "msgbox/button_words.h"
 #include "msgbox/frm_box.h"
 #include "msgbox/library_state.h"
 #include "msgbox/vl_msg_input.h"
@@ -312,6 +313,13 @@ size_t copy_out(const std::string& text, char* buffer, size_t size) {
   return text.size();
 }
 }  // namespace
+
+size_t vl_button_captions(int32_t buttons, const char* language, char* buffer, size_t size) {
+  std::string lines;
+  for (const std::string& c : vl::set_words(buttons, language ? language : "").captions)
+    lines += c + "\n";
+  return copy_out(lines, buffer, size);
+}
 
 size_t vl_msg_input_get_value(const vl_msg_input* box, const char* name, char* buffer,
                               size_t size) {

@@ -840,6 +840,7 @@ bool frmBox::cell_scroll_key(int vkey) {
 }
 
 void frmBox::focus_moved(host::Widget* now) {
+  if (FocusMoved && now && loaded()) FocusMoved();
   if (!m_scroll_bar || !now || !Activated) return;
   host::Widget* w = now;
   while (w->Parent() && w->Parent() != this) w = w->Parent();
@@ -931,8 +932,8 @@ namespace vl {
 namespace {
 // An element as the message reads it: what it is and its state, in the user's language, as a
 // screen reader speaks a control ("check box, not checked", "radio button, selected", "text
-// field, Anna"); a password as its bullets, a bar as its percentage. A kind without words of
-// its own reads as its value.
+// field, Anna", "list, Rot"); a password as its bullets, a bar as its percentage. A kind without
+// words of its own reads as its value.
 std::string element_reading(const BoxElement& rec) {
   const ElementKindRow* row = element_kind_row(rec.Kind);
   if (!row || !rec.Control) return {};
@@ -958,6 +959,14 @@ std::string element_reading(const BoxElement& rec) {
       return spoken_element(Spoken::PasswordField, value.empty() ? spoken(Spoken::Empty) : value);
     case ElementKind::Progress: return spoken_element(Spoken::ProgressBar, value);
     case ElementKind::Slider: return spoken_element(Spoken::Slider, value);
+    case ElementKind::List:
+    case ElementKind::Combo: {
+      // The chosen rows' texts, as the control reads them itself.
+      host::AccessibleInfo info;
+      rec.Control->describe(info);
+      return spoken_element(rec.Kind == ElementKind::List ? Spoken::List : Spoken::ComboBox,
+                            info.text.empty() ? spoken(Spoken::Empty) : info.text);
+    }
     default: return value;
   }
 }

@@ -32,6 +32,8 @@ constexpr SpokenRow kWords[] = {
     {Spoken::PasswordField, "password field", "Passwortfeld"},
     {Spoken::ProgressBar, "progress bar", "Fortschrittsbalken"},
     {Spoken::Slider, "slider", "Schieberegler"},
+    {Spoken::List, "list", "Liste"},
+    {Spoken::ComboBox, "combo box", "Kombinationsfeld"},
     {Spoken::Empty, "empty", "leer"},
 };
 

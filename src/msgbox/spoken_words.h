@@ -26,6 +26,8 @@ enum class Spoken {
   PasswordField,
   ProgressBar,
   Slider,
+  List,
+  ComboBox,
   Empty,
 };
 

@@ -508,51 +508,167 @@ def case_opening_order_and_icon():
             pyatspi.Registry.deregisterEventListener(listener, k)
 
 
+# The window systems' back ends the keys come through: X's own (XCB), and SDL's X11 driver.
+KEY_BACKENDS = (("xcb", {}), ("sdl", {"VL_BACKEND": "sdl", "SDL_AUDIODRIVER": "dummy"}))
+
+
 def case_keys_heard_first_and_claimed():
-    """A screen reader hears each key before the box; a key it claims does nothing in the box."""
+    """A screen reader hears each key before the box; a key it claims does nothing in the box:
+    a claimed Tab moves no focus, a claimed letter types nothing."""
     import pyatspi
     heard = []
     def keys(e):
-        heard.append((e.type, e.event_string))
-        return e.event_string == "Tab"  # claimed: the focus must stay
+        heard.append((e.type, e.event_string, e.hw_code))
+        return e.event_string in ("Tab", "y")
     masks = list(range(0, 256))
-    pyatspi.Registry.registerKeystrokeListener(keys, mask=masks, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
-                                               synchronous=True, preemptive=True)
-    box = Box("Tasten", ["--buttons", "okcancel", "--text", "Name <Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"])
+    kinds = (pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT)
+    pyatspi.Registry.registerKeystrokeListener(keys, mask=masks, kind=kinds, synchronous=True, preemptive=True)
+    codes = {}
+    try:
+        for backend, extra in KEY_BACKENDS:
+            heard.clear()
+            box = Box("Tasten " + backend, ["--buttons", "okcancel", "--text",
+                                            "Name <Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"],
+                      env=dict(os.environ, **extra))
+            try:
+                d = box.dialog()
+                entry = children_by_role(d)["entry"][0]
+                wait_for(backend + ": the text field focused", lambda: "focused" in states(entry))
+                subprocess.run(["xdotool", "key", "x"])
+                wait_for(backend + ": x typed into the field", lambda: text_of(entry) == "x")
+                for key in ("y", "Tab"):
+                    subprocess.run(["xdotool", "key", key])
+                    wait_for(backend + ": the %s heard by the screen reader" % key,
+                             lambda: any(h[1] == key for h in heard))
+                pump(0.5)
+                assert "focused" in states(entry), backend + ": a Tab the screen reader claimed moved the focus"
+                assert text_of(entry) == "x", backend + ": a claimed y typed: %r" % text_of(entry)
+                x = [h for h in heard if h[1] == "x"]
+                assert x, backend + ": the typed key never reached the screen reader: %s" % heard
+                tab = [h for h in heard if h[1] == "Tab"]
+                assert {h[0] for h in x} == {pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT}, \
+                    backend + ": press and release of x: %s" % x
+                # The X server's own code of the key, as the X back end passes it on.
+                codes.setdefault("Tab", tab[0][2])
+                assert tab[0][2] == codes["Tab"], \
+                    backend + ": Tab heard with the key code %d, not %d" % (tab[0][2], codes["Tab"])
+            finally:
+                box.close()
+    finally:
+        pyatspi.Registry.deregisterKeystrokeListener(keys, mask=masks, kind=kinds)
+
+
+def case_list_rows_as_items():
+    """A list's rows are its children, list items named by their cells, as the desktop's list
+    views tell theirs: the row the keys act on selected (and told as the active row as it
+    moves), a multi list's rows checkable and checked; a drop-down list's rows the same; the
+    selection set through the bus is the list's value."""
+    import pyatspi
+    heard = []
+    def listener(e):
+        try:
+            heard.append((e.type, e.source.getRoleName(), e.source.name, e.any_data.name if e.any_data else None))
+        except Exception:
+            pass
+    kinds = ["object:active-descendant-changed", "object:state-changed:selected", "object:state-changed:checked",
+             "object:selection-changed"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
+    box = Box("Listen", ["--buttons", "okcancel", "--text",
+                         "Farbe <Obj List Name='l' Value='0' Items='Rot|Grün|Blau'>\n"
+                         "Dateien <Obj List Name='m' Multi='1' Columns='Datei|Größe' Items='a;1|c;2|d;3'>\n"
+                         "Stufe <Obj Combo Name='c' Value='1' Items='A|B|C'>"])
     try:
         d = box.dialog()
-        entry = children_by_role(d)["entry"][0]
-        wait_for("the text field focused", lambda: "focused" in states(entry))
-        subprocess.run(["xdotool", "key", "x"])
-        wait_for("x typed into the field", lambda: text_of(entry) == "x")
-        subprocess.run(["xdotool", "key", "Tab"])
-        wait_for("the Tab heard by the screen reader", lambda: any(h[1] == "Tab" for h in heard))
-        pump(0.5)
-        assert "focused" in states(entry), "a Tab the screen reader claimed moved the focus"
-        assert any(h[1] == "x" for h in heard), "the typed key never reached the screen reader: %s" % heard
+        kids = children_by_role(d)
+        single, multi = kids["list"]
+        (combo,) = kids["combo box"]
+        def rows(acc):
+            return [c for c in acc if c is not None and c.getRoleName() == "list item"]
+        table = [(single, ["Rot", "Grün", "Blau"], 0, False), (multi, ["a, 1", "c, 2", "d, 3"], None, True),
+                 (combo, ["A", "B", "C"], 1, False)]
+        for acc, names, chosen, checkable in table:
+            got = rows(acc)
+            assert [r.name for r in got] == names, "the %s's rows read %s" % (acc.getRoleName(), [r.name for r in got])
+            assert [i for i, r in enumerate(got) if "selected" in states(r)] == ([] if chosen is None else [chosen]), \
+                "the %s's selected rows: %s" % (acc.getRoleName(), [sorted(states(r)) for r in got])
+            assert all("selectable" in states(r) for r in got)
+            assert all(("checkable" in states(r)) == checkable for r in got), [sorted(states(r)) for r in got]
+            sel = acc.querySelection()
+            assert sel.nSelectedChildren == (0 if chosen is None else 1)
+            if chosen is not None:
+                assert sel.getSelectedChild(0).name == names[chosen]
+        message = text_of(kids["label"][0])
+        assert message == "Farbe list, Rot\nDateien list, empty\nStufe combo box, B", \
+            "the message reads %r" % message
+        # Rows in view stand one below the other inside the list.
+        ys = [r.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y for r in rows(single)]
+        top = single.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        assert top.y < ys[0] < ys[1] < ys[2] < top.y + top.height, "rows at %s in a list at %s" % (ys, top)
+
+        single.queryComponent().grabFocus()
+        wait_for("the list focused", lambda: "focused" in states(single))
+        subprocess.run(["xdotool", "key", "Down"])
+        wait_for("Grün told as the list's active row",
+                 lambda: ("object:active-descendant-changed", "list", single.name, "Grün") in heard)
+        r = rows(single)
+        wait_for("Grün selected, Rot not", lambda: "selected" in states(r[1]) and "selected" not in states(r[0]))
+        assert "focused" in states(r[1]), "the row the keys act on in a focused list: %s" % sorted(states(r[1]))
+        assert ("object:state-changed:selected", "list item", "Rot", None) in heard, heard
+
+        multi.queryComponent().grabFocus()
+        wait_for("the multi list focused", lambda: "focused" in states(multi))
+        subprocess.run(["xdotool", "key", "Down"])
+        subprocess.run(["xdotool", "key", "space"])
+        wait_for("the first row of the multi list checked", lambda: "checked" in states(rows(multi)[0]))
+
+        assert single.querySelection().selectChild(single.childCount - 1), "the bus could not choose Blau"
+        wait_for("Blau selected through the bus", lambda: "selected" in states(rows(single)[2]))
+        buttons = {b.name: b for b in kids["push button"]}
+        do_action(buttons["OK"])
+        result = box.result()
+        assert value_of(result, "list", "l") == 2, result["list"]
+        assert value_of(result, "list", "m") == [0], result["list"]
+        assert value_of(result, "combo", "c") == 1, result["combo"]
     finally:
-        pyatspi.Registry.deregisterKeystrokeListener(keys, mask=masks, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
         box.close()
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
 
 
 def case_countdown_told_at_its_last_steps():
-    """A countdown's last ten steps are each told, however close together they come."""
+    """A countdown's last ten steps are each told, however close together they come: as text
+    inserted into the live message, and as the program's notification shown anew with the
+    message's text (the form a screen reader speaks outside web documents)."""
     import pyatspi
-    inserted = []
+    inserted, shown = [], []
     def listener(e):
-        if e.source and e.source.getRoleName() == "label":
+        try:
+            role = e.source.getRoleName()
+        except Exception:
+            return
+        if e.type.startswith("object:text-changed:insert") and role == "label":
             inserted.append(str(e.any_data))
-    pyatspi.Registry.registerEventListener(listener, "object:text-changed:insert")
+        if e.type.startswith("object:state-changed:showing") and role == "notification" and e.detail1 == 1:
+            shown.append((e.source.name, e.source.parent.getRoleName()))
+    kinds = ["object:text-changed:insert", "object:state-changed:showing"]
+    for k in kinds:
+        pyatspi.Registry.registerEventListener(listener, k)
     box = Box("Countdown", ["--text", "Noch <Timer Name='n' Start='14' Interval='400' Event='-1'> s"])
     try:
         box.dialog()
-        wait_for("the countdown at 1", lambda: "1" in inserted, timeout=TIMEOUT + 6)
+        wait_for("the countdown at 1", lambda: "1" in inserted and ("Noch 1 s", "application") in shown,
+                 timeout=TIMEOUT + 6)
         for n in range(9, 0, -1):
             assert str(n) in inserted, "the countdown's %d was not told: %s" % (n, inserted)
+            assert ("Noch %d s" % n, "application") in shown, "the countdown's %d was not shown: %s" % (n, shown)
         assert not {"13", "12"} <= set(inserted), "steps before the last ten are told each: %s" % inserted
+        assert not {"Noch 13 s", "Noch 12 s"} <= {name for name, _ in shown}, \
+            "steps before the last ten are shown each: %s" % shown
     finally:
         box.close()
-        pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")
+        for k in kinds:
+            pyatspi.Registry.deregisterEventListener(listener, k)
 
 
 def case_inside_a_gtk_program():
@@ -775,7 +891,7 @@ CASES = [case_tree_and_no_button, case_check_and_option_actions, case_text_throu
          case_keys_heard_first_and_claimed, case_heard_as_zenitys_dialog, case_values_and_secrets,
          case_countdown_told_at_its_last_steps, case_inside_a_gtk_program,
          case_deactivated_and_back, case_words_in_the_users_language,
-         case_zenity_words_in_the_users_language]
+         case_zenity_words_in_the_users_language, case_list_rows_as_items]
 
 
 def inside():

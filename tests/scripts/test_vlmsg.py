@@ -562,7 +562,7 @@ class ExitStatus(ToolCase):
         ]
         for args, named in cases:
             with self.subTest(args=args):
-                rc, data, err = show(*args)
+                rc, data, err = show(*args, env={"LC_ALL": "C.UTF-8", "LANGUAGE": ""})  # English lines
                 self.assertEqual(rc, 2, err)
                 self.assertIsNone(data, "JSON printed for bad usage")
                 self.assertIn(named, err, "the message does not name what was wrong")
@@ -620,7 +620,8 @@ class OtherCommands(ToolCase):
     def test_help_version_and_completion(self):
         for args in (["--help"], ["show", "--help"], ["sample", "--help"], ["completion", "--help"]):
             with self.subTest(args=args):
-                p = subprocess.run([TOOL] + args, capture_output=True, text=True)
+                p = subprocess.run([TOOL] + args, capture_output=True, text=True,
+                                   env=dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE=""))  # English
                 self.assertEqual(p.returncode, 0)
                 self.assertIn("Usage", p.stdout)
         p = subprocess.run([TOOL, "--version"], capture_output=True, text=True)

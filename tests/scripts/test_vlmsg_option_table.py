@@ -71,7 +71,8 @@ class OptionTable(unittest.TestCase):
         for name, value in in_help():
             with self.subTest(option=name):
                 r = subprocess.run([TOOL, "show", name + "=x" if not value else name],
-                                   capture_output=True, text=True, timeout=60)
+                                   capture_output=True, text=True, timeout=60,
+                                   env=dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE=""))  # English
                 self.assertEqual(r.returncode, 2)
                 self.assertIn("takes no value" if not value else "needs a value", r.stderr)
 

@@ -503,6 +503,7 @@ class Usage(VlmsgCase):
                 self.assertFalse(os.path.exists(out), f"{args}: a file was written despite bad usage")
 
     def test_option_without_its_value(self):
+        self.env.update(LC_ALL="C.UTF-8", LANGUAGE="")  # the tool's English lines
         res = self.vlmsg("render", "button", "--out")
         self.assertEqual(res.returncode, 2)
         self.assertIn("--out needs a value", res.stderr)

@@ -20,8 +20,12 @@
 //      activated when it has the window system's input focus, then the focus of its control
 //  [x] key events handed to the bus's key listeners before the host handles them; a key a
 //      screen reader claims goes no further
+//  [x] the rows of lists and drop-down lists as list items (selected where the keys act,
+//      checked in a multi list), the list telling its selection and active row as it moves
 //  [x] text that changes on its own (counters) marked live "polite" and announced at most once
-//      in three seconds, with the latest value, and at each of a countdown's last ten steps
+//      in three seconds, with the latest value, and at each of a countdown's last ten steps;
+//      each announcement also shows the window's notification (named by the message) anew,
+//      the form a screen reader speaks outside web documents
 //  [x] inside a program whose toolkit bridges to the bus already (GTK 3): the windows join
 //      the toolkit's ATK root as children beside its own; no key listeners there (the
 //      toolkit's own key snooper has them, for its own windows)
@@ -113,7 +117,9 @@ class AtkBridge final : public AccessibilityBridge {
  private:
   void flush();
   void update(AccessibleId id);
+  void tell_active_row(AtkObject* list, AccessibleId id, const AccessibleInfo& now);
   void announce_text(AtkObject* obj, Node& node, const std::string& now);
+  void show_notification(AccessibleId window);
   void window_shown(AccessibleId id);
   void window_gone(AccessibleId id);
   void forget(AccessibleId id);
@@ -159,7 +165,7 @@ class AtkBridge final : public AccessibilityBridge {
 };
 
 // Which ATK type a role gets: the interfaces differ.
-enum class Kind { Plain, Window, Action, Label, Entry, Value };
+enum class Kind { Plain, Window, Action, Label, Entry, Value, Selection };
 
 Kind kind_of(AccessibleRole role) {
   switch (role) {
@@ -173,6 +179,8 @@ Kind kind_of(AccessibleRole role) {
     case AccessibleRole::Text: return Kind::Entry;
     case AccessibleRole::ProgressBar:
     case AccessibleRole::Slider: return Kind::Value;
+    case AccessibleRole::List:
+    case AccessibleRole::ComboBox: return Kind::Selection;
     default: return Kind::Plain;
   }
 }
@@ -193,6 +201,7 @@ AtkRole atk_role_of(AccessibleRole role) {
     case AccessibleRole::ComboBox: return ATK_ROLE_COMBO_BOX;
     case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
     case AccessibleRole::Icon: return ATK_ROLE_ICON;
+    case AccessibleRole::Notification: return ATK_ROLE_NOTIFICATION;
     default: return ATK_ROLE_PANEL;
   }
 }
@@ -219,6 +228,9 @@ constexpr StateRow kStates[] = {
     {astate::Modal, ATK_STATE_MODAL},
     {astate::Indeterminate, ATK_STATE_INDETERMINATE},
     {astate::Checkable, ATK_STATE_CHECKABLE},
+    {astate::Selectable, ATK_STATE_SELECTABLE},
+    {astate::Selected, ATK_STATE_SELECTED},
+    {astate::ManagesDescendants, ATK_STATE_MANAGES_DESCENDANTS},
 };
 
 // ---- AtkObject
@@ -593,10 +605,60 @@ void value_init(gpointer iface, gpointer) {
   i->get_range = vl_range;
 }
 
+// ---- AtkSelection: a list's rows, of which the one the keys act on is selected.
+
+// The child index of the list's first row (its widget children come before).
+bool selection_info(AtkSelection* s, AccessibleInfo& info, gint& first_row) {
+  VlAccessible* a = self(s);
+  if (!a->bridge->describe(a, info)) return false;
+  first_row = gint(children_of(a).size()) - info.rows;
+  return true;
+}
+
+gboolean vl_add_selection_row(AtkSelection* s, gint i) {
+  AccessibleInfo info;
+  gint first = 0;
+  return selection_info(s, info, first) && i >= first &&
+         self(s)->bridge->tree().select_row(self(s)->node->id, i - first);
+}
+
+gboolean vl_clear_selection(AtkSelection*) {
+  return FALSE;
+}  // one row is always where the keys act
+
+AtkObject* vl_ref_selection(AtkSelection* s, gint i) {
+  AccessibleInfo info;
+  gint first = 0;
+  if (i != 0 || !selection_info(s, info, first) || info.active_row < 0) return nullptr;
+  AtkObject* row = self(s)->bridge->object(row_node(self(s)->node->id, info.active_row));
+  return row ? ATK_OBJECT(g_object_ref(row)) : nullptr;
+}
+
+gint vl_selection_count(AtkSelection* s) {
+  AccessibleInfo info;
+  gint first = 0;
+  return selection_info(s, info, first) && info.active_row >= 0 ? 1 : 0;
+}
+
+gboolean vl_is_child_selected(AtkSelection* s, gint i) {
+  AccessibleInfo info;
+  gint first = 0;
+  return selection_info(s, info, first) && info.active_row >= 0 && i == first + info.active_row;
+}
+
+void selection_init(gpointer iface, gpointer) {
+  auto* i = static_cast<AtkSelectionIface*>(iface);
+  i->add_selection = vl_add_selection_row;
+  i->clear_selection = vl_clear_selection;
+  i->ref_selection = vl_ref_selection;
+  i->get_selection_count = vl_selection_count;
+  i->is_child_selected = vl_is_child_selected;
+}
+
 // ---- the types
 
 GType register_type(const char* name, GType parent, bool component, bool window, bool action,
-                    bool text, bool editable, bool value = false) {
+                    bool text, bool editable, bool value = false, bool selection = false) {
   const GTypeInfo info = {
       sizeof(VlAccessibleClass), nullptr, nullptr, vl_class_init, nullptr, nullptr,
       sizeof(VlAccessible),      0,       nullptr, nullptr};
@@ -612,6 +674,7 @@ GType register_type(const char* name, GType parent, bool component, bool window,
   add(text, ATK_TYPE_TEXT, text_init);
   add(editable, ATK_TYPE_EDITABLE_TEXT, editable_init);
   add(value, ATK_TYPE_VALUE, value_init);
+  add(selection, ATK_TYPE_SELECTION, selection_init);
   return t;
 }
 
@@ -623,6 +686,8 @@ GType type_of(Kind kind) {
       register_type("VlAccessibleLabel", ATK_TYPE_OBJECT, true, false, false, true, false),
       register_type("VlAccessibleEntry", ATK_TYPE_OBJECT, true, false, false, true, true),
       register_type("VlAccessibleValue", ATK_TYPE_OBJECT, true, false, false, false, false, true),
+      register_type("VlAccessibleList", ATK_TYPE_OBJECT, true, false, false, false, false, false,
+                    true),
   };
   return types[int(kind)];
 }
@@ -727,10 +792,15 @@ guint AtkBridge::root_offset() const {
   return m_joined && g_host_n_children ? guint(g_host_n_children(m_root)) : 0;
 }
 
+// The windows, then their notifications, as the tree lists them.
 std::vector<AccessibleId> AtkBridge::created_windows() const {
   std::vector<AccessibleId> out;
   for (const Shown& w : m_windows)
     if (w.created) out.push_back(w.id);
+  const std::size_t n = out.size();
+  AccessibleInfo info;
+  for (std::size_t i = 0; i < n; ++i)
+    if (m_tree->describe(notification_node(out[i]), info)) out.push_back(notification_node(out[i]));
   return out;
 }
 
@@ -776,6 +846,7 @@ class EmptyTree final : public AccessibleTree {
   bool grab_focus(AccessibleId) override { return false; }
   bool set_selection(AccessibleId, int, int) override { return false; }
   bool set_text(AccessibleId, const std::string&) override { return false; }
+  bool select_row(AccessibleId, int) override { return false; }
 };
 
 void AtkBridge::host_gone() {
@@ -823,6 +894,7 @@ bool AtkBridge::activated(AccessibleId window) const {
 
 AccessibleId AtkBridge::window_of(AccessibleId id) {
   if (const AccessibleId w = window_of_part(id)) return w;
+  if (const AccessibleId owner = owner_of_row(id)) id = owner;
   for (int depth = 0; id > 0 && depth < 64; ++depth) {
     const AccessibleId p = m_tree->parent(id);
     if (p == 0) return id;
@@ -887,12 +959,14 @@ void AtkBridge::tell_focus() {
 
 void AtkBridge::forget(AccessibleId id) {
   m_dirty.erase(id);
-  m_dirty.erase(message_node(id));
-  m_dirty.erase(icon_node(id));
   if (m_focus == id) m_focus = 0;
   if (m_told_focus == id) m_told_focus = 0;
   window_gone(id);
-  for (AccessibleId k : {id, message_node(id), icon_node(id)}) {
+  std::vector<AccessibleId> parts = {id, message_node(id), icon_node(id), notification_node(id)};
+  for (const auto& [k, obj] : m_objects)
+    if (owner_of_row(k) == id) parts.push_back(k);
+  for (AccessibleId k : parts) {
+    m_dirty.erase(k);
     auto it = m_objects.find(k);
     if (it == m_objects.end()) continue;
     AtkObject* o = it->second;
@@ -913,21 +987,44 @@ void AtkBridge::update(AccessibleId id) {
   const std::uint32_t changed = now.states ^ node.told.states;
   if ((changed & astate::Active) && window)
     g_signal_emit_by_name(obj, (now.states & astate::Active) ? "activate" : "deactivate");
+  // A widget's focus is told by tell_focus(); a row's, where the keys act, as it moves.
+  const bool row = row_of(id) >= 0;
   for (const StateRow& r : kStates)
     if ((changed & r.bit) && r.atk != ATK_STATE_SENSITIVE && r.atk != ATK_STATE_SHOWING &&
-        r.atk != ATK_STATE_FOCUSED)
+        (r.atk != ATK_STATE_FOCUSED || row))
       atk_object_notify_state_change(obj, r.atk, (now.states & r.bit) != 0);
   if (now.name != node.told.name) g_object_notify(G_OBJECT(obj), "accessible-name");
   if (now.has_value && now.value != node.told.value)
     g_object_notify(G_OBJECT(obj), "accessible-value");
+  // Text is told by what has a text to read (a list's chosen rows are read as its rows).
+  if (!ATK_IS_TEXT(obj)) now.has_text = false;
   if (now.has_text) announce_text(obj, node, now.text);
   if (now.has_text && (now.caret != node.told.caret))
     g_signal_emit_by_name(obj, "text-caret-moved", now.caret);
-  if (now.selection_start != node.told.selection_start ||
-      now.selection_end != node.told.selection_end)
+  if (now.has_text && (now.selection_start != node.told.selection_start ||
+                       now.selection_end != node.told.selection_end))
     g_signal_emit_by_name(obj, "text-selection-changed");
-  now.states = (now.states & ~astate::Focused) | (node.told.states & astate::Focused);
+  if (now.rows > 0 && now.active_row != node.told.active_row) tell_active_row(obj, id, now);
+  if (!row) now.states = (now.states & ~astate::Focused) | (node.told.states & astate::Focused);
   node.told = now;
+}
+
+// The row where the keys act moved: the list's selection changed and its active row is
+// another, as the desktop's list views tell it (a reader speaks the row it is given). A row
+// nobody had seen yet tells its states here.
+void AtkBridge::tell_active_row(AtkObject* list, AccessibleId id, const AccessibleInfo& now) {
+  g_signal_emit_by_name(list, "selection-changed");
+  if (now.active_row < 0) return;
+  const AccessibleId rid = row_node(id, now.active_row);
+  const bool fresh = !known(rid);
+  AtkObject* row = object(rid);
+  if (!row) return;
+  if (fresh) {
+    const AccessibleInfo& r = self(row)->node->told;
+    atk_object_notify_state_change(row, ATK_STATE_SELECTED, (r.states & astate::Selected) != 0);
+    if (r.states & astate::Focused) atk_object_notify_state_change(row, ATK_STATE_FOCUSED, TRUE);
+  }
+  g_signal_emit_by_name(list, "active-descendant-changed", row);
 }
 
 // Text that changed: the part that went and the part that came, between the common start and
@@ -969,9 +1066,19 @@ void AtkBridge::announce_text(AtkObject* obj, Node& node, const std::string& now
     g_signal_emit_by_name(obj, "text-remove", at, gint(char_count(gone)), gone.c_str());
   if (!came.empty())
     g_signal_emit_by_name(obj, "text-insert", at, gint(char_count(came)), came.c_str());
+  if (live) show_notification(window_of_part(node.id));
   node.announced = now;
   node.announced_at = t;
   node.announce_pending = false;
+}
+
+// A screen reader speaks a notification when it shows, and only a focused object's text as it
+// changes: a live message's step is shown anew as its window's notification.
+void AtkBridge::show_notification(AccessibleId window) {
+  AtkObject* n = window ? object(notification_node(window)) : nullptr;
+  if (!n) return;
+  atk_object_notify_state_change(n, ATK_STATE_SHOWING, FALSE);
+  atk_object_notify_state_change(n, ATK_STATE_SHOWING, TRUE);
 }
 
 void AtkBridge::flush() {
@@ -979,6 +1086,8 @@ void AtkBridge::flush() {
   greet();
   // A change of an element or a counter is a change of the message that shows its value.
   std::set<AccessibleId> dirty;
+  for (const auto& [k, obj] : m_objects)  // a widget's rows change with it
+    if (m_dirty.count(owner_of_row(k))) dirty.insert(k);
   for (AccessibleId id : m_dirty) {
     dirty.insert(id);
     AccessibleId top = id;

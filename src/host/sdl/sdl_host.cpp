@@ -38,6 +38,9 @@
 //      field has the focus (an input method composes nothing on a button row); its rectangle,
 //      where the method puts its candidates, is the focused field's caret; the text the method
 //      composes shows in the field at the caret, underlined, until it is committed
+//  [x] a screen reader hears every key first (X keysym, key code and modifiers, as the
+//      desktop's toolkits tell keys); a key it claims, with its release and its text, goes no
+//      further
 //  [x] the title bar's close button: the form's close command (refused when it was removed);
 //      Alt+F4 reaches the host as keys
 //  [x] modal forms: marked modal for their owner; focus on a blocked window raises the modal one
@@ -67,9 +70,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "host/audio/sdl_audio.h"
 #include "host/scale.h"
@@ -248,6 +253,7 @@ class SdlHost final : public WindowBackend {
   void handle(const SDL_Event& e, const SDL_Event* next);
   void handle_window(const SDL_WindowEvent& e);
   void handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next);
+  bool screen_reader_claims(const SDL_KeyboardEvent& e, const SDL_Event* next);
   void adopt_window_position(SdlWindow& w, Form& f);
   Point to_screen(Uint32 window_id, int x, int y);
 
@@ -261,13 +267,15 @@ class SdlHost final : public WindowBackend {
 
   std::uint64_t m_start = SDL_GetTicks64();
   int m_screen_w = kFallbackScreenW, m_screen_h = kFallbackScreenH;
-  SDL_Keymod m_key_mods = KMOD_NONE;     // modifiers at the latest key event, for its text
-  std::vector<SDL_Keycode> m_keys_down;  // held keys, whose repeats SDL makes as it pumps
-  bool m_altgr = false;                  // the latest key typed the right Alt key's third level
-  bool m_right_alt_sent = false;         // the form was told that right Alt is down (it is Alt)
-  bool m_text_input_on = false;          // turned on for a focused text field
-  bool m_program_text_input = false;     // a program sharing SDL had it on before
-  SDL_Rect m_input_rect{0, 0, 0, 0};     // the text input rectangle last given to SDL
+  SDL_Keymod m_key_mods = KMOD_NONE;         // modifiers at the latest key event, for its text
+  std::vector<SDL_Keycode> m_keys_down;      // held keys, whose repeats SDL makes as it pumps
+  bool m_altgr = false;                      // the latest key typed the right Alt key's third level
+  bool m_right_alt_sent = false;             // the form was told that right Alt is down (it is Alt)
+  std::bitset<SDL_NUM_SCANCODES> m_claimed;  // keys whose press a screen reader claimed
+  bool m_drop_text = false;                  // a claimed press's text is still to come
+  bool m_text_input_on = false;              // turned on for a focused text field
+  bool m_program_text_input = false;         // a program sharing SDL had it on before
+  SDL_Rect m_input_rect{0, 0, 0, 0};         // the text input rectangle last given to SDL
   NativeWait m_native_wait;
   std::uint64_t m_pumped_at = 0;  // when SDL last read the connection
   std::uint64_t m_event_at = 0;   // when SDL last handed over an event
@@ -693,7 +701,8 @@ void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
   SDL_UpdateWindowSurfaceRects(of(w).sdl, &r, 1);
 }
 
-// One update of the window for all rectangles: SDL waits for the server after each.
+// One update of the window for all rectangles (counter steps): on X11 sent without waiting for
+// the server, elsewhere through SDL, which waits for it after each update.
 void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) {
   if (through_renderer()) return render(of(w), pic, boxes);
   SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
@@ -703,7 +712,8 @@ void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& 
     copy_to_surface(pic, box, *surface, 1);
     rects.push_back({box.left, box.top, box.width(), box.height()});
   }
-  SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
+  if (!put_surface_areas(of(w).sdl, *surface, rects))
+    SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
 }
 
 // The rectangles into the texture, then the whole texture to the window: a renderer's frame
@@ -873,6 +883,7 @@ void SdlHost::handle(const SDL_Event& e, const SDL_Event* next) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: handle_key(e.key, next); break;
     case SDL_TEXTINPUT:
+      if (std::exchange(m_drop_text, false)) break;
       if (!text_suppressed_by(m_key_mods, m_altgr)) owner().input_text(e.text.text);
       break;
     case SDL_TEXTEDITING: owner().input_composition(e.edit.text, e.edit.start); break;
@@ -895,6 +906,7 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next) {
   if (e.state == SDL_PRESSED && held == m_keys_down.end()) m_keys_down.push_back(e.keysym.sym);
   if (e.state == SDL_RELEASED && held != m_keys_down.end()) m_keys_down.erase(held);
   if (e.repeat && is_modifier_key(e.keysym.sym)) return;
+  if (screen_reader_claims(e, next)) return;
   const bool down = e.state == SDL_PRESSED;
   // Right Alt reaches the form only once a key pressed with it shows that it is Alt, so that
   // AltGr+Q types "@" instead of pressing the button whose access letter is Q.
@@ -912,6 +924,22 @@ void SdlHost::handle_key(const SDL_KeyboardEvent& e, const SDL_Event* next) {
     }
   }
   if (int vkey = virtual_key_of(e.keysym.sym)) owner().input_key(vkey, e.state == SDL_PRESSED);
+}
+
+// A screen reader hears every key first; the release of a key it claimed is its own too, and
+// so is the text the key typed.
+bool SdlHost::screen_reader_claims(const SDL_KeyboardEvent& e, const SDL_Event* next) {
+  if (!owner().accessibility() || !window_by_id(e.windowID)) return false;
+  const bool down = e.state == SDL_PRESSED;
+  const char* text = down && next && next->type == SDL_TEXTINPUT ? next->text.text : nullptr;
+  const bool now =
+      owner().screen_reader_key(screen_reader_key_of(e.keysym, down, e.timestamp, text));
+  const std::size_t place = std::size_t(e.keysym.scancode) % m_claimed.size();
+  const bool was_claimed = m_claimed[place];
+  m_claimed[place] = down && now;
+  // The text of a claimed press comes next, in this batch of events or the one after.
+  if (down) m_drop_text = now;
+  return now || (!down && was_claimed);
 }
 
 void SdlHost::handle_window(const SDL_WindowEvent& e) {

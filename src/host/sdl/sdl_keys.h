@@ -1,6 +1,9 @@
 // Keys of the SDL2 back end: SDL key codes turned into the platform's virtual key codes.
 #pragma once
 
+#include <cstdint>
+
+#include "host/accessible.h"
 #include "host/sdl/sdl_dyn.h"
 
 namespace vl::host {
@@ -24,5 +27,13 @@ bool altgr_types(SDL_Keycode sym, const char* text);
 // Whether typed text must be dropped: with Ctrl or Alt held the keys are commands (Alt+F,
 // Ctrl+C), not typing. The right Alt key as AltGr (`altgr`: altgr_types said so) types.
 bool text_suppressed_by(SDL_Keymod mods, bool altgr);
+
+// A key as a screen reader hears it, in the X terms the desktop's accessibility bus speaks:
+// the keysym at the key's level (the typed character's when SDL gave `text`, else the key's
+// own, upper case with Shift), the X key code of the key's place on the keyboard (the kernel's
+// code plus 8, as X servers and Wayland compositors number keys), the X modifier bits, and
+// what it types, or its keysym name for a key that types nothing visible ("Tab", "Left").
+AccessibleKey screen_reader_key_of(const SDL_Keysym& key, bool down, std::uint32_t time_ms,
+                                   const char* text);
 
 }  // namespace vl::host
