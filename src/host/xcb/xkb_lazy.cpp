@@ -1,6 +1,7 @@
 // xkbcommon, its X11 part and XCB's XKB extension, opened at the box's first key (see
 // host/system/lazy_library.h): a box that is only clicked, or closes by itself, never maps them.
-// The functions the XCB back end calls, with the libraries' own types.
+// The functions the XCB back end calls (and the SDL back end's key names for the screen
+// reader, the two conversions of xkbcommon), with the libraries' own types.
 #include <xcb/xcb.h>
 // xcb/xkb.h names a field `explicit`, a keyword in C++.
 #define explicit explicit_
@@ -27,6 +28,8 @@ VL_LAZY_FUNCTION(kXkb, int, xkb_keymap_key_get_syms_by_level,
                   const xkb_keysym_t** out), (m, k, l, v, out))
 VL_LAZY_FUNCTION(kXkb, int, xkb_keysym_get_name, (xkb_keysym_t s, char* b, size_t n), (s, b, n))
 VL_LAZY_FUNCTION(kXkb, int, xkb_keysym_to_utf8, (xkb_keysym_t s, char* b, size_t n), (s, b, n))
+VL_LAZY_FUNCTION(kXkb, uint32_t, xkb_keysym_to_utf32, (xkb_keysym_t s), (s))
+VL_LAZY_FUNCTION(kXkb, xkb_keysym_t, xkb_utf32_to_keysym, (uint32_t ucs), (ucs))
 VL_LAZY_FUNCTION(kXkb, void, xkb_state_unref, (struct xkb_state* s), (s))
 VL_LAZY_FUNCTION(kXkb, xkb_layout_index_t, xkb_state_key_get_layout,
                  (struct xkb_state* s, xkb_keycode_t k), (s, k))
