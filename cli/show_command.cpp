@@ -169,7 +169,9 @@ int run_request(const Request& req, const RunSettings& settings) {
         "the user drives; add --headless to drive it by script");
   if (req.screen_width) {
     if (hs) hs->set_screen(*req.screen_width, *req.screen_height);
-    else std::fprintf(stderr, "vlmsg: --screen applies to the headless back end only; ignored\n");
+    else
+      std::fprintf(stderr, "vlmsg: %s\n",
+                   tool_line("--screen applies to the headless back end only; ignored").c_str());
   }
 
   vorlane::vlMsgInput box;

@@ -84,6 +84,9 @@ constexpr const char* kToolLines[] = {
     "give --text TEXT or a FILE ('-' for standard input)",
     "The following argument was not expected: {}",
     "{} is required",
+    "--strict: the text has markup mistakes (above); no box is shown",
+    "--screen applies to the headless back end only; ignored",
+    "--tty: the process has no terminal (/dev/tty) of a known type",
 };
 
 // The markup checker's words that the catalogues hold (context "markup"): the place of a

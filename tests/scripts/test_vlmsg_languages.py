@@ -219,6 +219,9 @@ class UsageLines(unittest.TestCase):
             ({"LANG": "he_IL.UTF-8"}, ["check"], ["vlmsg check: יש לתת --text טקסט או קובץ ('-' לקלט התקני)"]),
             ({"LANG": "zh_TW.UTF-8"}, ["check", "--frob"],
              ["vlmsg check: 非預期的引數：--frob", "執行 'vlmsg check --help' 查看選項。"]),
+            ({"LANG": "ru_RU.UTF-8"}, ["--headless", "--strict", "--text", "<Obj Dial Name='x'>"],
+             ["vlmsg: текст строка 1, столбец 1: неизвестный тег '<Obj Dial'",
+              "vlmsg: --strict: в тексте есть ошибки разметки (см. выше); окно не показывается"]),
             ({"LC_ALL": "C.UTF-8"}, ["--bogus"], ["vlmsg: unknown option '--bogus'; run 'vlmsg show --help'"]),
             ({"LANG": "eo_XX.UTF-8"}, ["--text"], ["vlmsg: --text needs a value"]),
         ]
