@@ -16,6 +16,9 @@
  * Output, one line of key=value pairs (times in milliseconds, memory in KiB):
  *   mapped=12.3 drawn=14.1 width=412 height=163 rss=9120 idle_cpu=0.00 idle_ticks=0
  *   idle_frames=0 idle_empty=0 hover_cpu=... hover_ticks=... hover_frames=... hover_empty=...
+ *   libs=7
+ * libs is the number of shared objects (the loader included) the process had mapped when its
+ * window was drawn, from /proc/PID/maps.
  * CPU time is the sum of the threads' run time from /proc/PID/task/TID/schedstat (clock ticks
  * of /proc/PID/stat where that is missing); *_ticks are the clock ticks of /proc/PID/stat.
  * Exit status: 0 measured, 1 the window never appeared or was never drawn, 2 bad usage. */
@@ -198,6 +201,27 @@ static double cpu_ms(pid_t pid, long* ticks) {
   return total;
 }
 
+/* The shared objects the process maps: the distinct files in /proc/PID/maps whose name holds
+ * ".so" (libraries, the loader, modules opened with dlopen). */
+static int count_libraries(pid_t pid) {
+  char path[64], line[4096];
+  static char seen[256][512];
+  int n = 0;
+  snprintf(path, sizeof path, "/proc/%d/maps", (int)pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  while (fgets(line, sizeof line, f)) {
+    char* name = strchr(line, '/');
+    if (!name || !strstr(name, ".so")) continue;
+    name[strcspn(name, "\n")] = 0;
+    int known = 0;
+    for (int k = 0; k < n && !known; ++k) known = strcmp(seen[k], name) == 0;
+    if (!known && n < 256) snprintf(seen[n++], sizeof seen[0], "%s", name);
+  }
+  fclose(f);
+  return n;
+}
+
 /* The first pixel of the colour, scanning rows from the top. */
 static int find_colour(XImage* img, unsigned long rgb, int* fx, int* fy) {
   for (int y = 0; y < img->height; ++y)
@@ -269,13 +293,17 @@ int main(int argc, char** argv) {
   }
 
   double mapped = -1, drawn = -1, until = t0 + timeout;
+  int libs = -1;
   XEvent ev;
   while (drawn < 0 && next_event(&w, &ev, until)) {
     int damaged = handle(&w, &ev);
     if (w.main && mapped < 0) mapped = now_ms() - t0;
     if (!damaged) continue;
     XImage* img = grab(&w);
-    if (img && two_colours(img)) drawn = now_ms() - t0;
+    if (img && two_colours(img)) {
+      drawn = now_ms() - t0;
+      libs = count_libraries(pid);
+    }
     if (img) XDestroyImage(img);
   }
 
@@ -329,7 +357,7 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     got = wait4(pid, &wstatus, 0, &ru);
   }
-  if (status == 0) printf(" rss=%ld\n", got > 0 ? ru.ru_maxrss : -1L);
+  if (status == 0) printf(" rss=%ld libs=%d\n", got > 0 ? ru.ru_maxrss : -1L, libs);
   XCloseDisplay(w.dpy);
   return status;
 }

@@ -16,8 +16,10 @@ constexpr int kPadding = 8;
 
 int title_room(const std::string& title) {
   if (title.empty()) return 0;
-  // The face that "sans" gives on most desktops; Debian's own font package has it.
-  const vl::FontRef font = vl::make_font("DejaVu Sans", kTitleFontPt, kBold);
+  // DejaVu Sans, the face that "sans" gives on most desktops (Debian's own font package has
+  // it), by the name under which the library opens it straight from its file: asked for as
+  // "DejaVu Sans" it would be looked up through fontconfig before the box's first frame.
+  const vl::FontRef font = vl::make_font("Verdana", kTitleFontPt, kBold);
   return vl::text_width(*font, title) + kButtonsRoom + kPadding;
 }
 

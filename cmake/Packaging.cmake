@@ -39,8 +39,10 @@ set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${VL_CONTROL_DIR}/shlibs ${VL_CONTROL
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_drop_ldconfig_scripts.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The faces the library draws with: Tahoma from Wine's fonts, DejaVu Sans for Verdana; SDL 2,
-# which the library loads at run time (for Wayland and for sound), so shlibdeps cannot see it.
-set(CPACK_DEBIAN_LIB_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core, libsdl2-2.0-0")
+# which the library loads at run time (for Wayland and for sound), and fontconfig and the XKB
+# keyboard libraries, opened at their first call: shlibdeps cannot see those.
+set(CPACK_DEBIAN_LIB_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core, libsdl2-2.0-0, libfontconfig1, \
+libxkbcommon0, libxkbcommon-x11-0, libxcb-xkb1")
 # Shaping and right-to-left text: the libraries are opened when a text first needs them (so
 # the package does not link them), and the faces that other scripts and emoji come from.
 set(CPACK_DEBIAN_LIB_PACKAGE_RECOMMENDS

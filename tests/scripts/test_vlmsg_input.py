@@ -282,6 +282,33 @@ class WithoutInputMethod(unittest.TestCase):
             box.kill()
 
 
+KEYBOARD_LIBRARIES = ("libxkbcommon.so", "libxkbcommon-x11.so", "libxcb-xkb.so")
+
+
+@unittest.skipUnless(e2e.BACKEND == "xcb", "SDL reads the keys itself and maps fontconfig")
+class LibrariesOnFirstUse(unittest.TestCase):
+    def test_the_keyboard_libraries_are_mapped_at_the_first_key_and_read_it(self):
+        # A box with buttons only, without its sound (SDL's audio maps xkbcommon for itself):
+        # nothing needs the keymap until a key comes, nor fontconfig for its Latin text and title.
+        args = ["--no-sound", "--buttons", "okcancel", "--text", "Weiter?"]
+        run = e2e.Run({"args": args}, tempfile.gettempdir(), 21)
+        try:
+            e2e.give_focus(run.wid)
+            mapped = maps_of(run.proc.pid)
+            self.assertEqual([lib for lib in KEYBOARD_LIBRARIES if lib in mapped], [], "mapped before the first key")
+            self.assertNotIn("libfontconfig.so", mapped, "fontconfig was asked for a Latin box's faces")
+            sdl.xdo("key", "Tab")  # OK to Abbrechen, read through the keymap
+            deadline = time.monotonic() + TIMEOUT
+            while not all(lib in maps_of(run.proc.pid) for lib in KEYBOARD_LIBRARIES):
+                self.assertLess(time.monotonic(), deadline, "the first key did not open the keyboard libraries")
+                time.sleep(0.05)
+            sdl.xdo("key", "Return")
+            status, report = run.finish()
+            self.assertEqual(report["button"], "Abbrechen", "Tab and Return did not choose the second button")
+        finally:
+            run.kill()
+
+
 @unittest.skipUnless(shutil.which("fcitx5"), "fcitx5 is missing (scripts/setup.sh installs it)")
 class InputMethod(unittest.TestCase):
     """fcitx5 with its pinyin engine, spoken to over XIM as zenity speaks to it."""

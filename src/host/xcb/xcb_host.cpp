@@ -262,7 +262,7 @@ XcbHost::XcbHost(xcb_connection_t* c, xcb_screen_t* screen) : m_c(c), m_screen(s
   // The resources (Xft.dpi) and the atoms in one go: their answers come back together.
   auto res_cookie =
       xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384);
-  xcb_prefetch_extension_data(c, &xcb_xkb_id);
+  // (XKB's extension is asked for at the first key, with the libraries that read the keymap.)
   m_atoms.intern(c);
   std::string resources;
   if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(c, res_cookie, nullptr)})
@@ -717,12 +717,10 @@ void XcbHost::put_pixels(Window& window, const Picture& pic, const Rect& box) {
   const int right = std::min(box.right, pic.Width()), bottom = std::min(box.bottom, pic.Height());
   if (right <= left || bottom <= top) return;
   const int width = right - left;
-  // A frame that fits into a plain request does without the big-requests extension, whose
-  // setting up costs two round trips.
-  const std::size_t bytes = std::size_t(width) * std::size_t(bottom - top) * 4;
-  const std::size_t plain = std::size_t(xcb_get_setup(m_c)->maximum_request_length) * 4 - 64;
-  const std::size_t max_bytes =
-      bytes <= plain ? plain : std::size_t(xcb_get_maximum_request_length(m_c)) * 4 - 64;
+  // In plain requests (256 KB) only: a larger frame goes in several, converted one request at
+  // a time, so that no copy of the whole frame in the server's format is made, and the
+  // big-requests extension, whose setting up costs two round trips, is never needed.
+  const std::size_t max_bytes = std::size_t(xcb_get_setup(m_c)->maximum_request_length) * 4 - 64;
   const bool whole_first_frame = w.shown.Width() == 0 && left == 0 && top == 0 &&
                                  right == pic.Width() && bottom == pic.Height();
   const int rows_per_request = std::max(1, int(max_bytes / (std::size_t(width) * 4)));
