@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/system/messages.h"
 #include "show_options.h"
 #include "tool_words.h"
 #include "values.h"
@@ -67,22 +68,26 @@ int cmd_completion(const vlcli::Args& args) {
   return vlcli::kExitUsage;
 }
 
+// A line of the help in the user's language (the catalogues' context "help").
+std::string help_word(const char* english) { return vl::host::said("help", english); }
+
 void print_usage() {
+  std::printf("%s\n", help_word("Examples:").c_str());
   std::printf(
-      "Examples:\n"
       "  vlmsg --buttons yesno --text \"Alle Dateien löschen?\" --output text\n"
       "  vlmsg --buttons okcancel --timeout 10:cancel --text \"Weiter in 10 s\" --exit-codes "
       "zenity\n"
       "  vlmsg --headless --text \"Name: <Obj Text Name='n' Value='' Width='100' Height='0' "
       "Align='0'>\" \\\n"
       "        --input \"click text:n; type Anna; key Enter\"\n\n");
-  std::printf("Usage: vlmsg [COMMAND] [OPTIONS]\n\nCommands:\n");
-  for (const auto& c : kCommands)
-    std::printf("  %-10.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()),
-                c.summary.data());
-  std::printf(
-      "\nRun 'vlmsg COMMAND --help' for the options of a command.\n"
-      "  --version      print the version\n");
+  std::printf("%s\n\n%s\n", help_word("Usage: vlmsg [COMMAND] [OPTIONS]").c_str(),
+              help_word("Commands:").c_str());
+  for (const auto& c : kCommands)  // (the summaries are literals: NUL follows each)
+    std::printf("  %-10.*s %s\n", int(c.name.size()), c.name.data(),
+                help_word(c.summary.data()).c_str());
+  std::printf("\n%s\n  --version      %s\n",
+              help_word("Run 'vlmsg COMMAND --help' for the options of a command.").c_str(),
+              help_word("print the version").c_str());
 }
 
 int run(int argc, char** argv) {
@@ -91,8 +96,8 @@ int run(int argc, char** argv) {
   // are read and written with from_chars and the JSON library, which keep the point. The
   // other categories stay "C": the character type would change how the window's title is
   // handed to the X server (a non-standard encoding that some tools cannot read), and the
-  // tool's own messages are English, system error texts included; error log dates follow
-  // the user's LC_TIME on their own.
+  // tool's own messages come from its catalogues (system error texts stay English); error log
+  // dates follow the user's LC_TIME on their own.
   std::setlocale(LC_NUMERIC, "");
   // A display that went away leaves nobody to answer the box: the tool ends at once, with the
   // status of a box that could not be shown.

@@ -122,9 +122,10 @@ void print_text(const Report& r, const std::vector<vl::ElementKind>& kinds) {
 // has no tags to be mistaken. Returns whether there were any.
 bool report_markup_mistakes(const Request& req, const std::string& text) {
   if (req.no_markup) return false;
-  const std::vector<std::string> lines = markup_finding_lines("text", text);
-  for (const std::string& l : lines) std::fprintf(stderr, "vlmsg: %s\n", l.c_str());
-  return !lines.empty();
+  const std::vector<vorlane::MarkupDiagnostic> found = vorlane::CheckMarkup(text);
+  for (const vorlane::MarkupDiagnostic& d : found)
+    std::fprintf(stderr, "vlmsg: %s\n", markup_line(d.line, d.column, d.message).c_str());
+  return !found.empty();
 }
 
 int zenity_status(const Report& r) {
@@ -168,7 +169,9 @@ int run_request(const Request& req, const RunSettings& settings) {
         "the user drives; add --headless to drive it by script");
   if (req.screen_width) {
     if (hs) hs->set_screen(*req.screen_width, *req.screen_height);
-    else std::fprintf(stderr, "vlmsg: --screen applies to the headless back end only; ignored\n");
+    else
+      std::fprintf(stderr, "vlmsg: %s\n",
+                   tool_line("--screen applies to the headless back end only; ignored").c_str());
   }
 
   vorlane::vlMsgInput box;

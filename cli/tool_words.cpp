@@ -2,6 +2,7 @@
 #include "tool_words.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +84,47 @@ constexpr const char* kToolLines[] = {
     "give --text TEXT or a FILE ('-' for standard input)",
     "The following argument was not expected: {}",
     "{} is required",
+    "--strict: the text has markup mistakes (above); no box is shown",
+    "--screen applies to the headless back end only; ignored",
+    "--tty: the process has no terminal (/dev/tty) of a known type",
+};
+
+// The markup checker's words that the catalogues hold (context "markup"): the place of a
+// finding, what a tag is, the findings about a whole tag, and the problems the checker puts
+// after a tag's head or its kind and name ("'<Obj Check': ...", "counter 't': ...").
+constexpr const char* kMarkupPlace = "text line {}, column {}: {}";
+constexpr const char* kMarkupNouns[] = {
+    "check box",
+    "option button",
+    "text field",
+    "counter",
+};
+constexpr const char* kMarkupWhole[] = {
+    "unknown tag {}",
+    "{} has no closing '>': it shows as text",
+    "more than {} tags: this one and the ones after it are not shown",
+    "{} is read as {} with its attributes from the wrong place: write {}",
+};
+constexpr const char* kMarkupProblems[] = {
+    "the value of {} has no opening quote",
+    "the value of {} has no closing quote (a value cannot hold a quote or '>')",
+    "the value of {}, {}, holds '=': a closing quote is missing",
+    "unexpected attribute {} after {}",
+    "attribute {} stands where {} belongs (the order is {})",
+    "Name is missing (it comes first)",
+    "{} is missing (the order is {})",
+    "Name is empty, so its value cannot be read back",
+    "the name is used by an earlier tag, at line {}, column {}",
+    "Value {} is not 0 or 1; the box starts it off",
+    "{} {} is no number; the box uses {}",
+    "{} {} is less than {}; the box uses {}",
+    "{} {} is more than {} pixels: the box shows no field (error 380)",
+    "Align {} is not 0, 1 or 2; the box aligns the text left",
+    "Start {} is no number; the counter starts at 0",
+    "Interval {} is no number: the counter never steps",
+    "Interval {} never steps the counter",
+    "Interval {} is more than {} ms: the counter cannot run (error 380)",
+    "Event {} is no number: the counter never steps (error 13)",
 };
 
 // The pieces of `text` where `pattern` has {}; false when the text does not follow it.
@@ -157,6 +199,55 @@ std::string tool_line(const std::string& english) {
     return said ? fill(said, pieces) : english;
   }
   return english;
+}
+
+namespace {
+
+// A text of the catalogues' context with its pieces; nullopt when the catalogue lacks it.
+std::optional<std::string> translated(const vl::host::Catalogue& catalogue, const char* context,
+                                      const char* pattern, const std::vector<std::string>& pieces) {
+  const char* said = catalogue.find(context, pattern);
+  if (!said) return std::nullopt;
+  return fill(said, pieces);
+}
+
+// A finding in the user's language, or nullopt when the catalogues do not hold all of it.
+std::optional<std::string> markup_message(const vl::host::Catalogue& catalogue,
+                                          const std::string& message) {
+  std::vector<std::string> pieces;
+  for (const char* pattern : kMarkupWhole)
+    if (match(pattern, message, pieces)) return translated(catalogue, "markup", pattern, pieces);
+  const std::size_t colon = message.find(": ");
+  if (colon == std::string::npos) return std::nullopt;
+  std::string who = message.substr(0, colon);
+  const std::string problem = message.substr(colon + 2);
+  for (const char* noun : kMarkupNouns) {
+    const std::string head = std::string(noun) + " '";
+    if (!who.starts_with(head)) continue;
+    const char* said = catalogue.find("markup", noun);
+    if (!said) return std::nullopt;
+    who = said + who.substr(head.size() - 2);
+    break;
+  }
+  for (const char* pattern : kMarkupProblems)
+    if (match(pattern, problem, pieces))
+      if (std::optional<std::string> said = translated(catalogue, "markup", pattern, pieces))
+        return who + ": " + *said;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string markup_line(int line, int column, const std::string& message) {
+  const std::string english =
+      "text line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+  const vl::host::Catalogue catalogue("auto");
+  if (!catalogue.found()) return english;
+  const std::optional<std::string> said = markup_message(catalogue, message);
+  if (!said) return english;
+  return translated(catalogue, "markup", kMarkupPlace,
+                    {std::to_string(line), std::to_string(column), *said})
+      .value_or(english);
 }
 
 std::string report_line(const std::string& report, bool german) {

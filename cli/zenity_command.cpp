@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 #include "commands.h"
@@ -47,6 +48,27 @@ const ToolOption* tool_option(std::string_view arg) {
   return nullptr;
 }
 
+// A form's list chooses its first row the first time it takes the focus with no row chosen,
+// as zenity's does (so Down then chooses the second).
+void choose_first_rows_on_focus(const ZenityPlan& plan, vl::BoxView& box) {
+  auto waiting = std::make_shared<std::vector<std::string>>();
+  for (const ZenityOutputField& f : plan.fields)
+    if (f.first_row_on_focus && !f.rows.empty()) waiting->push_back(f.element);
+  if (waiting->empty()) return;
+  box.on_focus_moved([waiting, box]() mutable {
+    const vl::BoxView::Focus focus = box.focus();
+    if (focus.on != vl::BoxView::Focus::On::Element) return;
+    const std::vector<vl::BoxView::Element> elements = box.elements();
+    if (focus.index >= elements.size()) return;
+    const vl::BoxView::Element& e = elements[focus.index];
+    const auto it = std::find(waiting->begin(), waiting->end(), e.name);
+    if (it == waiting->end()) return;
+    waiting->erase(it);
+    const auto* row = std::get_if<std::int32_t>(&e.value.Value);
+    if (row && *row < 0) box.set_element(e.name, "0");
+  });
+}
+
 // The text fields get their first text once the box is open (a text may hold any character,
 // the quote that ends a tag's value included), and the first field has the keyboard focus with
 // its text selected, as zenity's entry has: typing replaces it. A list has the focus, as
@@ -54,6 +76,7 @@ const ToolOption* tool_option(std::string_view arg) {
 void fill_fields(const ZenityPlan& plan, vl::BoxView& box) {
   for (const ZenityOutputField& f : plan.fields)
     if (!f.initial.empty()) box.set_element(f.element, f.initial);
+  choose_first_rows_on_focus(plan, box);
   if (!plan.fields.empty()) box.focus_element(plan.fields.front().element);
   if (plan.list) box.focus_element(*plan.list);  // the arrow keys move through its rows
 }
@@ -92,19 +115,31 @@ vl::ElementKind kind_of(const ZenityOutputField& f) {
   switch (f.kind) {
     case ZenityOutputField::Kind::Password: return vl::ElementKind::Password;
     case ZenityOutputField::Kind::Slider: return vl::ElementKind::Slider;
+    case ZenityOutputField::Kind::List: return vl::ElementKind::List;
+    case ZenityOutputField::Kind::Combo: return vl::ElementKind::Combo;
     case ZenityOutputField::Kind::Text: break;
   }
   return vl::ElementKind::Text;
 }
 
+// The value of the element of that name as the dialog prints it: a list's or drop-down's the
+// text it shows.
 std::string value_of(const std::vector<NamedValue>& list, const std::string& name) {
   for (const NamedValue& v : list)
     if (v.name == name) {
+      if (v.has_text) return v.text.is_string() ? v.text.get<std::string>() : std::string();
       if (v.value.is_boolean()) return v.value.get<bool>() ? "1" : "0";
       if (v.value.is_string()) return v.value.get<std::string>();
       if (v.value.is_number()) return std::to_string(std::llround(v.value.get<double>()));
     }
   return {};
+}
+
+// The row a single list or a drop-down of that name has chosen; -1 none (or no such field).
+int row_of(const std::vector<NamedValue>& list, const std::string& name) {
+  for (const NamedValue& v : list)
+    if (v.name == name && v.value.is_number_integer()) return int(v.value.get<long long>());
+  return -1;
 }
 
 // The rows a list of the box has chosen (a single list's row, a multi list's ticked rows).
@@ -130,8 +165,11 @@ ZenityClose close_of(const ZenityPlan& plan, const Report& r) {
   c.result = r.result;
   c.timed_out = r.reason && *r.reason == "timeout";
   c.escape = r.escape;
-  for (const ZenityOutputField& f : plan.fields)
-    c.values.push_back(value_of(r.values.of(vl::element_kind_index(kind_of(f))), f.element));
+  for (const ZenityOutputField& f : plan.fields) {
+    const auto& values = r.values.of(vl::element_kind_index(kind_of(f)));
+    c.values.push_back(value_of(values, f.element));
+    c.rows.push_back(row_of(values, f.element));
+  }
   if (plan.list) {
     const std::vector<bool> chosen = chosen_rows(r, *plan.list, plan.rows.size());
     for (bool on : chosen) c.values.push_back(on ? "1" : "0");

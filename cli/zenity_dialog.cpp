@@ -248,12 +248,57 @@ std::string password_field_tag(const std::string& name, int width) {
   return "<Obj Password Name='" + name + "' Value='' Width='" + std::to_string(width) + "'>";
 }
 
+// A cell in the list tag's Items or Columns: '|', ';' and '\\' escaped as the tag reads them;
+// the quote and the '>' that would end the tag are shown as their look-alikes, a line break as
+// a blank (what is printed is the script's own text).
+std::string list_cell(const std::string& cell) {
+  std::string out;
+  for (char c : cell) {
+    if (c == '|' || c == ';' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\'') {
+      out += "\u2019";
+    } else if (c == '>') {
+      out += "\u203A";
+    } else if (c == '\r' || c == '\n') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A drop-down field: the rows, the chosen one (-1 none); with `edit` the user may also type a
+// text of his own into it.
+std::string combo_tag(const std::string& name, const std::vector<std::string>& rows, int chosen,
+                      bool edit, int width) {
+  std::string items;
+  for (std::size_t i = 0; i < rows.size(); ++i) items += (i ? "|" : "") + list_cell(rows[i]);
+  return "<Obj Combo Name='" + name + "' Items='" + items + "' Value='" + std::to_string(chosen) +
+         "' Width='" + std::to_string(width) + "' Edit='" + (edit ? "1" : "0") + "'>";
+}
+
 constexpr int kEntryWidth = 250;
 constexpr int kFormFieldWidth = 180;
 
+// The entry: a text field, or with two extra arguments or more (zenity leaves a single one
+// out) a drop-down the user may also type into, its rows those arguments after --entry-text,
+// which is chosen. With --hide-text a password field, without the rows (they would show).
 void plan_entry(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
-  if (!z.rest.empty())
-    throw ZenityRefusal("an entry with a drop-down list needs a combo box, which the box lacks");
+  if (z.rest.size() >= 2 && !z.hide_text) {
+    std::vector<std::string> rows;
+    if (z.entry_text) rows.push_back(*z.entry_text);
+    rows.insert(rows.end(), z.rest.begin(), z.rest.end());
+    m = without_tag_starts(m) + "\n" +
+        combo_tag("entry", rows, z.entry_text ? 0 : -1, true, kEntryWidth);
+    ZenityOutputField field("entry", "", ZenityOutputField::Kind::Combo);
+    field.rows = std::move(rows);
+    field.edit = true;
+    plan.fields.push_back(std::move(field));
+    return;
+  }
   m = without_tag_starts(m) + "\n" +
       (z.hide_text ? password_field_tag("entry", kEntryWidth)
                    : text_field_tag("entry", kEntryWidth));
@@ -290,24 +335,6 @@ void plan_password(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
   plan.prints_on_timeout = false;
 }
 
-void plan_forms(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
-  std::string text = without_tag_starts(m);
-  int n = 0;
-  for (const ZenityField& f : z.fields) {
-    const bool secret = f.kind == ZenityField::Kind::Password;
-    if (f.kind != ZenityField::Kind::Entry && !secret)
-      throw ZenityRefusal("forms: only --add-entry and --add-password fields can be shown so far");
-    const std::string name = "field" + std::to_string(++n);
-    text += "\n" + without_tag_starts(f.label) + " " +
-            (secret ? password_field_tag(name, kFormFieldWidth)
-                    : text_field_tag(name, kFormFieldWidth));
-    plan.fields.push_back(
-        {name, "", secret ? ZenityOutputField::Kind::Password : ZenityOutputField::Kind::Text});
-  }
-  m = text;
-  if (z.separator) plan.separator = *z.separator;
-}
-
 // The box's own limit of its message (the library refuses a longer one).
 constexpr std::size_t kMostMessageChars = 100000;
 
@@ -315,28 +342,6 @@ std::size_t code_points(const std::string& text) {
   std::size_t n = 0;
   for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
-}
-
-// A cell in the list tag's Items or Columns: '|', ';' and '\\' escaped as the tag reads them;
-// the quote and the '>' that would end the tag are shown as their look-alikes, a line break as
-// a blank (what is printed is the script's own text).
-std::string list_cell(const std::string& cell) {
-  std::string out;
-  for (char c : cell) {
-    if (c == '|' || c == ';' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\'') {
-      out += "\u2019";
-    } else if (c == '>') {
-      out += "\u203A";
-    } else if (c == '\r' || c == '\n') {
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // --hide-column: column numbers from 1 (the mark column of a check or radio list counts),
@@ -411,6 +416,99 @@ void plan_list(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
       (multi ? "1" : "0") + "' Value='" + (chosen.empty() && !multi ? "-1" : chosen) + "' Width='" +
       std::to_string(list_width) + "' Height='" +
       std::to_string(kListFrameHeight + int(in_view) * kListRowHeight) + "'>";
+}
+
+// zenity's forms values: a text split at every '|' (an empty text has none).
+std::vector<std::string> split_bars(const std::string& text) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  std::size_t start = 0;
+  for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
+    out.push_back(text.substr(start, bar - start));
+  out.push_back(text.substr(start));
+  return out;
+}
+
+// The nth list (or drop-down) field's values: the nth --list-values (--combo-values), none
+// when there are fewer.
+std::vector<std::string> nth_values(const std::vector<std::string>& all, std::size_t nth) {
+  return nth < all.size() ? split_bars(all[nth]) : std::vector<std::string>{};
+}
+
+// The header of a forms list without --column-values: zenity shows this word in every
+// language, untranslated.
+constexpr const char* kFormsListHeader = "column";
+// What zenity prints for a cell a short last row of a forms list lacks (C's word for none).
+constexpr const char* kMissingCell = "(null)";
+
+// A list field of a form, as zenity 3.44 makes it: the columns of the first --column-values
+// ("column" without any), its values filling the rows across them. With column values, every
+// list after the first takes its own values as its columns (zenity's way): one row holding
+// them all. zenity chooses the first row when the list first takes the focus; a chosen row
+// prints its cells run together, each followed by a comma when another field follows.
+std::string forms_list(const ZenityRequest& z, std::size_t nth, bool last, const std::string& name,
+                       ZenityOutputField& field) {
+  const std::vector<std::string> values = nth_values(z.list_values, nth);
+  std::vector<std::string> columns = z.column_values.empty() ? std::vector<std::string>{}
+                                     : nth == 0              ? split_bars(z.column_values.front())
+                                                             : values;
+  if (columns.empty()) columns.push_back(kFormsListHeader);
+  std::string items, header;
+  for (std::size_t at = 0; at < values.size(); at += columns.size()) {
+    std::string shown, printed;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const bool there = at + c < values.size();  // a short last row's cells are empty
+      const std::string cell = there ? values[at + c] : "";
+      shown += (c == 0 ? "" : z.show_header ? ";" : "  ") + list_cell(cell);
+      printed += (there ? cell : kMissingCell) + (last ? "" : ",");
+    }
+    items += (at ? "|" : "") + shown;
+    field.rows.push_back(printed);
+  }
+  for (std::size_t c = 0; c < columns.size(); ++c) header += (c ? "|" : "") + list_cell(columns[c]);
+  field.kind = ZenityOutputField::Kind::List;
+  field.first_row_on_focus = true;
+  const int width =
+      std::clamp(int(columns.size()) * kListColumnWidth, kFormFieldWidth, kListMostWidth);
+  const std::size_t in_view = std::clamp<std::size_t>(field.rows.size(), 3, kListRowsShown);
+  return "<Obj List Name='" + name + "' Items='" + items + "'" +
+         (z.show_header ? " Columns='" + header + "'" : "") + " Multi='0' Value='-1' Width='" +
+         std::to_string(width) + "' Height='" +
+         std::to_string(kListFrameHeight + int(in_view) * kListRowHeight) + "'>";
+}
+
+// A form: one line per field, its label, then its text, password, drop-down or list field.
+// An untouched drop-down prints a blank, as zenity's does.
+void plan_forms(const ZenityRequest& z, std::string& m, ZenityPlan& plan) {
+  std::string text = without_tag_starts(m);
+  std::size_t lists = 0, combos = 0;
+  for (std::size_t i = 0; i < z.fields.size(); ++i) {
+    const ZenityField& f = z.fields[i];
+    const std::string name = "field" + std::to_string(i + 1);
+    ZenityOutputField field(name, "", ZenityOutputField::Kind::Text);
+    std::string tag;
+    switch (f.kind) {
+      case ZenityField::Kind::Entry: tag = text_field_tag(name, kFormFieldWidth); break;
+      case ZenityField::Kind::Password:
+        tag = password_field_tag(name, kFormFieldWidth);
+        field.kind = ZenityOutputField::Kind::Password;
+        break;
+      case ZenityField::Kind::Combo:
+        field.kind = ZenityOutputField::Kind::Combo;
+        field.rows = nth_values(z.combo_values, combos++);
+        tag = combo_tag(name, field.rows, -1, false, kFormFieldWidth);
+        break;
+      case ZenityField::Kind::List:
+        tag = forms_list(z, lists++, i + 1 == z.fields.size(), name, field);
+        break;
+      case ZenityField::Kind::Calendar:
+        throw ZenityRefusal("forms: --add-calendar needs a calendar, which the box lacks");
+    }
+    text += "\n" + without_tag_starts(f.label) + " " + tag;
+    plan.fields.push_back(std::move(field));
+  }
+  m = text;
+  if (z.separator) plan.separator = *z.separator;
 }
 
 // The text of a file (read by the command into --text, as it is) in the box; with --checkbox a
@@ -557,6 +655,21 @@ std::int32_t zenity_button_result(const ZenityPlan& plan, int position) {
   return kResults[n - 1][position - 1];
 }
 
+namespace {
+
+// What a field prints: its text, or the chosen row of a list or drop-down. A drop-down with
+// none chosen prints what was typed into it, or a blank (zenity's); a list prints nothing.
+std::string field_output(const ZenityOutputField& f, const ZenityClose& close, std::size_t i) {
+  using Kind = ZenityOutputField::Kind;
+  if (f.kind != Kind::List && f.kind != Kind::Combo) return close.values[i];
+  const int row = i < close.rows.size() ? close.rows[i] : -1;
+  if (row >= 0 && std::size_t(row) < f.rows.size()) return f.rows[std::size_t(row)];
+  if (f.kind == Kind::List) return "";
+  return f.edit ? close.values[i] : " ";
+}
+
+}  // namespace
+
 ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
   auto print_values = [&] {
     std::string out;
@@ -570,7 +683,7 @@ ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close) {
       return first ? std::string() : out + "\n";  // no row chosen: nothing at all
     }
     for (std::size_t i = 0; i < plan.fields.size() && i < close.values.size(); ++i)
-      out += (i ? plan.separator : "") + close.values[i];
+      out += (i ? plan.separator : "") + field_output(plan.fields[i], close, i);
     return plan.fields.empty() ? std::string() : out + "\n";
   };
   if (close.timed_out)

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "request.h"
@@ -28,10 +29,18 @@ struct ZenityButton {
 
 // A field whose value the dialog prints, in order: the element's name in the box.
 struct ZenityOutputField {
+  enum class Kind { Text, Password, Slider, List, Combo };
+  ZenityOutputField(std::string element_name, std::string initial_text, Kind field_kind)
+      : element(std::move(element_name)), initial(std::move(initial_text)), kind(field_kind) {}
   std::string element;
   std::string initial;  // its text when the box opens
-  enum class Kind { Text, Password, Slider };
   Kind kind = Kind::Text;
+  // A list or drop-down field: what each row prints when it is chosen (the script's own text;
+  // the box may show a character of it as a look-alike).
+  std::vector<std::string> rows;
+  bool edit = false;  // a drop-down the user may type into: its own text prints then
+  // A forms list: its first row is chosen the first time it takes the focus with none chosen.
+  bool first_row_on_focus = false;
 };
 
 // A row of a list: what is printed when it is chosen.
@@ -84,6 +93,9 @@ struct ZenityClose {
   // One per plan field (its text), or one per list row ("1" chosen, "0" not), in order; then
   // the agreement's check box ("1" ticked).
   std::vector<std::string> values;
+  // One per plan field: the row a list or drop-down field has chosen (-1 none); may be left
+  // empty for dialogs without such fields.
+  std::vector<int> rows;
 };
 ZenityOutcome zenity_outcome(const ZenityPlan& plan, const ZenityClose& close);
 

@@ -2,7 +2,7 @@
 // NUL-separated piece. parse_zenity must accept them or throw ZenityUsageError with zenity's
 // message; an accepted request becomes a box plan or a refusal, and nothing else. The text's
 // markup gives styles that lie inside its plain text, in order; a progress dialog's input lines
-// give steps within their bounds.
+// give steps within their bounds; the fields' rows, however chosen, print one line.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,6 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!step.message || step.message->ends_with(plan.progress_tag));
         require(!step.close || step.finished);
       }
+    // Whatever row each field reports (none, a row, one past the last), OK prints one line.
+    for (const int row : {-1, 0, 1 << 20}) {
+      vlcli::ZenityClose close;
+      close.result = vlcli::zenity_button_result(plan, 1);
+      for (const vlcli::ZenityOutputField& f : plan.fields) {
+        close.values.push_back(f.initial);
+        close.rows.push_back(row == 0 ? int(f.rows.size()) - 1 : row);
+      }
+      const vlcli::ZenityOutcome out = vlcli::zenity_outcome(plan, close);
+      require(plan.fields.empty() || plan.agreement || out.out.ends_with("\n"));
+    }
   } catch (const vlcli::ZenityRefusal&) {
   } catch (const vlcli::ZenityUsageError&) {}
   return 0;

@@ -113,6 +113,21 @@ TEST_F(BoxViewTest, FocusNamesTheButtonOrTheElementWhosePartHasIt) {
   });
 }
 
+TEST_F(BoxViewTest, TheFocusHookRunsAfterEveryMoveOfTheFocus) {
+  with_view([this](BoxView& v) {
+    std::vector<BoxView::Focus> seen;
+    v.on_focus_moved([&] { seen.push_back(v.focus()); });
+    const BoxView::Focus text{BoxView::Focus::On::Element, 3}, last{BoxView::Focus::On::Element, 4};
+    h->click(h->center_of(*v.element_target(ElementKind::Text, "t", 1)));
+    h->key(host::vk::Tab);
+    EXPECT_TRUE(v.focus_element("t"));
+    EXPECT_EQ(seen, (std::vector<BoxView::Focus>{text, last, text}))
+        << "a click, a key and the driver's own move, each seen where the focus went";
+    h->click(h->center_of(*v.element_target(ElementKind::Text, "t", 1)));
+    EXPECT_EQ(seen.size(), 3u) << "a click where the focus is already moves nothing";
+  });
+}
+
 TEST_F(BoxViewTest, TheClickHookRunsBeforeTheBoxAnswers) {
   std::vector<std::string> seen;
   h->script([&] {

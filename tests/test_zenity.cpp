@@ -3,6 +3,8 @@
 // zenity itself are in scripts/test_vlmsg_zenity.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/zenity_dialog.h"
 #include "cli/zenity_markup.h"
 #include "cli/zenity_request.h"
@@ -253,6 +255,112 @@ TEST(ZenityBox, SecretsGoIntoPasswordFields) {
   EXPECT_NE(f.box.text->find("PIN <Obj Password Name='field2'"), std::string::npos);
 }
 
+// The line of the box's text that holds the element named `name`.
+std::string line_with(const vlcli::ZenityPlan& p, const std::string& name) {
+  const std::string& text = *p.box.text;
+  const std::size_t at = text.find("Name='" + name + "'");
+  if (at == std::string::npos) return "(none)";
+  const std::size_t start = text.rfind("\r\n", at), end = text.find("\r\n", at);
+  return text.substr(start == std::string::npos ? 0 : start + 2,
+                     end == std::string::npos ? std::string::npos : end - start - 2);
+}
+
+TEST(ZenityBox, FormsListsAndDropDownsAsZenityFillsThem) {
+  struct Case {
+    std::vector<std::string> args;  // after --forms
+    std::string name, line;
+    std::vector<std::string> printed;  // by row
+  };
+  const Case cases[] = {
+      // One column without --column-values; a list that another field follows prints commas.
+      {{"--add-list=L", "--list-values=a|b", "--add-entry=E"},
+       "field1",
+       "L <Obj List Name='field1' Items='a|b' Multi='0' Value='-1' Width='180' Height='79'>",
+       {"a,", "b,"}},
+      // The values fill the rows across the columns; a short last row's cell prints "(null)".
+      {{"--add-list=L", "--list-values=a|1|b", "--column-values=A|B", "--show-header"},
+       "field1",
+       "L <Obj List Name='field1' Items='a;1|b;' Columns='A|B' Multi='0' Value='-1' Width='240' "
+       "Height='79'>",
+       {"a1", "b(null)"}},
+      {{"--add-list=L", "--list-values=a|1", "--column-values=A|B"},
+       "field1",
+       "L <Obj List Name='field1' Items='a  1' Multi='0' Value='-1' Width='240' Height='79'>",
+       {"a1"}},
+      {{"--add-list=L", "--show-header"},
+       "field1",
+       "L <Obj List Name='field1' Items='' Columns='column' Multi='0' Value='-1' Width='180' "
+       "Height='79'>",
+       {}},
+      // A second list takes its own values as columns when there are column values: one row.
+      {{"--add-list=L1", "--list-values=a|1", "--add-list=L2", "--list-values=b|2|c|3",
+        "--column-values=A|B", "--column-values=C|D"},
+       "field2",
+       "L2 <Obj List Name='field2' Items='b  2  c  3' Multi='0' Value='-1' Width='480' "
+       "Height='79'>",
+       {"b2c3"}},
+      // Without column values every list has one column, its values from its own option.
+      {{"--add-list=L1", "--list-values=a", "--add-list=L2", "--list-values=b|c"},
+       "field2",
+       "L2 <Obj List Name='field2' Items='b|c' Multi='0' Value='-1' Width='180' Height='79'>",
+       {"b", "c"}},
+      // Drop-downs take the combo values in their order; none left: no rows.
+      {{"--add-combo=C1", "--combo-values=x|it's", "--add-combo=C2"},
+       "field1",
+       "C1 <Obj Combo Name='field1' Items='x|it\u2019s' Value='-1' Width='180' Edit='0'>",
+       {"x", "it's"}},
+      {{"--add-combo=C1", "--combo-values=x", "--add-combo=C2"},
+       "field2",
+       "C2 <Obj Combo Name='field2' Items='' Value='-1' Width='180' Edit='0'>",
+       {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--forms"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const vlcli::ZenityPlan p = plan(args);
+    EXPECT_EQ(line_with(p, c.name), c.line) << c.args[0] << " " << c.args[1];
+    const auto field = std::find_if(p.fields.begin(), p.fields.end(),
+                                    [&](const auto& f) { return f.element == c.name; });
+    ASSERT_NE(field, p.fields.end());
+    EXPECT_EQ(field->rows, c.printed) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(field->first_row_on_focus, field->kind == vlcli::ZenityOutputField::Kind::List);
+  }
+  EXPECT_THROW(plan({"--forms", "--add-calendar=Tag"}), vlcli::ZenityRefusal);
+}
+
+TEST(ZenityBox, EntryWithArgumentsIsADropDownTheUserMayTypeInto) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {{"--entry", "a", "b|c"},
+       "<Obj Combo Name='entry' Items='a|b\\|c' Value='-1' Width='250' Edit='1'>",
+       {"a", "b|c"}},
+      // --entry-text is the first row, chosen.
+      {{"--entry", "--entry-text=x>y", "a", "b"},
+       "<Obj Combo Name='entry' Items='x\u203Ay|a|b' Value='0' Width='250' Edit='1'>",
+       {"x>y", "a", "b"}},
+      // zenity leaves a single argument out: a plain field with the entry text.
+      {{"--entry", "--entry-text=x", "a"},
+       "<Obj Text Name='entry' Value='' Width='250' Height='0' Align='0'>",
+       {}},
+      // A hidden text shows no rows.
+      {{"--entry", "--hide-text", "--entry-text=x", "a", "b"},
+       "<Obj Password Name='entry' Value='' Width='250'>",
+       {}},
+  };
+  for (const Case& c : cases) {
+    const vlcli::ZenityPlan p = plan(c.args);
+    EXPECT_EQ(line_with(p, "entry"), c.line) << c.args[1];
+    ASSERT_EQ(p.fields.size(), 1u);
+    EXPECT_EQ(p.fields[0].rows, c.rows) << c.args[1];
+    EXPECT_EQ(p.fields[0].edit, !c.rows.empty());
+    EXPECT_EQ(p.fields[0].initial, c.rows.empty() ? "x" : "") << "a drop-down's text is its row";
+  }
+}
+
 TEST(ZenityBox, ScaleIsASliderWithZenitysChecks) {
   const vlcli::ZenityPlan p =
       plan({"--scale", "--value=30", "--min-value=10", "--max-value=50", "--step=5"});
@@ -482,6 +590,24 @@ TEST(ZenityOutcome, PrintsAndExitsAsZenity) {
        {1, false, false, {"0", "1"}},
        "2\n",
        0},
+      // Forms: a list prints its chosen row (nothing for none), a drop-down its row or a blank.
+      {{"--forms", "--add-list=L", "--list-values=a|1|b|2", "--column-values=A|B", "--add-combo=C",
+        "--combo-values=x|y"},
+       {1, false, false, {"b;2", "y"}, {1, 1}},
+       "b,2,|y\n",
+       0},
+      {{"--forms", "--add-combo=C", "--combo-values=x|y", "--add-list=L", "--list-values=a|b"},
+       {1, true, false, {"", ""}, {-1, -1}},
+       " |\n",
+       5},
+      // The entry's drop-down prints what it shows: a row as the script wrote it, or typed text.
+      {{"--entry", "--entry-text=it's", "a", "b"},
+       {1, false, false, {"it\u2019s"}, {0}},
+       "it's\n",
+       0},
+      {{"--entry", "a", "b"}, {1, false, false, {"neu"}, {-1}}, "neu\n", 0},
+      {{"--entry", "a", "b"}, {1, false, false, {""}, {-1}}, "\n", 0},
+      {{"--entry", "a", "b"}, {2, false, false, {"a"}, {0}}, "", 1},
   };
   for (const Case& c : cases) {
     const vlcli::ZenityOutcome o = vlcli::zenity_outcome(plan(c.args), c.close);

@@ -120,6 +120,8 @@ BoxView::Focus BoxView::focus() const {
   return {};
 }
 
+void BoxView::on_focus_moved(std::function<void()> moved) { m_box->FocusMoved = std::move(moved); }
+
 bool BoxView::focus_element(const std::string& name) {
   for (const BoxElement& e : m_box->markup().Objs) {
     const ElementKindRow* row = element_kind_row(e.Kind);

@@ -99,6 +99,9 @@ class BoxView {
   // The first element of that name takes the keyboard focus, a text field with its whole text
   // selected (typing replaces it); false when there is no such element.
   bool focus_element(const std::string& name);
+  // `moved` runs each time the keyboard focus has moved to another control of the box (a key,
+  // a click, focus_element), after it moved.
+  void on_focus_moved(std::function<void()> moved);
 
   // --- What a driver does besides a user's input.
   // What a click on the button or on the n-th (1-based) element of a kind and name reaches,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,8 @@ class frmBox : public host::Form {
   bool Activated = false;
 
   // --- For the tool and tests ---
+  // Runs each time the keyboard focus has moved to another control of the box.
+  std::function<void()> FocusMoved;
   ctlButton& button(int position);  // 1 to 3
   const BoxMarkup& markup() const { return m_markup; }
   BoxMarkup& markup() { return m_markup; }

@@ -93,6 +93,18 @@ class Catalogues(unittest.TestCase):
                     keys = [access_key(s) for s in shown]
                     self.assertEqual(len(set(keys)), len(keys), "access keys clash: %s" % shown)
 
+    def test_every_spoken_word_of_the_library_is_in_the_catalogues(self):
+        """The words of the library's table (English, German) as the catalogues' context
+        "accessible": a word added to the table without its translations fails here."""
+        with open(os.path.join(SOURCE, "src", "msgbox", "spoken_words.cpp"), encoding="utf-8") as f:
+            rows = re.findall(r'\{Spoken::\w+, "([^"]+)", "([^"]+)"\}', f.read())
+        self.assertGreaterEqual(len(rows), 18)
+        for english, german in rows:
+            with self.subTest(word=english):
+                self.assertEqual(built("de").pgettext("accessible", english), german)
+                for lang in languages():
+                    self.assertIn("accessible\x04" + english, built(lang)._catalog, lang)
+
     def test_a_translation_keeps_the_holes_of_its_text(self):
         """"{}" stands for a number or name the program puts in: as many in every language."""
         for lang in languages():

@@ -620,7 +620,8 @@ class OtherCommands(ToolCase):
     def test_help_version_and_completion(self):
         for args in (["--help"], ["show", "--help"], ["sample", "--help"], ["completion", "--help"]):
             with self.subTest(args=args):
-                p = subprocess.run([TOOL] + args, capture_output=True, text=True)
+                p = subprocess.run([TOOL] + args, capture_output=True, text=True,
+                                   env=dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE=""))  # English
                 self.assertEqual(p.returncode, 0)
                 self.assertIn("Usage", p.stdout)
         p = subprocess.run([TOOL, "--version"], capture_output=True, text=True)

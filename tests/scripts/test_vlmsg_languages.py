@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_catalogues import SETS, built, languages  # noqa: E402
 from test_vlmsg import read_png  # noqa: E402
-from test_vlmsg_options import TOOL, environment, tool_json  # noqa: E402
+from test_vlmsg_options import TOOL, environment, tool, tool_json  # noqa: E402
 
 SET_NAMES = ["ok", "okcancel", "cancelretryignore", "yesnocancel", "yesno", "retrycancel"]
 # Each language's locale (scripts/setup.sh makes them) and its word for "Yes", read off the
@@ -219,6 +219,9 @@ class UsageLines(unittest.TestCase):
             ({"LANG": "he_IL.UTF-8"}, ["check"], ["vlmsg check: יש לתת --text טקסט או קובץ ('-' לקלט התקני)"]),
             ({"LANG": "zh_TW.UTF-8"}, ["check", "--frob"],
              ["vlmsg check: 非預期的引數：--frob", "執行 'vlmsg check --help' 查看選項。"]),
+            ({"LANG": "ru_RU.UTF-8"}, ["--headless", "--strict", "--text", "<Obj Dial Name='x'>"],
+             ["vlmsg: текст строка 1, столбец 1: неизвестный тег '<Obj Dial'",
+              "vlmsg: --strict: в тексте есть ошибки разметки (см. выше); окно не показывается"]),
             ({"LC_ALL": "C.UTF-8"}, ["--bogus"], ["vlmsg: unknown option '--bogus'; run 'vlmsg show --help'"]),
             ({"LANG": "eo_XX.UTF-8"}, ["--text"], ["vlmsg: --text needs a value"]),
         ]
@@ -227,6 +230,83 @@ class UsageLines(unittest.TestCase):
                 p = subprocess.run([TOOL] + args, capture_output=True, env=environment(locale), timeout=60)
                 self.assertEqual(p.returncode, 2)
                 self.assertEqual(p.stderr.decode("utf-8").splitlines(), lines)
+
+
+class MarkupLines(unittest.TestCase):
+    """The markup mistakes the tool prints before a box, in the user's language (written here
+    by hand); the tags, names and values as written."""
+
+    TEXT = ("a <Obj Dial Name='x'>\n<Timer Name='t' Start='0' Interval='0' Event='-1'> "
+            "<Obj Check Name='c' Value='7'> <Obj Text Name='q'")
+
+    def test_markup_lines_in_the_users_language(self):
+        cases = [
+            ({"LANG": "fr_FR.UTF-8"}, ["vlmsg: texte ligne 1, colonne 3 : balise inconnue '<Obj Dial'",
+                                       "vlmsg: texte ligne 2, colonne 1 : compteur 't': Interval '0' ne fait "
+                                       "jamais avancer le compteur",
+                                       "vlmsg: texte ligne 2, colonne 52 : case à cocher 'c': Value '7' n'est ni 0 "
+                                       "ni 1 ; la boîte le met à 0",
+                                       "vlmsg: texte ligne 2, colonne 83 : '<Obj Text' n'a pas de '>' fermant : "
+                                       "elle s'affiche comme texte"]),
+            ({"LC_ALL": "C.UTF-8", "LANGUAGE": "ja"}, [
+                "vlmsg: テキスト 1 行 3 列: 不明なタグ '<Obj Dial'",
+                "vlmsg: テキスト 2 行 1 列: カウンター 't': Interval '0' ではカウンターは進みません",
+                "vlmsg: テキスト 2 行 52 列: チェックボックス 'c': Value '7' は 0 でも 1 でもありません; "
+                "ボックスはオフで始まります",
+                "vlmsg: テキスト 2 行 83 列: '<Obj Text' に閉じる '>' がありません: テキストとして表示されます"]),
+            ({"LC_ALL": "C.UTF-8"}, ["vlmsg: text line 1, column 3: unknown tag '<Obj Dial'",
+                                     "vlmsg: text line 2, column 1: counter 't': Interval '0' never steps the counter",
+                                     "vlmsg: text line 2, column 52: check box 'c': Value '7' is not 0 or 1; the box "
+                                     "starts it off",
+                                     "vlmsg: text line 2, column 83: '<Obj Text' has no closing '>': it shows as "
+                                     "text"]),
+        ]
+        for locale, lines in cases:
+            with self.subTest(locale=locale):
+                rc, out, err = tool("--text", self.TEXT, "--output", "none", "--input", "key Enter",
+                                    locale=locale)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(err.splitlines(), lines)
+        # vlmsg check prints for scripts and editors: its lines stay English.
+        p = subprocess.run([TOOL, "check", "--text", "<Obj Dial Name='x'>"], capture_output=True,
+                           env=environment({"LANG": "fr_FR.UTF-8"}), timeout=60)
+        self.assertEqual(p.stdout.decode(), "text line 1, column 1: unknown tag '<Obj Dial'\n")
+
+
+class HelpLines(unittest.TestCase):
+    """`vlmsg --help` in the user's language (lines written here by hand): headings, the
+    commands' summaries in their column, the last lines; commands and examples as typed."""
+
+    def test_help_in_the_users_language(self):
+        cases = [
+            ({"LANG": "fr_FR.UTF-8"}, ["Exemples :", "Utilisation : vlmsg [COMMANDE] [OPTIONS]", "Commandes :",
+                                       "  show       afficher une boîte et écrire son résultat (par défaut)",
+                                       "Les options d'une commande : 'vlmsg COMMANDE --help'.",
+                                       "  --version      afficher la version"]),
+            ({"LANG": "ja_JP.UTF-8"}, ["例:", "使い方: vlmsg [コマンド] [オプション]", "コマンド:",
+                                       "  show       ボックスを 1 つ表示して結果を出力する (既定)",
+                                       "コマンドのオプションは 'vlmsg コマンド --help' で確認できます。",
+                                       "  --version      バージョンを出力する"]),
+            ({"LANG": "de_DE.UTF-8"}, ["Beispiele:", "Aufruf: vlmsg [BEFEHL] [OPTIONEN]", "Befehle:",
+                                       "  show       eine Box zeigen und ihr Ergebnis ausgeben (die Vorgabe)",
+                                       "Die Optionen eines Befehls zeigt 'vlmsg BEFEHL --help'.",
+                                       "  --version      die Version ausgeben"]),
+            ({"LC_ALL": "C.UTF-8"}, ["Examples:", "Usage: vlmsg [COMMAND] [OPTIONS]", "Commands:",
+                                     "  show       show one box and print its outcome (the default)",
+                                     "Run 'vlmsg COMMAND --help' for the options of a command.",
+                                     "  --version      print the version"]),
+        ]
+        for locale, want in cases:
+            with self.subTest(locale=locale):
+                p = subprocess.run([TOOL, "--help"], capture_output=True, env=environment(locale), timeout=60)
+                lines = p.stdout.decode("utf-8").splitlines()
+                self.assertEqual(p.returncode, 0)
+                for line in want:
+                    self.assertIn(line, lines)
+                self.assertIn("  vlmsg --buttons yesno --text \"Alle Dateien löschen?\" --output text", lines)
+                self.assertEqual(len([l for l in lines if l.startswith("  ") and not l.startswith("   ")
+                                      and not l.startswith("  -") and not l.startswith("  vlmsg")]), 10,
+                                 "one line for each of the ten commands")
 
 
 if __name__ == "__main__":

@@ -25,6 +25,8 @@ EXPECTED = [
 def run(*args, stdin=None):
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     env["VL_BACKEND"] = "headless"
+    # The English lines (the box's lines follow the user's language, vlmsg check's do not).
+    env.update(LC_ALL="C.UTF-8", LANGUAGE="")
     p = subprocess.run([TOOL] + list(args), input=stdin, capture_output=True, env=env, timeout=120)
     return p.returncode, p.stdout.decode(), p.stderr.decode()
 

@@ -328,10 +328,11 @@ class PlainOutput(Case):
             with self.subTest(output=output):
                 rc, out, err = tool("--text", bad, "--output", output, "--input", "key Enter")
                 self.assertEqual((rc, out), (0, "OK\n" if output == "text" else ""))
-                # The markup check tells of the interval before the box; the box's report after.
+                # The markup check tells of the interval before the box; the box's report after
+                # (both in the German of these tests).
                 self.assertEqual(err.splitlines(), [
-                    "vlmsg: text line 1, column 3: counter 't': Interval '70000' is more than "
-                    "65535 ms: the counter cannot run (error 380)",
+                    "vlmsg: Text Zeile 1, Spalte 3: Zähler 't': Interval '70000' ist größer als "
+                    "65535 ms: der Zähler kann nicht laufen (Fehler 380)",
                     "vlmsg: error 380 Ungültiger Eigenschaftswert"])
         rc, out, err = tool("--text", "a", "--output", "text", "--input", "key Enter")
         self.assertEqual((rc, out, err), (0, "OK\n", ""))
@@ -528,11 +529,15 @@ class LiveBox(Case):
         ])
 
 
+# The help's English (the top-level help follows the user's language).
+ENGLISH = dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE="")
+
+
 class Help(Case):
     def test_help_starts_with_three_examples(self):
         for args in (["--help"], ["show", "--help"]):
             with self.subTest(args=args):
-                out = subprocess.run([TOOL] + args, capture_output=True, text=True).stdout
+                out = subprocess.run([TOOL] + args, capture_output=True, text=True, env=ENGLISH).stdout
                 lines = out.splitlines()
                 at = lines.index("Examples:")
                 self.assertLessEqual(at, 4, "the examples do not open the help")
@@ -540,7 +545,7 @@ class Help(Case):
                 self.assertEqual(len(examples), 3)
 
     def test_the_commands_and_their_summaries_stand_in_two_columns(self):
-        out = subprocess.run([TOOL, "--help"], capture_output=True, text=True).stdout
+        out = subprocess.run([TOOL, "--help"], capture_output=True, text=True, env=ENGLISH).stdout
         lines = out.split("Commands:\n", 1)[1].split("\n\n", 1)[0].splitlines()
         self.assertIn("completion", [l.split()[0] for l in lines])
         columns = {len(l) - len(l[2:].split(" ", 1)[1].lstrip()) for l in lines}

@@ -32,7 +32,12 @@ TIMEOUT = 20.0
 ROWS3 = ["--column=Pick", "--column=Name", "--column=Size"]
 # Where the two dialogs' widgets differ, the same user reaches OK by different keys: zenity's
 # forms and lists have no access key on OK (Tab to it, then space); the box's OK has Alt+O.
-FORM_OK = {"zenity": ["key Tab", "key Tab", "key space"], "vlmsg": ["key alt+o"]}
+def form_ok(fields_after):
+    """OK of a form from a field with `fields_after` fields after it."""
+    return {"zenity": ["key Tab"] * (2 + fields_after) + ["key space"], "vlmsg": ["key alt+o"]}
+
+
+FORM_OK = form_ok(0)
 LIST_OK = {"zenity": ["key Tab", "key Tab", "key space"], "vlmsg": ["key alt+o"]}
 
 
@@ -74,6 +79,31 @@ CASES = [
      ["type x", "key Tab", "type y", FORM_OK], 0),
     ("forms Esc", ["--forms", "--add-entry=A"], ["type x", "key Escape"], 1),
     ("forms timeout", ["--forms", "--add-entry=A", "--add-entry=B", "--timeout=1"], ["sleep 3"], 5),
+    # Forms' lists and drop-downs: a list chooses its first row when it first takes the focus
+    # and prints a row's cells run together, each followed by a comma when a field follows; an
+    # untouched drop-down prints a blank.
+    ("forms drop-down untouched", ["--forms", "--add-entry=Name", "--add-combo=Farbe",
+                                   "--combo-values=rot|grün|blau"], ["type Ada", form_ok(1)], 0),
+    ("forms drop-down by keys", ["--forms", "--add-combo=Farbe", "--combo-values=rot|grün|blau",
+                                 "--add-entry=Name"], ["key Down", "key Down", "key Tab", "type Ada", FORM_OK], 0),
+    ("forms list first", ["--forms", "--add-list=Farbe", "--list-values=rot|grün|blau", "--add-entry=Name"],
+     ["key Down", "key Tab", "type x", FORM_OK], 0),
+    ("forms list columns", ["--forms", "--add-entry=E", "--add-list=Liste", "--list-values=a|1|b|2|c",
+                            "--column-values=Buchst|Zahl", "--show-header", "--separator=;"],
+     ["type e", "key Tab", "key Down", FORM_OK], 0),
+    # zenity gives a list after the first its own values as columns: one row holding them all.
+    ("forms lists after the first", ["--forms", "--add-list=L1", "--list-values=a|1", "--add-list=L2",
+                                     "--list-values=b|2|c|3", "--column-values=A|B"], ["key Tab", FORM_OK], 0),
+    ("forms list and drop-down timeout", ["--forms", "--add-entry=A", "--add-list=L", "--list-values=a|b",
+                                          "--add-combo=C", "--combo-values=x|y", "--timeout=1"],
+     ["type q", "sleep 3"], 5),
+    # The entry's extra arguments are a drop-down the user may type into; --entry-text its first
+    # row; a single argument is left out.
+    ("entry drop-down by keys", ["--entry", "--text=Farbe?", "rot", "grün", "blau"],
+     ["key Down", "key Down", "key Return"], 0),
+    ("entry drop-down from its text", ["--entry", "--entry-text=weiß", "rot", "grün"], ["key Down", "key Return"], 0),
+    ("entry drop-down typed", ["--entry", "--entry-text=weiß", "rot", "grün"], ["type lila", "key Return"], 0),
+    ("entry one extra argument", ["--entry", "rot"], ["key Down", "key Return"], 0),
     ("radio list", ["--list", "--radiolist"] + ROWS3 + ["FALSE", "a", "1", "TRUE", "b", "2"], [LIST_OK], 0),
     ("check list", ["--list", "--checklist"] + ROWS3 + ["TRUE", "a", "1", "TRUE", "b", "2"], [LIST_OK], 0),
     ("check list print all", ["--list", "--checklist", "--print-column=ALL", "--separator=;"] + ROWS3 +
@@ -147,7 +177,8 @@ REFUSED = [
 ]
 
 # Dialogs this tool does not show: one line on standard error and 255, so a script can fall back.
-NOT_SHOWN = [["--calendar"], ["--file-selection"], ["--color-selection"], ["--notification", "--text=x"]]
+NOT_SHOWN = [["--calendar"], ["--file-selection"], ["--color-selection"], ["--notification", "--text=x"],
+             ["--forms", "--add-calendar=Tag"]]
 
 
 def skip(reason):
@@ -308,7 +339,9 @@ def run_in_tmux(args, steps, tmp, stdin=""):
             writer.close()
             writer = None
         deadline = time.monotonic() + TIMEOUT
-        while not os.path.exists(rc):
+        # The status is read once the file holds it: a busy machine has been seen to show
+        # the file before its line.
+        while not os.path.exists(rc) or not open(rc).read().strip():
             assert time.monotonic() < deadline, "the tool did not end in the terminal"
             time.sleep(0.05)
         with open(out) as f, open(rc) as g:
