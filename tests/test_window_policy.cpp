@@ -247,6 +247,38 @@ TEST_F(WindowPolicyTest, TimersDueWithinOneTickWakeTheLoopOnceAndStayTogether) {
   }
 }
 
+// Fifty counters whose ticks each take a millisecond (a step redraws and lets events run):
+// the next step of each counts from the round's clock tick, so they do not drift apart.
+TEST_F(WindowPolicyTest, TimersWhoseTicksTakeTimeStayInOneRound) {
+  form->Show();
+  windows->clock += 1000;
+  vl::host::host().DoEvents();
+  int ticks = 0;
+  const std::uint64_t start = windows->clock;
+  for (int i = 0; i < 50; ++i) {
+    auto& t = form->add(std::make_unique<Timer>());
+    t.Tick = [&](int) {
+      ++ticks;
+      windows->clock += 1;
+    };
+    t.SetInterval(100);
+    t.SetTimerEnabled(true);
+  }
+  int sleeps = 0;
+  while (windows->clock < start + 1000) {
+    windows->slept.clear();
+    windows->wait(vl::host::host().timers_due_next());
+    for (int ms : windows->slept) {
+      ASSERT_GT(ms, 0) << "a timer is always due";
+      windows->clock += std::uint64_t(ms);
+      ++sleeps;
+    }
+    vl::host::host().DoEvents();
+  }
+  EXPECT_GE(ticks, 50 * 9) << "the counters step every 100 ms";
+  EXPECT_LE(sleeps, 10) << "one wake-up per step of all fifty";
+}
+
 TEST_F(WindowPolicyTest, AnEventPostedByTheLoopIsNotSleptOn) {
   form->Show();
   windows->clock += 1000;

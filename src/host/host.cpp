@@ -459,10 +459,12 @@ void Host::fire_due_timers() {
     auto* t = dynamic_cast<Timer*>(widget(h));
     if (!t || !t->m_queued || t->m_due > now || ticking(h)) continue;
     // Like the platform: overdue ticks do not pile up, and none comes before the next clock
-    // tick; the next tick counts from this one, so two are never closer than the interval.
+    // tick; the next tick counts from the clock tick of this round, not from when the ticks
+    // before it in the round ended: timers of one round stay in one round (fifty counters
+    // whose ticks each let events run would otherwise drift apart into two rounds a step).
     const std::uint64_t step =
         std::max<std::uint64_t>(std::uint64_t(t->m_interval), m_backend->timer_tick_ms());
-    schedule(*t, std::max(now, now_ms()) + step);
+    schedule(*t, now + step);
     if (!t->Tick) continue;
     m_ticking.push_back(h);
     try {
