@@ -5,8 +5,10 @@
 // measured and drawn, so the rows cost their reading and storing only.
 //
 // The ratios to read from one run: list/10000 − plain ≈ 10 × (list/1000 − plain), and
-// list/10 ≈ plain. Also a list's key step (Down) at the end of 10,000 rows against one of 10,
-// which must not depend on the rows.
+// list/10 ≈ plain. The list makes the window larger, and every window costs its pixels (composed,
+// handed on): the plain box as large as the list's (PlainAsLarge, blank lines and a least width)
+// shows what the list itself adds. Also a list's key step (Down) at the end of 10,000 rows
+// against one of 10, which must not depend on the rows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -38,10 +40,11 @@ struct Headless {
   ~Headless() { vl::host::set_host(nullptr); }
 };
 
-std::unique_ptr<vl::frmBox> open_box(const std::string& text) {
+std::unique_ptr<vl::frmBox> open_box(const std::string& text, float least_width = 0) {
   auto box = std::make_unique<vl::frmBox>();
   box->SetTitle("Öffnen");
   box->SetText(text);
+  box->SetLeastWidth(least_width);
   box->SetButtons(1);
   box->PlaySound = false;
   box->Show(false);
@@ -58,6 +61,29 @@ void BM_OpenPlain(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenPlain)->Unit(benchmark::kMicrosecond);
+
+// The plain text and as many blank lines below it as make the window at least as high as the
+// list box's, at its width.
+void BM_OpenPlainAsLarge(benchmark::State& state) {
+  Headless h;
+  auto list = open_box(list_box(10));
+  const int width = list->client_width(), height = list->client_height();
+  list->Unload();
+  std::string text = kPlain;
+  for (;;) {
+    auto box = open_box(text, float(width));
+    const bool enough = box->client_height() >= height;
+    box->Unload();
+    if (enough) break;
+    text += "\r\n";
+  }
+  for (auto _ : state) {
+    auto box = open_box(text, float(width));
+    benchmark::DoNotOptimize(box->render(false).Width());
+    box->Unload();
+  }
+}
+BENCHMARK(BM_OpenPlainAsLarge)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenList(benchmark::State& state) {
   Headless h;

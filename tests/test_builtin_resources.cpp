@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/check_glyphs.h"
+#include "controls/option_glyphs.h"
 #include "designtime/symbols.h"
 #include "host/failure.h"
 #include "msgbox/builtin_icons.h"
@@ -274,6 +276,38 @@ TEST(ChooseSymbols, SizesOfTheFourButtonPictures) {
   }
   EXPECT_THROW(choose_symbol(4), Failure);
   EXPECT_THROW(choose_symbol(-1), Failure);
+}
+
+// Drawn for a device scale: at their own size the same pictures; twice as large the check box
+// and option button are their glyphs' designs at 26 pixels and the stopwatch is drawn from its
+// shapes (most of its 2 × 2 blocks are not uniform, as in no enlarged copy).
+TEST(ChooseSymbols, ForADeviceScaleTheyAreDrawnAtTheLargerSize) {
+  for (int i = 0; i < kChooseSymbolCount; ++i) {
+    const Picture& own = choose_symbol(i);
+    EXPECT_EQ(choose_symbol_at(i, own.Width(), own.Height()).pixels(), own.pixels()) << i;
+    const Picture big = choose_symbol_at(i, 2 * own.Width(), 2 * own.Height());
+    EXPECT_EQ(big.Width(), 2 * own.Width()) << i;
+    EXPECT_EQ(big.Height(), 2 * own.Height()) << i;
+  }
+  EXPECT_EQ(choose_symbol_at(0, 26, 26).pixels(), check_glyph_at(1, 26).pixels());
+  const Picture option = choose_symbol_at(1, 26, 26), dot = option_glyph_at(6, 26);
+  const Picture disc = option_glyph_at(kOptionMaskDisc, 26);
+  int differ = 0;
+  for (int y = 0; y < 26; ++y)
+    for (int x = 0; x < 26; ++x)
+      if (disc.at(x, y) == 0) differ += option.at(x, y) != dot.at(x, y);
+  EXPECT_EQ(differ, 0) << "the option button is not its glyph at 26 pixels";
+  const Picture watch = choose_symbol_at(3, 34, 42);
+  int blocks = 0, mixed = 0;
+  for (int y = 0; y + 1 < 42; y += 2)
+    for (int x = 0; x + 1 < 34; x += 2) {
+      const Color c = watch.at(x, y);
+      if (c == watch.at(0, 0) && c == watch.at(x + 1, y + 1)) continue;  // the face around it
+      ++blocks;
+      mixed += c != watch.at(x + 1, y) || c != watch.at(x, y + 1) || c != watch.at(x + 1, y + 1);
+    }
+  EXPECT_GT(blocks, 100);
+  EXPECT_GT(mixed * 2, blocks) << mixed << " of " << blocks;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "designtime/designer.h"
 #include "designtime/frm_add_control.h"
+#include "designtime/symbols.h"
 #include "designtime/syntax_page.h"
 #include "designtime/tag_text.h"
 #include "fixtures/temp_folder.h"
@@ -142,6 +143,26 @@ TEST_F(DesignTest, PictureButtonsCarryTooltipsAndSymbolsOfTheirSizes) {
   const Picture& sym = *b.Picture;
   EXPECT_EQ(shot.at(c.x - o.x, c.y - o.y), sym.at(sym.Width() / 2, sym.Height() / 2))
       << "the text field symbol is not drawn in the middle of its button";
+}
+
+// At a device scale the picture buttons draw their symbols at that size, not enlarged: the
+// stopwatch's device pixels are the symbol drawn at twice its size.
+TEST_F(DesignTest, AtADeviceScaleThePictureButtonsDrawTheirSymbolsLarger) {
+  const DeviceScaleScope two(2);
+  open();
+  const Picture shot = designer->render_device(false);
+  CommandButton& b = page().cmdChoose(3);
+  const Point o = h->to_screen(*designer, {0, 0});
+  const Point at = h->to_screen(b, {(b.rect().width() - b.Picture->Width()) / 2,
+                                    (b.rect().height() - b.Picture->Height()) / 2});
+  const Picture want = choose_symbol_at(3, 2 * b.Picture->Width(), 2 * b.Picture->Height());
+  const int left = 2 * (at.x - o.x), top = 2 * (at.y - o.y);
+  ASSERT_GE(shot.Width(), left + want.Width());
+  ASSERT_GE(shot.Height(), top + want.Height());
+  int differ = 0;
+  for (int y = 0; y < want.Height(); ++y)
+    for (int x = 0; x < want.Width(); ++x) differ += shot.at(left + x, top + y) != want.at(x, y);
+  EXPECT_EQ(differ, 0) << "the stopwatch is not drawn at 34 x 42 device pixels";
 }
 
 // ---------------------------------------------------------------- opening and editing

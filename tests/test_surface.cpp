@@ -458,9 +458,9 @@ TEST(Surface, ArbitraryOperationsStayInsideAndKeepPlainColours) {
 
 namespace {
 
-// Every pixel through each way of reading a surface: pixel, GetPixel, pixels and to_picture
-// must agree; returns the pixels row by row. pixels() is read from a copy, so that the surface
-// itself keeps its rows as they are stored.
+// Every pixel through each way of reading a surface: pixel, GetPixel, pixels, to_picture and
+// take_picture must agree; returns the pixels row by row. pixels() and take_picture are read
+// from copies, so that the surface itself keeps its rows as they are stored.
 std::vector<Color> read_all(const Surface& s) {
   const int w = s.ScaleWidth(), h = s.ScaleHeight();
   std::vector<Color> by_pixel, by_get;
@@ -476,6 +476,13 @@ std::vector<Color> read_all(const Surface& s) {
   EXPECT_EQ(by_get, by_pixel) << "GetPixel differs from pixel()";
   const Surface copy = s;
   EXPECT_EQ(copy.pixels(), by_pixel) << "pixels() differs from pixel()";
+  Surface given = s;
+  const Picture handed = given.take_picture();
+  EXPECT_EQ(handed.Width(), w);
+  EXPECT_EQ(handed.Height(), h);
+  EXPECT_EQ(handed.pixels(), by_pixel) << "take_picture differs from pixel()";
+  EXPECT_EQ(given.ScaleWidth(), 0) << "the surface keeps pixels it handed over";
+  EXPECT_EQ(given.ScaleHeight(), 0);
   return by_pixel;
 }
 

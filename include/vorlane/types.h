@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,12 @@ class Picture {
   Picture() = default;
   Picture(int w, int h, Color fill = 0)
       : m_width(w), m_height(h), m_pixels(size_t(w) * size_t(h), fill) {}
+  // Takes over w × h pixels (row by row from the top) without copying them; missing ones are
+  // black, extra ones dropped.
+  Picture(int w, int h, std::vector<Color>&& pixels)
+      : m_width(w), m_height(h), m_pixels(std::move(pixels)) {
+    m_pixels.resize(size_t(w) * size_t(h));
+  }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   Color at(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }

@@ -53,17 +53,29 @@ Picture draw_text_field() {
   return p;
 }
 
+// The text field at another size: each pixel of the art on the device pixels it covers.
+Picture enlarge_text_field(int width, int height) {
+  const Picture art = draw_text_field();
+  Picture p(width, height, kFace);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      p.set(x, y, art.at(x * kFieldSize / width, y * kFieldSize / height));
+  return p;
+}
+
 Picture draw_check_box() { return check_glyph(1); }
 
 // The option button as it shows on a face-coloured form: mask, then glyph.
-Picture draw_option_button() {
-  const Picture& glyph = option_glyph(6);
-  const Picture& mask = option_glyph(kOptionMaskDisc);
+Picture compose_option_button(const Picture& glyph, const Picture& mask) {
   Picture p(glyph.Width(), glyph.Height(), kFace);
   for (int y = 0; y < p.Height(); ++y)
     for (int x = 0; x < p.Width(); ++x)
       if (mask.at(x, y) == kBlack) p.set(x, y, glyph.at(x, y));
   return p;
+}
+
+Picture draw_option_button() {
+  return compose_option_button(option_glyph(6), option_glyph(kOptionMaskDisc));
 }
 
 // ---- Stopwatch ---------------------------------------------------------------------------
@@ -112,18 +124,20 @@ Rgb watch_sample(double x, double y) {
   return rgb(kFace);
 }
 
-Picture draw_stopwatch() {
+// The stopwatch at width × height pixels (its design is 17 × 21).
+Picture draw_stopwatch(int width = kWatchWidth, int height = kWatchHeight) {
   constexpr int kSamplesPerAxis = 8;
   constexpr double kSamples = kSamplesPerAxis * kSamplesPerAxis;
   auto channel = [](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); };
-  Picture p(kWatchWidth, kWatchHeight, kFace);
-  for (int y = 0; y < kWatchHeight; ++y)
-    for (int x = 0; x < kWatchWidth; ++x) {
+  const double sx = double(kWatchWidth) / width, sy = double(kWatchHeight) / height;
+  Picture p(width, height, kFace);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       Rgb sum;
       for (int j = 0; j < kSamplesPerAxis; ++j)
         for (int i = 0; i < kSamplesPerAxis; ++i) {
-          const Rgb s =
-              watch_sample(x + (i + 0.5) / kSamplesPerAxis, y + (j + 0.5) / kSamplesPerAxis);
+          const Rgb s = watch_sample((x + (i + 0.5) / kSamplesPerAxis) * sx,
+                                     (y + (j + 0.5) / kSamplesPerAxis) * sy);
           sum = {sum.r + s.r, sum.g + s.g, sum.b + s.b};
         }
       p.set(x, y,
@@ -152,6 +166,21 @@ const SymbolSet& symbol_set() {
 const Picture& choose_symbol(int index) {
   if (index < 0 || index >= kChooseSymbolCount) raise(err::SubscriptOutOfRange);
   return symbol_set().at(index);
+}
+
+Picture choose_symbol_at(int index, int width, int height) {
+  const Picture& own = choose_symbol(index);
+  if (width == own.Width() && height == own.Height()) return own;
+  switch (index) {
+    case 0: return check_glyph_at(1, std::min(width, height));
+    case 1: {
+      const int size = std::min(width, height);
+      return compose_option_button(option_glyph_at(6, size),
+                                   option_glyph_at(kOptionMaskDisc, size));
+    }
+    case 2: return enlarge_text_field(width, height);
+    default: return draw_stopwatch(width, height);
+  }
 }
 
 }  // namespace vl

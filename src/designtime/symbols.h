@@ -12,5 +12,10 @@ inline constexpr int kChooseSymbolCount = 4;
 // field (17 × 17), 3 counter, a stopwatch (17 wide, 21 high). Made once, kept for the run.
 // An index outside 0 to 3 throws vl::Failure 9 ("Index außerhalb des gültigen Bereichs").
 const Picture& choose_symbol(int index);
+// The same symbol drawn at width × height pixels, for a device scale: the check box and the
+// option button from their glyphs' scalable designs, the stopwatch from its shapes, the text
+// field (pixel art of a bitmap font) enlarged pixel for pixel. At the symbol's own size it is
+// choose_symbol(index).
+Picture choose_symbol_at(int index, int width, int height);
 
 }  // namespace vl

@@ -65,6 +65,7 @@ void Syntax::create_elements() {
     b.Font = font;
     b.ToolTipText = kChooseTips[i];
     b.Picture = std::make_shared<Picture>(choose_symbol(i));
+    b.DevicePicture = [i](int width, int height) { return choose_symbol_at(i, width, height); };
     place(b, kChoose[i]);
     b.Click = [this, i] { cmdChoose_Click(i); };
     m_choose[std::size_t(i)] = &b;

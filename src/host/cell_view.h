@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/drawing_surface.h"
+#include "host/variant.h"
 
 namespace vl::host {
 
@@ -61,7 +62,17 @@ struct CellItem {
   double value = 0;  // progress: 0 to 100, below 0 busy; slider: where the thumb is, 0 to 1
   std::vector<std::u32string> lines;  // list
   bool header = false;                // list: its first line is the header
-  Widget* widget = nullptr;           // what a click on the item reaches
+  // List: where a click on each of its `rows` lines lands in the control's own pixels, as the
+  // window has the same place (a row line on that row, the frame and the header where a click
+  // chooses nothing); on the first `check_cells` cells inside the frame, a multi list's
+  // "[x] ", at `check_x` on that line instead, where the window ticks the row.
+  // Combo open: the same for its field's line and the drop-down's rows below it.
+  std::vector<Point> line_points;
+  int check_cells = 0, check_x = 0;
+  // Combo: its last `button_cells` cells ("v>") land on its drop button at `button_point`.
+  int button_cells = 0;
+  Point button_point;
+  Widget* widget = nullptr;  // what a click on the item reaches
 };
 
 struct CellBox {

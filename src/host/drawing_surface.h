@@ -251,6 +251,12 @@ class Surface {
   // All ScaleWidth × ScaleHeight pixels, row by row; stores the rows not stored yet first.
   const std::vector<Color>& pixels() const;
   Picture to_picture() const;
+  // The same picture, the pixels handed over rather than copied (a window composed to be
+  // shown); the surface is left empty, 0 × 0.
+  Picture take_picture();
+  // Stores every row at once: a surface that is read whole afterwards (a window being composed)
+  // grows once instead of each time a control lower down is copied in.
+  void store_all_rows() { ensure_rows(m_height); }
 
   // --- The device raster (see device_quarters) ---
   // The scale this surface was made at, in quarters; 4 (scale 1): no device raster.

@@ -261,27 +261,32 @@ void compose(Widget& w, Surface& target, int ox, int oy, const Rect& clip) {
 Surface Form::composed(bool with_frame) {
   ensure_loaded();
   Surface client(client_width(), client_height());
+  client.store_all_rows();
   client.blit(surface(), 0, 0);
   compose(*this, client, 0, 0, Rect{0, 0, client_width(), client_height()});
   if (!with_frame) return client;
   Host::Frame f = host().frame();
   Surface out(client_width() + f.left + f.right, client_height() + f.top + f.bottom);
+  out.store_all_rows();
   bool active = host().modal_form() == nullptr || host().modal_form() == this;
   paint_frame(out, f, m_caption, active, has_close_command());
   out.blit(client, f.left, f.top);
   return out;
 }
 
-Picture Form::render(bool with_frame) { return composed(with_frame).to_picture(); }
+Picture Form::render(bool with_frame) { return composed(with_frame).take_picture(); }
 
-Picture Form::render_device(bool with_frame) { return composed(with_frame).device_picture(); }
+Picture Form::render_device(bool with_frame) {
+  Surface s = composed(with_frame);
+  return s.has_device_raster() ? s.device_picture() : s.take_picture();
+}
 
 Picture Form::render_area(const Rect& area) {
   ensure_loaded();
   Surface out(area.width(), area.height());
   out.blit(surface(), -area.left, -area.top);
   compose(*this, out, -area.left, -area.top, Rect{0, 0, area.width(), area.height()});
-  return out.to_picture();
+  return out.take_picture();
 }
 
 }  // namespace vl::host

@@ -191,6 +191,13 @@ void CommandButton::on_paint() {
   if (Picture) {
     // Centred on whole pixels.
     const int x = (w - Picture->Width()) / 2 + off, y = (h - Picture->Height()) / 2 + off;
+    if (s.has_device_raster() && DevicePicture) {
+      s.PaintPicture(*Picture,
+                     DevicePicture(s.device_span(x, x + Picture->Width()),
+                                   s.device_span(y, y + Picture->Height())),
+                     x, y);
+      return;
+    }
     s.PaintPicture(*Picture, float(x), float(y));
     return;
   }

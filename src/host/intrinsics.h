@@ -60,6 +60,9 @@ class CommandButton : public Widget {
   bool wants_return() const override { return true; }
   std::string Caption;
   PictureRef Picture;
+  // The Picture drawn at a device raster's size (width and height in device pixels), for a
+  // HiDPI screen; without it the Picture is enlarged there.
+  std::function<vl::Picture(int width, int height)> DevicePicture;
   std::string ToolTipText;
   FontRef Font;
   std::function<void()> Click;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/check_glyphs.h"
 #include "controls/ctl_check.h"
 #include "controls/ctl_combo.h"
 #include "controls/ctl_list.h"
@@ -314,6 +315,22 @@ void list_cell(const host::Widget& w, host::CellItem& item) {
     item.lines.push_back(box + line_of(st.rows[std::size_t(r)]));
   }
   item.caret = st.current - top;
+  // A click on a row line lands on that row in the window's view, which holds every row the
+  // terminal shows (its page is the smaller); elsewhere on the top frame, where a click only
+  // gives the list the focus.
+  const ListGeometry g = l.geometry();
+  const int text_x =
+      g.rows.left + (st.multi ? kCheckGlyphSize + 2 * kListCheckGap : 0) + kListTextIndent;
+  item.line_points.assign(std::size_t(item.rows), host::Point{w.rect().width() / 2, 0});
+  const int first_line = 1 + (item.header ? 1 : 0);
+  for (int r = top; r < st.count() && r < top + page; ++r) {
+    const int in_view = r - st.top;
+    if (in_view < 0 || in_view >= g.page || first_line + r - top >= item.rows) continue;
+    item.line_points[std::size_t(first_line + r - top)] = {
+        text_x, g.rows.top + in_view * g.row_height + g.row_height / 2};
+  }
+  item.check_cells = st.multi ? 4 : 0;
+  item.check_x = g.rows.left + kListCheckGap + kCheckGlyphSize / 2;
   // The scroll column beside the rows, when they do not all fit.
   item.thumb_rows = 0;
   if (st.count() > page) {
@@ -356,9 +373,32 @@ bool set_combo(host::Widget& w, std::string_view text) {
   return true;
 }
 
+// Open, the rows of the window's drop-down stand in the lines below the field (`rows` lines in
+// all), the highlighted one marked; a click on one of them lands on that row of the drop-down,
+// one on the field on the field (the window's drop-down has grown the control below it).
 void combo_cell(const host::Widget& w, host::CellItem& item) {
+  const auto& c = as<ctlCombo>(w);
   item.kind = host::CellItem::Kind::Combo;
-  item.text = utf8::decode(as<ctlCombo>(w).Text());
+  item.text = utf8::decode(c.Text());
+  const ComboGeometry g = c.geometry();
+  // The places are in the pixels of the widget a click reaches: an Edit combo's text box.
+  host::Point part{};
+  if (const host::TextBox* box = c.edit_box()) part = {box->rect().left, box->rect().top};
+  item.button_cells = 2;
+  item.button_point = {g.button.left + g.button.width() / 2 - part.x,
+                       g.button.top + g.button.height() / 2 - part.y};
+  if (!c.IsOpen()) return;
+  const ListState& st = c.rows();
+  const int rh = std::max(1, c.row_height());
+  const int page = std::max(1, (g.drop.height() - 2) / rh);
+  item.line_points.push_back({g.field.width() / 2 - part.x, g.field.height() / 2 - part.y});
+  for (int r = std::max(0, st.top); r < st.count() && r < st.top + page; ++r) {
+    item.lines.push_back(utf8::decode(row_text(st.rows[std::size_t(r)])));
+    item.line_points.push_back(
+        {g.text.left - part.x, g.drop.top + 1 + (r - st.top) * rh + rh / 2 - part.y});
+  }
+  item.rows = 1 + int(item.lines.size());
+  item.caret = st.current - st.top;
 }
 
 // An Edit combo's keys and clicks go to its text box; the others' to the control.

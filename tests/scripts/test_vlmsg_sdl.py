@@ -357,6 +357,34 @@ def device_pixels(run):
     assert wrong == 0, "%d of %d screen pixels differ from the rendering at scale %s" % (wrong, w * h, run.scale)
 
 
+def shows_a_step_of(template, values):
+    """The client area, taken while the counter steps, is pixel for pixel the headless rendering
+    of the box with the counter at one of the values, and at one after its start: the steps
+    reach the window (through updates of the counter's area only) as the box draws them."""
+    def step(run):
+        deadline = time.monotonic() + TIMEOUT
+        while len(set(run.client_rgb())) <= 2 and time.monotonic() < deadline:
+            time.sleep(0.02)
+        time.sleep(0.3)  # a few steps
+        shot = run.client_rgb()
+        cw, ch = run.layout["client_width"], run.layout["client_height"]
+        args = list(run.args)
+        at = args.index("--text") + 1
+        for value in values:
+            rendered = os.path.join(run.tmp, "step-%d.png" % value)
+            args[at] = template % value
+            headless_layout(["--title", run.title] + args, rendered)
+            fw, fh = png_size(rendered)
+            left, top = (fw - cw) // 2, fh - ch - (fw - cw) // 2
+            want = sdl.png_rgb(rendered)
+            rows = [want[((top + y) * fw + left) * 3:((top + y) * fw + left + cw) * 3] for y in range(ch)]
+            if b"".join(rows) == shot:
+                assert value != values[0], "the window still shows the counter's start"
+                return
+        raise AssertionError("the window shows the counter at none of the values %r" % (values,))
+    return step
+
+
 def stays_open(run):
     """The box is still there a moment after a close that it has to refuse. (The proof is the
     result: the key pressed after the refused close decides it, not the close.)"""
@@ -493,6 +521,12 @@ CASES = [
          args=["--text", COUNTDOWN, "--buttons", "okcancel", "--close-on", "n=0:ok"], changing=True,
          steps=[wait_for_exit],
          expect=dict(result=OK, button=None, timers={"n": 0}, events=("n", 5, -1, 100))),
+    dict(name="a counter's steps reach the window as the box draws them",
+         args=["--text", "Noch <Timer Name='n' Start='40' Interval='100' Event='-1'> Schritte",
+               "--buttons", "okcancel"], changing=True,
+         steps=[shows_a_step_of("Noch <Timer Name='n' Start='%d' Interval='100' Event='-1'> Schritte",
+                                list(range(40, 9, -1))), key("Return")],
+         expect=dict(result=OK, button="OK")),
     dict(name="the pointer on a button changes its look, and back when it leaves",
          args=["--text", "Hallo", "--buttons", "okcancel"],
          steps=[hover_changes("Abbrechen"), hover_changes("OK"), key("Return")], expect=dict(result=OK, button="OK")),

@@ -364,6 +364,51 @@ class TerminalBox(PaneTests):
         self.assertEqual(report["check"], [{"name": "c", "value": True}])
 
 
+    def test_a_click_on_a_list_row_chooses_that_row(self):
+        # (list, what is clicked, value after Enter): a row's text chooses the row; on a multi
+        # list the "[ ]" before it ticks it, its text only moves there, as in the window.
+        rows = "|".join(f"Zeile{i}" for i in range(10))
+        for multi, clicked, at, marked, value in (("0", "Zeile4", 0, "Zeile4", 4),
+                                                  ("0", "Zeile2", 3, "Zeile2", 2),
+                                                  ("1", "[ ] Zeile3", 1, "[x] Zeile3", [0, 3]),
+                                                  ("1", "Zeile5", 2, "[ ] Zeile5", [0])):
+            with self.subTest(multi=multi, clicked=clicked):
+                p = self.pane("--buttons", "okcancel", "--text",
+                              f"Wahl:\n<Obj List Name='l' Value='0' Width='200' Height='120' "
+                              f"Multi='{multi}' Items='{rows}'>")
+                p.wait_for("Zeile5")
+                row, col = p.find(clicked)
+                p.click(row, col + at)
+                # The row clicked is the marked one, reversed: the list has the focus.
+                end = time.time() + 20
+                while not reversed_on(p.screen(escapes=True), marked):
+                    self.assertLess(time.time(), end, "the row clicked is not marked:\n" + p.screen())
+                    time.sleep(0.05)
+                p.keys("Enter")  # still the default button's key
+                rc, report = p.finish()
+                self.assertEqual(report["list"][0]["value"], value)
+                self.assertEqual(report["button"], "OK")
+
+    def test_a_click_on_the_drop_mark_opens_the_rows_and_one_on_a_row_chooses_it(self):
+        for edit in ("0", "1"):
+            with self.subTest(edit=edit):
+                p = self.pane("--buttons", "okcancel", "--text",
+                              f"C: <Obj Combo Name='c' Value='0' Width='120' Edit='{edit}' "
+                              "Items='Rot|Grün|Blau|Gelb'>\nZweite Zeile\nDritte")
+                p.wait_for("Zweite Zeile")
+                row, col = p.find("▾")
+                p.click(row, col)
+                # Open, the rows stand under the field, over the lines below it.
+                p.wait_for(lambda s: "Gelb" in s and "Zweite Zeile" not in s)
+                row, col = p.find("Blau")
+                p.click(row, col)
+                p.wait_for("<Blau")
+                self.assertIn("Zweite Zeile", p.screen(), "the rows stay open after the choice")
+                p.keys("Enter")
+                rc, report = p.finish()
+                self.assertEqual(report["combo"], [{"name": "c", "value": 2, "text": "Blau"}])
+                self.assertEqual(report["button"], "OK")
+
     def test_a_program_gets_the_terminal_box_through_the_library(self):
         program = ("import vorlane\n"
                    "r = vorlane.MsgInput().show(\"Weiter? <Obj Check Name='c' Value='0'>\", 'Programm', 'yesno', escape='second')\n"
@@ -510,6 +555,14 @@ def attributes_at(screen, text):
                 return attrs, fore
             i += 1
     raise AssertionError("%r is not on the screen" % text)
+
+
+def reversed_on(screen, text):
+    """Whether `text` stands on a screen captured with its escapes, reversed."""
+    try:
+        return 7 in attributes_at(screen, text)[0]
+    except AssertionError:
+        return False
 
 
 @unittest.skipUnless(os.path.exists(TOOL), "the tool is not built")

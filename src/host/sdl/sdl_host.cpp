@@ -272,7 +272,7 @@ class SdlHost final : public WindowBackend {
   bool m_altgr = false;                      // the latest key typed the right Alt key's third level
   bool m_right_alt_sent = false;             // the form was told that right Alt is down (it is Alt)
   std::bitset<SDL_NUM_SCANCODES> m_claimed;  // keys whose press a screen reader claimed
-  bool m_drop_text = false;                  // the text of a claimed key comes next
+  bool m_drop_text = false;                  // a claimed press's text is still to come
   bool m_text_input_on = false;              // turned on for a focused text field
   bool m_program_text_input = false;         // a program sharing SDL had it on before
   SDL_Rect m_input_rect{0, 0, 0, 0};         // the text input rectangle last given to SDL
@@ -701,7 +701,8 @@ void SdlHost::put_pixels(Window& w, const Picture& pic, const Rect& box) {
   SDL_UpdateWindowSurfaceRects(of(w).sdl, &r, 1);
 }
 
-// One update of the window for all rectangles: SDL waits for the server after each.
+// One update of the window for all rectangles (counter steps): on X11 sent without waiting for
+// the server, elsewhere through SDL, which waits for it after each update.
 void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& boxes) {
   if (through_renderer()) return render(of(w), pic, boxes);
   SDL_Surface* surface = SDL_GetWindowSurface(of(w).sdl);
@@ -711,7 +712,8 @@ void SdlHost::put_areas(Window& w, const Picture& pic, const std::vector<Rect>& 
     copy_to_surface(pic, box, *surface, 1);
     rects.push_back({box.left, box.top, box.width(), box.height()});
   }
-  SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
+  if (!put_surface_areas(of(w).sdl, *surface, rects))
+    SDL_UpdateWindowSurfaceRects(of(w).sdl, rects.data(), int(rects.size()));
 }
 
 // The rectangles into the texture, then the whole texture to the window: a renderer's frame
@@ -935,7 +937,8 @@ bool SdlHost::screen_reader_claims(const SDL_KeyboardEvent& e, const SDL_Event* 
   const std::size_t place = std::size_t(e.keysym.scancode) % m_claimed.size();
   const bool was_claimed = m_claimed[place];
   m_claimed[place] = down && now;
-  if (now && text) m_drop_text = true;
+  // The text of a claimed press comes next, in this batch of events or the one after.
+  if (down) m_drop_text = now;
   return now || (!down && was_claimed);
 }
 

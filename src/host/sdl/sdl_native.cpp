@@ -206,7 +206,79 @@ std::uint64_t cover_event_window(const SDL_Event& e) {
   return 0;
 }
 
+namespace {
+// Xlib's image calls, from SDL's own copy of the library.
+struct ImageCalls {
+  using CreateImage = XImage* (*)(Display*, Visual*, unsigned, int, int, char*, unsigned, unsigned,
+                                  int, int);
+  using PutImage = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+  CreateImage create = nullptr;
+  PutImage put = nullptr;
+  GC (*create_gc)(Display*, Drawable, unsigned long, XGCValues*) = nullptr;
+  bool loaded() const { return create && put && create_gc; }
+};
+
+const ImageCalls& image_calls() {
+  static const ImageCalls calls = [] {
+    ImageCalls c;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's, already loaded
+    if (!xlib) return c;
+    c.create = reinterpret_cast<ImageCalls::CreateImage>(dlsym(xlib, "XCreateImage"));
+    c.put = reinterpret_cast<ImageCalls::PutImage>(dlsym(xlib, "XPutImage"));
+    c.create_gc = reinterpret_cast<GC (*)(Display*, Drawable, unsigned long, XGCValues*)>(
+        dlsym(xlib, "XCreateGC"));
+    return c;
+  }();
+  return calls;
+}
+
+// What sending to one window needs: its visual and depth (asked once) and a graphics context
+// of that depth.
+struct ImageTarget {
+  ::Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+};
+}  // namespace
+
+bool put_surface_areas(SDL_Window* window, SDL_Surface& surface,
+                       const std::vector<SDL_Rect>& rects) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  const XlibCalls& x = xlib_calls();
+  const ImageCalls& img = image_calls();
+  if (!x.loaded() || !img.loaded() || surface.format->BytesPerPixel != 4 || !surface.pixels)
+    return false;
+  Display* d = info.info.x11.display;
+  const ::Window w = info.info.x11.window;
+  // One window at a time shows counters; another window asks anew.
+  static ImageTarget target;
+  if (target.window != w) {
+    XWindowAttributes at{};
+    if (!x.attributes(d, w, &at)) return false;
+    GC gc = target.gc && target.depth == at.depth ? target.gc : img.create_gc(d, w, 0, nullptr);
+    target = ImageTarget{w, at.visual, at.depth, gc};
+  }
+  if (!target.gc) return false;
+  XImage* image = img.create(d, target.visual, unsigned(target.depth), ZPixmap, 0,
+                             static_cast<char*>(surface.pixels), unsigned(surface.w),
+                             unsigned(surface.h), 32, surface.pitch);
+  if (!image) return false;
+  // The pixels are in the machine's order, as SDL's own image of the surface says.
+  image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
+  for (const SDL_Rect& r : rects)
+    img.put(d, w, target.gc, image, r.x, r.y, r.x, r.y, unsigned(r.w), unsigned(r.h));
+  image->data = nullptr;  // SDL's
+  image->f.destroy_image(image);
+  x.flush(d);
+  return true;
+}
+
 #else
+bool put_surface_areas(SDL_Window*, SDL_Surface&, const std::vector<SDL_Rect>&) { return false; }
 void set_transient_for(SDL_Window*, std::uint64_t) {}
 std::uint64_t cover_window(SDL_Window*, std::uint64_t, long&) { return 0; }
 void uncover_window(SDL_Window*, std::uint64_t, std::uint64_t, long) {}

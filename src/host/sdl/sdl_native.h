@@ -18,6 +18,13 @@ void* native_display_of(SDL_Window* window);
 // window manager keeps it above that window and treats it as that window's dialog.
 void set_transient_for(SDL_Window* window, std::uint64_t parent);
 
+// On X11: sends the rectangles of the window's surface to the window and does not wait for the
+// server. SDL's own update waits for it (XSync) after every update, which is a second wake-up
+// of the process for every counter step. False where this cannot be done (another window
+// system, another pixel size): SDL then updates the window.
+bool put_surface_areas(SDL_Window* window, SDL_Surface& surface,
+                       const std::vector<SDL_Rect>& rects);
+
 // On X11: lays an input-only window over the whole of a window of another program, so that
 // the program's window gets no clicks while a modal box of the library is open (its own
 // toolkit knows nothing of the box), and listens for the window getting the keyboard focus.

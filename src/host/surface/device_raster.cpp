@@ -14,6 +14,7 @@
 
 #include "host/drawing_surface.h"
 #include "host/surface/font_engine.h"
+#include "host/surface/pixel_runs.h"
 
 namespace vl {
 namespace {
@@ -73,7 +74,7 @@ void Surface::dev_resize() {
   if (!has_device_raster()) return;
   const int width = device_width();
   if (width <= m_dev_stride) return;
-  std::vector<Color> next(std::size_t(width) * std::size_t(m_dev_rows), m_back_rgb);
+  std::vector<Color> next = pixels_of(std::size_t(width) * std::size_t(m_dev_rows), m_back_rgb);
   for (int y = 0; y < m_dev_rows; ++y)
     std::copy_n(m_dev.begin() + std::ptrdiff_t(y) * m_dev_stride, m_dev_stride,
                 next.begin() + std::ptrdiff_t(y) * width);
@@ -81,12 +82,12 @@ void Surface::dev_resize() {
   m_dev_stride = width;
 }
 
-void Surface::dev_clear() { std::fill(m_dev.begin(), m_dev.end(), m_back_rgb); }
+void Surface::dev_clear() { fill_pixels(m_dev.data(), m_dev.size(), m_back_rgb); }
 
 void Surface::dev_ensure_rows(int rows) {
   rows = std::min(rows, device_height());
   if (rows <= m_dev_rows) return;
-  m_dev.resize(std::size_t(rows) * std::size_t(m_dev_stride), m_back_rgb);
+  grow_pixels(m_dev, std::size_t(rows) * std::size_t(m_dev_stride), m_back_rgb);
   m_dev_rows = rows;
 }
 
@@ -112,7 +113,7 @@ void Surface::dev_fill(const Rect& r, Color rgb) {
   if (rgb == m_back_rgb) bottom = std::min(bottom, m_dev_rows);
   else dev_ensure_rows(bottom);
   for (int y = r.top; y < bottom; ++y)
-    std::fill_n(m_dev.begin() + std::ptrdiff_t(y) * m_dev_stride + r.left, r.width(), rgb);
+    fill_pixels(m_dev.begin() + std::ptrdiff_t(y) * m_dev_stride + r.left, size_t(r.width()), rgb);
 }
 
 // A line leaves out its last point, in the box as here.
@@ -240,7 +241,7 @@ void Surface::dev_blit(const Surface& src, int x, int y, const Rect* clip) {
       if (sy < src.m_dev_rows)
         std::copy_n(src.m_dev.begin() + std::ptrdiff_t(sy * src.m_dev_stride + (from.left - ox)),
                     from.width(), to);
-      else std::fill_n(to, from.width(), src.m_back_rgb);
+      else fill_pixels(to, size_t(from.width()), src.m_back_rgb);
     }
     return;
   }

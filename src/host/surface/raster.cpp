@@ -13,6 +13,7 @@
 #include "host/drawing_surface.h"
 #include "host/failure.h"
 #include "host/surface/font_engine.h"
+#include "host/surface/pixel_runs.h"
 
 namespace vl {
 namespace {
@@ -90,7 +91,7 @@ void Surface::store_rows(int rows) const {
   if (need > m_pixels.capacity())
     m_pixels.reserve(
         std::min(std::max(need, 2 * m_pixels.capacity()), size_t(m_height) * size_t(m_width)));
-  m_pixels.resize(need, m_back_rgb);
+  grow_pixels(m_pixels, need, m_back_rgb);
   m_rows = rows;
 }
 
@@ -117,7 +118,7 @@ void Surface::resize_storage(int width, int height) {
   if (m_kept.empty()) {
     if (width >= m_width && height >= m_height) {  // nothing gets hidden
       if (width != m_width) {
-        std::vector<Color> next(size_t(width) * size_t(m_rows), back);
+        std::vector<Color> next = pixels_of(size_t(width) * size_t(m_rows), back);
         copy_overlap(m_pixels, m_width, m_rows, next, width, m_rows);
         m_pixels = std::move(next);
       }
@@ -138,11 +139,11 @@ void Surface::resize_storage(int width, int height) {
     const int kw = std::max(m_kept_width, m_width), kh = std::max(m_kept_height, m_height);
     const int krows = std::max(m_kept_rows, m_rows);
     if (kw != m_kept_width) {
-      std::vector<Color> kept(size_t(kw) * size_t(krows), back);
+      std::vector<Color> kept = pixels_of(size_t(kw) * size_t(krows), back);
       copy_overlap(m_kept, m_kept_width, m_kept_rows, kept, kw, krows);
       m_kept = std::move(kept);
     } else if (krows != m_kept_rows) {
-      m_kept.resize(size_t(kw) * size_t(krows), back);
+      grow_pixels(m_kept, size_t(kw) * size_t(krows), back);
     }
     m_kept_width = kw;
     m_kept_height = kh;
@@ -150,7 +151,7 @@ void Surface::resize_storage(int width, int height) {
     copy_overlap(m_pixels, m_width, m_rows, m_kept, m_kept_width, m_kept_rows);
   }
   const int rows = std::min(height, m_kept_rows);
-  std::vector<Color> next(size_t(width) * size_t(rows), back);
+  std::vector<Color> next = pixels_of(size_t(width) * size_t(rows), back);
   copy_overlap(m_kept, m_kept_width, m_kept_rows, next, width, rows);
   m_pixels = std::move(next);
   m_rows = rows;
@@ -178,7 +179,7 @@ void Surface::Cls() {
   std::vector<Color>().swap(
       m_kept);  // its memory too: a box sized to the screen once keeps megabytes
   m_kept_width = m_kept_height = m_kept_rows = 0;
-  std::fill(m_pixels.begin(), m_pixels.end(), m_back_rgb);
+  fill_pixels(m_pixels.data(), m_pixels.size(), m_back_rgb);
   dev_clear();
   CurrentX = 0;
   CurrentY = 0;
@@ -202,7 +203,7 @@ void Surface::fill_rect(const Rect& r, Color c) {
   if (rgb == m_back_rgb) b = std::min(b, m_rows);  // the rows not stored have that colour already
   else ensure_rows(b);
   for (int y = t; y < b; ++y)
-    std::fill_n(m_pixels.begin() + std::ptrdiff_t(y) * m_width + l, rt - l, rgb);
+    fill_pixels(m_pixels.begin() + std::ptrdiff_t(y) * m_width + l, size_t(rt - l), rgb);
 }
 
 void Surface::Line(int x1, int y1, int x2, int y2) { Line(x1, y1, x2, y2, m_fore); }
@@ -406,7 +407,7 @@ void Surface::blit(const Surface& src, int x, int y, const Rect* clip) {
     if (sy < src.m_rows)
       std::copy(src.m_pixels.begin() + sy * src.m_width + from_x,
                 src.m_pixels.begin() + sy * src.m_width + to_x, to);
-    else std::fill_n(to, to_x - from_x, src.m_back_rgb);
+    else fill_pixels(to, size_t(to_x - from_x), src.m_back_rgb);
   }
 }
 
@@ -417,8 +418,17 @@ const std::vector<Color>& Surface::pixels() const {
 
 // The picture gets every row; the surface stores no more rows for it.
 Picture Surface::to_picture() const {
-  Picture pic(m_width, m_height, m_back_rgb);
+  Picture pic(m_width, m_height);
   std::copy(m_pixels.begin(), m_pixels.end(), pic.pixels().begin());
+  fill_pixels(pic.pixels().data() + m_pixels.size(), pic.pixels().size() - m_pixels.size(),
+              m_back_rgb);
+  return pic;
+}
+
+Picture Surface::take_picture() {
+  ensure_rows(m_height);
+  Picture pic(m_width, m_height, std::move(m_pixels));
+  *this = Surface();
   return pic;
 }
 

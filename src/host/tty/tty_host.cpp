@@ -432,7 +432,10 @@ void TtyBackend::click(int row, int column) {
   const CellItem item = m_painted.items[std::size_t(i)];
   Widget* w = item.widget;
   const Point origin = owner().client_origin(*w);
-  const Point at{origin.x + w->rect().width() / 2, origin.y + w->rect().height() / 2};
+  const Point local =
+      tty::click_point(item, row - m_painted.top - item.y, column - m_painted.left - item.x,
+                       {w->rect().width() / 2, w->rect().height() / 2});
+  const Point at{origin.x + local.x, origin.y + local.y};
   owner().input_mouse_move(at);
   owner().input_mouse_button(mouse::Left, true, at);
   owner().input_mouse_button(mouse::Left, false, at);

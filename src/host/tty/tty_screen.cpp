@@ -46,6 +46,9 @@ class Painter {
     sign();
     PaintedBox out{m_left + 1, m_top + 1, m_box.items, {}};
     for (const CellItem& item : m_box.items) out.first_shown.push_back(paint(item));
+    // An open drop-down stands over what lies below its field, as in the window.
+    for (CellItem& item : out.items)
+      if (item.kind == CellItem::Kind::Combo && !item.lines.empty()) item.rows = drop_down(item);
     place_cursor();
     return out;
   }
@@ -219,6 +222,30 @@ class Painter {
     for (; used < w - 3; ++used) put(row, col + 1 + used, L' ', attrs, m_ground);
     put(row, col + w - 2, m_unicode ? L'\u25be' : L'v', attrs, m_ground);
     put(row, col + w - 1, L'>', attrs, m_ground);
+  }
+
+  // The rows of an open drop-down under its field, the highlighted one reversed, each cut to
+  // the field's width; no further down than the client area. Returns the lines shown, the
+  // field's included.
+  int drop_down(const CellItem& c) {
+    const int col = m_left + 1 + c.x, w = std::max(3, c.width);
+    const int pair = m_palette.pair(m_box.fore, kFieldGround);
+    int line = 0;
+    for (; line < int(c.lines.size()) && c.y + 1 + line < m_box.height; ++line) {
+      const int row = m_top + 2 + c.y + line;
+      const unsigned attrs = line == c.caret ? look::Reverse : look::Normal;
+      int used = 0;
+      for (char32_t ch : c.lines[std::size_t(line)]) {
+        const int cw = cell_width(ch);
+        if (cw <= 0) continue;
+        if (used + cw > w - 2) break;
+        put(row, col + 1 + used, wchar_t(ch), attrs, pair);
+        used += cw;
+      }
+      put(row, col, L' ', attrs, pair);
+      for (; used < w - 1; ++used) put(row, col + 1 + used, L' ', attrs, pair);
+    }
+    return 1 + line;
   }
 
   // A frame `rows` high around the rows in view, the header under its top edge; the marked
@@ -413,12 +440,29 @@ int first_shown_of(const CellItem& field) {
 
 int item_at(const PaintedBox& painted, int row, int column) {
   const int y = row - painted.top, x = column - painted.left;
-  for (std::size_t i = 0; i < painted.items.size(); ++i) {
-    const CellItem& it = painted.items[i];
-    if (!it.widget || y != it.y) continue;
-    if (x >= it.x && x < it.x + it.width) return int(i);
-  }
+  const auto at = [&](const CellItem& it) {
+    const bool tall = it.kind == CellItem::Kind::List || it.kind == CellItem::Kind::Combo;
+    const int lines = tall ? std::max(1, it.rows) : 1;
+    return it.widget && y >= it.y && y < it.y + lines && x >= it.x && x < it.x + it.width;
+  };
+  // An open drop-down lies over the items below its field.
+  for (std::size_t i = 0; i < painted.items.size(); ++i)
+    if (painted.items[i].kind == CellItem::Kind::Combo && at(painted.items[i])) return int(i);
+  for (std::size_t i = 0; i < painted.items.size(); ++i)
+    if (at(painted.items[i])) return int(i);
   return -1;
+}
+
+Point click_point(const CellItem& item, int line, int cell, Point centre) {
+  if (line == 0 && item.button_cells > 0 && cell >= item.width - item.button_cells)
+    return item.button_point;
+  if (line < 0 || line >= int(item.line_points.size())) return centre;
+  // The scroll column (inside the right frame) scrolls nothing: the terminal's view follows
+  // the marked row. A click there lands where the top frame's does.
+  if (item.thumb_rows > 0 && cell == item.width - 2) return item.line_points.front();
+  Point p = item.line_points[std::size_t(line)];
+  if (cell >= 1 && cell <= item.check_cells) p.x = item.check_x;  // cell 0 is the frame
+  return p;
 }
 
 }  // namespace vl::host::tty

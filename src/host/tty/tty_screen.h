@@ -82,6 +82,11 @@ PaintedBox paint_box(Canvas& canvas, const CellBox& box, const Palette& palette,
 // The item under a terminal cell, or -1.
 int item_at(const PaintedBox& painted, int row, int column);
 
+// Where a click on cell `cell` (from the item's left) of line `line` (from its top) of an item
+// lands in its widget's own pixels: a list's row on that row, a combo's drop mark on its
+// button, an open combo's row on that row, every other item at `centre`.
+Point click_point(const CellItem& item, int line, int cell, Point centre);
+
 // The first character of a field that its cells show, so that the caret stays in view.
 int first_shown_of(const CellItem& field);
 
