@@ -856,7 +856,8 @@ def words_shown(proc):
     """A dialog as its user reads it: its title, its buttons, its labels' texts."""
     try:
         d = dialog_of(proc)
-        wait_for("its buttons", lambda: any(True for _ in walk(d, "push button")))
+        wait_for("its buttons and words", lambda: any(True for _ in walk(d, "push button")) and
+                 any(text_of(l) for l in walk(d, "label")))
         buttons = sorted(b.name for b in walk(d, "push button"))
         labels = [text_of(l) for l in walk(d, "label") if text_of(l)]
         return d.name, buttons, labels
