@@ -860,6 +860,16 @@ def case_words_in_the_users_language():
             assert icon.name == icon_name, "under %s the question icon is named %r" % (env, icon.name)
         finally:
             box.close()
+    lists = ("Farbe <Obj List Name='l' Value='0' Items='Rot|Grün|Blau'>\n"
+             "Dateien <Obj List Name='m' Multi='1' Items='a|b'>\nStufe <Obj Combo Name='c' Value='1' Items='A|B'>")
+    for env, reading in [({"LANG": "fr_FR.UTF-8"}, "Farbe liste, Rot\nDateien liste, vide\nStufe liste déroulante, B"),
+                         ({"LANG": "ja_JP.UTF-8"}, "Farbe リスト, Rot\nDateien リスト, 空\nStufe コンボボックス, B")]:
+        box = Box("Listen " + env["LANG"], ["--text", lists], env=dict(os.environ, **env))
+        try:
+            (label,) = children_by_role(box.dialog())["label"]
+            assert text_of(label) == reading, "under %s the lists read %r" % (env, text_of(label))
+        finally:
+            box.close()
 
 
 def dialog_of(proc):
@@ -878,7 +888,8 @@ def words_shown(proc):
     """A dialog as its user reads it: its title, its buttons, its labels' texts."""
     try:
         d = dialog_of(proc)
-        wait_for("its buttons", lambda: any(True for _ in walk(d, "push button")))
+        wait_for("its buttons and words", lambda: any(True for _ in walk(d, "push button")) and
+                 any(text_of(l) for l in walk(d, "label")))
         buttons = sorted(b.name for b in walk(d, "push button"))
         labels = [text_of(l) for l in walk(d, "label") if text_of(l)]
         return d.name, buttons, labels
