@@ -142,6 +142,28 @@ TEST_F(ComboBox, ClicksOpenAndChooseAndTheWheelStepsAClosedList) {
   EXPECT_EQ(after_wheel, 1);
 }
 
+// The box composed anew while the list is open (a counter grew, the text was replaced) lays
+// the text out around the field, not around the open list: the lines below stay where they
+// were, also after it closes.
+TEST_F(ComboBox, ABoxComposedAnewWhileTheListIsOpenKeepsTheLinesBelowInPlace) {
+  Picture before, after;
+  then([&](frmBox& b) {
+    ctlCombo* c = combo(b, "c");
+    ASSERT_NE(c, nullptr);
+    before = b.render(false);
+    c->Open();
+    ASSERT_GT(c->rect().height(), c->field_height());
+    b.Form_Activate();
+    c->Close(false);
+    after = b.render(false);
+    h->key(host::vk::Return);
+  });
+  ctl->Show({.sText = kForm});
+  ASSERT_EQ(after.Width(), before.Width());
+  ASSERT_EQ(after.Height(), before.Height());
+  EXPECT_EQ(after.pixels(), before.pixels()) << "the lines below the list moved";
+}
+
 TEST_F(ComboBox, AnEditListTakesTheUsersOwnTextAndNamesARowOnlyForItsText) {
   vl_msg_input* box = vl_msg_input_new();
   vl_msg_input_set_play_sound(box, 0);

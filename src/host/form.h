@@ -1,7 +1,9 @@
 // A form: a top-level window with a dialog frame, a caption, a system menu and controls.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "host/cell_view.h"
 #include "host/intrinsics.h"
@@ -109,6 +111,9 @@ class Form : public Widget {
   // The form's icon in the window system's title bar and task list (with a mask, black where
   // the icon is opaque; no mask: all of it opaque).
   PictureRef window_icon, window_icon_mask;
+  // The same icon and mask drawn at size × size pixels, for window systems that take several
+  // sizes (kept by the caller for the run); empty: only the one picture.
+  std::function<std::pair<const Picture*, const Picture*>(int size)> window_icon_at;
 
  protected:
   ScaleMode child_scale() const override { return scale_mode; }

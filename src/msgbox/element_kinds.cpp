@@ -401,6 +401,8 @@ void combo_cell(const host::Widget& w, host::CellItem& item) {
   item.caret = st.current - st.top;
 }
 
+int combo_laid_out_height(const host::Widget& w) { return as<ctlCombo>(w).field_height(); }
+
 // An Edit combo's keys and clicks go to its text box; the others' to the control.
 host::Widget& combo_part(host::Widget& w) {
   host::Widget* edit = as<ctlCombo>(w).edit_box();
@@ -573,6 +575,7 @@ constexpr ElementKindRow kRows[] = {
         .cell = combo_cell,
         .part = combo_part,
         .texts = combo_texts,
+        .laid_out_height = combo_laid_out_height,
     },
 };
 

@@ -68,6 +68,9 @@ struct ElementKindRow {
   std::vector<std::string> (*texts)(const host::Widget& control) = nullptr;
   // How many lines of the terminal it takes; null: one.
   int (*cell_rows)(const host::Widget& control) = nullptr;
+  // How tall the text's layout takes it; null: as tall as it stands (an open drop-down has
+  // grown over what lies below, which must not move).
+  int (*laid_out_height)(const host::Widget& control) = nullptr;
 };
 
 // Every kind, in the order of the value lists and of the tool's report.

@@ -364,11 +364,18 @@ bool frmBox::draw_icon() {
     if (m_image) s.PaintPicture(*m_image, m, top, size, size);
     window_icon = m_image;
     window_icon_mask = nullptr;
+    window_icon_at = nullptr;
     return true;
   }
   const int index = builtin_picture_index(m_icon_id);
   window_icon = index ? builtin_icon(index) : nullptr;
   window_icon_mask = index ? builtin_icon_mask(index) : nullptr;
+  window_icon_at = nullptr;
+  if (index)
+    window_icon_at = [index](int size) {
+      const IconImages& figure = icon_figure(index, size);
+      return std::pair<const Picture*, const Picture*>{&figure.picture, &figure.mask};
+    };
   if (index == 0) return false;
   if (!s.has_device_raster()) {
     s.PaintPicture(*builtin_icon_mask(index), m, top, size, size, RasterOp::MergePaint);
@@ -504,8 +511,11 @@ LayoutRequest frmBox::layout_request() const {
   r.text = &m_scan;
   for (const BoxElement& e : m_markup.Objs) {
     ElementBox box;
+    const ElementKindRow* row = element_kind_row(e.Kind);
     if (e.Control)
-      box = std::pair{float(e.Control->rect().width()), float(e.Control->rect().height())};
+      box = std::pair{float(e.Control->rect().width()),
+                      float(row && row->laid_out_height ? row->laid_out_height(*e.Control)
+                                                        : e.Control->rect().height())};
     r.elements.push_back(box);
   }
   for (const BoxTimer& c : m_markup.Timers) r.counters.push_back(utf8::decode(counter_text(c)));

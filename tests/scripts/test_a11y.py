@@ -508,8 +508,34 @@ def case_opening_order_and_icon():
             pyatspi.Registry.deregisterEventListener(listener, k)
 
 
-# The window systems' back ends the keys come through: X's own (XCB), and SDL's X11 driver.
-KEY_BACKENDS = (("xcb", {}), ("sdl", {"VL_BACKEND": "sdl", "SDL_AUDIODRIVER": "dummy"}))
+def on_weston():
+    """SDL's Wayland driver on a weston that runs in a window of the X display (its keys come
+    from X): the environment of a box there, and what ends the compositor; None without weston."""
+    if not shutil.which("weston"):
+        print("SKIP case_keys_heard_first_and_claimed on Wayland: weston is not installed")
+        return None
+    import tempfile
+    sys.path.insert(0, HERE)
+    import test_vlmsg_wayland as wayland
+    runtime = tempfile.mkdtemp(prefix="vl-a11y-wayland-")
+    os.chmod(runtime, 0o700)
+    weston, wid = wayland.start_weston(runtime)
+    # The keys go to weston's window on the X display, whatever had the X focus before.
+    subprocess.run(["xdotool", "windowfocus", str(wid)])
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=wayland.SOCKET, SDL_VIDEODRIVER="wayland",
+               VL_BACKEND="sdl", SDL_AUDIODRIVER="dummy")
+    env.pop("DISPLAY", None)
+    def stop():
+        wayland.stop_weston(weston)
+        shutil.rmtree(runtime, ignore_errors=True)
+    return env, stop
+
+
+# The window systems' back ends the keys come through: X's own (XCB), SDL's X11 driver and
+# SDL's Wayland driver; each gives the environment of a box and what ends its window system.
+KEY_BACKENDS = (("xcb", lambda: (dict(os.environ), None)),
+                ("sdl", lambda: (dict(os.environ, VL_BACKEND="sdl", SDL_AUDIODRIVER="dummy"), None)),
+                ("wayland", on_weston))
 
 
 def case_keys_heard_first_and_claimed():
@@ -525,11 +551,15 @@ def case_keys_heard_first_and_claimed():
     pyatspi.Registry.registerKeystrokeListener(keys, mask=masks, kind=kinds, synchronous=True, preemptive=True)
     codes = {}
     try:
-        for backend, extra in KEY_BACKENDS:
+        for backend, start in KEY_BACKENDS:
             heard.clear()
+            started = start()
+            if not started:
+                continue
+            env, stop = started
             box = Box("Tasten " + backend, ["--buttons", "okcancel", "--text",
                                             "Name <Obj Text Name='t' Value='' Width='90' Height='0' Align='0'>"],
-                      env=dict(os.environ, **extra))
+                      env=env)
             try:
                 d = box.dialog()
                 entry = children_by_role(d)["entry"][0]
@@ -554,6 +584,8 @@ def case_keys_heard_first_and_claimed():
                     backend + ": Tab heard with the key code %d, not %d" % (tab[0][2], codes["Tab"])
             finally:
                 box.close()
+                if stop:
+                    stop()
     finally:
         pyatspi.Registry.deregisterKeystrokeListener(keys, mask=masks, kind=kinds)
 

@@ -327,6 +327,30 @@ def icon_is_the_box_icon(run):
         return True
     assert any(matches(ox, oy) for oy in range(0, 17) for ox in range(0, 17)), \
         "the icon's opaque pixels are nowhere near the box's top left corner"
+    if BACKEND == "xcb":
+        more_icon_sizes(icon, argb)
+
+
+def more_icon_sizes(icon, argb32):
+    """After the 32 pixels the property offers the icon at 16, 48 and 64, each drawn at its
+    size: as much opaque area for its size as the 32, and the 64 no enlarged copy of the 32
+    (most of its 2 x 2 blocks differ within)."""
+    icons, at = {}, 0
+    while at + 2 <= len(icon):
+        w, h = icon[at], icon[at + 1]
+        icons[w] = icon[at + 2:at + 2 + w * h]
+        at += 2 + w * h
+    assert sorted(icons) == [16, 32, 48, 64], "the window icon comes at sizes %r" % sorted(icons)
+    opaque32 = sum(1 for p in argb32 if p >> 24)
+    for size in (16, 48, 64):
+        opaque = sum(1 for p in icons[size] if p >> 24)
+        want = opaque32 * size * size / 1024
+        assert abs(opaque - want) <= want * 0.1, "the %d pixel icon has %d opaque pixels, about %d expected" % (
+            size, opaque, want)
+    big = icons[64]
+    mixed = sum(1 for y in range(0, 64, 2) for x in range(0, 64, 2)
+                if len({big[y * 64 + x], big[y * 64 + x + 1], big[(y + 1) * 64 + x], big[(y + 1) * 64 + x + 1]}) > 1)
+    assert mixed * 4 > 32 * 32, "only %d of the 64 pixel icon's 2 x 2 blocks differ within" % mixed
 
 
 def png_size(path):

@@ -339,7 +339,9 @@ def run_in_tmux(args, steps, tmp, stdin=""):
             writer.close()
             writer = None
         deadline = time.monotonic() + TIMEOUT
-        while not os.path.exists(rc):
+        # The status is read once the file holds it: a busy machine has been seen to show
+        # the file before its line.
+        while not os.path.exists(rc) or not open(rc).read().strip():
             assert time.monotonic() < deadline, "the tool did not end in the terminal"
             time.sleep(0.05)
         with open(out) as f, open(rc) as g:

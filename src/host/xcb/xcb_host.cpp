@@ -921,19 +921,38 @@ void XcbHost::handle_expose(const xcb_expose_event_t& e) {
   }
 }
 
-// _NET_WM_ICON: width, height, then ARGB pixels, transparent where the mask is not black.
-void XcbHost::set_icon(XcbWindow& w, Form& f) {
-  if (!f.window_icon) return;
-  const Picture& icon = *f.window_icon;
-  const Picture* mask = f.window_icon_mask.get();
+namespace {
+// The sizes the window manager is offered beside the form's own icon, where the form draws it
+// at other sizes: a title bar's 16 pixels, a task list's or a HiDPI screen's larger ones.
+constexpr int kMoreIconSizes[] = {16, 48, 64};
+
+// One icon of _NET_WM_ICON: width, height, then ARGB pixels, transparent where the mask is not
+// black.
+void append_icon(std::vector<std::uint32_t>& data, const Picture& icon, const Picture* mask) {
   const bool masked = mask && mask->Width() == icon.Width() && mask->Height() == icon.Height();
-  std::vector<std::uint32_t> data{std::uint32_t(icon.Width()), std::uint32_t(icon.Height())};
+  data.push_back(std::uint32_t(icon.Width()));
+  data.push_back(std::uint32_t(icon.Height()));
   for (int y = 0; y < icon.Height(); ++y)
     for (int x = 0; x < icon.Width(); ++x) {
       const Color c = icon.at(x, y);
       const bool opaque = !masked || (mask->at(x, y) & 0xFFFFFF) == 0;
       data.push_back((opaque ? 0xFF000000u : 0u) | std::uint32_t(red_of(c)) << 16 |
                      std::uint32_t(green_of(c)) << 8 | std::uint32_t(blue_of(c)));
+    }
+}
+}  // namespace
+
+// _NET_WM_ICON: the form's icon first, then the same drawn at the other sizes; the window
+// manager takes the one that fits.
+void XcbHost::set_icon(XcbWindow& w, Form& f) {
+  if (!f.window_icon) return;
+  std::vector<std::uint32_t> data;
+  append_icon(data, *f.window_icon, f.window_icon_mask.get());
+  if (f.window_icon_at)
+    for (int size : kMoreIconSizes) {
+      if (size == f.window_icon->Width()) continue;
+      const auto [picture, mask] = f.window_icon_at(size);
+      if (picture) append_icon(data, *picture, mask);
     }
   xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w.id, m_atoms[Atom::NET_WM_ICON],
                       XCB_ATOM_CARDINAL, 32, std::uint32_t(data.size()), data.data());
