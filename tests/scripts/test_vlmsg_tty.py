@@ -409,6 +409,23 @@ class TerminalBox(PaneTests):
                 self.assertEqual(report["combo"], [{"name": "c", "value": 2, "text": "Blau"}])
                 self.assertEqual(report["button"], "OK")
 
+    def test_f4_and_alt_down_open_the_drop_down_and_enter_chooses_a_row(self):
+        for key in ("F4", "M-Down", "M-Up"):
+            with self.subTest(key=key):
+                p = self.pane("--buttons", "okcancel", "--focus", "c", "--text",
+                              "C: <Obj Combo Name='c' Value='0' Width='120' "
+                              "Items='Rot|Grün|Blau|Gelb'>\nZweite Zeile\nDritte")
+                p.wait_for("Zweite Zeile")
+                p.keys(key)
+                p.wait_for(lambda s: "Grün" in s and "Zweite Zeile" not in s)
+                # Enter chooses in the open list; the next one presses the default button.
+                p.keys("Down", "Enter")
+                p.wait_for("<Grün")
+                p.keys("Enter")
+                rc, report = p.finish()
+                self.assertEqual(report["combo"], [{"name": "c", "value": 1, "text": "Grün"}])
+                self.assertEqual(report["button"], "OK")
+
     def test_a_program_gets_the_terminal_box_through_the_library(self):
         program = ("import vorlane\n"
                    "r = vorlane.MsgInput().show(\"Weiter? <Obj Check Name='c' Value='0'>\", 'Programm', 'yesno', escape='second')\n"

@@ -415,6 +415,7 @@ void TtyBackend::key_code(int code) {
     case KEY_DC: press(vk::Delete); break;
     case KEY_BACKSPACE: press(vk::Back); break;
     case KEY_ENTER: press(vk::Return); break;
+    case KEY_F(4): press(vk::F4); break;
     case KEY_RESIZE: m_dirty = true; break;
     case KEY_MOUSE: {
       MEVENT ev{};
@@ -422,7 +423,9 @@ void TtyBackend::key_code(int code) {
         click(ev.y, ev.x);
       break;
     }
-    default: break;
+    default:
+      if (const int arrow = tty::alt_arrow(code)) press(arrow < 0 ? vk::Up : vk::Down, shift::Alt);
+      break;
   }
 }
 

@@ -29,6 +29,12 @@ constexpr KeySequence kCommonKeys[] = {
     {"\033[1;2F", KEY_SEND},  {"\033OM", KEY_ENTER},
 };
 
+// Alt+Up and Alt+Down (a drop-down list opens with them), as xterm and tmux send them.
+constexpr const char* kAltUp = "\033[1;3A";
+constexpr const char* kAltDown = "\033[1;3B";
+constexpr int kKeyAltUp = KEY_MAX + 3;
+constexpr int kKeyAltDown = KEY_MAX + 4;
+
 constexpr int kDefaultEscapeDelayMs = 100;
 constexpr int kLongestEscapeDelayMs = 2000;
 
@@ -38,8 +44,17 @@ bool is_line_break(char32_t c) { return c == U'\r' || c == U'\n'; }
 void define_common_keys() {
   for (const KeySequence& k : kCommonKeys)
     if (key_defined(k.bytes) == 0) define_key(k.bytes, k.key);
+  if (key_defined(kAltUp) == 0) define_key(kAltUp, kKeyAltUp);
+  if (key_defined(kAltDown) == 0) define_key(kAltDown, kKeyAltDown);
   define_key("\033[200~", kKeyPasteBegin);
   define_key("\033[201~", kKeyPasteEnd);
+}
+
+int alt_arrow(int code) {
+  if (code <= 0) return 0;
+  if (code == kKeyAltUp || code == key_defined(kAltUp)) return -1;
+  if (code == kKeyAltDown || code == key_defined(kAltDown)) return 1;
+  return 0;
 }
 
 int escape_delay_ms() {

@@ -24,9 +24,13 @@ extern const int kKeyPasteEnd;
 inline constexpr std::string_view kPasteModeOn = "\033[?2004h";
 inline constexpr std::string_view kPasteModeOff = "\033[?2004l";
 
-// Teaches the running curses screen the common key sequences its description lacks, and the
-// paste brackets. Sequences the description has keep their meaning.
+// Teaches the running curses screen the common key sequences its description lacks, Alt with
+// Up and Down, and the paste brackets. Sequences the description has keep their meaning.
 void define_common_keys();
+
+// Whether a curses key code is Alt+Up (-1) or Alt+Down (1), as xterm and tmux send them; the
+// terminal's description may have given these keys codes of its own. 0: neither.
+int alt_arrow(int code);
 
 // The milliseconds curses waits after an Esc for the rest of a sequence: ESCDELAY when the
 // user set it, else long enough for a terminal across a slow link.
