@@ -238,6 +238,9 @@ class CleanFontEnvironment {
   CleanFontEnvironment() {
     m_home =
         std::filesystem::path(::testing::TempDir()) / ("vl_font_home_" + std::to_string(getpid()));
+    // A death test's child ends without cleaning up, so a folder of this name may be left by
+    // an earlier process of the same number, with a user's fontconfig folder in it.
+    std::filesystem::remove_all(m_home);
     std::filesystem::create_directories(m_home);
     for (const char* name : kNames) {
       const char* v = std::getenv(name);
