@@ -435,9 +435,9 @@ class FontEngine {
         if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
             !FcCharSetHasChar(chars, cp))
           continue;
-        std::optional<FaceSpec> spec = spec_of(set->fonts[i], bold, italic);
-        if (!spec) continue;
-        SizedFace& candidate = sized_for(*spec, px);
+        std::optional<FaceSpec> file = face_file_of(set->fonts[i], bold, italic);
+        if (!file) continue;
+        SizedFace& candidate = sized_for(*file, px);
         if (candidate.has(cp)) face = &candidate;
       }
     }
@@ -556,7 +556,7 @@ class FontEngine {
     if (!match) return std::nullopt;
     std::optional<FaceSpec> face;
     // fontconfig always answers with some face; only one of the family asked for counts.
-    if (!same_family || has_family(match, name)) face = spec_of(match, bold, italic);
+    if (!same_family || has_family(match, name)) face = face_file_of(match, bold, italic);
     FcPatternDestroy(match);
     return face;
   }
@@ -568,7 +568,7 @@ class FontEngine {
     return false;
   }
 
-  static std::optional<FaceSpec> spec_of(FcPattern* match, bool bold, bool italic) {
+  static std::optional<FaceSpec> face_file_of(FcPattern* match, bool bold, bool italic) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
     FaceSpec face;
